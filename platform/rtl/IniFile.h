@@ -1,0 +1,45 @@
+#pragma once
+// Settings files with the profile-file semantics the settings rely on:
+// section and key names case-insensitive, the first duplicate wins, values
+// trimmed with one pair of surrounding quotes removed. Every call opens the
+// file, reads or writes it, and closes it. Reads UTF-8 (a line that is not
+// valid UTF-8 is taken as Windows-1252); writes UTF-8 with CR LF, keeping the
+// lines it does not touch, atomically.
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <utility>
+
+class TIniFile {
+public:
+    explicit TIniFile(std::filesystem::path path);
+    const std::filesystem::path& FileName() const { return path_; }
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+    // Decimal or "0x" hexadecimal; anything else gives the default.
+    int ReadInteger(const std::string& section, const std::string& key, int def) const;
+    // "," or "." as decimal separator; anything else gives the default.
+    double ReadFloat(const std::string& section, const std::string& key, double def) const;
+    // Integer value: 0 false, other true; anything else gives the default.
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+
+    // Writes return false when the file could not be saved (the old file stays).
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+    bool WriteInteger(const std::string& section, const std::string& key, int value);
+    bool WriteFloat(const std::string& section, const std::string& key, double value);  // "." always
+    bool WriteBool(const std::string& section, const std::string& key, bool value);      // "1"/"0"
+
+    bool SectionExists(const std::string& section) const;
+    bool ValueExists(const std::string& section, const std::string& key) const;
+    bool EraseSection(const std::string& section);
+    bool DeleteKey(const std::string& section, const std::string& key);
+
+    std::vector<std::string> ReadSections() const;
+    std::vector<std::string> ReadSection(const std::string& section) const;   // key names
+    // "key=value" pairs of the section, first occurrence of each key.
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const;
+
+private:
+    std::filesystem::path path_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Scalar types with the sizes the chart records and files rely on.
+#include <cstdint>
+
+using Extended = long double;   // 80-bit extended on x86-64
+using TDateTime = double;       // days since 1899-12-30
+using Single = float;
+using Integer = int32_t;
+using Int32 = int32_t;
+using Word = uint16_t;
+using Byte = uint8_t;
+using Boolean = bool;

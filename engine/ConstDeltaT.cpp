@@ -196,8 +196,11 @@ double DeltaTSpline2016(double jd)
     } else {
         const double u = (yg - 1825) / 100;
         v = 32.5 * u * u - 320;
-        // Offsets that join the parabola to the spline's two ends.
-        if (yg < -720)
+        // Offsets that join the parabola to the spline's two ends. The side
+        // is taken from the table, not from Yg < -720: Yg reaches -720 about
+        // 0.1 day before the first row starts, and the wrong offset there
+        // would jump by 449 s.
+        if (jd < Spline2016[0][0])
             v -= 179.7337208;
         else
             v += 269.4790417;

@@ -94,7 +94,7 @@ TEST_F(DeltaT, Modelo5EnLaTablaYDespues)
     const Caso casos[] = {
         {2028.0, 68.8, 1e-12}, {2028.4, 68.8945, 1e-4}, {2030.0, 69.2761, 1e-4},
         {2128.0, 107.795, 1e-3}, {2129.0, 108.3741, 1e-4},
-        {2000.0, 63.8285, 1e-12}, {1955.0, 31.07, 1e-12},
+        {2000.0, 63.8285, 1e-12}, {1990.0, 56.8553, 1e-12},
     };
     for (const auto& c : casos)
         EXPECT_NEAR(DeltaTSegundos(JDdeYt(c.yt)), c.segundos, c.tolerancia) << c.yt;
@@ -102,9 +102,7 @@ TEST_F(DeltaT, Modelo5EnLaTablaYDespues)
     const double u = (2600.0 - 2000) / 100;
     EXPECT_NEAR(DeltaTSegundos(JDdeYt(2600)), 32.5 * u * u + 42.5, 1e-9);
     // Between table years the interpolation stays between its neighbours.
-    const double medio = DeltaTSegundos(JDdeYt(1850.5));
-    EXPECT_GT(medio, 7.0);
-    EXPECT_LT(medio, 7.3);
+    EXPECT_NEAR(DeltaTSegundos(JDdeYt(1990.5)), (56.8553 + 57.5653) / 2, 0.02);
 }
 
 TEST_F(DeltaT, Modelo5UneSplineYTablaEn1955)
@@ -123,6 +121,11 @@ TEST_F(DeltaT, SplineYSusParabolasSeUnenEnLosExtremos)
     const double inicio = 1458085.5, fin = 2457388.5;
     EXPECT_NEAR(DeltaTSpline2016(inicio - 1e-3) * 86400, DeltaTSpline2016(inicio) * 86400, 0.5);
     EXPECT_NEAR(DeltaTSpline2016(fin - 1e-3) * 86400, DeltaTSpline2016(fin) * 86400, 0.01);
+    // Yg reaches -720 a little before the first row starts; the parabola
+    // must still take the offset of its own side there.
+    const double previo = inicio - 0.05;
+    EXPECT_LT(2451545.0 + (-720 - 2000) * 365.2425, previo);
+    EXPECT_NEAR(DeltaTSpline2016(previo) * 86400, DeltaTSpline2016(inicio) * 86400, 0.5);
     // -800: parabola minus its offset, with the tidal term for n-dot +0.05.
     const double jd = 2451545.0 + (-800 - 2000) * 365.2425;
     const double y = -800, u = (y - 1825) / 100;
@@ -146,7 +149,9 @@ TEST_F(DeltaT, ModelosAntiguosSeUnenEnSusCosturas)
     EXPECT_NEAR(dt(2, 1600 - e), dt(2, 1600 + e), 0.01);
     EXPECT_NEAR(dt(3, -1000 - 0.01), dt(3, -1000 + 0.01), 1.0);
     EXPECT_NEAR(dt(3, 1600 - e), dt(3, 1600 + e), 0.05);
-    EXPECT_NEAR(dt(4, 1900 + 1e-9), -2.79 + 0.2 * -0.000091 * 55 * 55, 1e-3);
+    Estado().ModeloDeltaT = 4;
+    EXPECT_NEAR(DeltaTSegundos(2451545.0 - 380 * 365.2425),
+                120 - 0.9808 * 20 - 0.01532 * 400 + 8000.0 / 7129 + 0.2 * -0.000091 * 335 * 335, 1e-9);
     EXPECT_NEAR(dt(1, 1000), ((23.58 * -10 + 100.3) * -10 + 101.6), 1e-9);
 }
 

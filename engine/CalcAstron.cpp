@@ -346,6 +346,10 @@ void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta,
     const Extended eps = oblicuidad * GradARad;
     const Extended fi = latitud * GradARad;
     const bool polar = fi >= Pi / 2 - eps;
+    const Extended cosEps = std::cos(eps);
+    // D = cos(eps) (cos H - f g) with g = tan(lat) tan(eps), or inside the
+    // polar circle cot(lat) cot(eps); the two agree on the circle.
+    const Extended g = polar ? 1 / std::tan(fi) / std::tan(eps) : std::tan(fi) * std::tan(eps);
     static constexpr int Orden[6] = {10, 11, 12, 1, 2, 3};
     static constexpr Extended Factor[6] = {0, 1.0L / 3, 2.0L / 3, 1, 2.0L / 3, 1.0L / 3};
     for (int i = 0; i < 6; ++i) {
@@ -360,9 +364,7 @@ void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta,
             s = hGrados <= 180 ? 1e-14L : -1e-14L;
         }
         const Extended f = Factor[i];
-        const Extended d = polar
-                               ? std::cos(eps) * (std::cos(hRad) - f / std::tan(fi) / std::tan(eps))
-                               : std::cos(eps) * (std::cos(hRad) - f * std::tan(fi) * std::tan(eps));
+        const Extended d = cosEps * (std::cos(hRad) - f * g);
         Extended lambda = std::atan(1 / (d / s)) * RadAGrad;
         if (lambda >= 0) {
             if (hGrados > 180)
@@ -398,7 +400,8 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
     for (size_t b = 1; b <= ultimo; ++b) {
         RecPlaneta& p = planetas[b];
         p.ModoAscension.clear();
-        const Extended lon = p.Longitud, alfa = p.AscensionRecta, delta = p.Declinacion;
+        const Extended lon = p.Longitud, alfa = p.AscensionRecta;
+        const Extended tanDelta = std::tan(p.Declinacion * GradARad);
 
         int q = 0;
         if (EnArco(lon, c10, c1))
@@ -434,7 +437,7 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
             if (md < 0)
                 md += 360;
             p.DistanciaMeridiana = md;
-            const Extended ad = ArcoSenoGrados(tanFi * std::tan(delta * GradARad));
+            const Extended ad = ArcoSenoGrados(tanFi * tanDelta);
             p.DiferenciaAscensional = ad;
             if (q == 1 || q == 4)
                 sa = 90 + ad;
@@ -454,7 +457,7 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
         p.PosicionCuadrante = md / sa * 90;
         const Extended polo = std::atan(tanFi * md / sa) * RadAGrad;
         p.Polo = polo;
-        const Extended adp = ArcoSenoGrados(std::tan(polo * GradARad) * std::tan(delta * GradARad));
+        const Extended adp = ArcoSenoGrados(std::tan(polo * GradARad) * tanDelta);
         p.DiferenciaAscensionalPolo = adp;
         std::string modo;
         if (EnArco(alfa, a10, a4))

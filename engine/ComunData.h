@@ -1,0 +1,163 @@
+#pragma once
+// Chart records and the astrological vocabulary every other unit shares.
+// Charts travel by value: the dynamic arrays are std::vector, so a copy of a
+// record never shares an array with the original.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "RtlTypes.h"
+
+class TIniFile;
+
+// Colour as a 32-bit value with red in the low byte (0x00BBGGRR).
+using TColor = Int32;
+constexpr TColor ColorRGB(Byte r, Byte g, Byte b) {
+    return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
+}
+
+// One body of a chart. Index 0 of every body array exists and stays empty.
+struct RecPlaneta {
+    Extended Longitud = 0;
+    Extended Latitud = 0;
+    Extended Distancia = 0;
+    Extended AscensionRecta = 0;
+    Extended Declinacion = 0;
+    Extended DistanciaMeridiana = 0;
+    Extended DiferenciaAscensional = 0;
+    Extended PosicionCuadrante = 0;
+    Extended SemiArco = 0;
+    Extended Polo = 0;
+    Extended DiferenciaAscensionalPolo = 0;
+    Extended PosicionAscensional = 0;
+    Extended LongitudNormal = 0;
+    Byte Retrogrado = 0;
+    Byte Cuadrante = 0;
+    Byte Signo = 0;                 // 1..12
+    std::string ModoAscension;      // "AO" or "DO"
+};
+using InfoPlanetas = std::vector<RecPlaneta>;
+
+// One house cusp. Index 0 of every cusp array exists and stays empty.
+struct TCuspide {
+    Single Longitud = 0;
+    Byte Signo = 0;                 // 1..12
+    Byte Reservado1 = 0;
+    Byte Regente = 0;               // first ruler of the sign, 0 when none
+    Byte Reservado2 = 0;
+};
+using InfoCasas = std::vector<TCuspide>;
+
+// One chart. A zero-filled record with only the input fields set is a valid
+// request to the calculator (inputs: FechaHoraUT, FechaLocal, HoraLocal,
+// Latitud, Longitud, Zona, EsLMT, AnioExplicito, ModoDeltaT).
+struct TCartaData {
+    double FechaHoraUT = 0;
+    double FechaLocal = 0;
+    double HoraLocal = 0;
+    double FechaHoraTT = 0;
+    double Latitud = 0;             // north positive
+    double Longitud = 0;            // WEST positive
+    double Zona = 0;                // hours east of Greenwich
+    Byte EsLMT = 0;
+    Int32 AnioExplicito = 0;
+    double ModoDeltaT = 0;          // 1.0 applies delta T
+    double DeltaT = 0;              // seconds
+    double DiaJuliano = 0;
+    double Oblicuidad = 0;
+    double TiempoSidereo = 0;       // hours
+    double ARMC = 0;
+    double Ascendente = 0;
+    double MedioCielo = 0;
+    double LongitudSolVerdadero = 0;
+    double LongitudSolMedio = 0;
+    double EcuacionTiempo = 0;      // units of 0.4 minute of time
+    double GiroRueda = 0;
+    double GiroRuedaAR = 0;
+    InfoPlanetas Planetas;
+    InfoCasas Casas;
+    InfoCasas CasasAR;
+};
+
+// A radix with its derived charts for one target moment.
+struct TCalculoCarta {
+    static constexpr int NumSlots = 8;
+
+    double FechaObjetivo = 0;
+    TCartaData Radix;                     // slot 0
+    TCartaData Transito;                  // slot 1
+    TCartaData DireccionNaibod;           // slot 2
+    TCartaData DireccionNaibodConversa;   // slot 3
+    TCartaData ProgresionSecundaria;      // slot 4
+    TCartaData ArcoSolar;                 // slot 5
+    TCartaData DireccionARMC;             // slot 6
+    TCartaData DireccionNaibodLongitud;   // slot 7
+    Extended ArcoARMC = 0;
+
+    // Slot by number 0..7; nullptr outside.
+    TCartaData* Slot(int i);
+    const TCartaData* Slot(int i) const;
+};
+
+// One vector (aspect) between two points.
+struct TVector {
+    Byte TipoA = 0;                 // 0 body, 1 house cusp
+    Byte IndiceA = 0;               // 1..12
+    Byte TipoB = 0;
+    Byte IndiceB = 0;
+    Byte Aspecto = 0;               // 0..12
+    Single Desviacion = 0;          // degrees from the exact angle
+    Single Fuerza = 0;              // percent
+    Byte Marco = 0;                 // 0 zodiacal, 1 ascensional
+};
+using TVectores = std::vector<TVector>;
+
+// Orbs in degrees indexed by vector 0..12; 0 or less switches a vector off.
+using TTablaOrbes = std::array<Extended, 13>;
+
+struct TTablasOrbes {
+    TTablaOrbes TPE{};   // zodiacal: body-body, and body with cusp 1 or 10
+    TTablaOrbes TCE{};   // zodiacal: body with the other cusps, cusp-cusp
+    TTablaOrbes TPA{};   // ascensional: every pair
+};
+
+// The three general time options of section General.
+struct TOpcionesGenerales {
+    bool ArranqueCartaDelDiaHL = false;
+    bool HoraFormato24 = false;
+    bool HoraMeridianoPM = false;
+};
+
+namespace ComunData {
+
+// Bodies 1..12.
+constexpr int cSol = 1, cLuna = 2, cMercurio = 3, cVenus = 4, cMarte = 5, cJupiter = 6,
+              cSaturno = 7, cUrano = 8, cNeptuno = 9, cPluton = 10, cNodoLunar = 11,
+              cParteFortuna = 12;
+constexpr int NumPlanetas = 12;
+constexpr int NumCasas = 12;
+// Length of every finished body or cusp array (entry 0 empty).
+constexpr int LongitudArregloCarta = 13;
+constexpr int cAscendente = 1, cMedioCielo = 10;    // cusps
+
+// Signs as indices 0..11 (records keep them as 1..12).
+constexpr int cAries = 0, cTauro = 1, cGeminis = 2, cCancer = 3, cLeo = 4, cVirgo = 5,
+              cLibra = 6, cEscorpio = 7, cSagitario = 8, cCapricornio = 9, cAcuario = 10,
+              cPiscis = 11;
+// Elements: sign index mod 4.
+constexpr int cFuego = 0, cTierra = 1, cAire = 2, cAgua = 3;
+
+// Vectors 0..12 at 15-degree steps.
+constexpr int NumAspectos = 13;
+
+// Frames and point kinds of a TVector.
+constexpr Byte MarcoZodiacal = 0, MarcoAscensional = 1;
+constexpr Byte TipoPlaneta = 0, TipoCasa = 1;
+
+// Dignity codes and the kinds of CopiarDignidad.
+constexpr Byte DignidadNinguna = 0, DignidadDomicilio = 1, DignidadExaltacion = 2,
+               DignidadExilio = 3, DignidadCaida = 4;
+constexpr int ConjuntoDomicilio = 0, ConjuntoExaltacion = 1, ConjuntoExilio = 2,
+              ConjuntoCaida = 3;
+
+}  // namespace ComunData

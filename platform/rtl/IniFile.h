@@ -40,6 +40,10 @@ public:
     // "key=value" pairs of the section, first occurrence of each key.
     std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const;
 
+    // Spanish text of the last failed write (empty after a successful one).
+    const std::string& LastError() const { return lastError_; }
+
 private:
     std::filesystem::path path_;
+    std::string lastError_;
 };

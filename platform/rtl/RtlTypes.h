@@ -1,6 +1,7 @@
 #pragma once
 // Scalar types with the sizes the chart records and files rely on.
 #include <cstdint>
+#include <stdexcept>
 
 using Extended = long double;   // 80-bit extended on x86-64
 using TDateTime = double;       // days since 1899-12-30
@@ -10,3 +11,9 @@ using Int32 = int32_t;
 using Word = uint16_t;
 using Byte = uint8_t;
 using Boolean = bool;
+
+// Raised by the encode routines on an invalid date or time (Spanish message).
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

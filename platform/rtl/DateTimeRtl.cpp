@@ -1,0 +1,251 @@
+#include "DateTimeRtl.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace DateTimeRtl {
+namespace {
+
+constexpr int64_t kMSecsPerDay = 86400000;
+// Days from 0001-01-01 (day 1) to 1899-12-30.
+constexpr int64_t kDateDelta = 693594;
+// Last valid day number (9999-12-31) in the same count.
+constexpr int64_t kMaxDate = 3652059;
+
+const int kMonthDays[2][12] = {
+    {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+};
+
+// Whole value in milliseconds, rounded to the nearest (ties to even) after an
+// extended-precision product, as the original runtime's time stamp does. The
+// date is the quotient toward zero, the time of day the absolute remainder.
+bool ToTimeStamp(TDateTime dt, int64_t& date, int64_t& timeMs)
+{
+    if (!std::isfinite(dt))
+        return false;
+    // Far outside years 1..9999; keeps the conversion below defined.
+    if (std::fabs(dt) > 1.0e7)
+        return false;
+    const long double ms = static_cast<long double>(dt) * static_cast<long double>(MSecsPerDay);
+    const int64_t total = static_cast<int64_t>(std::nearbyintl(ms));
+    date = kDateDelta + total / kMSecsPerDay;
+    timeMs = (total < 0 ? -total : total) % kMSecsPerDay;
+    return date >= 1 && date <= kMaxDate;
+}
+
+// Joins a day number (days since 1899-12-30) and a time of day with the
+// calendar convention: the time goes away from zero for days before the epoch.
+TDateTime JoinDayTime(double day, double time)
+{
+    return day >= 0 ? day + time : day - time;
+}
+
+} // namespace
+
+bool IsLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysInMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    return kMonthDays[IsLeapYear(year) ? 1 : 0][month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& out)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12)
+        return false;
+    if (day < 1 || day > DaysInMonth(year, month))
+        return false;
+    const int64_t i = year - 1;
+    int64_t d = day;
+    for (int m = 1; m < month; ++m)
+        d += DaysInMonth(year, m);
+    out = static_cast<double>(i * 365 + i / 4 - i / 100 + i / 400 + d - kDateDelta);
+    return true;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out)
+{
+    if (hour < 0 || hour >= 24 || min < 0 || min >= 60 || sec < 0 || sec >= 60 ||
+        msec < 0 || msec >= 1000)
+        return false;
+    const int64_t ms = ((int64_t(hour) * 60 + min) * 60 + sec) * 1000 + msec;
+    out = static_cast<double>(ms) / MSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime r;
+    if (!TryEncodeDate(year, month, day, r))
+        throw EConvertError("Argumento no válido para codificar la fecha");
+    return r;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec)
+{
+    TDateTime r;
+    if (!TryEncodeTime(hour, min, sec, msec, r))
+        throw EConvertError("Argumento no válido para codificar la hora");
+    return r;
+}
+
+bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
+                       TDateTime& out)
+{
+    TDateTime d, t;
+    if (!TryEncodeDate(year, month, day, d) || !TryEncodeTime(hour, min, sec, msec, t))
+        return false;
+    out = JoinDayTime(d, t);
+    return true;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec)
+{
+    TDateTime r;
+    if (!TryEncodeDateTime(year, month, day, hour, min, sec, msec, r))
+        throw EConvertError("Argumento no válido para codificar la fecha y hora");
+    return r;
+}
+
+bool DecodeDate(TDateTime dt, int& year, int& month, int& day)
+{
+    int64_t date, timeMs;
+    if (!ToTimeStamp(dt, date, timeMs)) {
+        year = month = day = 0;
+        return false;
+    }
+    int64_t t = date - 1;   // days since 0001-01-01
+    int64_t y = 1 + 400 * (t / 146097);
+    t %= 146097;
+    int64_t i = t / 36524, d = t % 36524;
+    if (i == 4) { --i; d += 36524; }
+    y += i * 100;
+    y += (d / 1461) * 4;
+    d %= 1461;
+    i = d / 365;
+    d %= 365;
+    if (i == 4) { --i; d += 365; }
+    y += i;
+    year = static_cast<int>(y);
+    int m = 1;
+    while (d >= DaysInMonth(year, m)) {
+        d -= DaysInMonth(year, m);
+        ++m;
+    }
+    month = m;
+    day = static_cast<int>(d) + 1;
+    return true;
+}
+
+void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec)
+{
+    int64_t date, timeMs;
+    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7) {
+        hour = min = sec = msec = 0;
+        return;
+    }
+    ToTimeStamp(dt, date, timeMs);
+    msec = static_cast<int>(timeMs % 1000);
+    timeMs /= 1000;
+    sec = static_cast<int>(timeMs % 60);
+    timeMs /= 60;
+    min = static_cast<int>(timeMs % 60);
+    hour = static_cast<int>(timeMs / 60);
+}
+
+bool DecodeDateTime(TDateTime dt, int& year, int& month, int& day,
+                    int& hour, int& min, int& sec, int& msec)
+{
+    if (!DecodeDate(dt, year, month, day)) {
+        hour = min = sec = msec = 0;
+        return false;
+    }
+    DecodeTime(dt, hour, min, sec, msec);
+    return true;
+}
+
+int DayOfWeek(TDateTime dt)
+{
+    int64_t date = 0, timeMs;
+    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7)
+        return 0;
+    ToTimeStamp(dt, date, timeMs);
+    return static_cast<int>(((date % 7) + 7) % 7) + 1;
+}
+
+int DayOfTheWeek(TDateTime dt)
+{
+    int64_t date = 0, timeMs;
+    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7)
+        return 0;
+    ToTimeStamp(dt, date, timeMs);
+    return static_cast<int>((((date - 1) % 7) + 7) % 7) + 1;
+}
+
+// Day and time are moved separately, so adding days across 1899-12-30 keeps
+// the time of day (plain addition would mirror it).
+TDateTime IncDay(TDateTime dt, int days)
+{
+    const double newDay = Trunc(dt) + days;
+    if ((dt >= 0 && newDay >= 0) || (dt <= 0 && newDay <= 0))
+        return dt + days;
+    return JoinDayTime(newDay, TimeOf(dt));
+}
+
+TDateTime IncMonth(TDateTime dt, int months)
+{
+    int y, m, d;
+    if (!DecodeDate(dt, y, m, d))
+        return dt;
+    int64_t total = int64_t(y) * 12 + (m - 1) + months;
+    int64_t ny = total >= 0 ? total / 12 : -((-total + 11) / 12);
+    int nm = static_cast<int>(total - ny * 12) + 1;
+    if (ny < 1 || ny > 9999)
+        return dt;
+    const int dim = DaysInMonth(static_cast<int>(ny), nm);
+    if (d > dim)
+        d = dim;
+    TDateTime nd;
+    TryEncodeDate(static_cast<int>(ny), nm, d, nd);
+    return JoinDayTime(nd, TimeOf(dt));
+}
+
+double Trunc(double x) { return std::trunc(x); }
+
+double Frac(double x) { return x - std::trunc(x); }
+
+TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
+
+double TimeOf(TDateTime dt) { return std::fabs(Frac(dt)); }
+
+// NaN gives 0; values beyond the 64-bit range saturate.
+int64_t Round(long double x)
+{
+    if (std::isnan(x))
+        return 0;
+    const long double r = std::nearbyintl(x);
+    if (r >= 9223372036854775807.0L)
+        return std::numeric_limits<int64_t>::max();
+    if (r <= -9223372036854775808.0L)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(r);
+}
+
+int64_t Round(double x) { return Round(static_cast<long double>(x)); }
+
+TDateTime NowUTC()
+{
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    // 1970-01-01 is day 25569.
+    return 25569.0 + static_cast<double>(ms) / MSecsPerDay;
+}
+
+} // namespace DateTimeRtl

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QString>
+#include <QStringList>
 
 #include "FontMap.h"
 #include "ProgramFolder.h"

@@ -17,3 +17,318 @@ const TCartaData* TCalculoCarta::Slot(int i) const {
     default: return nullptr;
     }
 }
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "DateTimeRtl.h"
+#include "IniFile.h"
+#include "NumText.h"
+
+namespace ComunData {
+
+namespace {
+
+// Sign sets of bodies 1..12 by kind (domicile, exaltation, exile, fall); -1 = no sign.
+// The lunar node's domicile holds Gemini as well as Sagittarius, so that it is the
+// second ruler of both signs.
+constexpr int kSinSigno = -1;
+constexpr int kDignidades[13][4][2] = {
+    {{kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}},
+    {{cLeo, kSinSigno}, {cAries, kSinSigno}, {cAcuario, kSinSigno}, {cLibra, kSinSigno}},             // Sun
+    {{cCancer, kSinSigno}, {cTauro, cPiscis}, {cCapricornio, kSinSigno}, {cVirgo, cEscorpio}},       // Moon
+    {{cGeminis, cVirgo}, {cAcuario, kSinSigno}, {cSagitario, cPiscis}, {cLeo, kSinSigno}},           // Mercury
+    {{cTauro, cLibra}, {cPiscis, kSinSigno}, {cAries, cEscorpio}, {cVirgo, kSinSigno}},              // Venus
+    {{cAries, kSinSigno}, {cEscorpio, cCapricornio}, {cLibra, kSinSigno}, {cTauro, cCancer}},        // Mars
+    {{cSagitario, kSinSigno}, {cCancer, kSinSigno}, {cGeminis, kSinSigno}, {cCapricornio, kSinSigno}},  // Jupiter
+    {{cCapricornio, kSinSigno}, {cLibra, kSinSigno}, {cCancer, kSinSigno}, {cAries, kSinSigno}},     // Saturn
+    {{cAcuario, kSinSigno}, {cEscorpio, kSinSigno}, {cLeo, kSinSigno}, {cTauro, kSinSigno}},         // Uranus
+    {{cPiscis, kSinSigno}, {cLeo, kSinSigno}, {cVirgo, kSinSigno}, {cAcuario, kSinSigno}},           // Neptune
+    {{cEscorpio, kSinSigno}, {cAcuario, kSinSigno}, {cTauro, kSinSigno}, {cLeo, kSinSigno}},         // Pluto
+    {{cGeminis, cSagitario}, {cAcuario, kSinSigno}, {cGeminis, kSinSigno}, {cLeo, kSinSigno}},       // lunar node
+    {{cVirgo, kSinSigno}, {cTauro, kSinSigno}, {cPiscis, kSinSigno}, {cEscorpio, kSinSigno}},        // Part of Fortune
+};
+
+bool EnConjunto(int cuerpo, int tipo, int signo) {
+    return kDignidades[cuerpo][tipo][0] == signo || kDignidades[cuerpo][tipo][1] == signo;
+}
+
+constexpr TColor kColorNegro = 0;
+constexpr TColor kColorVerde = ColorRGB(0, 128, 0);
+constexpr TColor kColorRojo = ColorRGB(255, 0, 0);
+
+TColoresComunes ColoresPorDefecto() {
+    TColoresComunes c;
+    c.Planetas = {kColorNegro,
+                  ColorRGB(243, 137, 31), ColorRGB(0, 0, 255),    ColorRGB(2, 162, 32),
+                  ColorRGB(255, 3, 192),  ColorRGB(255, 34, 0),   ColorRGB(255, 128, 0),
+                  ColorRGB(128, 64, 0),   ColorRGB(0, 170, 255),  ColorRGB(24, 24, 235),
+                  ColorRGB(10, 59, 165),  ColorRGB(194, 146, 0),  ColorRGB(132, 30, 162)};
+    c.Elementos = {kColorRojo, kColorVerde, ColorRGB(128, 128, 0), ColorRGB(0, 0, 128)};
+    return c;
+}
+
+TColoresComunes& EstadoColores() {
+    static TColoresComunes colores = ColoresPorDefecto();
+    return colores;
+}
+
+const char* const kNombresAspecto[13] = {
+    "Conjuncion",         "Facilitador (15°)",  "SemiSextil", "Semicuadratura",
+    "Sextil",             "Facilitador (75°)",  "Cuadratura", "Facilitador (105°)",
+    "Trigono",            "Sesquicuadratura",   "Quincuncio", "Facilitador (165°)",
+    "Oposicion"};
+
+struct TGMS {
+    int64_t Grados = 0;
+    int Minutos = 0;
+    int Segundos = 0;
+};
+
+// |x| split into whole units, minutes and rounded seconds with the carries.
+// A value that does not fit (or is not finite) reads as 0 instead of failing.
+TGMS DescomponerGMS(double x) {
+    TGMS r;
+    double a = std::fabs(x);
+    if (!std::isfinite(a) || a >= 9.0e15) return r;
+    double g = DateTimeRtl::Trunc(a);
+    double frac = a - g;
+    double m = DateTimeRtl::Trunc(frac * 60);
+    int64_t s = DateTimeRtl::Round((frac * 60 - m) * 60);
+    r.Grados = static_cast<int64_t>(g);
+    r.Minutos = static_cast<int>(m);
+    r.Segundos = static_cast<int>(s);
+    if (r.Segundos >= 60) { r.Segundos -= 60; ++r.Minutos; }
+    if (r.Minutos >= 60) { r.Minutos -= 60; ++r.Grados; }
+    return r;
+}
+
+std::string Dos(int64_t v) { return NumText::FormatInt(v, 2); }
+
+}  // namespace
+
+// ---- Angles and signs ------------------------------------------------------
+
+Extended NormalizarGrados(Extended x) {
+    Extended r = x - 360.0L * std::trunc(x / 360.0L);
+    return x > 0 ? r : r + 360.0L;
+}
+
+bool EsNumeroValido(Extended x) {
+    return !std::isnan(x) && std::fabs(x) < 1e9L;
+}
+
+Integer SignoDeLongitud(double lon) {
+    Extended n = NormalizarGrados(lon) / 30.0L;
+    // NaN and out-of-range quotients clamp like the bounds they pass.
+    if (!(n >= 0)) return 0;
+    if (n >= 11) return 11;
+    return static_cast<Integer>(n);
+}
+
+Integer SignoDeLongitudD(double lon) { return SignoDeLongitud(lon); }
+
+double GradosEnSigno(double lon) {
+    Extended n = NormalizarGrados(lon);
+    if (n >= 360) n = 0;
+    Extended q = n / 30.0L;
+    int s = 0;
+    if (q >= 11) s = 11;
+    else if (q >= 0) s = static_cast<int>(q);
+    return static_cast<double>(n - 30.0L * s);
+}
+
+// ---- Dignities and rulers --------------------------------------------------
+
+Byte DignidadPlaneta(Integer cuerpo, Integer signo) {
+    if (cuerpo < 1 || cuerpo > NumPlanetas || signo < 0 || signo > 11) return DignidadNinguna;
+    if (EnConjunto(cuerpo, ConjuntoExaltacion, signo)) return DignidadExaltacion;
+    if (EnConjunto(cuerpo, ConjuntoDomicilio, signo)) return DignidadDomicilio;
+    if (EnConjunto(cuerpo, ConjuntoExilio, signo)) return DignidadExilio;
+    if (EnConjunto(cuerpo, ConjuntoCaida, signo)) return DignidadCaida;
+    return DignidadNinguna;
+}
+
+Byte DignidadEnLongitud(Integer cuerpo, double lon) {
+    return DignidadPlaneta(cuerpo, SignoDeLongitud(lon));
+}
+
+void CopiarDignidad(Integer cuerpo, Integer tipo, TConjuntoSignos& conjunto) {
+    conjunto.fill(false);
+    if (cuerpo < 1 || cuerpo > NumPlanetas || tipo < 0 || tipo > 3) return;
+    for (int s : kDignidades[cuerpo][tipo])
+        if (s != kSinSigno) conjunto[s] = true;
+}
+
+void RegentesDeSigno(Integer signo, Integer& primero, Integer& segundo, Integer& cantidad) {
+    primero = segundo = cantidad = 0;
+    if (signo < 0 || signo > 11) return;
+    for (int b = 1; b <= NumPlanetas; ++b) {
+        if (!EnConjunto(b, ConjuntoDomicilio, signo)) continue;
+        if (cantidad == 0) primero = b;
+        else if (cantidad == 1) segundo = b;
+        ++cantidad;
+    }
+}
+
+Integer ImagenDignidad(Integer dignidad) {
+    switch (dignidad) {
+    case DignidadDomicilio: return 38;
+    case DignidadExaltacion: return 40;
+    case DignidadExilio: return 39;
+    case DignidadCaida: return 41;
+    default: return -1;
+    }
+}
+
+TColor ColorDignidad(Integer dignidad) {
+    switch (dignidad) {
+    case DignidadDomicilio:
+    case DignidadExaltacion: return kColorVerde;
+    case DignidadExilio:
+    case DignidadCaida: return kColorRojo;
+    default: return kColorNegro;
+    }
+}
+
+// ---- Colours ---------------------------------------------------------------
+
+TColoresComunes& Colores() { return EstadoColores(); }
+
+void RestablecerColores() { EstadoColores() = ColoresPorDefecto(); }
+
+TColor ColorElemento(Integer signo) {
+    if (signo < 0 || signo > 11) return kColorNegro;
+    return EstadoColores().Elementos[signo % 4];
+}
+
+TColor ColorElementoB(Integer signo) { return ColorElemento(signo); }
+
+TColor ColorPlaneta(Integer cuerpo) {
+    if (cuerpo < 1 || cuerpo > NumPlanetas) return kColorNegro;
+    return EstadoColores().Planetas[cuerpo];
+}
+
+// ---- Vectors ---------------------------------------------------------------
+
+Integer AnguloAspecto(Integer k) {
+    return (k >= 0 && k < NumAspectos) ? 15 * k : 0;
+}
+
+std::string NombreAspecto(Integer k) {
+    if (k >= 0 && k < NumAspectos) return kNombresAspecto[k];
+    return "Vector (" + std::to_string(AnguloAspecto(k)) + "°)";
+}
+
+// ---- Texts -----------------------------------------------------------------
+
+std::string FormatearGMS(double x) {
+    TGMS g = DescomponerGMS(x);
+    return Dos(g.Grados) + "° " + Dos(g.Minutos) + "' " + Dos(g.Segundos) + "\"";
+}
+
+std::string FormatearGMSConSigno(double x) {
+    return std::string(x < 0 ? "- " : "+ ") + FormatearGMS(std::fabs(x));
+}
+
+std::string FormatearHMS(double x) {
+    TGMS g = DescomponerGMS(x);
+    return Dos(g.Grados) + "h " + Dos(g.Minutos) + "' " + Dos(g.Segundos) + "\"";
+}
+
+std::string FormatearHoraMs(double x) {
+    double s = std::fabs(x) * 0.4 * 60;
+    int64_t h = 0, m = 0, seg = 0, ms = 0;
+    if (std::isfinite(s) && s < 9.0e15) {
+        h = static_cast<int64_t>(DateTimeRtl::Trunc(s / 3600));
+        double resto = s - static_cast<double>(h) * 3600;
+        m = static_cast<int64_t>(DateTimeRtl::Trunc(resto / 60));
+        double segundos = resto - static_cast<double>(m) * 60;
+        seg = static_cast<int64_t>(DateTimeRtl::Trunc(segundos));
+        ms = static_cast<int64_t>(DateTimeRtl::Trunc(DateTimeRtl::Frac(segundos) * 1000));
+    }
+    return std::string(x < 0 ? "-" : "+") + " " + Dos(h) + ":" + Dos(m) + ":" + Dos(seg) + ":" +
+           NumText::FormatInt(ms, 3);
+}
+
+// ---- Orb tables and general options ----------------------------------------
+
+void OrbesPorDefecto(TTablasOrbes& orbes) {
+    orbes.TPE.fill(1.0L);
+    orbes.TCE.fill(1.0L);
+    orbes.TPA.fill(1.0L);
+    struct Fila { int k; Extended tpe, tce, tpa; };
+    constexpr Fila kFilas[] = {
+        {0, 7, 3, 4.5L}, {4, 3, 2, 2}, {6, 7, 3, 3}, {8, 7, 3, 3}, {12, 7, 3, 4.5L}};
+    for (const Fila& f : kFilas) {
+        orbes.TPE[f.k] = f.tpe;
+        orbes.TCE[f.k] = f.tce;
+        orbes.TPA[f.k] = f.tpa;
+    }
+}
+
+void ElegirTablaOrbes(const TTablasOrbes& orbes, bool ascensional, Integer cuspide,
+                      TTablaOrbes& tabla) {
+    if (ascensional) tabla = orbes.TPA;
+    else if (cuspide == cAscendente || cuspide == cMedioCielo) tabla = orbes.TPE;
+    else tabla = orbes.TCE;
+}
+
+Extended OrbeConjuncionTPE(const TTablasOrbes& orbes) { return orbes.TPE[0]; }
+Extended OrbeConjuncionTCE(const TTablasOrbes& orbes) { return orbes.TCE[0]; }
+Extended OrbeConjuncionTPA(const TTablasOrbes& orbes) { return orbes.TPA[0]; }
+
+Extended LeerFloatConRespaldo(const TIniFile& ini, const std::string& seccion,
+                              const std::string& seccionRespaldo, const std::string& clave,
+                              Extended porDefecto) {
+    // The settings file stores doubles; a default kept in extended precision
+    // comes back unchanged when the key is missing.
+    const std::string& s = ini.ValueExists(seccion, clave) ? seccion : seccionRespaldo;
+    const double v = ini.ReadFloat(s, clave, std::nan(""));
+    return std::isnan(v) ? porDefecto : static_cast<Extended>(v);
+}
+
+void LeerOrbes(const TIniFile& ini, TTablasOrbes& orbes) {
+    for (int k = 0; k < NumAspectos; ++k) {
+        const std::string clave = std::to_string(k + 1);
+        orbes.TPE[k] = LeerFloatConRespaldo(ini, "TPE", "OPE", clave, orbes.TPE[k]);
+        orbes.TCE[k] = LeerFloatConRespaldo(ini, "TCE", "OCE", clave, orbes.TCE[k]);
+        orbes.TPA[k] = LeerFloatConRespaldo(ini, "TPA", "OPA", clave, orbes.TPA[k]);
+    }
+}
+
+bool GuardarOrbes(TIniFile& ini, const TTablasOrbes& orbes) {
+    bool ok = true;
+    for (int k = 0; k < NumAspectos; ++k) {
+        const std::string clave = std::to_string(k + 1);
+        ok &= ini.WriteFloat("TPE", clave, static_cast<double>(orbes.TPE[k]));
+        ok &= ini.WriteFloat("TCE", clave, static_cast<double>(orbes.TCE[k]));
+        ok &= ini.WriteFloat("TPA", clave, static_cast<double>(orbes.TPA[k]));
+    }
+    return ok;
+}
+
+void LimpiarOpcionesGenerales(TOpcionesGenerales& opciones) { opciones = TOpcionesGenerales{}; }
+
+void LeerOpcionesGenerales(const TIniFile* ini, TOpcionesGenerales& opciones) {
+    if (!ini) return;
+    auto entero = [ini](const char* sec, const char* clave, const char* secResp,
+                        const char* claveResp) {
+        if (!secResp || ini->ValueExists(sec, clave)) return ini->ReadInteger(sec, clave, 0);
+        return ini->ReadInteger(secResp, claveResp, 0);
+    };
+    opciones.ArranqueCartaDelDiaHL = entero("General", "ArranqueCartaDelDiaHL", nullptr, nullptr) != 0;
+    opciones.HoraFormato24 = entero("General", "HoraFormato24", "Suceso", "Modo24") != 0;
+    opciones.HoraMeridianoPM = entero("General", "HoraMeridianoPM", "Suceso", "PM") != 0;
+}
+
+bool GuardarOpcionesGenerales(TIniFile* ini, const TOpcionesGenerales& opciones) {
+    if (!ini) return true;
+    bool ok = ini->WriteInteger("General", "ArranqueCartaDelDiaHL", opciones.ArranqueCartaDelDiaHL ? 1 : 0);
+    ok &= ini->WriteInteger("General", "HoraFormato24", opciones.HoraFormato24 ? 1 : 0);
+    ok &= ini->WriteInteger("General", "HoraMeridianoPM", opciones.HoraMeridianoPM ? 1 : 0);
+    return ok;
+}
+
+}  // namespace ComunData

@@ -160,4 +160,85 @@ constexpr Byte DignidadNinguna = 0, DignidadDomicilio = 1, DignidadExaltacion = 
 constexpr int ConjuntoDomicilio = 0, ConjuntoExaltacion = 1, ConjuntoExilio = 2,
               ConjuntoCaida = 3;
 
+// A set of signs 0..11.
+using TConjuntoSignos = std::array<bool, 12>;
+
+// ---- Angles and signs ------------------------------------------------------
+
+// x - 360*trunc(x/360), plus 360 unless x > 0: 0 and negative multiples of 360
+// give 360, positive multiples 0; NaN stays NaN.
+Extended NormalizarGrados(Extended x);
+// Not NaN and |x| < 1e9.
+bool EsNumeroValido(Extended x);
+// Sign 0..11 of a longitude (0 exactly gives 11, as NormalizarGrados(0) = 360).
+Integer SignoDeLongitud(double lon);
+Integer SignoDeLongitudD(double lon);
+double GradosEnSigno(double lon);
+
+// ---- Dignities and rulers --------------------------------------------------
+
+// First hit of exaltation, domicile, exile, fall; 0 when none or out of range.
+Byte DignidadPlaneta(Integer cuerpo, Integer signo);
+Byte DignidadEnLongitud(Integer cuerpo, double lon);
+// kind: ConjuntoDomicilio .. ConjuntoCaida; an empty set for other arguments.
+void CopiarDignidad(Integer cuerpo, Integer tipo, TConjuntoSignos& conjunto);
+void RegentesDeSigno(Integer signo, Integer& primero, Integer& segundo, Integer& cantidad);
+// Glyph number of a dignity code, -1 for none.
+Integer ImagenDignidad(Integer dignidad);
+TColor ColorDignidad(Integer dignidad);
+
+// ---- Colours ---------------------------------------------------------------
+
+// The colours shared by the views: defaults at start, replaced by the wheel
+// settings later.
+struct TColoresComunes {
+    std::array<TColor, 13> Planetas{};   // bodies 1..12, entry 0 unused
+    std::array<TColor, 4> Elementos{};   // fire, earth, air, water
+};
+TColoresComunes& Colores();
+// Puts the default colours back.
+void RestablecerColores();
+
+TColor ColorElemento(Integer signo);
+TColor ColorElementoB(Integer signo);
+TColor ColorPlaneta(Integer cuerpo);
+
+// ---- Vectors ---------------------------------------------------------------
+
+Integer AnguloAspecto(Integer k);       // 15*k for 0..12, else 0
+std::string NombreAspecto(Integer k);
+
+// ---- Texts -----------------------------------------------------------------
+
+std::string FormatearGMS(double x);          // |x|: "DD° MM' SS\""
+std::string FormatearGMSConSigno(double x);  // "+ " or "- " and FormatearGMS(|x|)
+std::string FormatearHMS(double x);          // "DDh MM' SS\""
+// Equation of time (units of 0.4 minute) as "+ HH:MM:SS:mmm".
+std::string FormatearHoraMs(double x);
+
+// ---- Orb tables and general options ----------------------------------------
+
+void OrbesPorDefecto(TTablasOrbes& orbes);
+// TPA when ascensional; else TPE for cusps 1 and 10, TCE otherwise.
+void ElegirTablaOrbes(const TTablasOrbes& orbes, bool ascensional, Integer cuspide,
+                      TTablaOrbes& tabla);
+Extended OrbeConjuncionTPE(const TTablasOrbes& orbes);
+Extended OrbeConjuncionTCE(const TTablasOrbes& orbes);
+Extended OrbeConjuncionTPA(const TTablasOrbes& orbes);
+
+// Reads the 39 orbs; a missing key keeps the entry's current value, so set the
+// defaults first. Sections TPE/TCE/TPA, falling back to OPE/OCE/OPA.
+void LeerOrbes(const TIniFile& ini, TTablasOrbes& orbes);
+// Writes the 39 orbs to TPE/TCE/TPA; false when the file could not be saved.
+bool GuardarOrbes(TIniFile& ini, const TTablasOrbes& orbes);
+Extended LeerFloatConRespaldo(const TIniFile& ini, const std::string& seccion,
+                              const std::string& seccionRespaldo, const std::string& clave,
+                              Extended porDefecto);
+
+void LimpiarOpcionesGenerales(TOpcionesGenerales& opciones);
+// Without an ini object the options are left unchanged.
+void LeerOpcionesGenerales(const TIniFile* ini, TOpcionesGenerales& opciones);
+// Without an ini object nothing happens (true); false when a write failed.
+bool GuardarOpcionesGenerales(TIniFile* ini, const TOpcionesGenerales& opciones);
+
 }  // namespace ComunData

@@ -255,6 +255,9 @@ TEST_F(IniFileTest, ValuesReadBackAsWrittenAndUnsafeInputIsRefused)
     TIniFile ini(dir_ / "nuevo.ini");
     EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
     EXPECT_TRUE(ini.ReadSections().empty());
+    Write(dir_ / "bom.ini", "\xEF\xBB\xBF[Archivos]\r\nDatos=c:\\x.dat");   // BOM, no final line end
+    EXPECT_EQ(TIniFile(dir_ / "bom.ini").ReadString("archivos", "datos", "?"), "c:\\x.dat");
+    fs::remove(dir_ / "bom.ini");
     const std::string values[] = {"  con blancos  ", "\"entre comillas\"", "'simples'", "a=b", "", "ñ €"};
     for (const auto& v : values) {
         ASSERT_TRUE(ini.WriteString("s", "k", v)) << v;

@@ -91,11 +91,13 @@ bool AspectoEntrePuntos(const TTablaOrbes& orbes, Extended lonA, Extended lonB,
     return HayAspecto(orbes, THabilitados{}, lonA, lonB, hallado);
 }
 
-void ListarVectores(const InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
-                    const TTablasOrbes& orbes, Byte marco, const THabilitados& habilitados,
-                    TVectores& lista) {
+namespace {
+
+// Appends the vectors of one frame to the list.
+void AgregarVectoresDeMarco(const InfoPlanetas& planetas, const InfoCasas& casas,
+                            const InfoCasas& casasAR, const TTablasOrbes& orbes, Byte marco,
+                            const THabilitados& habilitados, TVectores& lista) {
     using namespace ComunData;
-    lista.clear();
     const bool asc = marco == MarcoAscensional;
     const InfoCasas& cus = asc ? casasAR : casas;
 
@@ -122,7 +124,15 @@ void ListarVectores(const InfoPlanetas& planetas, const InfoCasas& casas, const 
     for (int i = 1; i < NumCasas; ++i)
         for (int j = i + 1; j <= NumCasas; ++j)
             ProbarPar(tablaCC, habilitados, cs[i], cs[j], TipoCasa, i, TipoCasa, j, marco, lista);
+}
 
+}  // namespace
+
+void ListarVectores(const InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
+                    const TTablasOrbes& orbes, Byte marco, const THabilitados& habilitados,
+                    TVectores& lista) {
+    lista.clear();
+    AgregarVectoresDeMarco(planetas, casas, casasAR, orbes, marco, habilitados, lista);
     lista.shrink_to_fit();
 }
 
@@ -135,10 +145,10 @@ void ListarVectoresTodos(const InfoPlanetas& planetas, const InfoCasas& casas,
 void ListarVectoresAmbos(const InfoPlanetas& planetas, const InfoCasas& casas,
                          const InfoCasas& casasAR, const TTablasOrbes& orbes,
                          const THabilitados& habilitados, TVectores& lista) {
-    TVectores asc;
-    ListarVectores(planetas, casas, casasAR, orbes, ComunData::MarcoZodiacal, habilitados, lista);
-    ListarVectores(planetas, casas, casasAR, orbes, ComunData::MarcoAscensional, habilitados, asc);
-    AgregarVectores(lista, asc);
+    lista.clear();
+    AgregarVectoresDeMarco(planetas, casas, casasAR, orbes, ComunData::MarcoZodiacal, habilitados, lista);
+    AgregarVectoresDeMarco(planetas, casas, casasAR, orbes, ComunData::MarcoAscensional, habilitados, lista);
+    lista.shrink_to_fit();
 }
 
 void CalcularVectores(const InfoPlanetas& planetas, const InfoCasas& casas,

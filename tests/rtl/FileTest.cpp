@@ -275,6 +275,20 @@ TEST_F(IniFileTest, ValuesReadBackAsWrittenAndUnsafeInputIsRefused)
     EXPECT_FALSE(TIniFile(dir_ / "no" / "hay.ini").WriteString("s", "k", "v"));
 }
 
+TEST_F(IniFileTest, UnreadableFileIsNeverReplaced)
+{
+    // A folder in the file's place stands for any file that exists but cannot be read.
+    fs::create_directories(dir_ / "q.ini" / "dentro");
+    TIniFile ini(dir_ / "q.ini");
+    EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+    EXPECT_FALSE(ini.WriteString("s", "k", "v"));
+    EXPECT_NE(ini.LastError().find("No se pudo leer"), std::string::npos) << ini.LastError();
+    EXPECT_FALSE(ini.EraseSection("s"));
+    EXPECT_FALSE(ini.DeleteKey("s", "k"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "q.ini" / "dentro"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"q.ini"});
+}
+
 TEST_F(IniFileTest, SectionNamedGeneralIsOrdinary)
 {
     TIniFile ini(dir_ / "q.ini");

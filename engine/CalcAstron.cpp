@@ -45,6 +45,14 @@ Extended DiaJuliano(Word anio, Word mes, Extended diaConFraccion)
 
 void FechaDeDiaJuliano(double jd, Int32& anio, Word& mes, Word& dia)
 {
+    // Outside any representable calendar (or not a number) the integer
+    // conversions below would be undefined: report no date.
+    if (!(std::fabs(jd) < 1e15)) {
+        anio = 0;
+        mes = 0;
+        dia = 0;
+        return;
+    }
     const int64_t z = static_cast<int64_t>(std::trunc(jd + 0.5));
     int64_t a = z;
     if (z >= 2299161) {

@@ -77,3 +77,6 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
 Extended PlegarSeno(Extended x);
 
 } // namespace CalcAstron
+
+// The analytic ephemeris of this unit (Sun, Moon, planets, Pluto, the chart pass).
+#include "CalcAstronAnalitico.h"

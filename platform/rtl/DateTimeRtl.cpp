@@ -29,7 +29,9 @@ bool ToTimeStamp(TDateTime dt, int64_t& date, int64_t& timeMs)
     if (std::fabs(dt) > 1.0e7)
         return false;
     const long double ms = static_cast<long double>(dt) * static_cast<long double>(MSecsPerDay);
-    const int64_t total = static_cast<int64_t>(std::nearbyintl(ms));
+    // rint family: ties to even in the default mode, which is never changed;
+    // nearbyint would save and restore the FP environment on every call.
+    const int64_t total = std::llrintl(ms);
     date = kDateDelta + total / kMSecsPerDay;
     timeMs = (total < 0 ? -total : total) % kMSecsPerDay;
     return date >= 1 && date <= kMaxDate;
@@ -230,7 +232,7 @@ int64_t Round(long double x)
 {
     if (std::isnan(x))
         return 0;
-    const long double r = std::nearbyintl(x);
+    const long double r = std::rintl(x);
     if (r >= 9223372036854775807.0L)
         return std::numeric_limits<int64_t>::max();
     if (r <= -9223372036854775808.0L)

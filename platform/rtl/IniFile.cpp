@@ -15,13 +15,19 @@ using TextUtil::Trim;
 using Lines = std::vector<std::string>;
 constexpr size_t npos = static_cast<size_t>(-1);
 
-Lines LoadLines(const std::filesystem::path& path, bool* existed = nullptr)
+// A file that exists but cannot be read sets `unreadable`: a write must not
+// replace it with what little the write itself knows.
+Lines LoadLines(const std::filesystem::path& path, bool* existed = nullptr, bool* unreadable = nullptr)
 {
     Lines lines;
     std::string bytes;
     const bool ok = AtomicFile::ReadFile(path, bytes);
     if (existed)
         *existed = ok;
+    if (unreadable) {
+        std::error_code ec;
+        *unreadable = !ok && std::filesystem::exists(path, ec);
+    }
     if (!ok)
         return lines;
     std::string_view v(bytes);
@@ -137,6 +143,17 @@ std::string EncodeValue(const std::string& v)
     return v;
 }
 
+bool LoadForWrite(const std::filesystem::path& path, Lines& lines, bool& existed, std::string& error)
+{
+    bool unreadable = false;
+    lines = LoadLines(path, &existed, &unreadable);
+    if (unreadable) {
+        error = "No se pudo leer el archivo \"" + path.string() + "\"";
+        return false;
+    }
+    return true;
+}
+
 // Whole file, UTF-8 with CR LF, through an atomic save.
 bool Save(const std::filesystem::path& path, const Lines& lines, std::string& error)
 {
@@ -214,7 +231,9 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
         return false;
     }
     bool existed = false;
-    Lines lines = LoadLines(path_, &existed);
+    Lines lines;
+    if (!LoadForWrite(path_, lines, existed, lastError_))
+        return false;
     const std::string encoded = EncodeValue(value);
     const size_t h = FindSection(lines, sec);
     if (h == npos) {
@@ -272,7 +291,10 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
 
 bool TIniFile::EraseSection(const std::string& section)
 {
-    Lines lines = LoadLines(path_);
+    Lines lines;
+    bool existed = false;
+    if (!LoadForWrite(path_, lines, existed, lastError_))
+        return false;
     bool changed = false;
     // Every copy of the section goes, so the name no longer exists afterwards.
     for (size_t h = FindSection(lines, section); h != npos; h = FindSection(lines, section)) {
@@ -289,7 +311,10 @@ bool TIniFile::EraseSection(const std::string& section)
 
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key)
 {
-    Lines lines = LoadLines(path_);
+    Lines lines;
+    bool existed = false;
+    if (!LoadForWrite(path_, lines, existed, lastError_))
+        return false;
     const size_t h = FindSection(lines, section);
     bool changed = false;
     if (h != npos)

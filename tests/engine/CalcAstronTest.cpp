@@ -34,6 +34,10 @@ TEST(Calendario, FechaDeDiaJulianoCambiaDeCalendarioEn1582)
         EXPECT_EQ(m, c.mes) << c.jd;
         EXPECT_EQ(d, c.dia) << c.jd;
     }
+    Int32 a = 1;
+    Word m = 1, d = 1;
+    FechaDeDiaJuliano(std::numeric_limits<double>::quiet_NaN(), a, m, d);
+    EXPECT_EQ(a + m + d, 0);
 }
 
 TEST(Calendario, DiferenciaFechasEnCualquierOrden)

@@ -1,0 +1,63 @@
+#pragma once
+// Analytic ephemeris: the Sun and the planets from the VSOP87 series, the Moon
+// from its periodic terms, Pluto from its two theories, and the pass that
+// fills bodies 1..11 of a chart without any ephemeris file. Part of the
+// CalcAstron unit; jd always in terrestrial time.
+#include "ComunData.h"
+#include "RtlTypes.h"
+
+namespace CalcAstron {
+
+// Values kept between calls.
+struct TEstadoAnalitico {
+  // The Sun's apparent longitude before aberration, of the last chart pass
+  // (the retrograde tests do not touch it).
+  Extended LongitudSolSinAberracion = 0;
+  // The Earth's radius vector (au) handed to Pluto's theory.
+  Extended RadioTierra = 0;
+  void Reset() { *this = TEstadoAnalitico{}; }
+};
+TEstadoAnalitico& EstadoAnalitico();
+
+// Heliocentric ecliptic coordinates of the date: L and B in degrees in
+// [0, 360) (a southern latitude comes out near 360), R in au.
+// tau in Julian millennia from J2000.
+void VSOPMercurio(Extended tau, Extended& L, Extended& B, Extended& R);
+void VSOPVenus(Extended tau, Extended& L, Extended& B, Extended& R);
+void VSOPMarte(Extended tau, Extended& L, Extended& B, Extended& R);
+void VSOPJupiter(Extended tau, Extended& L, Extended& B, Extended& R);
+void VSOPSaturno(Extended tau, Extended& L, Extended& B, Extended& R);
+void VSOPUrano(Extended tau, Extended& L, Extended& B, Extended& R);
+void VSOPNeptuno(Extended tau, Extended& L, Extended& B, Extended& R);
+
+// The Sun's apparent geocentric position into sol (longitude, latitude,
+// distance in au) and LongitudSolSinAberracion; L0, B0 (radians) and R0 (au)
+// are the Earth's heliocentric position the planets need.
+void SolYTierra(Extended& L0, Extended& B0, Extended& R0, RecPlaneta& sol, Extended jd);
+
+// Apparent geocentric longitude and latitude of body 3..9, with light time.
+// Body 1 must already hold the Sun of the same moment.
+void PlanetaGeocentrico(Int32 planeta, InfoPlanetas& planetas,
+                        Extended L0, Extended B0, Extended R0, Extended jd);
+
+// The Moon into body 2: longitude with nutation, latitude, distance in km.
+void Luna(InfoPlanetas& planetas, Extended jd);
+
+// Pluto into body 10 (longitude and latitude; 0 and 0 outside both theories).
+void Pluton(InfoPlanetas& planetas, Extended oblicuidad, Extended radioTierra, Extended jd);
+// Poisson series 1700-2100: heliocentric equatorial J2000, au.
+void PlutonSerie(Extended jd, Extended& x, Extended& y, Extended& z);
+// The Sun's geocentric equatorial J2000 position, au.
+void SolJ2000(Extended& X, Extended& Y, Extended& Z, Extended radioTierra, Extended jd);
+
+// Retrograde flag from a body's longitude now and a little later: the change
+// is wrapped into [-180, 180], so crossing 0 degrees of Aries forwards is direct.
+Byte RetrogradoPorDiferencia(Extended ahora, Extended despues);
+
+// Bodies 1..11 of a chart at jd (the Julian day of fechaTT): longitude,
+// latitude, distance where a theory gives one, right ascension and
+// declination; retrograde flags of bodies 3..11. Body 12 is left alone.
+void CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime fechaTT,
+                                Extended jd, Extended oblicuidad);
+
+}  // namespace CalcAstron

@@ -1,0 +1,134 @@
+#include "Canvas.h"
+
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include "FontMap.h"
+
+namespace Canvas {
+
+int ClampPenWidth(int64_t w) { return static_cast<int>(std::clamp<int64_t>(w, 1, kMaxPenWidth)); }
+
+int ClampFontPt(int64_t pt) { return static_cast<int>(std::clamp<int64_t>(pt, kMinFontPt, kMaxFontPt)); }
+
+QImage WhiteTransparent(const QImage& image) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((line[x] & 0x00FFFFFFu) == 0x00FFFFFFu) line[x] = 0;
+    }
+    return out;
+}
+
+}  // namespace Canvas
+
+TQtCanvas::TQtCanvas(QPainter& painter, int pixelsPerInch) : p_(painter), ppi_(pixelsPerInch) {
+    p_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TQtCanvas::applyPen() {
+    if (Pen.Style == TPenStyle::Clear) {
+        p_.setPen(Qt::NoPen);
+        return;
+    }
+    QPen pen(ToQColor(Pen.Color));
+    pen.setWidth(Canvas::ClampPenWidth(Pen.Width));
+    pen.setStyle(Pen.Style == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    p_.setPen(pen);
+}
+
+void TQtCanvas::applyBrush() {
+    if (Brush.Style == TBrushStyle::Clear)
+        p_.setBrush(Qt::NoBrush);
+    else
+        p_.setBrush(ToQColor(Brush.Color));
+}
+
+void TQtCanvas::applyFont() {
+    QFont f = FontMap::MapFont(Font.Name, Canvas::ClampFontPt(Font.Size), ppi_);
+    f.setBold(Font.Bold);
+    p_.setFont(f);
+}
+
+void TQtCanvas::Line(int x1, int y1, int x2, int y2) {
+    applyPen();
+    p_.drawLine(x1, y1, x2, y2);
+}
+
+void TQtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    applyPen();
+    applyBrush();
+    // Corners exclusive at right and bottom: a circle of radius r about c has
+    // corners (c - r, c + r + 1) and its outline through c +- r.
+    p_.drawEllipse(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized().adjusted(0, 0, -1, -1));
+}
+
+void TQtCanvas::FillRect(const TRect& r) {
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    p_.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
+}
+
+void TQtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    applyPen();
+    applyBrush();
+    p_.drawRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized().adjusted(0, 0, -1, -1));
+}
+
+void TQtCanvas::TextOut(int x, int y, const QString& text) {
+    if (text.isEmpty()) return;
+    applyFont();
+    const QFontMetrics fm(p_.font());
+    if (Brush.Style == TBrushStyle::Solid)
+        p_.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(Brush.Color));
+    p_.setPen(ToQColor(Font.Color));
+    p_.drawText(x, y + fm.ascent(), text);
+}
+
+TSize TQtCanvas::TextExtent(const QString& text) {
+    applyFont();
+    const QFontMetrics fm(p_.font());
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+void TQtCanvas::FillRing(TPoint c, int rOuter, int rInner, const std::vector<TPoint>* polygon,
+                         TColor colour) {
+    auto disc = [&](int r) {
+        QPainterPath path;
+        path.addEllipse(QRectF(c.X - r, c.Y - r, 2.0 * r + 1, 2.0 * r + 1));
+        return path;
+    };
+    QPainterPath region = disc(rOuter).subtracted(disc(rInner));
+    if (polygon) {
+        QPolygon poly;
+        for (const TPoint& pt : *polygon) poly << QPoint(pt.X, pt.Y);
+        QPainterPath clip;
+        clip.setFillRule(Qt::WindingFill);
+        clip.addPolygon(poly);
+        clip.closeSubpath();
+        region = region.intersected(clip);
+    }
+    p_.fillPath(region, ToQColor(colour));
+}
+
+void TQtCanvas::Draw(int x, int y, const QImage& image, bool transparentWhite, const TRect* clip) {
+    if (image.isNull()) return;
+    p_.save();
+    if (clip) p_.setClipRect(QRect(clip->Left, clip->Top, clip->Width(), clip->Height()));
+    p_.drawImage(x, y, transparentWhite ? Canvas::WhiteTransparent(image) : image);
+    p_.restore();
+}
+
+void TQtCanvas::StretchDraw(const TRect& dest, const QImage& image, bool transparentWhite) {
+    if (image.isNull() || dest.Width() <= 0 || dest.Height() <= 0) return;
+    p_.save();
+    p_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p_.drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()),
+                 transparentWhite ? Canvas::WhiteTransparent(image) : image);
+    p_.restore();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Astrological glyphs by number: 0..11 signs, 12..23 bodies 1..12, 24..36
+// vectors 0..12, 38..41 dignities, 42 the retrograde mark "Rx". A glyph is
+// written with a symbol font or a Unicode font when that font has it, or else
+// drawn from the glyph image list tinted to the wanted colour.
+#include <string>
+
+#include <QImage>
+#include <QString>
+
+#include "Canvas.h"
+#include "ImageList.h"
+
+namespace WheelGlyphs {
+
+constexpr int kRxGlyph = 42;
+
+std::string NormalizeGlyphFontName(const std::string& name);
+// 0 "HamburgSymbols", 1 "StarFont Sans", 2 any Unicode font, 3 a legacy symbol font.
+int GlyphFontKind(const std::string& name);
+bool IsGlyphIndex(int n);
+// Character code (0..255) of the glyph in font kind 0 or 1; 0 when none.
+int GlyphChar(int kind, int n);
+QString UnicodeGlyph(int n);
+bool CanDrawGlyph(int n, bool useFont, const std::string& fontName);
+
+int GlyphSizeForRect(TCanvas* canvas, const TRect& rect, int size);
+int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n, bool useFont,
+                 const std::string& fontName, int size);
+int GlyphHalfHeight(TCanvas* canvas, const std::string& fontName, int size);
+
+void DrawGlyphInRect(TCanvas* canvas, const TRect& rect, const TImageList* imageList, int n,
+                     TColor colour, bool useFont, const std::string& fontName, int size);
+void DrawGlyphAt(TCanvas* canvas, int x, int y, const TImageList* imageList, int n, TColor colour,
+                 bool useFont, const std::string& fontName, int size);
+void DrawGlyphFromImageList(TCanvas* canvas, const TRect& rect, const TImageList* imageList, int n,
+                            TColor colour);
+void DrawGlyphText(TCanvas* canvas, int x, int y, int n, TColor colour, const std::string& fontName,
+                   int size);
+void DrawRxMark(TCanvas* canvas, const TRect& rect, TColor colour, bool centred);
+
+// The picture re-coloured: black ink becomes the colour, white stays white,
+// greys blend (24-bit result).
+QImage TintGlyph(const QImage& picture, TColor colour);
+
+}  // namespace WheelGlyphs

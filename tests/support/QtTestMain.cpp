@@ -1,0 +1,15 @@
+// Test main for the Qt areas: one QApplication for the whole program, made
+// after static initialisation; runs offscreen unless told otherwise.
+#include <cstdlib>
+#include <clocale>
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return RUN_ALL_TESTS();
+}

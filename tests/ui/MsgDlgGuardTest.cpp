@@ -1,0 +1,70 @@
+#include <stdexcept>
+#include <vector>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "ExceptionGuard.h"
+#include "MsgDlg.h"
+
+namespace {
+
+struct Recorder {
+    std::vector<MsgDlg::TRequest> seen;
+    bool answer = false;
+    Recorder() {
+        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
+            seen.push_back(r);
+            return answer;
+        });
+    }
+    ~Recorder() { MsgDlg::SetHandlerForTests(nullptr); }
+};
+
+}  // namespace
+
+TEST(MsgDlg, DisplayTextTurnsCrLfAndLoneCrIntoLineBreaks) {
+    EXPECT_EQ(MsgDlg::DisplayText("uno\r\ndos\rtres\ncuatro"), "uno\ndos\ntres\ncuatro");
+    EXPECT_EQ(MsgDlg::DisplayText("fin\r\n"), "fin\n");
+}
+
+TEST(ExceptionGuard, ShowsTheExceptionTextInAWarningTitledQuorvalind) {
+    Recorder rec;
+    const bool ok = ExceptionGuard::Run(nullptr, [] { throw std::runtime_error("Archivo dañado.\r\nLínea 3"); });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(rec.seen.size(), 1u);
+    EXPECT_EQ(rec.seen[0].Kind, MsgDlg::TKind::Warning);
+    EXPECT_EQ(rec.seen[0].Title, "Quorvalind");
+    EXPECT_EQ(rec.seen[0].Text, "Archivo dañado.\r\nLínea 3");   // CR LF kept until display
+
+    EXPECT_FALSE(ExceptionGuard::Run(nullptr, [] { throw 42; }));
+    ASSERT_EQ(rec.seen.size(), 2u);
+    EXPECT_EQ(rec.seen[1].Text, ExceptionGuard::kUnknownError);
+
+    EXPECT_TRUE(ExceptionGuard::Run(nullptr, [] {}));
+    EXPECT_EQ(rec.seen.size(), 2u);
+}
+
+// The real box: Spanish buttons, "No" by default; answered by a timer.
+TEST(MsgDlg, ConfirmationBoxOffersSiAndNo) {
+    QStringList buttons;
+    QString defaultText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            if (box->defaultButton()) defaultText = box->defaultButton()->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Sí")) b->click();
+        }
+    });
+    const bool yes = MsgDlg::Confirm(nullptr, "¿Borrar la carta?");
+    EXPECT_TRUE(yes);
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Sí")));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("No")));
+    EXPECT_EQ(defaultText, QStringLiteral("No"));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Reader of the binary JPL development ephemeris files (DE421, DE430, DE431,
+// DE441, little-endian): header, constants, one cached data record, Chebyshev
+// evaluation of one item at a Julian day.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "LecturaBinaria.h"
+#include "RtlTypes.h"
+
+namespace JPLBin {
+
+constexpr int ValoresPorRegistro = 1018;
+constexpr int BytesPorRegistro = ValoresPorRegistro * 8;   // 8144
+constexpr int MaximoCoeficientes = 32;
+
+// Items of a data record.
+enum : int {
+    ItemMercurio = 0, ItemVenus = 1, ItemBaricentroTierraLuna = 2, ItemMarte = 3,
+    ItemJupiter = 4, ItemSaturno = 5, ItemUrano = 6, ItemNeptuno = 7, ItemPluton = 8,
+    ItemLuna = 9, ItemSol = 10, ItemNutaciones = 11, ItemLibraciones = 12
+};
+
+// Every error of the reader; the message is the text shown to the user.
+class EDE431Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TDE431Header {
+    double PrimerDia = 0;     // first covered Julian day
+    double UltimoDia = 0;     // last covered Julian day
+    double Paso = 0;          // days per data record
+    Int32 NCON = 0;           // number of constants, 0..1018
+    double AU = 0;            // kilometres per astronomical unit
+    double EMRAT = 0;         // Earth-Moon mass ratio
+    Int32 Items[13][3] = {};  // first index (1-based), NC, NSUB; row 12 the librations
+    Int32 NumeroEfemeride = 0;
+    std::vector<double> Constantes;
+};
+
+class TDE431Reader {
+public:
+    // Opens the file and reads the header and the constants. Raises
+    // EDE431Error when the file cannot be opened, is short, or its header
+    // does not describe a usable ephemeris.
+    explicit TDE431Reader(const std::filesystem::path& FileName);
+
+    // Loads data record N (0-based) unless it is already in the buffer.
+    void CargarRegistro(int64_t N);
+    // Item 0..10 in astronomical units (barycentric; the Moon geocentric);
+    // item 11 the nutation angles in radians (Z = 0).
+    void Posicion(int Item, double JD, double& X, double& Y, double& Z);
+    // The Earth: Earth-Moon barycentre minus the Moon times 1/(1 + EMRAT).
+    void PosicionTierra(double JD, double& X, double& Y, double& Z);
+
+    const TDE431Header& Header() const { return header_; }
+    const std::filesystem::path& Archivo() const { return archivo_; }
+    // Data records read from the file so far (the cache avoids re-reads).
+    int64_t RegistrosLeidos() const { return registrosLeidos_; }
+
+private:
+    std::filesystem::path archivo_;
+    TLecturaBinaria stream_;
+    TDE431Header header_;
+    double buffer_[ValoresPorRegistro] = {};
+    int64_t registro_ = -1;
+    int64_t ultimoRegistro_ = 0;   // index of the last data record
+    int64_t registrosLeidos_ = 0;
+};
+
+} // namespace JPLBin

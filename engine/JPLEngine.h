@@ -1,0 +1,70 @@
+#pragma once
+// The JPL back-end: catalogue of the DE files installed in the program's jpl
+// folder, choice of the covering file, switching of obliquity, nutation and
+// equation of time between the file and the analytic theories, the range
+// texts, and the bodies of a chart from a covering file.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ComunData.h"
+#include "JPLBin.h"
+#include "RtlTypes.h"
+
+namespace JPLEngine {
+
+struct TDE431CatalogEntry {
+    std::string Archivo;          // full path
+    double PrimerDia = 0;
+    double UltimoDia = 0;
+    std::unique_ptr<JPLBin::TDE431Reader> Lector;   // opened on first use
+};
+
+// Unit state: the catalogue with its open readers.
+struct TEstadoJPL {
+    std::vector<TDE431CatalogEntry> Catalogo;   // sorted by first covered day
+    double DiaMinimo = 0;
+    double DiaMaximo = 0;
+    Byte JPLActivo = 0;
+    void Reset();
+};
+TEstadoJPL& Estado();
+
+// Catalogue.
+std::string CarpetaJPL();
+bool Inicializar(std::string& Error);
+void EscanearCarpeta(const std::string& Carpeta);
+void LiberarCatalogo();
+bool Activo();
+// The covering file's reader, opened on first use; nullptr when no file
+// covers JD. Opening errors (JPLBin::EDE431Error) pass to the caller.
+JPLBin::TDE431Reader* ElegirArchivo(double JD);
+JPLBin::TDE431Reader* ArchivoParaJD(double JD);
+// Years from a file name such as lnxm13000p17000.431; false without two years.
+bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin);
+
+// Back-end switching (degrees).
+Extended ObliquidadVerdadera(double JD);
+Extended NutacionLongitud(double JD);
+// Equation of time in units of 0.4 minute of time.
+Extended EcuacionDeTiempo(Extended& LongitudMediaSol, double JD, Extended Oblicuidad,
+                          Extended AscensionRectaSol);
+bool TierraBaricentrica(double& X, double& Y, double& Z, double JD);
+
+// Texts.
+std::string DescribirRango();
+std::string LineaEstado();
+std::string MensajeFueraDeRango();
+bool FechaAceptada(TDateTime Fecha);
+bool ValidarDiaJuliano(std::string& Error, double JD);
+
+// Bodies of a chart (index 1 Sun .. 10 Pluto, 11 mean lunar node).
+void CuerposJPL(InfoPlanetas& Planetas, double JD);
+void CalcularNodo(InfoPlanetas& Planetas, double JD);
+void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended LongitudSol);
+void AplicarAberracion(InfoPlanetas& Planetas, double JD);
+void CopiarPlanetas(const InfoPlanetas& Origen, InfoPlanetas& Destino);
+void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended& LongitudNodo,
+                        double JD);
+
+} // namespace JPLEngine

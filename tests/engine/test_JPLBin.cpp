@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "EfemeridesSinteticas.h"
+#include "JPLBin.h"
+
+using JPLBin::EDE431Error;
+using JPLBin::TDE431Reader;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MensajeAlAbrir(const fs::path& p)
+{
+    try {
+        TDE431Reader r(p);
+    } catch (const EDE431Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(JPLBin, EarthFromTheDE405FixtureAtJ2000)
+{
+    TDE431Reader r(Sinteticas::Fixture("lnxp1999p2002.421"));
+    EXPECT_EQ(r.Header().NumeroEfemeride, 405);
+    EXPECT_EQ(r.Header().NCON, 155);
+    EXPECT_EQ(r.Header().Constantes.size(), 155u);
+    double x, y, z;
+    r.PosicionTierra(2451545.0, x, y, z);
+    EXPECT_NEAR(x, -0.18427156, 1e-7);
+    EXPECT_NEAR(y, 0.88478150, 1e-7);
+    EXPECT_NEAR(z, 0.38381994, 1e-7);
+}
+
+TEST(JPLBin, RecordChoiceAtTheEndsAndAtRecordBoundaries)
+{
+    const fs::path dir = Sinteticas::CarpetaTemporal("bin_registros");
+    Sinteticas::TDE de;
+    de.Escribir(dir / "de.431");
+    TDE431Reader r(dir / "de.431");
+    struct Caso { double jd; double x; } casos[] = {
+        {de.Primero, -1.0},            // first record at t = -1
+        {de.Primero + 4, 0.0},         // middle of the first record
+        {de.Primero + 8, 99.0},        // a boundary opens the next record
+        {de.Ultimo(), 201.0},          // last covered day: last record at t = 1
+    };
+    for (const auto& c : casos) {
+        double x, y, z;
+        r.Posicion(JPLBin::ItemMercurio, c.jd, x, y, z);
+        EXPECT_DOUBLE_EQ(x, c.x) << c.jd;
+        EXPECT_DOUBLE_EQ(y, c.x + 1) << c.jd;
+        EXPECT_DOUBLE_EQ(z, c.x + 2) << c.jd;
+    }
+    double dpsi, deps, z;
+    r.Posicion(JPLBin::ItemNutaciones, de.Ultimo(), dpsi, deps, z);
+    EXPECT_DOUBLE_EQ(dpsi, 311.0);
+    EXPECT_DOUBLE_EQ(deps, 312.0);
+    EXPECT_EQ(z, 0.0);
+}
+
+TEST(JPLBin, OutOfRangeMessageHasBothBoundsWithTwoDecimals)
+{
+    const fs::path dir = Sinteticas::CarpetaTemporal("bin_rango");
+    Sinteticas::TDE de;
+    de.Escribir(dir / "de.431");
+    TDE431Reader r(dir / "de.431");
+    double x, y, z;
+    try {
+        r.Posicion(JPLBin::ItemSol, de.Primero - 0.001, x, y, z);
+        FAIL() << "no error";
+    } catch (const EDE431Error& e) {
+        EXPECT_STREQ(e.what(), "DE431: JD 2451536.50 fuera del rango cubierto [2451536.50, 2451560.50]");
+    }
+    EXPECT_THROW(r.Posicion(JPLBin::ItemSol, de.Ultimo() + 0.001, x, y, z), EDE431Error);
+    EXPECT_THROW(r.Posicion(JPLBin::ItemSol, std::nan(""), x, y, z), EDE431Error);
+}
+
+TEST(JPLBin, EarthFromBarycentreAndMoonAndOneReadPerRecord)
+{
+    const fs::path dir = Sinteticas::CarpetaTemporal("bin_tierra");
+    Sinteticas::TDE de;
+    de.Escribir(dir / "de.431");
+    TDE431Reader r(dir / "de.431");
+    const double jd = de.Primero + 4;   // t = 0 in record 0
+    double x, y, z;
+    r.PosicionTierra(jd, x, y, z);
+    EXPECT_DOUBLE_EQ(x, 20.0 - 90.0 / 82.3);
+    EXPECT_DOUBLE_EQ(z, 22.0 - 92.0 / 82.3);
+    r.Posicion(JPLBin::ItemSol, jd, x, y, z);
+    r.Posicion(JPLBin::ItemNutaciones, jd, x, y, z);
+    EXPECT_EQ(r.RegistrosLeidos(), 1);
+    r.Posicion(JPLBin::ItemSol, jd + 8, x, y, z);
+    EXPECT_EQ(r.RegistrosLeidos(), 2);
+}
+
+// A damaged or foreign file is refused on opening with a message, never read
+// beyond its header.
+TEST(JPLBin, DamagedHeadersAreRefused)
+{
+    const fs::path dir = Sinteticas::CarpetaTemporal("bin_danados");
+    struct Caso {
+        const char* nombre;
+        std::function<void(Sinteticas::TDE&)> dano;
+        const char* mensaje;   // beginning of the message
+    } casos[] = {
+        {"ncon0", [](auto& d) { d.NCON = 0; }, "DE431: cabecera no valida (NCON=0)"},
+        {"ncon", [](auto& d) { d.NCON = 5000; }, "DE431: cabecera no valida (NCON=5000)"},
+        {"paso0", [](auto& d) { d.Paso = 0; }, "DE431: cabecera no valida (rango"},
+        {"pasoneg", [](auto& d) { d.Paso = -8; }, "DE431: cabecera no valida (rango"},
+        {"nan", [](auto& d) { d.Primero = std::nan(""); }, "DE431: cabecera no valida (rango"},
+        {"au", [](auto& d) { d.AU = 0; }, "DE431: cabecera no valida (AU/EMRAT)"},
+        {"indice", [](auto& d) { d.Items[3][0] = 0; }, "DE431: cabecera no valida (item 3: 0/2/1)"},
+        {"nc", [](auto& d) { d.Items[0][1] = 33; }, "DE431: NC=33 demasiado grande"},
+        {"nsub", [](auto& d) { d.Items[11][2] = 0; }, "DE431: cabecera no valida (item 11: "},
+        {"fuera", [](auto& d) { d.Items[10][0] = 1015; }, "DE431: cabecera no valida (item 10: 1015/2/1)"},
+        {"libr", [](auto& d) { d.Items[12][0] = 900; d.Items[12][1] = 10; d.Items[12][2] = 4; },
+         "DE431: cabecera no valida (item 12: "},
+    };
+    for (auto& c : casos) {
+        Sinteticas::TDE de;
+        c.dano(de);
+        de.Escribir(dir / c.nombre);
+        EXPECT_EQ(MensajeAlAbrir(dir / c.nombre).rfind(c.mensaje, 0), 0u)
+            << c.nombre << ": " << MensajeAlAbrir(dir / c.nombre);
+    }
+
+    // Last before first (the writer derives the last day from the count).
+    Sinteticas::TDE de;
+    auto b = de.Bytes();
+    Sinteticas::Poner(b, 2660, de.Primero - 1);
+    Sinteticas::Escribir(dir / "invertido", b);
+    EXPECT_NE(MensajeAlAbrir(dir / "invertido"), "");
+
+    // A header that claims far more records than the file holds.
+    b = de.Bytes();
+    Sinteticas::Poner(b, 2660, de.Primero + 8.0 * 1e12);
+    Sinteticas::Escribir(dir / "enorme", b);
+    EXPECT_EQ(MensajeAlAbrir(dir / "enorme").rfind("DE431: cabecera no valida (", 0), 0u);
+    b = de.Bytes();
+    b.resize(b.size() - 100);
+    Sinteticas::Escribir(dir / "truncado", b);
+    EXPECT_EQ(MensajeAlAbrir(dir / "truncado").rfind("DE431: archivo truncado", 0), 0u);
+    b.resize(3000);
+    Sinteticas::Escribir(dir / "corto", b);
+    EXPECT_EQ(MensajeAlAbrir(dir / "corto").rfind("DE431: archivo demasiado corto", 0), 0u);
+    EXPECT_EQ(MensajeAlAbrir(dir / "no_existe").rfind("DE431: no se puede abrir", 0), 0u);
+    EXPECT_EQ(MensajeAlAbrir(dir).rfind("DE431: no se puede abrir", 0), 0u);   // a folder
+
+    // Librations may be absent (all zero); asking for them then is an error.
+    Sinteticas::TDE sinLib;
+    sinLib.Escribir(dir / "sinlib");
+    TDE431Reader r(dir / "sinlib");
+    double x, y, z;
+    EXPECT_THROW(r.Posicion(JPLBin::ItemLibraciones, sinLib.Primero, x, y, z), EDE431Error);
+}
+
+TEST(JPLBin, DamagedDataRecordIsAnError)
+{
+    const fs::path dir = Sinteticas::CarpetaTemporal("bin_registro");
+    Sinteticas::TDE de;
+    auto b = de.Bytes();
+    Sinteticas::Poner(b, 8144 * 3 + 8, de.Primero + 8);   // record 1 ends where it starts
+    Sinteticas::Escribir(dir / "de.431", b);
+    TDE431Reader r(dir / "de.431");
+    double x, y, z;
+    EXPECT_NO_THROW(r.Posicion(JPLBin::ItemSol, de.Primero + 1, x, y, z));
+    EXPECT_THROW(r.Posicion(JPLBin::ItemSol, de.Primero + 9, x, y, z), EDE431Error);
+}
+
+// Real DE431/DE441 files are 2.6-2.8 GB: records beyond 2 GB must be reached.
+TEST(JPLBin, RecordsBeyondTwoGigabytes)
+{
+    const fs::path dir = Sinteticas::CarpetaTemporal("bin_grande");
+    Sinteticas::TDE de;
+    de.Registros = 1;
+    auto b = de.Bytes();
+    const int64_t registros = 300000;   // 2.44e9 bytes
+    Sinteticas::Poner(b, 2660, de.Primero + de.Paso * registros);
+    const fs::path p = dir / "grande.431";
+    Sinteticas::Escribir(p, b);
+    std::error_code ec;
+    fs::resize_file(p, static_cast<uintmax_t>(8144) * (registros + 2), ec);   // sparse
+    if (ec)
+        GTEST_SKIP() << "no sparse file: " << ec.message();
+    // Write the last record with the same layout as record 0, shifted.
+    std::vector<unsigned char> ultimo(b.begin() + 8144 * 2, b.begin() + 8144 * 3);
+    Sinteticas::Poner(ultimo, 0, de.Primero + de.Paso * (registros - 1));
+    Sinteticas::Poner(ultimo, 8, de.Primero + de.Paso * registros);
+    {
+        std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(8144) * (registros + 1));
+        f.write(reinterpret_cast<const char*>(ultimo.data()), 8144);
+    }
+    TDE431Reader r(p);
+    double x, y, z;
+    r.Posicion(JPLBin::ItemMercurio, de.Primero + de.Paso * registros, x, y, z);
+    EXPECT_DOUBLE_EQ(x, 1.0);
+    fs::remove_all(dir);
+}

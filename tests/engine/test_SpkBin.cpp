@@ -12,12 +12,7 @@ namespace {
 
 std::string MensajeAlAbrir(const fs::path& p)
 {
-    try {
-        TSpkReader r(p);
-    } catch (const ESpkError& e) {
-        return e.what();
-    }
-    return {};
+    return Sinteticas::MensajeAlAbrir<TSpkReader, ESpkError>(p);
 }
 
 fs::path Escribir(const Sinteticas::TSpk& spk, const std::string& carpeta, const std::string& nombre)

@@ -168,8 +168,9 @@ TEST_F(AgeFileTest, SaveKeepsEveryOtherLineByteForByte)
         const auto despues = Lineas(p);
         ASSERT_EQ(despues.size(), original.size() + (qvx ? 1 : 0));
         size_t k = 0;
-        if (qvx)
+        if (qvx) {
             EXPECT_EQ(despues[k++], kCab);
+        }
         for (size_t i = 0; i < original.size(); ++i, ++k) {
             if (i == 4) {
                 EXPECT_EQ(Campos(despues[k])[3], "Ruiz G\xF3mez");

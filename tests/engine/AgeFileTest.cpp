@@ -644,6 +644,16 @@ TEST_F(AgeFileTest, ChartListingFiltersAndSorts)
     ASSERT_TRUE(AgeFile::LlenarListaPersonas(p, lista, " persona "));
     EXPECT_EQ(textos(), (std::vector<std::string>{"Persona #4/4"}));
 
+    // The listing follows changes made through the file operations.
+    TPersona nueva;
+    nueva.Nombre = "Zoe";
+    ASSERT_TRUE(AgeFile::AgregarPersona(p, nueva));
+    ASSERT_TRUE(AgeFile::EliminarPersona(p, 3));
+    ASSERT_TRUE(AgeFile::LlenarListaPersonas(p, lista, "ana"));
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Ana B/5", "Mariana C/1"}));
+    ASSERT_TRUE(AgeFile::LlenarListaPersonas(p, lista, "Z"));
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Zoe/7"}));
+
     std::string mensaje;
     AgeFile::EstablecerManejadorMensaje([&](const std::string& t) { mensaje = t; });
     EXPECT_FALSE(AgeFile::LlenarListaPersonas(dir_ / "falta.qvx", lista, ""));

@@ -31,8 +31,6 @@ namespace ComunData {
 namespace {
 
 // Sign sets of bodies 1..12 by kind (domicile, exaltation, exile, fall); -1 = no sign.
-// The lunar node's domicile holds Gemini as well as Sagittarius, so that it is the
-// second ruler of both signs.
 constexpr int kSinSigno = -1;
 constexpr int kDignidades[13][4][2] = {
     {{kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}},
@@ -46,12 +44,20 @@ constexpr int kDignidades[13][4][2] = {
     {{cAcuario, kSinSigno}, {cEscorpio, kSinSigno}, {cLeo, kSinSigno}, {cTauro, kSinSigno}},         // Uranus
     {{cPiscis, kSinSigno}, {cLeo, kSinSigno}, {cVirgo, kSinSigno}, {cAcuario, kSinSigno}},           // Neptune
     {{cEscorpio, kSinSigno}, {cAcuario, kSinSigno}, {cTauro, kSinSigno}, {cLeo, kSinSigno}},         // Pluto
-    {{cGeminis, cSagitario}, {cAcuario, kSinSigno}, {cGeminis, kSinSigno}, {cLeo, kSinSigno}},       // lunar node
+    {{cSagitario, kSinSigno}, {cAcuario, kSinSigno}, {cGeminis, kSinSigno}, {cLeo, kSinSigno}},      // lunar node
     {{cVirgo, kSinSigno}, {cTauro, kSinSigno}, {cPiscis, kSinSigno}, {cEscorpio, kSinSigno}},        // Part of Fortune
 };
 
 bool EnConjunto(int cuerpo, int tipo, int signo) {
     return kDignidades[cuerpo][tipo][0] == signo || kDignidades[cuerpo][tipo][1] == signo;
+}
+
+// Rulership follows the domicile sets, except that the lunar node rules both ends of
+// its axis: it is second ruler of Gemini as well as of Sagittarius, while its
+// dignity in Gemini stays exile.
+bool Rige(int cuerpo, int signo) {
+    if (cuerpo == cNodoLunar && signo == cGeminis) return true;
+    return EnConjunto(cuerpo, ConjuntoDomicilio, signo);
 }
 
 constexpr TColor kColorNegro = 0;
@@ -165,7 +171,7 @@ void RegentesDeSigno(Integer signo, Integer& primero, Integer& segundo, Integer&
     primero = segundo = cantidad = 0;
     if (signo < 0 || signo > 11) return;
     for (int b = 1; b <= NumPlanetas; ++b) {
-        if (!EnConjunto(b, ConjuntoDomicilio, signo)) continue;
+        if (!Rige(b, signo)) continue;
         if (cantidad == 0) primero = b;
         else if (cantidad == 1) segundo = b;
         ++cantidad;

@@ -25,7 +25,9 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 
 // Decoding; false (and zeros) when the value is outside years 1..9999 or not finite.
 bool DecodeDate(TDateTime dt, int& year, int& month, int& day);
-// Time of day from |fraction|, milliseconds rounded to the nearest.
+// Time of day from |fraction|. The whole value is first rounded to the nearest
+// millisecond (ties to even), so a value a hair before midnight decodes as
+// 00:00:00.000 of the next day in DecodeDate and DecodeTime alike.
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec);
 bool DecodeDateTime(TDateTime dt, int& year, int& month, int& day,
                     int& hour, int& min, int& sec, int& msec);
@@ -35,6 +37,7 @@ int DayOfWeek(TDateTime dt);
 // Monday = 1 .. Sunday = 7.
 int DayOfTheWeek(TDateTime dt);
 
+// Keeps the time of day, also when the day crosses 1899-12-30.
 TDateTime IncDay(TDateTime dt, int days);
 // Adds months keeping the time of day; the day is clipped to the month's length.
 TDateTime IncMonth(TDateTime dt, int months);

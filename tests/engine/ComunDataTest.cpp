@@ -44,6 +44,9 @@ TEST(ComunDataDignities, DignitiesInTestOrder) {
     EXPECT_EQ(DignidadPlaneta(1, cAcuario), DignidadExilio);
     EXPECT_EQ(DignidadPlaneta(2, cEscorpio), DignidadCaida);
     EXPECT_EQ(DignidadPlaneta(1, cGeminis), DignidadNinguna);
+    // The node rules Gemini as second ruler, yet its dignity there stays exile.
+    EXPECT_EQ(DignidadPlaneta(11, cGeminis), DignidadExilio);
+    EXPECT_EQ(DignidadPlaneta(11, cSagitario), DignidadDomicilio);
     EXPECT_EQ(DignidadPlaneta(13, 0), 0);
     EXPECT_EQ(DignidadPlaneta(0, 0), 0);
     EXPECT_EQ(DignidadPlaneta(1, 12), 0);

@@ -191,32 +191,17 @@ TEST_F(IniFileTest, WriteKeepsUntouchedLinesAndLeavesNoTemporaryFile)
     ASSERT_TRUE(ini.WriteBool("Ventana", "Max", true));
     EXPECT_EQ(ini.LastError(), "");
 
-    const std::string want =
-        "; comentario\r\n"
-        "[general]\r\n"
-        "Nombre = \"  Juan P\xC3\xA9rez  \"  \r\n"
-        "Factor=7\r\n"
-        "Factor2 = 4.5\r\n"
-        "Mascara=0x1F\r\n"
-        "Negativo=0xFFFFFFFF\r\n"
-        "Basura=12abc\r\n"
-        "Vacio=\r\n"
-        "Simples='uno'\r\n"
-        "SoloUna=\"abc\r\n"
-        "Ciudad=M\xC3\xA1laga\r\n"
-        "Nuevo=0.1\r\n"
-        "\r\n"
-        "[General]\r\n"
-        "Nombre=Segundo\r\n"
-        "Extra=1\r\n"
-        "\r\n"
-        "[Otra]\r\n"
-        "nombre=primero\r\n"
-        "NOMBRE=segundo\r\n"
-        "Activo=1\r\n"
-        "Cuenta=3\r\n"
-        "[Ventana]\r\n"
-        "Max=1\r\n";
+    // Only the changed and added lines differ; the Windows-1252 line comes back as UTF-8.
+    std::string want = kIni;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = want.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        want.replace(at, from.size(), to);
+    };
+    replace("Factor=4,5\r\n", "Factor=7\r\n");
+    replace("Ciudad=M\xE1laga\n\r\n", "Ciudad=M\xC3\xA1laga\r\nNuevo=0.1\r\n\r\n");
+    replace("Activo=1\r\n", "Activo=1\r\nCuenta=3\r\n");
+    want += "[Ventana]\r\nMax=1\r\n";
     EXPECT_EQ(Read(dir_ / "q.ini"), want);
     EXPECT_EQ(Entries(), std::vector<std::string>{"q.ini"});
     EXPECT_EQ(ini.ReadFloat("general", "nuevo", 0), 0.1);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Chebyshev.h"
 #include "NumText.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -137,21 +138,8 @@ void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z
 
     if (nc > MaximoCoeficientes)
         Error("DE431: NC=" + I(nc) + " demasiado grande");
-    double T[MaximoCoeficientes];
-    T[0] = 1;
-    if (nc > 1)
-        T[1] = tc;
-    for (int n = 2; n < nc; ++n)
-        T[n] = 2 * tc * T[n - 1] - T[n - 2];
-
-    const double* c = buffer_ + (primero - 1) + s * componentes * nc;
     double v[3] = {0, 0, 0};
-    for (int k = 0; k < componentes; ++k) {
-        double suma = 0;
-        for (int n = 0; n < nc; ++n)
-            suma += c[k * nc + n] * T[n];
-        v[k] = suma;
-    }
+    Chebyshev::Evaluar(buffer_ + (primero - 1) + s * componentes * nc, nc, componentes, tc, v);
     if (Item != ItemNutaciones) {
         v[0] /= h.AU;
         v[1] /= h.AU;

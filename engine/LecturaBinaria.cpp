@@ -13,7 +13,8 @@ TLecturaBinaria::~TLecturaBinaria()
 
 bool TLecturaBinaria::Abrir(const std::filesystem::path& archivo)
 {
-    int fd = ::open(archivo.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO that has taken a catalogue name must not hang.
+    int fd = ::open(archivo.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "Chebyshev.h"
 #include "NumText.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -18,7 +19,7 @@ constexpr int PalabrasPorRegistro = 128;
 constexpr int ND = 2, NI = 6;
 constexpr int SS = ND + (NI + 1) / 2;                          // words per summary
 constexpr int MaximoResumenes = (PalabrasPorRegistro - 3) / SS;   // 25
-constexpr int MaximoCoeficientes = 64;
+constexpr int MaximoCoeficientes = Chebyshev::MaximoCoeficientes;
 
 std::string I(int64_t v) { return NumText::FormatInt(v); }
 
@@ -119,19 +120,8 @@ void TSpkReader::Posicion(const TSpkSegmento& seg, double& x, double& y, double&
     if (!std::isfinite(mid) || !std::isfinite(radio) || !(radio > 0))
         Error("SpkBin: RADIUS no valido en el registro " + I(k) + " del segmento.");
     const double s = (et - mid) / radio;
-    double T[MaximoCoeficientes];
-    T[0] = 1;
-    if (ncoef > 1)
-        T[1] = s;
-    for (int j = 2; j < ncoef; ++j)
-        T[j] = 2 * s * T[j - 1] - T[j - 2];
     double v[3];
-    for (int c = 0; c < 3; ++c) {
-        double suma = 0;
-        for (int j = 0; j < ncoef; ++j)
-            suma += r[static_cast<size_t>(2 + c * ncoef + j)] * T[j];
-        v[c] = suma;
-    }
+    Chebyshev::Evaluar(r.data() + 2, ncoef, 3, s, v);
     x = v[0];
     y = v[1];
     z = v[2];

@@ -20,6 +20,18 @@ inline fs::path CarpetaTemporal(const std::string& nombre)
     return p;
 }
 
+// The message a reader raises when it opens the file; empty when it opens.
+template <typename Lector, typename Error>
+std::string MensajeAlAbrir(const fs::path& p)
+{
+    try {
+        Lector r(p);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
 inline std::string Fixture(const std::string& nombre)
 {
     return std::string(QV_FIXTURES_DIR) + "/jpl/" + nombre;

@@ -14,12 +14,7 @@ namespace {
 
 std::string MensajeAlAbrir(const fs::path& p)
 {
-    try {
-        TDE431Reader r(p);
-    } catch (const EDE431Error& e) {
-        return e.what();
-    }
-    return {};
+    return Sinteticas::MensajeAlAbrir<TDE431Reader, EDE431Error>(p);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "EfemeridesSinteticas.h"
 #include "SpkBin.h"
 
@@ -12,12 +14,7 @@ namespace {
 
 std::string MensajeAlAbrir(const fs::path& p)
 {
-    try {
-        TSpkReader r(p);
-    } catch (const ESpkError& e) {
-        return e.what();
-    }
-    return {};
+    return Sinteticas::MensajeAlAbrir<TSpkReader, ESpkError>(p);
 }
 
 fs::path Escribir(const Sinteticas::TSpk& spk, const std::string& carpeta, const std::string& nombre)
@@ -146,6 +143,11 @@ TEST(SpkBin, ForeignAndDamagedFilesAreRefused)
     Sinteticas::Escribir(corto, bytes);
     EXPECT_NE(MensajeAlAbrir(corto), "");
     EXPECT_NE(MensajeAlAbrir(fs::temp_directory_path() / "qv_jpl_spk_mal" / "no_existe.bsp"), "");
+    // A FIFO is refused at once, without waiting for a writer.
+    const fs::path fifo = fs::temp_directory_path() / "qv_jpl_spk_mal" / "fifo.bsp";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(MensajeAlAbrir(fifo).rfind("SpkBin: no se puede abrir el archivo", 0), 0u);
 }
 
 TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation)

@@ -1,0 +1,806 @@
+#include "Rueda.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "CalcAstrol.h"
+#include "CalcAstron.h"
+#include "DateTimeRtl.h"
+#include "IniFile.h"
+#include "NumText.h"
+#include "TextUtil.h"
+#include "WheelGlyphs.h"
+
+namespace Rueda {
+
+TRuedaConfig RuedaCfg;
+
+namespace {
+
+const char* const kSeccion = "Rueda";
+
+int64_t Nearest(long double v) { return DateTimeRtl::Round(v); }
+
+Integer ClampRadius(int64_t r) { return static_cast<Integer>(std::clamp<int64_t>(r, -kMaxRadius, kMaxRadius)); }
+
+// Difference of two angles wrapped into -180..180.
+Extended Wrap180(Extended d) {
+    if (d > 180) d -= 360;
+    else if (d < -180) d += 360;
+    return d;
+}
+
+// Angular distance folded into 0..180.
+Extended Folded(Extended d) {
+    d = std::fabs(std::fmod(d, 360.0L));
+    return d > 180 ? 360 - d : d;
+}
+
+QString Two(Integer v, const char* suffix) {
+    return QString::fromStdString(NumText::FormatInt(v, 2)) + QString::fromUtf8(suffix);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- settings
+
+void DefaultRuedaSettings(TRuedaConfig& config) { config = TRuedaConfig{}; }
+
+TColor ElementColorOfSign(Integer sign) {
+    const int e = ((sign % 4) + 4) % 4;
+    switch (e) {
+        case 0: return RuedaCfg.ElementColorFire;
+        case 1: return RuedaCfg.ElementColorEarth;
+        case 2: return RuedaCfg.ElementColorAir;
+        default: return RuedaCfg.ElementColorWater;
+    }
+}
+
+void ApplyRuedaColors() {
+    auto& c = ComunData::Colores();
+    for (int p = 1; p <= 12; ++p) c.Planetas[p] = RuedaCfg.PlanetColor[p];
+    c.Elementos[0] = RuedaCfg.SignColorFire;
+    c.Elementos[1] = RuedaCfg.SignColorEarth;
+    c.Elementos[2] = RuedaCfg.SignColorAir;
+    c.Elementos[3] = RuedaCfg.SignColorWater;
+}
+
+void LoadRuedaSettings(TIniFile* ini) {
+    TRuedaConfig& c = RuedaCfg;
+    DefaultRuedaSettings(c);
+    if (!ini) return;
+    const TIniFile& f = *ini;
+    auto I = [&](const char* key, Int32& v) { v = f.ReadInteger(kSeccion, key, v); };
+    auto D = [&](const char* key, double& v) { v = f.ReadFloat(kSeccion, key, v); };
+    auto B = [&](const char* key, bool& v) { v = f.ReadBool(kSeccion, key, v); };
+
+    c.DmsFontName = TextUtil::Trim(f.ReadString(kSeccion, "DmsFontName", c.DmsFontName));
+    if (c.DmsFontName.empty()) c.DmsFontName = "Arial Narrow";
+    I("DmsFontPt", c.DmsFontPt);
+    I("GrosorCuerda", c.GrosorCuerda);
+    D("MinGap", c.MinGap);
+    B("NumExtMedio", c.NumExtMedio);
+    I("ExtOffsetPct", c.ExtOffsetPct);
+    I("PosGlifoExt", c.PosGlifoExt);
+    I("ConectorLenPct", c.ConectorLenPct);
+    c.ConectorLenPct = std::clamp<Int32>(c.ConectorLenPct, 1, 100);
+    I("ConectorGap", c.ConectorGap);
+    D("ConectorGroupEpsDeg", c.ConectorGroupEpsDeg);
+    c.ConectorGroupEpsDeg = std::clamp(c.ConectorGroupEpsDeg, 0.01, 5.0);
+    D("ConectorGroupEpsDegExt", c.ConectorGroupEpsDegExt);
+    c.ConectorGroupEpsDegExt = std::clamp(c.ConectorGroupEpsDegExt, 0.01, 10.0);
+    I("PosGlifo", c.PosGlifo);
+    I("PosDeg", c.PosDeg);
+    I("PosMin", c.PosMin);
+    I("PosSec", c.PosSec);
+    I("PosSig", c.PosSig);
+    I("PosRx", c.PosRx);
+    I("PosDegExt", c.PosDegExt);
+    I("PosMinExt", c.PosMinExt);
+    I("PosSecExt", c.PosSecExt);
+    I("PosSigExt", c.PosSigExt);
+    I("PosRxExt", c.PosRxExt);
+    I("PlanetBlockShiftPx", c.PlanetBlockShiftPx);
+    I("PlanetBlockShiftExtPx", c.PlanetBlockShiftExtPx);
+    I("PosCentro", c.PosCentro);
+    I("PosNumCasa", c.PosNumCasa);
+    I("PosCasasOut", c.PosCasasOut);
+    I("PosSignos", c.PosSignos);
+    I("PosOut1", c.PosOut1);
+    I("PosOut2", c.PosOut2);
+    I("BandaColor", c.BandaColor);
+    c.SignRingMode = static_cast<Byte>(f.ReadInteger(kSeccion, "SignRingMode", 1));
+    I("ElementColorFire", c.ElementColorFire);
+    I("ElementColorEarth", c.ElementColorEarth);
+    I("ElementColorAir", c.ElementColorAir);
+    I("ElementColorWater", c.ElementColorWater);
+    B("UseWindowsGlyphs", c.UseWindowsGlyphs);
+    c.GlyphFontName = TextUtil::Trim(f.ReadString(kSeccion, "GlyphFontName", c.GlyphFontName));
+    if (c.GlyphFontName.empty()) c.GlyphFontName = "StarFont Sans";
+    for (const char* legacy : {"StarFisher", "StarFish", "Star Fisher", "StarfisherUni"})
+        if (TextUtil::SameText(c.GlyphFontName, legacy)) c.GlyphFontName = "HamburgSymbols";
+    I("GlyphFontPt", c.GlyphFontPt);
+    for (int p = 1; p <= 12; ++p) I(("PlanetColor" + std::to_string(p)).c_str(), c.PlanetColor[p]);
+    I("SignColorFire", c.SignColorFire);
+    I("SignColorEarth", c.SignColorEarth);
+    I("SignColorAir", c.SignColorAir);
+    I("SignColorWater", c.SignColorWater);
+    for (int s = 0; s < 12; ++s) I(("SignColor" + std::to_string(s)).c_str(), c.SignColor[s]);
+    c.DmsColorMode = static_cast<Byte>(f.ReadInteger(kSeccion, "DmsColorMode", c.DmsColorMode));
+    if (c.DmsColorMode > 2) c.DmsColorMode = 1;
+    I("DmsFixedColor", c.DmsFixedColor);
+    c.SignColorMode = static_cast<Byte>(f.ReadInteger(kSeccion, "SignColorMode", c.SignColorMode));
+    if (c.SignColorMode > 2) c.SignColorMode = 0;
+    I("ConectorColor", c.ConectorColor);
+    ApplyRuedaColors();
+}
+
+void SaveRuedaSettings(TIniFile* ini) {
+    if (!ini) return;
+    const TRuedaConfig& c = RuedaCfg;
+    TIniFile& f = *ini;
+    auto I = [&](const char* key, int64_t v) { f.WriteInteger(kSeccion, key, static_cast<int>(v)); };
+    auto D = [&](const char* key, double v) { f.WriteFloat(kSeccion, key, v); };
+    auto B = [&](const char* key, bool v) { f.WriteBool(kSeccion, key, v); };
+    f.WriteString(kSeccion, "DmsFontName", c.DmsFontName);
+    I("DmsFontPt", c.DmsFontPt);
+    I("GrosorCuerda", c.GrosorCuerda);
+    D("MinGap", c.MinGap);
+    B("NumExtMedio", c.NumExtMedio);
+    I("ExtOffsetPct", c.ExtOffsetPct);
+    I("PosGlifoExt", c.PosGlifoExt);
+    I("ConectorLenPct", c.ConectorLenPct);
+    I("ConectorGap", c.ConectorGap);
+    D("ConectorGroupEpsDeg", c.ConectorGroupEpsDeg);
+    D("ConectorGroupEpsDegExt", c.ConectorGroupEpsDegExt);
+    I("PosGlifo", c.PosGlifo);
+    I("PosDeg", c.PosDeg);
+    I("PosMin", c.PosMin);
+    I("PosSec", c.PosSec);
+    I("PosSig", c.PosSig);
+    I("PosRx", c.PosRx);
+    I("PosDegExt", c.PosDegExt);
+    I("PosMinExt", c.PosMinExt);
+    I("PosSecExt", c.PosSecExt);
+    I("PosSigExt", c.PosSigExt);
+    I("PosRxExt", c.PosRxExt);
+    I("PlanetBlockShiftPx", c.PlanetBlockShiftPx);
+    I("PlanetBlockShiftExtPx", c.PlanetBlockShiftExtPx);
+    I("PosCentro", c.PosCentro);
+    I("PosNumCasa", c.PosNumCasa);
+    I("PosCasasOut", c.PosCasasOut);
+    I("PosSignos", c.PosSignos);
+    I("PosOut1", c.PosOut1);
+    I("PosOut2", c.PosOut2);
+    I("BandaColor", c.BandaColor);
+    I("SignRingMode", c.SignRingMode);
+    I("ElementColorFire", c.ElementColorFire);
+    I("ElementColorEarth", c.ElementColorEarth);
+    I("ElementColorAir", c.ElementColorAir);
+    I("ElementColorWater", c.ElementColorWater);
+    B("UseWindowsGlyphs", c.UseWindowsGlyphs);
+    f.WriteString(kSeccion, "GlyphFontName", c.GlyphFontName);
+    I("GlyphFontPt", c.GlyphFontPt);
+    for (int p = 1; p <= 12; ++p) I(("PlanetColor" + std::to_string(p)).c_str(), c.PlanetColor[p]);
+    I("SignColorFire", c.SignColorFire);
+    I("SignColorEarth", c.SignColorEarth);
+    I("SignColorAir", c.SignColorAir);
+    I("SignColorWater", c.SignColorWater);
+    for (int s = 0; s < 12; ++s) I(("SignColor" + std::to_string(s)).c_str(), c.SignColor[s]);
+    I("DmsColorMode", c.DmsColorMode);
+    I("DmsFixedColor", c.DmsFixedColor);
+    I("SignColorMode", c.SignColorMode);
+    I("ConectorColor", c.ConectorColor);
+}
+
+// ---------------------------------------------------------------- glyphs
+
+namespace {
+
+// Key "glyph|colour" (colour as its signed integer value).
+std::unordered_map<std::string, QImage>*& Cache() {
+    static std::unordered_map<std::string, QImage>* cache = nullptr;
+    return cache;
+}
+
+}  // namespace
+
+void DrawGlyph(TCanvas* canvas, const TRect& rect, const TImageList* imageList, int n, TColor colour) {
+    WheelGlyphs::DrawGlyphInRect(canvas, rect, imageList, n, colour, RuedaCfg.UseWindowsGlyphs,
+                                 RuedaCfg.GlyphFontName, RuedaCfg.GlyphFontPt);
+}
+
+int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n) {
+    return WheelGlyphs::MeasureGlyph(canvas, imageList, n, RuedaCfg.UseWindowsGlyphs, RuedaCfg.GlyphFontName,
+                                     RuedaCfg.GlyphFontPt);
+}
+
+void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, int n, TColor colour) {
+    if (!canvas) return;
+    if (RuedaCfg.UseWindowsGlyphs && WheelGlyphs::CanDrawGlyph(n, true, RuedaCfg.GlyphFontName)) {
+        WheelGlyphs::DrawGlyphAt(canvas, x, y, imageList, n, colour, RuedaCfg.UseWindowsGlyphs,
+                                 RuedaCfg.GlyphFontName, Canvas::ClampFontPt(RuedaCfg.GlyphFontPt));
+        return;
+    }
+    if (const QImage* bmp = GetTintedGlyphBitmap(imageList, n, colour))
+        canvas->Draw(x - bmp->width() / 2, y - bmp->height() / 2, *bmp, false);
+}
+
+const QImage* GetTintedGlyphBitmap(const TImageList* imageList, int n, TColor colour) {
+    if (!imageList || !imageList->Has(n)) return nullptr;
+    auto*& cache = Cache();
+    if (!cache) cache = new std::unordered_map<std::string, QImage>();
+    const std::string key = std::to_string(n) + "|" + std::to_string(colour);
+    auto it = cache->find(key);
+    if (it != cache->end()) return &it->second;
+    QImage bmp = Canvas::WhiteTransparent(WheelGlyphs::TintGlyph(imageList->Image(n), colour));
+    return &cache->emplace(key, std::move(bmp)).first->second;
+}
+
+void FreeGlyphBitmapCache() {
+    delete Cache();
+    Cache() = nullptr;
+}
+
+int GlyphBitmapCacheCount() { return Cache() ? static_cast<int>(Cache()->size()) : 0; }
+
+// ---------------------------------------------------------------- geometry
+
+void CalcRuedaGeom(int64_t Rg, TRuedaGeom& g) {
+    const TRuedaConfig& c = RuedaCfg;
+    auto R = [&](int64_t p) { return Nearest(static_cast<long double>(Rg * p) / 1000.0L); };
+    const int64_t s = std::clamp<int64_t>(c.PlanetBlockShiftPx, -40, 40);
+    const int64_t t = std::clamp<int64_t>(c.PlanetBlockShiftExtPx, -40, 40);
+    const int64_t e = Nearest(static_cast<long double>(Rg * c.ExtOffsetPct) / 100.0L);
+    g.RCasasOut = ClampRadius(R(c.PosCasasOut));
+    g.RCentro = ClampRadius(R(c.PosCentro));
+    g.RNumCasa = ClampRadius(R(c.PosNumCasa));
+    g.RNumCasaTexto = ClampRadius(R(int64_t(c.PosNumCasa) - 25));
+    g.RSignos = ClampRadius(R(c.PosSignos));
+    g.ROut1 = ClampRadius(R(c.PosOut1));
+    g.ROut2 = ClampRadius(R(c.PosOut2));
+    g.RGradoCuspide = ClampRadius(R(int64_t(c.PosSignos) - 8));
+    g.RMinutoCuspide = ClampRadius(R(c.PosSignos));
+    g.RSegundoCuspide = ClampRadius(R(c.PosSignos));
+    g.RGlifo = ClampRadius(R(c.PosGlifo) + s);
+    g.RDeg = ClampRadius(R(c.PosDeg) + s);
+    g.RMin = ClampRadius(R(c.PosMin) + s);
+    g.RSec = ClampRadius(R(c.PosSec) + s);
+    g.RSig = ClampRadius(R(c.PosSig) + s);
+    g.RRx = ClampRadius(R(c.PosRx) + s);
+    g.RBaseExt = ClampRadius(Nearest(Rg * 0.72L) + e);
+    g.RCuspideExt = ClampRadius(Nearest(Rg * 0.88L) + e);
+    g.RNumCasaExt = ClampRadius(Nearest(Rg * 0.91L) + e);
+    g.RGlifoExt = ClampRadius(R(c.PosGlifoExt) + e + t);
+    g.RDegExt = ClampRadius(R(c.PosDegExt) + e + t);
+    g.RMinExt = ClampRadius(R(c.PosMinExt) + e + t);
+    g.RSecExt = ClampRadius(R(c.PosSecExt) + e + t);
+    g.RSigExt = ClampRadius(R(c.PosSigExt) + e + t);
+    g.RRxExt = ClampRadius(R(c.PosRxExt) + e + t);
+}
+
+int64_t WheelRadius(int64_t R, bool doubleWheel) {
+    if (doubleWheel || RuedaCfg.PosOut2 <= 0) return R;
+    return std::min<int64_t>(Nearest(static_cast<long double>(R * 880) / RuedaCfg.PosOut2), kMaxRadius);
+}
+
+void GetCasas(const TCartaData& chart, bool ascensional, InfoCasas& cusps) {
+    cusps = ascensional ? chart.CasasAR : chart.Casas;
+}
+
+Extended GiroDeCuspide(Extended cusp1) {
+    return CalcAstron::Normalizar360(180 - CalcAstron::Normalizar360(cusp1));
+}
+
+void PolarPoint(TPoint centre, int64_t r, TPoint& point, Extended angle) {
+    const Extended rad = angle * CalcAstron::GradARad;
+    const int64_t x = centre.X + Nearest(std::cos(rad) * static_cast<Extended>(r));
+    const int64_t y = centre.Y - Nearest(std::sin(rad) * static_cast<Extended>(r));
+    point.X = ClampRadius(x);
+    point.Y = ClampRadius(y);
+}
+
+void Circle(TCanvas* canvas, TPoint c, int64_t r) {
+    if (!canvas) return;
+    canvas->Ellipse(ClampRadius(c.X - r), ClampRadius(c.Y - r), ClampRadius(c.X + r + 1), ClampRadius(c.Y + r + 1));
+}
+
+void TextAtPolar(TCanvas* canvas, TPoint centre, int64_t r, const QString& text, Extended angle) {
+    if (!canvas || text.isEmpty()) return;
+    TPoint p;
+    PolarPoint(centre, r, p, angle);
+    const TSize ext = canvas->TextExtent(text);
+    canvas->TextOut(p.X - ext.cx / 2, p.Y - ext.cy / 2, text);
+}
+
+void SplitDMS(Extended longitude, Integer& deg, Integer& min, Integer& sec) {
+    const Extended n = CalcAstron::Normalizar360(longitude);
+    Extended x = n - 30 * ComunData::SignoDeLongitud(static_cast<double>(n));
+    while (x < 0) x += 30;
+    while (x >= 30) x -= 30;
+    deg = static_cast<Integer>(std::trunc(x));
+    const Extended fx = x - std::trunc(x);
+    const Extended m = fx * 60;
+    min = static_cast<Integer>(std::trunc(m));
+    sec = static_cast<Integer>(Nearest((m - std::trunc(m)) * 60));
+    if (sec >= 60) {
+        sec = 0;
+        ++min;
+    }
+    if (min >= 60) {
+        min = 0;
+        ++deg;
+    }
+    if (deg >= 30) deg = 29;
+}
+
+void SetDmsFont(TCanvas* canvas, TColor colour) {
+    if (!canvas) return;
+    canvas->Font.Name = RuedaCfg.DmsFontName;
+    canvas->Font.Size = Canvas::ClampFontPt(RuedaCfg.DmsFontPt);
+    canvas->Font.Color = colour;
+    canvas->Font.Bold = false;
+    canvas->Font.Charset = TFontCharset::Default;
+    canvas->Brush.Style = TBrushStyle::Clear;
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+bool CuspsUsable(const InfoCasas& cusps) {
+    return cusps.size() >= 13 && ComunData::EsNumeroValido(cusps[1].Longitud);
+}
+
+void SolidPen(TCanvas* c, TColor colour, int width = 1) {
+    c->Pen.Style = TPenStyle::Solid;
+    c->Pen.Color = colour;
+    c->Pen.Width = Canvas::ClampPenWidth(width);
+}
+
+}  // namespace
+
+void DrawRings(const TRuedaCtx& ctx) {
+    TCanvas* c = ctx.Canvas;
+    const TRuedaGeom& g = ctx.Geom;
+    c->Pen.Style = TPenStyle::Clear;
+    c->Brush.Style = TBrushStyle::Solid;
+    c->Brush.Color = ColorRGB(251, 252, 252);
+    Circle(c, ctx.Centro, g.RCasasOut);
+    c->Brush.Color = ColorRGB(255, 255, 245);
+    Circle(c, ctx.Centro, g.RCentro);
+    if (RuedaCfg.SignRingMode == 1)
+        DrawElementSectors(ctx);
+    else
+        DrawBandRing(ctx);
+    c->Brush.Style = TBrushStyle::Clear;
+    SolidPen(c, clBlack);
+    for (Integer r : {g.ROut2, g.ROut1, g.RCasasOut, g.RNumCasa, g.RCentro}) Circle(c, ctx.Centro, r);
+}
+
+void DrawElementSectors(const TRuedaCtx& ctx) {
+    const Integer rs = ctx.Geom.RSignos;
+    const int outer = ClampRadius(int64_t(rs) + 13), inner = std::max<Integer>(1, rs - 13);
+    for (int i = 0; i < 12; ++i) {
+        std::vector<TPoint> poly;
+        poly.reserve(18);
+        poly.push_back(ctx.Centro);
+        for (int k = 0; k <= 16; ++k) {
+            TPoint p;
+            PolarPoint(ctx.Centro, int64_t(rs) + 15, p, ctx.Giro + 30.0L * i + k * 30.0L / 16.0L);
+            poly.push_back(p);
+        }
+        ctx.Canvas->FillRing(ctx.Centro, outer, inner, &poly, ElementColorOfSign(i));
+    }
+}
+
+void DrawBandRing(const TRuedaCtx& ctx) {
+    const Integer rs = ctx.Geom.RSignos;
+    ctx.Canvas->FillRing(ctx.Centro, ClampRadius(int64_t(rs) + 13), std::max<Integer>(1, rs - 13), nullptr,
+                         RuedaCfg.BandaColor);
+}
+
+void DrawCuspSigns(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
+    if (kvl) return;
+    for (int k = 1; k <= 12 && k < static_cast<int>(cusps.size()); ++k) {
+        if (!ComunData::EsNumeroValido(cusps[k].Longitud)) continue;
+        const Extended lon = CalcAstron::Normalizar360(cusps[k].Longitud);
+        const Integer s = ComunData::SignoDeLongitud(static_cast<double>(lon));
+        TPoint p;
+        PolarPoint(ctx.Centro, ctx.Geom.RSignos, p, CalcAstron::Normalizar360(ctx.Giro + lon));
+        const TColor colour = RuedaCfg.SignColorMode == 2 ? RuedaCfg.SignColor[s] : ComunData::ColorElemento(s);
+        DrawWheelGlyph(ctx.Canvas, p.X, p.Y, ctx.Glifos, s, colour);
+    }
+}
+
+void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
+    TCanvas* c = ctx.Canvas;
+    const TRuedaGeom& g = ctx.Geom;
+    const int n = std::min<int>(12, static_cast<int>(cusps.size()) - 1);
+    auto valid = [&](int k) { return k <= n && ComunData::EsNumeroValido(cusps[k].Longitud); };
+    SolidPen(c, clBlack);
+    for (int k = 1; k <= n; ++k) {
+        if (!valid(k)) continue;
+        const Extended a = CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud);
+        TPoint p1, p2;
+        PolarPoint(ctx.Centro, g.RCasasOut, p1, a);
+        PolarPoint(ctx.Centro, g.RCentro, p2, a);
+        c->Line(p1.X, p1.Y, p2.X, p2.Y);
+    }
+    SetDmsFont(c, clBlack);
+    for (int k = 1; k <= n; ++k) {
+        if (!valid(k)) continue;
+        const Extended lon = CalcAstron::Normalizar360(cusps[k].Longitud);
+        const Extended a = CalcAstron::Normalizar360(ctx.Giro + lon);
+        if (kvl) {
+            TextAtPolar(c, ctx.Centro, g.RGradoCuspide,
+                        QString::number(CalcAstrol::PesoAngularDeCasa(k)) + QString::fromUtf8("°"), a);
+            continue;
+        }
+        Integer d, m, s;
+        SplitDMS(lon, d, m, s);
+        const Extended sgn = a >= 180 ? 1 : -1;   // lower half: degrees before the sign glyph
+        TextAtPolar(c, ctx.Centro, g.RGradoCuspide, Two(d, "°"), CalcAstron::Normalizar360(a - 4 * sgn));
+        TextAtPolar(c, ctx.Centro, g.RMinutoCuspide, Two(m, "'"), CalcAstron::Normalizar360(a + 4 * sgn));
+        TextAtPolar(c, ctx.Centro, g.RSegundoCuspide, Two(s, "\""), CalcAstron::Normalizar360(a + 8 * sgn));
+    }
+    SetDmsFont(c, clBlack);
+    for (int k = 1; k <= n; ++k) {
+        if (!valid(k)) continue;
+        const Extended lon = CalcAstron::Normalizar360(cusps[k].Longitud);
+        const int next = k == 12 ? 1 : k + 1;
+        const Extended nextLon =
+            CalcAstron::Normalizar360(valid(next) ? Extended(cusps[next].Longitud) : lon + 30);
+        const Extended half = Folded(nextLon - lon) / 2;
+        TextAtPolar(c, ctx.Centro, g.RNumCasaTexto, QString::number(k),
+                    CalcAstron::Normalizar360(ctx.Giro + lon + half));
+    }
+}
+
+void DrawOuterCusps(const TRuedaCtx& ctx, const InfoCasas& cusps) {
+    TCanvas* c = ctx.Canvas;
+    const TRuedaGeom& g = ctx.Geom;
+    const int n = std::min<int>(12, static_cast<int>(cusps.size()) - 1);
+    SolidPen(c, clNavy);
+    for (int k = 1; k <= n; ++k) {
+        if (!ComunData::EsNumeroValido(cusps[k].Longitud)) continue;
+        const Extended a = CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud);
+        TPoint p1, p2;
+        PolarPoint(ctx.Centro, g.RBaseExt, p1, a);
+        PolarPoint(ctx.Centro, g.RCuspideExt, p2, a);
+        c->Line(p1.X, p1.Y, p2.X, p2.Y);
+    }
+    c->Font.Name = "MS Sans Serif";
+    c->Font.Size = 9;
+    c->Font.Color = clNavy;
+    c->Font.Bold = false;
+    c->Brush.Style = TBrushStyle::Clear;
+    for (int k = 1; k <= n; ++k) {
+        if (!ComunData::EsNumeroValido(cusps[k].Longitud)) continue;
+        const Extended a = CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud);
+        TextAtPolar(c, ctx.Centro, g.RNumCasaExt, QString::number(k), a);
+    }
+}
+
+void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner, const TTablasOrbes& orbs,
+               const TFiltroAgenda& filter, bool imagenVector, bool doubleWheel, const TCartaData& outer,
+               bool innerAscensional, bool outerAscensional, const TImageList* glyphs, bool fillWhite,
+               bool innerKVL, bool outerKVL) {
+    if (!canvas || rect.Left >= rect.Right || rect.Bottom <= rect.Top) return;
+    TRuedaCtx ctx;
+    ctx.Canvas = canvas;
+    ctx.Glifos = glyphs;
+    ctx.Centro = TPoint{static_cast<int>((int64_t(rect.Left) + rect.Right) / 2),
+                        static_cast<int>((int64_t(rect.Top) + rect.Bottom) / 2)};
+    const int64_t R = static_cast<int64_t>(
+        std::trunc(std::min<int64_t>(int64_t(rect.Right) - rect.Left, int64_t(rect.Bottom) - rect.Top) * 0.5));
+    if (R <= 0) return;
+    CalcRuedaGeom(WheelRadius(R, doubleWheel), ctx.Geom);
+
+    InfoCasas cusps;
+    GetCasas(inner, innerAscensional, cusps);
+    const bool usable = CuspsUsable(cusps);
+    ctx.Giro = usable ? GiroDeCuspide(cusps[1].Longitud) : 0;
+
+    if (fillWhite) {
+        canvas->Brush.Style = TBrushStyle::Solid;
+        canvas->Brush.Color = clWhite;
+        canvas->FillRect(rect);
+    }
+    DrawRings(ctx);
+    if (!usable) return;
+    DrawCuspSigns(ctx, cusps, innerKVL);
+    DrawCusps(ctx, cusps, innerKVL);
+    if (inner.Planetas.size() < 13) return;
+
+    TPlanetaVisArray vis;
+    LayoutPlanets(inner.Planetas, vis, innerAscensional, cusps[10].Longitud, RuedaCfg.MinGap, false);
+    DrawAspectChords(ctx, inner, vis, orbs, filter, imagenVector, innerAscensional);
+    const TRuedaGeom& g = ctx.Geom;
+    DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false, innerKVL);
+
+    if (!doubleWheel) return;
+    InfoCasas outerCusps;
+    GetCasas(outer, outerAscensional, outerCusps);
+    if (!CuspsUsable(outerCusps)) return;
+    DrawOuterCusps(ctx, outerCusps);
+    if (outer.Planetas.size() < 13) return;
+    TPlanetaVisArray visExt;
+    LayoutPlanets(outer.Planetas, visExt, outerAscensional, outerCusps[10].Longitud, RuedaCfg.MinGap, true);
+    DrawPlanetStacks(ctx, visExt, g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt, g.RCasasOut,
+                     true, outerKVL);
+}
+
+// ---------------------------------------------------------------- layout and stacks
+
+void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascensional, Extended reference,
+                   Extended minGap, bool outer) {
+    vis.fill(TPlanetaVis{});
+    if (bodies.size() < 13) return;
+    const Extended gap = minGap < 1.0L ? 1.0L : minGap;
+
+    struct Item {
+        int idx;   // 0..11
+        Extended key;
+    };
+    std::vector<Item> list;
+    for (int p = 1; p <= 12; ++p) {
+        const RecPlaneta& b = bodies[p];
+        const Extended lon = ascensional ? b.PosicionAscensional : b.Longitud;
+        if (!ComunData::EsNumeroValido(lon)) continue;
+        TPlanetaVis& v = vis[p - 1];
+        v.Visible = true;
+        v.TrueLon = v.DrawLon = CalcAstron::Normalizar360(lon);
+        v.Sign = ComunData::SignoDeLongitud(static_cast<double>(lon));
+        v.Retro = b.Retrogrado;
+        v.Color = ComunData::ColorPlaneta(p);
+        const Extended q = std::fabs(b.PosicionCuadrante);
+        const Extended fq = q - std::trunc(q);
+        v.Deg = static_cast<Int32>(std::trunc(q));
+        v.Min = static_cast<Int32>(std::trunc(fq * 60));
+        v.Sec = static_cast<Int32>(Nearest((fq * 60 - v.Min) * 60));
+        if (v.Sec >= 60) {
+            v.Sec -= 60;
+            ++v.Min;
+        }
+        if (v.Min >= 60) {
+            v.Min -= 60;
+            ++v.Deg;
+        }
+        Extended key = lon - reference;
+        while (key < 0) key += 360;
+        key = std::fmod(key, 360.0L);
+        list.push_back({p - 1, key});
+    }
+    const int n = static_cast<int>(list.size());
+    if (n == 0) return;
+    for (int i = 0; i < n - 1; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (list[j].key < list[i].key) std::swap(list[i], list[j]);
+
+    auto L = [&](int i) -> Extended& { return vis[list[i].idx].DrawLon; };
+    if (!outer) {
+        for (int pass = 0; pass < 10; ++pass) {
+            int i = 0;
+            while (i < n) {
+                int end = i;   // last entry of the run
+                while (end + 1 < n && std::fabs(Wrap180(L(end + 1) - L(end))) < gap) ++end;
+                const int count = end - i + 1;
+                if (count >= 2) {
+                    const Extended base = L(i);
+                    Extended sum = 0;
+                    for (int k = i; k <= end; ++k) sum += Wrap180(L(k) - base);
+                    const Extended mean = CalcAstron::Normalizar360(base + sum / count);
+                    for (int k = 0; k < count; ++k)
+                        L(i + k) = CalcAstron::Normalizar360(mean - (count - 1) * gap / 2 + k * gap);
+                }
+                i = end + 1;
+            }
+        }
+    } else {
+        for (int pass = 0; pass < 50; ++pass) {
+            for (int i = 0; i < n - 1; ++i) {
+                for (int j = i + 1; j < n; ++j) {
+                    const Extended d = Wrap180(L(j) - L(i));
+                    if (std::fabs(d) >= gap) continue;
+                    const Extended push = 0.2L * (gap - std::fabs(d));
+                    if (d >= 0) {
+                        L(j) = CalcAstron::Normalizar360(L(j) + push);
+                        L(i) = CalcAstron::Normalizar360(L(i) - push);
+                    } else {
+                        L(j) = CalcAstron::Normalizar360(L(j) - push);
+                        L(i) = CalcAstron::Normalizar360(L(i) + push);
+                    }
+                }
+            }
+        }
+    }
+}
+
+Extended GroupAnchor(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int p, bool outer) {
+    const TPlanetaVis& me = vis[p - 1];
+    const Extended eps = outer ? RuedaCfg.ConectorGroupEpsDegExt : RuedaCfg.ConectorGroupEpsDeg;
+    Extended sx = 0, sy = 0;
+    int count = 0;
+    for (const TPlanetaVis& q : vis) {
+        if (!q.Visible || Folded(q.TrueLon - me.TrueLon) > eps) continue;
+        const Extended a = CalcAstron::Normalizar360(ctx.Giro + q.TrueLon) * CalcAstron::GradARad;
+        sx += std::cos(a);
+        sy += std::sin(a);
+        ++count;
+    }
+    if (count < 2) return CalcAstron::Normalizar360(ctx.Giro + me.TrueLon);
+    return CalcAstron::Normalizar360(std::atan2(sy, sx) * CalcAstron::RadAGrad);
+}
+
+void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGlifo, int rDeg, int rMin,
+                      int rSec, int rSig, int rRx, int base, bool outer, bool kvl) {
+    TCanvas* c = ctx.Canvas;
+    const TRuedaConfig& cfg = RuedaCfg;
+    int h;
+    if (cfg.UseWindowsGlyphs)
+        h = WheelGlyphs::GlyphHalfHeight(c, cfg.GlyphFontName, Canvas::ClampFontPt(int64_t(cfg.GlyphFontPt) + 1));
+    else
+        h = ctx.Glifos ? ctx.Glifos->Height() / 2 : 10;
+    const int64_t w = int64_t(h) + cfg.ConectorGap;
+
+    for (int p = 1; p <= 12; ++p) {
+        const TPlanetaVis& v = vis[p - 1];
+        if (!v.Visible) continue;
+        const Extended A = CalcAstron::Normalizar360(ctx.Giro + v.DrawLon);
+        const Extended B = GroupAnchor(ctx, vis, p, outer);
+        TPoint p1, p2;
+        if (!outer) {
+            PolarPoint(ctx.Centro, std::max<int64_t>(1, int64_t(base) - cfg.ConectorGap), p1, B);
+            PolarPoint(ctx.Centro, rGlifo < base ? rGlifo + w : rGlifo - w, p2, A);
+        } else {
+            PolarPoint(ctx.Centro, std::max<int64_t>(1, int64_t(ctx.Geom.RSignos) + 13 - cfg.ConectorGap), p1, B);
+            PolarPoint(ctx.Centro, rGlifo - w, p2, A);
+        }
+        if (std::abs(int64_t(p1.X) - p2.X) < 150 && std::abs(int64_t(p1.Y) - p2.Y) < 150) {
+            SolidPen(c, cfg.ConectorColor);
+            c->Line(p2.X, p2.Y, p1.X, p1.Y);
+            if (!outer) {
+                c->Brush.Style = TBrushStyle::Solid;
+                c->Brush.Color = clWhite;
+                c->Ellipse(p1.X - 1, p1.Y - 1, p1.X + 1, p1.Y + 1);
+                c->Brush.Style = TBrushStyle::Clear;
+            }
+        }
+        TPoint g;
+        PolarPoint(ctx.Centro, rGlifo, g, A);
+        DrawWheelGlyph(c, g.X, g.Y, ctx.Glifos, p + 11, v.Color);
+
+        const TColor label = cfg.DmsColorMode == 0 ? v.Color : cfg.DmsColorMode == 2 ? cfg.DmsFixedColor : clBlack;
+        if (kvl) {
+            SetDmsFont(c, label);
+            TextAtPolar(c, ctx.Centro, rDeg, Two(v.Deg, "°"), A);
+            TextAtPolar(c, ctx.Centro, rMin, Two(v.Min, "'"), A);
+            TextAtPolar(c, ctx.Centro, rSec, Two(v.Sec, "\""), A);
+        } else if (ComunData::EsNumeroValido(v.TrueLon)) {
+            Integer d, m, s;
+            SplitDMS(v.TrueLon, d, m, s);
+            SetDmsFont(c, label);
+            TextAtPolar(c, ctx.Centro, rDeg, Two(d, "°"), A);
+            TextAtPolar(c, ctx.Centro, rMin, Two(m, "'"), A);
+            TextAtPolar(c, ctx.Centro, rSec, Two(s, "\""), A);
+            const TColor sc = cfg.SignColorMode == 1   ? ComunData::ColorElemento(v.Sign)
+                              : cfg.SignColorMode == 2 ? cfg.SignColor[std::clamp(v.Sign, 0, 11)]
+                                                       : v.Color;
+            TPoint sp;
+            PolarPoint(ctx.Centro, rSig, sp, A);
+            DrawWheelGlyph(c, sp.X, sp.Y, ctx.Glifos, v.Sign, sc);
+        }
+        if (v.Retro && p > 2) {
+            SetDmsFont(c, clMaroon);
+            TextAtPolar(c, ctx.Centro, rRx, QStringLiteral("Rx"), A);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- chords
+
+TColor VectorColor(Integer vector) {
+    switch (vector) {
+        case 0: case 2: case 4: case 8: case 10: return ColorRGB(0, 0, 255);
+        case 3: case 6: case 9: case 12: return ColorRGB(255, 0, 0);
+        case 5: case 7: case 11: return ColorRGB(0, 128, 0);
+        default: return ColorRGB(34, 139, 34);
+    }
+}
+
+void CollectChords(const TCartaData& chart, const TPlanetaVisArray& vis, const InfoCasas& cusps, Extended giro,
+                   bool ascensional, const TTablasOrbes& orbs, const TFiltroAgenda& filter,
+                   std::vector<TCuerdaVector>& chords, int& count) {
+    count = 0;
+    chords.clear();
+    auto any = [](const auto& arr) { return std::any_of(arr.begin(), arr.end(), [](Byte b) { return b != 0; }); };
+    const bool anyMode = filter.ModoPlanetaPlaneta || filter.ModoPlanetaCasa || filter.ModoCasaPlaneta ||
+                         filter.ModoCasaCasa;
+    if (!any(filter.VectoresAngulo) || !anyMode || !(any(filter.Planetas) || any(filter.Casas))) return;
+    if (chart.Planetas.size() < 13 || cusps.size() < 13) return;
+
+    CalcAstrol::THabilitados enabled(13);
+    for (int k = 0; k < 13; ++k) enabled[k] = filter.VectoresAngulo[k] != 0;
+    TVectores list;
+    CalcAstrol::ListarVectores(chart.Planetas, chart.Casas, chart.CasasAR, orbs,
+                               ascensional ? ComunData::MarcoAscensional : ComunData::MarcoZodiacal, enabled, list);
+    for (const TVector& v : list) {
+        if (!CalcAstrol::VectorPermitido(v, filter)) continue;
+        auto end = [&](Byte tipo, Byte idx, Extended& lon, char& kind) {
+            if (idx < 1 || idx > 12) return false;
+            if (tipo == ComunData::TipoPlaneta) {
+                lon = vis[idx - 1].DrawLon;
+                kind = 'P';
+            } else {
+                lon = cusps[idx].Longitud;
+                kind = 'C';
+            }
+            return ComunData::EsNumeroValido(lon);
+        };
+        TCuerdaVector ch;
+        if (!end(v.TipoA, v.IndiceA, ch.LonA, ch.KindA) || !end(v.TipoB, v.IndiceB, ch.LonB, ch.KindB)) continue;
+        if (count >= kMaxCuerdas) break;
+        ch.Vector = v.Aspecto;
+        const int64_t ba = static_cast<int64_t>(std::trunc(CalcAstron::Normalizar360(giro + ch.LonA) / 3));
+        const int64_t bb = static_cast<int64_t>(std::trunc(CalcAstron::Normalizar360(giro + ch.LonB) / 3));
+        ch.Key = (std::min(ba, bb) << 32) | std::max(ba, bb);
+        chords.push_back(ch);
+        ++count;
+    }
+}
+
+void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, int count, bool imagenVector) {
+    const Integer rc = ctx.Geom.RCentro;
+    if (count <= 0 || rc <= 0) return;
+    count = std::min<int>(count, static_cast<int>(chords.size()));
+    TCanvas* c = ctx.Canvas;
+    const int width = Canvas::ClampPenWidth(std::max<int64_t>(1, RuedaCfg.GrosorCuerda));
+    const Extended spacing = std::clamp<Extended>(rc / 100.0L, 0.25L, 0.75L);
+    c->Brush.Style = TBrushStyle::Clear;
+    for (int i = 0; i < count; ++i) {
+        const TCuerdaVector& ch = chords[i];
+        int n = 0, j = 0;
+        for (int k = 0; k < count; ++k) {
+            if (chords[k].Key != ch.Key) continue;
+            ++n;
+            if (k < i) ++j;
+        }
+        const Extended offset = (j - (n - 1) / 2.0L) * spacing;
+        Extended a = CalcAstron::Normalizar360(ctx.Giro + ch.LonA);
+        Extended b = CalcAstron::Normalizar360(ctx.Giro + ch.LonB);
+        if (ch.KindA == 'P' && ch.KindB == 'C') {
+            a += offset;
+        } else if (ch.KindA == 'C' && ch.KindB == 'P') {
+            b += offset;
+        } else {
+            a += offset / 2;
+            b -= offset / 2;
+        }
+        a = CalcAstron::Normalizar360(a);
+        b = CalcAstron::Normalizar360(b);
+        TPoint p1, p2;
+        PolarPoint(ctx.Centro, rc, p1, a);
+        PolarPoint(ctx.Centro, rc, p2, b);
+        SolidPen(c, VectorColor(ch.Vector), width);
+        c->Line(p1.X, p1.Y, p2.X, p2.Y);
+        if (imagenVector && ch.Vector >= 0 && ch.Vector <= 12 && ctx.Glifos && ctx.Glifos->Count() > 24 + ch.Vector) {
+            const int mx = std::min(p1.X, p2.X) + std::abs(p1.X - p2.X) / 2;
+            const int my = std::min(p1.Y, p2.Y) + std::abs(p1.Y - p2.Y) / 2;
+            DrawWheelGlyph(c, mx, my, ctx.Glifos, 24 + ch.Vector, VectorColor(ch.Vector));
+        }
+    }
+}
+
+void DrawAspectChords(const TRuedaCtx& ctx, const TCartaData& chart, const TPlanetaVisArray& vis,
+                      const TTablasOrbes& orbs, const TFiltroAgenda& filter, bool imagenVector, bool ascensional) {
+    InfoCasas cusps;
+    GetCasas(chart, ascensional, cusps);
+    std::vector<TCuerdaVector> chords;
+    int count = 0;
+    CollectChords(chart, vis, cusps, ctx.Giro, ascensional, orbs, filter, chords, count);
+    DrawChords(ctx, chords, count, imagenVector);
+}
+
+}  // namespace Rueda

@@ -59,7 +59,7 @@ void BM_CalcularCalculoCarta(benchmark::State& state) {
     JPLEngine::LiberarCatalogo();
     TCalculoCarta calc;
     CalcularCartaB(Entrada(Anio(state)), calc.Radix);
-    calc.FechaObjetivo = DateTimeRtl::EncodeDateTime(Anio(state) + 30, 6, 1, 12, 0, 0, 0);
+    calc.FechaObjetivo = DateTimeRtl::EncodeDateTime(Anio(state), 9, 1, 12, 0, 0, 0);
     Estado().Reiniciar();
     for (auto _ : state) {
         CalcularCalculoCarta(calc, false, TLatitud(40.4168), TLongitudEste(-3.7038), TFechaLocal(0),
@@ -74,7 +74,7 @@ void BM_PuntosEnFecha(benchmark::State& state) {
     JPLEngine::LiberarCatalogo();
     TCartaData radix;
     CalcularCartaB(Entrada(Anio(state)), radix);
-    const double objetivo = DateTimeRtl::EncodeDateTime(Anio(state) + 30, 6, 1, 12, 0, 0, 0);
+    const double objetivo = DateTimeRtl::EncodeDateTime(Anio(state), 9, 1, 12, 0, 0, 0);
     InfoPlanetas p;
     InfoCasas c;
     for (auto _ : state) {

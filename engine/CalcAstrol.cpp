@@ -407,7 +407,39 @@ void ExigirPlanetasFinitos(const InfoPlanetas& p) {
     }
 }
 
-void Pipeline(const TEntrada& e, TCartaData& salida, bool sinUbicacion, Decodificacion modo,
+// Steps 2 and 3 of the finishing step (the bodies); the cusps' step is
+// idempotent, so a chart finished once needs only this part again.
+void FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas) {
+    for (int i = 1; i < static_cast<int>(planetas.size()); ++i) {
+        RecPlaneta& p = planetas[i];
+        p.Longitud = CalcAstron::Normalizar360(p.Longitud);
+        p.LongitudNormal = p.Longitud;
+        p.Signo = static_cast<Byte>(ComunData::SignoDeLongitud(static_cast<double>(p.Longitud)) + 1);
+        p.PosicionAscensional = std::isfinite(p.PosicionAscensional)
+                                    ? CalcAstron::Normalizar360(p.PosicionAscensional)
+                                    : 0;
+    }
+    if (planetas.size() >= N && casas.size() >= N) {
+        RecPlaneta& pf = planetas[ComunData::cParteFortuna];
+        const Extended sol = planetas[ComunData::cSol].Longitud;
+        if (pf.Longitud == 0 || pf.Longitud == sol) {
+            pf.Longitud = CalcAstron::Normalizar360(planetas[ComunData::cLuna].Longitud +
+                                                    casas[ComunData::cAscendente].Longitud - sol);
+            pf.LongitudNormal = pf.Longitud;
+            pf.Signo =
+                static_cast<Byte>(ComunData::SignoDeLongitud(static_cast<double>(pf.Longitud)) + 1);
+        }
+    }
+}
+
+// What step 14 does: nothing, the house placement with the finishing step, or
+// (for a whole chart) that followed by the Part of Fortune.
+enum class Ubicacion { No, Si, ConParteFortuna };
+
+void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& casasAR,
+                    TLatitud latitud, TOblicuidad oblicuidad);
+
+void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodificacion modo,
               bool gemeloC) {
     // 1
     salida.Planetas.resize(N);
@@ -473,9 +505,16 @@ void Pipeline(const TEntrada& e, TCartaData& salida, bool sinUbicacion, Decodifi
     salida.GiroRuedaAR = static_cast<double>(AnguloRueda(casasAR));
 
     // 14
-    if (!sinUbicacion) {
-        UbicarEnCasas(planetas, casas, casasAR, TLatitud(e.Latitud));
-        FinalizarCarta(planetas, casas, casasAR);
+    if (ubicacion == Ubicacion::Si) UbicarEnCasas(planetas, casas, casasAR, TLatitud(e.Latitud));
+    if (ubicacion != Ubicacion::No) FinalizarCarta(planetas, casas, casasAR);
+    if (ubicacion == Ubicacion::ConParteFortuna) {
+        // The chart's Part of Fortune places all bodies again among the
+        // finished cusps; a body's placement depends only on its own
+        // longitude, right ascension and declination and on the cusps, so
+        // the placement before the finishing step would be overwritten by
+        // the same values and is left out.
+        ParteFortunaEn(planetas, casas, casasAR, TLatitud(e.Latitud), TOblicuidad(salida.Oblicuidad));
+        FinalizarCuerpos(planetas, casas);
     }
 
     // 16 (step 15 stores the same Sun values again)
@@ -503,9 +542,7 @@ void CalcularCartaCon(const TCartaData& entrada, TCartaData& salida, Decodificac
     salida.AnioExplicito = e.AnioExplicito;
     salida.ModoDeltaT = e.ModoDeltaT;
     // 3..6
-    Pipeline(e, salida, false, modo, false);
-    CalcularParteFortuna(salida, TLatitud(e.Latitud), TOblicuidad(salida.Oblicuidad));
-    FinalizarCarta(salida.Planetas, salida.Casas, salida.CasasAR);
+    Pipeline(e, salida, Ubicacion::ConParteFortuna, modo, false);
     if (salida.Casas.size() >= N) {
         salida.Ascendente = salida.Casas[ComunData::cAscendente].Longitud;
         salida.MedioCielo = salida.Casas[ComunData::cMedioCielo].Longitud;
@@ -624,15 +661,15 @@ void CalcularCartaB(const TCartaData& entrada, TCartaData& salida) {
 }
 
 void CalcularPosiciones(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
-    Pipeline(TEntrada(entrada), salida, sinUbicacion, Decodificacion::Suelo, false);
+    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si, Decodificacion::Suelo, false);
 }
 
 void CalcularPosicionesB(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
-    Pipeline(TEntrada(entrada), salida, sinUbicacion, Decodificacion::Calendario, false);
+    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si, Decodificacion::Calendario, false);
 }
 
 void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
-    Pipeline(TEntrada(entrada), salida, sinUbicacion, Decodificacion::Suelo, true);
+    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si, Decodificacion::Suelo, true);
 }
 
 bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TCartaData& entrada,
@@ -794,26 +831,7 @@ void FinalizarCarta(InfoPlanetas& planetas, InfoCasas& casas, InfoCasas& casasAR
             }
         }
     }
-    for (int i = 1; i < static_cast<int>(planetas.size()); ++i) {
-        RecPlaneta& p = planetas[i];
-        p.Longitud = CalcAstron::Normalizar360(p.Longitud);
-        p.LongitudNormal = p.Longitud;
-        p.Signo = static_cast<Byte>(ComunData::SignoDeLongitud(static_cast<double>(p.Longitud)) + 1);
-        p.PosicionAscensional = std::isfinite(p.PosicionAscensional)
-                                    ? CalcAstron::Normalizar360(p.PosicionAscensional)
-                                    : 0;
-    }
-    if (planetas.size() >= N && casas.size() >= N) {
-        RecPlaneta& pf = planetas[ComunData::cParteFortuna];
-        const Extended sol = planetas[ComunData::cSol].Longitud;
-        if (pf.Longitud == 0 || pf.Longitud == sol) {
-            pf.Longitud = CalcAstron::Normalizar360(planetas[ComunData::cLuna].Longitud +
-                                                    casas[ComunData::cAscendente].Longitud - sol);
-            pf.LongitudNormal = pf.Longitud;
-            pf.Signo =
-                static_cast<Byte>(ComunData::SignoDeLongitud(static_cast<double>(pf.Longitud)) + 1);
-        }
-    }
+    FinalizarCuerpos(planetas, casas);
 }
 
 void FijarSignosCuspides(InfoCasas& casas) {
@@ -827,19 +845,26 @@ double SumarHorasFecha(double fecha, THoras horas) {
 
 // ---- Part of Fortune ------------------------------------------------------
 
-void CalcularParteFortuna(TCartaData& carta, TLatitud latitud, TOblicuidad oblicuidad) {
-    if (carta.Planetas.size() < N || carta.Casas.size() < 2) return;
-    InfoPlanetas& p = carta.Planetas;
+namespace {
+
+void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& casasAR,
+                    TLatitud latitud, TOblicuidad oblicuidad) {
+    if (p.size() < N || casas.size() < 2) return;
     RecPlaneta& pf = p[ComunData::cParteFortuna];
     pf.Longitud = ComunData::NormalizarGrados(
-        static_cast<Extended>(carta.Casas[ComunData::cAscendente].Longitud) +
+        static_cast<Extended>(casas[ComunData::cAscendente].Longitud) +
         p[ComunData::cLuna].Longitud - p[ComunData::cSol].Longitud);
     pf.Latitud = 1e-12L;
     CalcAstron::EclipticaAEcuatorial(pf.AscensionRecta, pf.Declinacion, pf.Longitud, pf.Latitud,
                                      oblicuidad.v);
     // The placement reads all twelve cusps of both circles.
-    if (carta.Casas.size() >= N && carta.CasasAR.size() >= N)
-        UbicarEnCasas(p, carta.Casas, carta.CasasAR, latitud);
+    if (casas.size() >= N && casasAR.size() >= N) UbicarEnCasas(p, casas, casasAR, latitud);
+}
+
+}  // namespace
+
+void CalcularParteFortuna(TCartaData& carta, TLatitud latitud, TOblicuidad oblicuidad) {
+    ParteFortunaEn(carta.Planetas, carta.Casas, carta.CasasAR, latitud, oblicuidad);
 }
 
 // ---- Derived charts -------------------------------------------------------

@@ -1,0 +1,121 @@
+// The choice of back-end for a chart: the JPL file when it holds every moment
+// the chart reads, the analytic series otherwise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "CalcAstrol.h"
+#include "CalcAstron.h"
+#include "CalcAstronAnalitico.h"
+#include "JPLEngine.h"
+
+using namespace CalcAstrol;
+
+namespace {
+
+constexpr int N = ComunData::LongitudArregloCarta;
+constexpr double kJD1899 = 2415018.5;   // 1899-12-30 00:00
+
+const std::string kFixture = std::string(QV_FIXTURES_DIR) + "/jpl/lnxp1999p2002.421";
+
+class CalcAstrolJPL : public ::testing::Test {
+protected:
+    double primero = 0, ultimo = 0;
+
+    void SetUp() override {
+        JPLEngine::EscanearCarpeta(kFixture);
+        ASSERT_TRUE(JPLEngine::Activo());
+        primero = JPLEngine::Estado().Catalogo[0].PrimerDia;
+        ultimo = JPLEngine::Estado().Catalogo[0].UltimoDia;
+    }
+    void TearDown() override { JPLEngine::LiberarCatalogo(); }
+
+    // A chart at a terrestrial Julian day (delta T off, so UT = TT).
+    static TCartaData Carta(double jd) {
+        TCartaData e;
+        e.FechaHoraUT = jd - kJD1899;
+        e.Latitud = 40;
+        e.Longitud = 3;
+        e.ModoDeltaT = 0;
+        TCartaData c;
+        CalcularCarta(e, c);
+        return c;
+    }
+};
+
+// The analytic bodies of a chart's moment and obliquity.
+InfoPlanetas Analiticos(const TCartaData& c) {
+    InfoPlanetas p(N);
+    CalcAstron::CalcularPlanetasAnaliticos(p, c.FechaHoraTT, c.DiaJuliano, c.Oblicuidad);
+    for (int i = 1; i < N; ++i) p[i].Longitud = CalcAstron::Normalizar360(p[i].Longitud);
+    return p;
+}
+
+bool DelAnalitico(const TCartaData& c) {
+    const InfoPlanetas a = Analiticos(c);
+    for (int i = 1; i <= 11; ++i)
+        if (c.Planetas[i].Longitud != a[i].Longitud || c.Planetas[i].Latitud != a[i].Latitud)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(CalcAstrolJPL, DateNoFileCoversComesFromTheAnalyticSeries) {
+    const double jd = 2446135.5;   // 1985
+    EXPECT_TRUE(DelAnalitico(Carta(jd)));
+}
+
+TEST_F(CalcAstrolJPL, CoveredDateComesFromTheFile) {
+    const double jd = 2451545.0;
+    const TCartaData c = Carta(jd);
+    const InfoPlanetas a = Analiticos(c);
+    EXPECT_FALSE(DelAnalitico(c));
+    // Both back-ends agree within their accuracy.
+    for (int i = 1; i <= 9; ++i) {
+        double d = std::fabs(static_cast<double>(c.Planetas[i].Longitud - a[i].Longitud));
+        EXPECT_LT(std::min(d, 360 - d) * 3600, i == 2 ? 15 : 3) << i;
+        EXPECT_EQ(c.Planetas[i].Retrogrado, a[i].Retrogrado) << i;
+    }
+    EXPECT_EQ(c.Planetas[11].Retrogrado, 1);
+    EXPECT_EQ(c.Planetas[11].Latitud, 1e-12L);
+    // The Sun before aberration is about 20.5" ahead of the apparent Sun.
+    EXPECT_NEAR((c.LongitudSolVerdadero - static_cast<double>(c.Planetas[1].Longitud)) * 3600,
+                20.5, 0.5);
+    Extended ar = 0, dec = 0;
+    CalcAstron::EclipticaAEcuatorial(ar, dec, c.Planetas[5].Longitud, c.Planetas[5].Latitud,
+                                     c.Oblicuidad);
+    EXPECT_EQ(c.Planetas[5].AscensionRecta, ar);
+}
+
+TEST_F(CalcAstrolJPL, MercuryRetrogradeFromTheFile) {
+    // Mercury stood retrograde from 2000-02-21 to 2000-03-14.
+    EXPECT_EQ(Carta(2451605.5).Planetas[3].Retrogrado, 1);   // 2000-03-01
+    EXPECT_EQ(Carta(2451635.5).Planetas[3].Retrogrado, 0);   // 2000-03-31
+}
+
+TEST_F(CalcAstrolJPL, NearTheEndsOfTheFileTheAnalyticSeriesTakesOver) {
+    // One day after the first covered day the light-time moments are inside.
+    TCartaData c;
+    ASSERT_NO_THROW(c = Carta(primero + 1));
+    EXPECT_FALSE(DelAnalitico(c));
+    // Light time would read before the first covered day, the retrograde
+    // test after the last one.
+    for (double jd : {primero, primero + 0.1, ultimo - 5, ultimo}) {
+        ASSERT_NO_THROW(c = Carta(jd)) << jd;
+        EXPECT_TRUE(DelAnalitico(c)) << jd;
+    }
+}
+
+TEST_F(CalcAstrolJPL, TrialMomentBodiesUseTheSameChoice) {
+    TCartaData radix;
+    radix.ModoDeltaT = 0;
+    InfoPlanetas p;
+    PlanetasEnFecha(radix, p, TFechaUT(2451545.0 - kJD1899));
+    const TCartaData c = Carta(2451545.0);
+    for (int i = 1; i <= 11; ++i)
+        EXPECT_NEAR(static_cast<double>(p[i].Longitud), static_cast<double>(c.Planetas[i].Longitud),
+                    1e-9)
+            << i;
+}

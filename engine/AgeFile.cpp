@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
@@ -25,12 +26,32 @@ void TAgeLocationList::GetItem(int32_t Index, TAgeLocation& Loc) const
     Loc = items_[static_cast<size_t>(Index)];
 }
 
+// Looks a place up without copying every entry on the way.
+bool AgeFileBuscarLugar(const TAgeLocationList& Lista, Int32 LocID, TAgeLocation& Loc)
+{
+    for (const auto& l : Lista.items_) {
+        if (l.LocID == LocID) {
+            Loc = l;
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace AgeFile {
 namespace {
 
 constexpr double kMsPorDia = 86400000.0;
 // A day and a third of a millisecond: the tolerance of the legacy merge.
 constexpr double kUnMilisegundo = 1.0 / 86400000.0;
+
+// One chart of the listing, kept sorted with the cached lines so that a
+// listing from the cache only filters.
+struct TEntradaListado {
+    std::string Texto;
+    Int32 Id = 0;
+    std::wstring Mayusculas;   // for the filter
+};
 
 struct TEstado {
     TLineas Lineas;
@@ -41,6 +62,9 @@ struct TEstado {
     fs::path ArchivoActual;
     TManejadorMensaje Mensaje;
     uint64_t Lecturas = 0;
+    std::vector<TEntradaListado> Listado;
+    bool ListadoValido = false;
+    std::string ListadoLocale;     // collation the listing was sorted with
 };
 
 TEstado& Estado()
@@ -274,6 +298,7 @@ TLineas& CacheMutable(const fs::path& Path)
     st.RutaCache.clear();
     st.Lineas.clear();
     st.Indice.clear();
+    st.ListadoValido = false;
     int64_t selloAntes, tamanoAntes;
     const bool antes = DatosArchivo(full, selloAntes, tamanoAntes);
     CargarLineas(full, st.Lineas);
@@ -941,15 +966,7 @@ bool BuscarLugarPorId(const TAgeLocationList* Lista, Int32 LocID, TAgeLocation& 
 {
     if (!Lista || LocID < 0)
         return false;
-    for (int32_t i = 0; i < Lista->Count(); ++i) {
-        TAgeLocation l;
-        Lista->GetItem(i, l);
-        if (l.LocID == LocID) {
-            Loc = std::move(l);
-            return true;
-        }
-    }
-    return false;
+    return AgeFileBuscarLugar(*Lista, LocID, Loc);
 }
 
 void CorregirSignoLongitud(TAgeLocation& Loc)
@@ -1315,6 +1332,7 @@ const TLineas& CargarArchivoCache(const fs::path& Path)
 void InvalidarCache()
 {
     Estado().RutaCache.clear();
+    Estado().ListadoValido = false;
 }
 
 bool DatosArchivo(const fs::path& Path, int64_t& Sello, int64_t& Tamano)
@@ -1354,34 +1372,46 @@ bool LlenarListaPersonas(const fs::path& Path, std::vector<TItemLista>& Lista,
 {
     ArchivoDatosActual() = Path;
     Lista.clear();
+    TEstado& st = Estado();
     const TLineas* lineas = nullptr;
     try {
         lineas = &CacheMutable(Path);
     } catch (const std::exception& e) {
-        if (Estado().Mensaje)
-            Estado().Mensaje(std::string("No se pudo leer el archivo:\r") + e.what());
+        if (st.Mensaje)
+            st.Mensaje(std::string("No se pudo leer el archivo:\r") + e.what());
         return false;
+    }
+    const char* collate = std::setlocale(LC_COLLATE, nullptr);
+    const std::string localeActual = collate ? collate : "";
+    if (!st.ListadoValido || st.ListadoLocale != localeActual) {
+        std::vector<TEntradaListado> entradas;
+        for (const auto& l : *lineas) {
+            const std::string_view t = Recortar(l);
+            std::string_view f1, f2, f3;
+            Int32 id;
+            if (!EsLineaDe(t, 'I') || !Campo(t, 3, f3) || !Campo(t, 1, f1) || !LeerId(f1, id))
+                continue;
+            Campo(t, 2, f2);
+            std::string texto(Recortar(f2));
+            texto += ' ';
+            texto += Recortar(f3);
+            texto = AUtf8(Recortar(texto));
+            if (texto.empty())
+                texto = "Persona #" + Entero(id);
+            std::wstring may = MayusculasLocal(texto);
+            entradas.push_back(TEntradaListado{std::move(texto), id, std::move(may)});
+        }
+        OrdenarPorTexto(entradas, [](const TEntradaListado& x) -> const std::string& { return x.Texto; });
+        st.Listado = std::move(entradas);
+        st.ListadoValido = true;
+        st.ListadoLocale = localeActual;
     }
     const std::string_view filtro = Recortar(Filtro);
     const std::wstring filtroMay = MayusculasLocal(filtro);
-    for (const auto& l : *lineas) {
-        const std::string_view t = Recortar(l);
-        std::string_view f1, f2, f3;
-        Int32 id;
-        if (!EsLineaDe(t, 'I') || !Campo(t, 3, f3) || !Campo(t, 1, f1) || !LeerId(f1, id))
-            continue;
-        Campo(t, 2, f2);
-        std::string texto(Recortar(f2));
-        texto += ' ';
-        texto += Recortar(f3);
-        texto = AUtf8(Recortar(texto));
-        if (texto.empty())
-            texto = "Persona #" + Entero(id);
-        if (!filtro.empty() && MayusculasLocal(texto).find(filtroMay) == std::wstring::npos)
-            continue;
-        Lista.push_back(TItemLista{std::move(texto), id});
-    }
-    OrdenarLista(Lista);
+    Lista.reserve(st.Listado.size());
+    for (const auto& e : st.Listado)
+        if (filtro.empty() || e.Mayusculas.find(filtroMay) != std::wstring::npos)
+            Lista.push_back(TItemLista{e.Texto, e.Id});
     return true;
 }
 

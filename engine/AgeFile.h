@@ -62,6 +62,7 @@ public:
     void Add(const TAgeLocation& Loc) { items_.push_back(Loc); }
 
 private:
+    friend bool AgeFileBuscarLugar(const TAgeLocationList&, Int32, TAgeLocation&);
     std::vector<TAgeLocation> items_;
 };
 

@@ -1,8 +1,18 @@
 #include "CalcAstrol.h"
 
+#include <algorithm>
+#include <cfenv>
 #include <cmath>
+#include <exception>
 
+#include "AgeFile.h"
 #include "CalcAstron.h"
+#include "CalcAstronAnalitico.h"
+#include "ConstDeltaT.h"
+#include "DateTimeRtl.h"
+#include "HistoricoTime.h"
+#include "JPLEngine.h"
+#include "SucesosCalc.h"
 
 namespace CalcAstrol {
 
@@ -302,6 +312,1164 @@ Integer PesoAngularDeCasa(Integer casa) {
     case 3: case 9: return 30;
     default: return 0;
     }
+}
+
+
+
+namespace {
+
+constexpr int N = ComunData::LongitudArregloCarta;   // 13
+constexpr Extended kGradRad = 3.14159265358979323846264338327950288L / 180.0L;
+constexpr Extended kRadGrad = 180.0L / 3.14159265358979323846264338327950288L;
+
+const char* const kMensajeNoFinito = "Operacion de coma flotante no valida.";
+const char* const kMensajeFecha = "Fecha fuera del rango de calculo.";
+
+void ExigirFinito(long double x) {
+    if (!std::isfinite(x)) throw ECalculoAstral(kMensajeNoFinito);
+}
+
+// Two ways of reading a date-time into a calendar date and a time of day.
+enum class Decodificacion { Suelo, Calendario };
+
+struct TFechaDecodificada {
+    int anio = 0, mes = 0, dia = 0;
+    Extended fraccion = 0;   // time of day, to the millisecond
+};
+
+// Raises where the original's decoding would have stopped (a value that is not
+// a date of the years 1..9999).
+TFechaDecodificada Decodificar(double valor, Decodificacion modo) {
+    TFechaDecodificada r;
+    if (!std::isfinite(valor)) throw ECalculoAstral(kMensajeNoFinito);
+    int h = 0, mi = 0, s = 0, ms = 0;
+    if (modo == Decodificacion::Calendario) {
+        if (!DateTimeRtl::DecodeDateTime(valor, r.anio, r.mes, r.dia, h, mi, s, ms))
+            throw ECalculoAstral(kMensajeFecha);
+        r.fraccion = (Extended(h) * 3600000 + mi * 60000 + s * 1000 + ms) / 86400000.0L;
+        return r;
+    }
+    double dia = std::floor(valor);
+    int64_t mseg = DateTimeRtl::Round((valor - dia) * DateTimeRtl::MSecsPerDay);
+    if (mseg >= 86400000) {
+        dia += 1;
+        mseg -= 86400000;
+    }
+    if (!DateTimeRtl::DecodeDate(dia, r.anio, r.mes, r.dia)) throw ECalculoAstral(kMensajeFecha);
+    r.fraccion = Extended(mseg) / 86400000.0L;
+    return r;
+}
+
+// Julian day of a decoded date, with the explicit astronomical year when set.
+Extended DiaJulianoDecodificado(const TFechaDecodificada& f, Int32 anioExplicito) {
+    if (anioExplicito != 0) return DiaJulianoDeFecha(anioExplicito, f.mes, f.dia + f.fraccion);
+    return CalcAstron::DiaJuliano(static_cast<Word>(f.anio), static_cast<Word>(f.mes),
+                                  f.dia + f.fraccion);
+}
+
+double DeltaTDeCarta(double fechaUT, Int32 anioExplicito, double modoDeltaT, Decodificacion modo) {
+    if (modoDeltaT != 1.0) return 0;
+    double dt;
+    if (anioExplicito != 0) {
+        TFechaDecodificada f = Decodificar(fechaUT, modo);
+        dt = ConstDeltaT::DeltaTSegundos(
+            static_cast<double>(DiaJulianoDeFecha(anioExplicito, f.mes, f.dia + f.fraccion)));
+    } else {
+        dt = ConstDeltaT::DeltaTDeFecha(fechaUT);
+    }
+    ExigirFinito(dt);
+    return dt;
+}
+
+// The input fields of a chart, read before anything is written (entrada and
+// salida may be one record).
+struct TEntrada {
+    double FechaHoraUT, FechaLocal, HoraLocal, Latitud, Longitud, Zona, ModoDeltaT;
+    Byte EsLMT;
+    Int32 AnioExplicito;
+    explicit TEntrada(const TCartaData& c)
+        : FechaHoraUT(c.FechaHoraUT), FechaLocal(c.FechaLocal), HoraLocal(c.HoraLocal),
+          Latitud(c.Latitud), Longitud(c.Longitud), Zona(c.Zona), ModoDeltaT(c.ModoDeltaT),
+          EsLMT(c.EsLMT), AnioExplicito(c.AnioExplicito) {}
+};
+
+void ExigirCuspidesFinitas(const InfoCasas& casas) {
+    for (int h = 1; h < static_cast<int>(casas.size()); ++h) ExigirFinito(casas[h].Longitud);
+}
+
+void ExigirPlanetasFinitos(const InfoPlanetas& p) {
+    int hasta = std::min<int>(static_cast<int>(p.size()) - 1, ComunData::cNodoLunar);
+    for (int i = 1; i <= hasta; ++i) {
+        ExigirFinito(p[i].Longitud);
+        ExigirFinito(p[i].Latitud);
+        ExigirFinito(p[i].AscensionRecta);
+        ExigirFinito(p[i].Declinacion);
+    }
+}
+
+void Pipeline(const TEntrada& e, TCartaData& salida, bool sinUbicacion, Decodificacion modo,
+              bool gemeloC) {
+    // 1
+    salida.Planetas.resize(N);
+    salida.Casas.resize(N);
+    salida.CasasAR.resize(N);
+    InfoPlanetas planetas(N);
+    InfoCasas casas(N), casasAR(N);
+    salida.ModoDeltaT = e.ModoDeltaT;
+    salida.Latitud = e.Latitud;
+    salida.Longitud = e.Longitud;
+
+    // 2
+    salida.DeltaT = DeltaTDeCarta(e.FechaHoraUT, e.AnioExplicito, e.ModoDeltaT, modo);
+
+    // 4 (twin C): the floor-decoded moment rebuilt in the calendar convention.
+    double fechaUT = e.FechaHoraUT;
+    if (gemeloC) {
+        ExigirFinito(fechaUT);
+        double dia = std::floor(fechaUT);
+        double hora = fechaUT - dia;
+        fechaUT = dia < 0 ? dia - hora : dia + hora;
+    }
+    // 3
+    salida.FechaHoraTT = SumarHorasFecha(fechaUT, THoras(salida.DeltaT / 3600.0));
+
+    // 5
+    salida.DiaJuliano = static_cast<double>(
+        DiaJulianoDecodificado(Decodificar(salida.FechaHoraTT, modo), e.AnioExplicito));
+    ExigirFinito(salida.DiaJuliano);
+
+    // 6
+    salida.Oblicuidad = static_cast<double>(JPLEngine::ObliquidadVerdadera(salida.DiaJuliano));
+    ExigirFinito(salida.Oblicuidad);
+
+    // 7, 8
+    Extended jdUT = DiaJulianoDecodificado(Decodificar(e.FechaHoraUT, modo), e.AnioExplicito);
+    salida.TiempoSidereo =
+        static_cast<double>(CalcAstron::TiempoSidereoGreenwich(true, jdUT, salida.Oblicuidad));
+    ExigirFinito(salida.TiempoSidereo);
+    salida.ARMC = static_cast<double>(CalcAstron::ARMC(salida.TiempoSidereo, e.Longitud));
+    ExigirFinito(salida.ARMC);
+
+    // 9
+    CalcAstron::CalcularCasas(casas, casasAR, e.Latitud, salida.Oblicuidad, salida.ARMC);
+    ExigirCuspidesFinitas(casas);
+    ExigirCuspidesFinitas(casasAR);
+
+    // 10, 11
+    JPLEngine::CalcularPlanetas(planetas, salida.FechaHoraTT, salida.DiaJuliano,
+                                salida.Oblicuidad);
+    ExigirPlanetasFinitos(planetas);
+    salida.LongitudSolVerdadero = static_cast<double>(CalcAstron::EstadoAnalitico().LongitudSolSinAberracion);
+
+    // 12
+    Extended longitudMedia = 0;
+    salida.EcuacionTiempo = static_cast<double>(JPLEngine::EcuacionDeTiempo(
+        longitudMedia, salida.DiaJuliano, salida.Oblicuidad, planetas[ComunData::cSol].AscensionRecta));
+    ExigirFinito(salida.EcuacionTiempo);
+    salida.LongitudSolMedio = static_cast<double>(longitudMedia);
+
+    // 13
+    salida.GiroRueda = static_cast<double>(AnguloRueda(casas));
+    salida.GiroRuedaAR = static_cast<double>(AnguloRueda(casasAR));
+
+    // 14
+    if (!sinUbicacion) {
+        UbicarEnCasas(planetas, casas, casasAR, TLatitud(e.Latitud));
+        FinalizarCarta(planetas, casas, casasAR);
+    }
+
+    // 16 (step 15 stores the same Sun values again)
+    for (int i = 1; i < N; ++i) {
+        salida.Planetas[i] = std::move(planetas[i]);
+        salida.Casas[i] = casas[i];
+        salida.CasasAR[i] = casasAR[i];
+    }
+}
+
+void CalcularCartaCon(const TCartaData& entrada, TCartaData& salida, Decodificacion modo) {
+    const TEntrada e(entrada);
+    // 1
+    salida.Planetas.assign(N, RecPlaneta{});
+    salida.Casas.assign(N, TCuspide{});
+    salida.CasasAR.assign(N, TCuspide{});
+    // 2
+    salida.FechaLocal = e.FechaLocal;
+    salida.HoraLocal = e.HoraLocal;
+    salida.FechaHoraUT = e.FechaHoraUT;
+    salida.Latitud = e.Latitud;
+    salida.Longitud = e.Longitud;
+    salida.Zona = e.Zona;
+    salida.EsLMT = e.EsLMT;
+    salida.AnioExplicito = e.AnioExplicito;
+    salida.ModoDeltaT = e.ModoDeltaT;
+    // 3..6
+    Pipeline(e, salida, false, modo, false);
+    CalcularParteFortuna(salida, TLatitud(e.Latitud), TOblicuidad(salida.Oblicuidad));
+    FinalizarCarta(salida.Planetas, salida.Casas, salida.CasasAR);
+    if (salida.Casas.size() >= N) {
+        salida.Ascendente = salida.Casas[ComunData::cAscendente].Longitud;
+        salida.MedioCielo = salida.Casas[ComunData::cMedioCielo].Longitud;
+    }
+}
+
+Byte PrimerRegente(int signo) {
+    int primero = 0, segundo = 0, cuenta = 0;
+    ComunData::RegentesDeSigno(signo, primero, segundo, cuenta);
+    return static_cast<Byte>(primero);
+}
+
+void FijarSignoYRegente(TCuspide& c, bool acotar) {
+    int s = ComunData::SignoDeLongitud(c.Longitud) + 1;
+    if (acotar) s = std::clamp(s, 1, 12);
+    c.Signo = static_cast<Byte>(s);
+    c.Regente = PrimerRegente(s - 1);
+}
+
+void Asegurar13(InfoPlanetas& a) {
+    if (a.size() < N) a.resize(N);
+}
+void Asegurar13(InfoCasas& a) {
+    if (a.size() < N) a.resize(N);
+}
+
+// Entries 1..12 of origen into destino (which keeps at least 13 entries).
+template <class Arr>
+void Copiar1a12(const Arr& origen, Arr& destino) {
+    Asegurar13(destino);
+    for (int i = 1; i < N && i < static_cast<int>(origen.size()); ++i) destino[i] = origen[i];
+}
+
+template <class Arr>
+Arr Nuevo13Con(const Arr& origen) {
+    Arr r(N);
+    for (int i = 1; i < N && i < static_cast<int>(origen.size()); ++i) r[i] = origen[i];
+    return r;
+}
+
+Extended AscensionRectaDe(const RecPlaneta& p, Extended oblicuidad) {
+    Extended ar = 0, dec = 0;
+    CalcAstron::EclipticaAEcuatorial(ar, dec, p.Longitud, p.Latitud, oblicuidad);
+    return ar;
+}
+
+Extended ArmcDeCarta(const TCartaData& c) {
+    Extended armc = c.ARMC;
+    if (c.CasasAR.size() >= 11) armc = c.CasasAR[ComunData::cMedioCielo].Longitud;
+    return armc;
+}
+
+// The topocentric cusp of a right ascension X under the pole factor f.
+Extended CuspideDesdeAR(Extended x, Extended oblicuidad, Extended latitud, Extended f) {
+    Extended phi = latitud * kGradRad;
+    if (std::fabs(latitud) < 1e-10L || std::fabs(std::fabs(latitud) - 90) < 1e-10L) phi = 1e-10L;
+    const Extended eps = oblicuidad * kGradRad;
+    const Extended xr = x * kGradRad;
+    const Extended s = std::sin(xr);
+    if (std::fabs(s) < 1e-9L) return CalcAstron::Normalizar360(x);
+    Extended v;
+    if (phi < 3.14159265358979323846264338327950288L / 2 - eps)
+        v = (std::cos(xr) - f * std::tan(phi) * std::tan(eps)) * std::cos(eps) / s;
+    else
+        v = (std::cos(xr) - f * (1 / std::tan(phi)) * (1 / std::tan(eps))) * std::cos(eps) / s;
+    if (std::fabs(v) < 1e-12L) return CalcAstron::Normalizar360(x);
+    Extended l = std::atan(1 / v) * kRadGrad;
+    if (l >= 0) {
+        if (x > 180) l += 180;
+    } else {
+        l += (x > 180) ? 360 : 180;
+    }
+    return CalcAstron::Normalizar360(l);
+}
+
+Extended ArcoNaibodDias(double fechaNacimiento, double fechaObjetivo) {
+    int64_t dias = static_cast<int64_t>(std::trunc(fechaObjetivo)) -
+                   static_cast<int64_t>(std::trunc(fechaNacimiento));
+    Extended edad = static_cast<Extended>(dias) / DiasPorAnio;
+    if (edad < 0) edad = 0;
+    return edad * ClaveNaibod;
+}
+
+Extended ArcoNaibodFraccion(double fechaNacimiento, double fechaObjetivo) {
+    Extended edad = (static_cast<Extended>(fechaObjetivo) - fechaNacimiento) / DiasPorAnio;
+    if (edad < 0) edad = 0;
+    return edad * ClaveNaibod;
+}
+
+bool DireccionPosible(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasasAR) {
+    return radixPlanetas.size() >= N && radixCasasAR.size() >= N;
+}
+
+void Direccion(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasasAR, Extended arco,
+               InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
+               TOblicuidad oblicuidad, bool prellenar) {
+    Asegurar13(planetas);
+    Asegurar13(casas);
+    Asegurar13(casasAR);
+    if (!DireccionPosible(radixPlanetas, radixCasasAR)) return;
+    if (prellenar) Copiar1a12(radixPlanetas, planetas);
+    AplicarArcoEcuatorial(radixPlanetas, planetas, casasAR, casas, radixCasasAR, latitud,
+                          oblicuidad, TArco(arco));
+}
+
+}  // namespace
+
+// ---- Chart calculation ----------------------------------------------------
+
+void CalcularCarta(const TCartaData& entrada, TCartaData& salida) {
+    CalcularCartaCon(entrada, salida, Decodificacion::Suelo);
+}
+
+void CalcularCartaB(const TCartaData& entrada, TCartaData& salida) {
+    CalcularCartaCon(entrada, salida, Decodificacion::Calendario);
+}
+
+void CalcularPosiciones(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
+    Pipeline(TEntrada(entrada), salida, sinUbicacion, Decodificacion::Suelo, false);
+}
+
+void CalcularPosicionesB(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
+    Pipeline(TEntrada(entrada), salida, sinUbicacion, Decodificacion::Calendario, false);
+}
+
+void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
+    Pipeline(TEntrada(entrada), salida, sinUbicacion, Decodificacion::Suelo, true);
+}
+
+bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TCartaData& entrada,
+                               std::string& mensaje) {
+    mensaje.clear();
+    entrada = TCartaData{};
+    TAgeLocationList lugares;
+    AgeFile::CargarLugares(rutaArchivo, lugares);
+
+    TPersona persona;
+    if (!AgeFile::LeerPersona(rutaArchivo, idCarta, &lugares, persona)) {
+        mensaje = "No se pudo leer la persona en el archivo de datos.";
+        return false;
+    }
+    if (!AgeFile::PersonaTieneFechaHora(persona)) {
+        mensaje = "La carta no tiene fecha/hora de nacimiento.";
+        return false;
+    }
+    const double local = HistoricoTime::CombinarFechaHora(persona.Hora, persona.FechaNac);
+
+    TAgeLocation lugar;
+    if (!AgeFile::BuscarLugarPorId(&lugares, persona.LocID, lugar)) {
+        mensaje = "Lugar geografico no encontrado (LocID=" + std::to_string(persona.LocID) + ").";
+        return false;
+    }
+
+    int anio = 1;
+    if (persona.AnioAC == 0) {
+        int m = 0, d = 0;
+        DateTimeRtl::DecodeDate(persona.FechaNac, anio, m, d);
+    }
+    // The person's zone travels as whole hours and never-negative minutes;
+    // for a zone between -1 and 0 the sign survives only in the place's zone.
+    double zonaPersona = persona.TZHoras >= 0 ? persona.TZHoras + persona.TZMinutos / 60.0
+                                              : persona.TZHoras - persona.TZMinutos / 60.0;
+    if (persona.TZHoras == 0 && lugar.Zona < 0) zonaPersona = -zonaPersona;
+
+    bool esLMT = false;
+    const double zona = SucesosCalc::ZonaSegunModoHora(anio, persona.ModoHora, esLMT, zonaPersona,
+                                                       lugar.Longitud, lugar.Zona);
+
+    entrada.Latitud = lugar.Latitud;
+    entrada.Longitud = lugar.Longitud;
+    entrada.FechaLocal = persona.FechaNac;
+    entrada.HoraLocal = persona.Hora;
+    entrada.FechaHoraUT = SumarHorasFecha(local, THoras(-zona));
+    entrada.Zona = zona;
+    entrada.EsLMT = esLMT ? 1 : 0;
+    entrada.ModoDeltaT = 1.0;
+    entrada.AnioExplicito = persona.AnioAC;
+
+    // The engine's date check only opens the covering file's reader; a reader
+    // that cannot be opened is reported by the calculation that follows.
+    try {
+        std::string error;
+        JPLEngine::ValidarDiaJuliano(error, DiaJulianoTTPorFecha(entrada));
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+void CalcularCartaDelMomento(TCalculoCarta& calculo, TLatitud latitud, TLongitudEste longitudEste) {
+    double modo = calculo.Radix.ModoDeltaT;
+    if (modo == 0) modo = 1.0;
+    TCartaData e;
+    e.FechaHoraUT = calculo.FechaObjetivo;
+    e.Latitud = static_cast<double>(latitud.v);
+    e.Longitud = -longitudEste.v;
+    e.Zona = 0;
+    e.ModoDeltaT = modo;
+    CalcularCarta(e, calculo.Transito);
+}
+
+double AhoraUTC() { return DateTimeRtl::NowUTC(); }
+
+void ArmarCartaDesdeArrays(const InfoPlanetas& planetas, const InfoCasas& casas,
+                           const InfoCasas& casasAR, TCartaData& destino,
+                           const TCartaData& plantilla) {
+    if (planetas.size() < N) return;
+    // New arrays first: the given arrays may belong to destino or plantilla.
+    InfoPlanetas p = Nuevo13Con(planetas);
+    InfoCasas c = Nuevo13Con(casas);
+    InfoCasas a = Nuevo13Con(casasAR);
+    if (&destino != &plantilla) destino = plantilla;
+    destino.Planetas = std::move(p);
+    destino.Casas = std::move(c);
+    destino.CasasAR = std::move(a);
+    FinalizarCarta(destino.Planetas, destino.Casas, destino.CasasAR);
+}
+
+void CopiarCamposCalculados(const TCartaData& origen, TCartaData& destino) {
+    destino.FechaHoraTT = origen.FechaHoraTT;
+    destino.DiaJuliano = origen.DiaJuliano;
+    destino.DeltaT = origen.DeltaT;
+    destino.TiempoSidereo = origen.TiempoSidereo;
+    destino.ARMC = origen.ARMC;
+    destino.Oblicuidad = origen.Oblicuidad;
+    destino.LongitudSolVerdadero = origen.LongitudSolVerdadero;
+    destino.LongitudSolMedio = origen.LongitudSolMedio;
+    destino.EcuacionTiempo = origen.EcuacionTiempo;
+    destino.GiroRueda = origen.GiroRueda;
+    destino.GiroRuedaAR = origen.GiroRuedaAR;
+    destino.ModoDeltaT = origen.ModoDeltaT;
+}
+
+double DiaJulianoTT(const TCartaData& carta) {
+    const double dt = DeltaTDeCarta(carta.FechaHoraUT, carta.AnioExplicito, carta.ModoDeltaT,
+                                    Decodificacion::Suelo);
+    const Extended jdUT = DiaJulianoDecodificado(
+        Decodificar(carta.FechaHoraUT, Decodificacion::Suelo), carta.AnioExplicito);
+    return static_cast<double>(jdUT + dt / 86400.0L);
+}
+
+double DiaJulianoTTPorFecha(const TCartaData& carta) {
+    const double dt = DeltaTDeCarta(carta.FechaHoraUT, carta.AnioExplicito, carta.ModoDeltaT,
+                                    Decodificacion::Suelo);
+    const double tt = SumarHorasFecha(carta.FechaHoraUT, THoras(dt / 3600.0));
+    return static_cast<double>(
+        DiaJulianoDecodificado(Decodificar(tt, Decodificacion::Suelo), carta.AnioExplicito));
+}
+
+Extended DiaJulianoDeFecha(Int32 anio, int mes, Extended diaConFraccion) {
+    if (mes <= 2) {
+        anio -= 1;
+        mes += 12;
+    }
+    const Int32 a = anio / 100;
+    const Int32 b = 2 - a + a / 4;
+    return std::trunc(365.25L * (static_cast<Extended>(anio) + 4716)) +
+           std::trunc(30.6001L * (mes + 1)) + diaConFraccion + b - 1524.5L;
+}
+
+void UbicarEnCasas(InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
+                   TLatitud latitud) {
+    // Every exception masked and the previous environment restored, also when
+    // the placement fails; no trap is ever enabled, so the masking only keeps
+    // the status flags of this placement from leaking to the caller.
+    struct TEntornoFP {
+        std::fenv_t previo;
+        TEntornoFP() { std::feholdexcept(&previo); }
+        ~TEntornoFP() { std::fesetenv(&previo); }
+    } entorno;
+    CalcAstron::UbicarPlanetasEnCasas(planetas, casas, casasAR, latitud.v);
+}
+
+Extended AnguloRueda(const InfoCasas& casas) {
+    if (casas.size() < 2) return 0;
+    const Single giro = static_cast<Single>(540.0L - casas[ComunData::cAscendente].Longitud);
+    return ComunData::NormalizarGrados(giro);
+}
+
+void FinalizarCarta(InfoPlanetas& planetas, InfoCasas& casas, InfoCasas& casasAR) {
+    if (casas.size() >= N && casasAR.size() >= N) {
+        for (InfoCasas* arr : {&casas, &casasAR}) {
+            for (int h = 1; h < N; ++h) {
+                TCuspide& c = (*arr)[h];
+                c.Longitud = static_cast<Single>(CalcAstron::Normalizar360(c.Longitud));
+                FijarSignoYRegente(c, false);
+            }
+        }
+    }
+    for (int i = 1; i < static_cast<int>(planetas.size()); ++i) {
+        RecPlaneta& p = planetas[i];
+        p.Longitud = CalcAstron::Normalizar360(p.Longitud);
+        p.LongitudNormal = p.Longitud;
+        p.Signo = static_cast<Byte>(ComunData::SignoDeLongitud(static_cast<double>(p.Longitud)) + 1);
+        p.PosicionAscensional = std::isfinite(p.PosicionAscensional)
+                                    ? CalcAstron::Normalizar360(p.PosicionAscensional)
+                                    : 0;
+    }
+    if (planetas.size() >= N && casas.size() >= N) {
+        RecPlaneta& pf = planetas[ComunData::cParteFortuna];
+        const Extended sol = planetas[ComunData::cSol].Longitud;
+        if (pf.Longitud == 0 || pf.Longitud == sol) {
+            pf.Longitud = CalcAstron::Normalizar360(planetas[ComunData::cLuna].Longitud +
+                                                    casas[ComunData::cAscendente].Longitud - sol);
+            pf.LongitudNormal = pf.Longitud;
+            pf.Signo =
+                static_cast<Byte>(ComunData::SignoDeLongitud(static_cast<double>(pf.Longitud)) + 1);
+        }
+    }
+}
+
+void FijarSignosCuspides(InfoCasas& casas) {
+    for (int h = 1; h < N && h < static_cast<int>(casas.size()); ++h)
+        FijarSignoYRegente(casas[h], true);
+}
+
+double SumarHorasFecha(double fecha, THoras horas) {
+    return HistoricoTime::SumarHoras(horas.v, fecha);
+}
+
+// ---- Part of Fortune ------------------------------------------------------
+
+void CalcularParteFortuna(TCartaData& carta, TLatitud latitud, TOblicuidad oblicuidad) {
+    if (carta.Planetas.size() < N || carta.Casas.size() < 2) return;
+    InfoPlanetas& p = carta.Planetas;
+    RecPlaneta& pf = p[ComunData::cParteFortuna];
+    pf.Longitud = ComunData::NormalizarGrados(
+        static_cast<Extended>(carta.Casas[ComunData::cAscendente].Longitud) +
+        p[ComunData::cLuna].Longitud - p[ComunData::cSol].Longitud);
+    pf.Latitud = 1e-12L;
+    CalcAstron::EclipticaAEcuatorial(pf.AscensionRecta, pf.Declinacion, pf.Longitud, pf.Latitud,
+                                     oblicuidad.v);
+    // The placement reads all twelve cusps of both circles.
+    if (carta.Casas.size() >= N && carta.CasasAR.size() >= N)
+        UbicarEnCasas(p, carta.Casas, carta.CasasAR, latitud);
+}
+
+// ---- Derived charts -------------------------------------------------------
+
+double FechaNacimientoDeCarta(const TCartaData& carta) {
+    if (SucesosCalc::EsPosterior1900(carta.FechaHoraTT)) return carta.FechaHoraTT;
+    if (HistoricoTime::FechaValida(carta.FechaHoraUT)) return carta.FechaHoraUT;
+    return 0;
+}
+
+void AplicarArcoEcuatorial(const InfoPlanetas& radixPlanetas, InfoPlanetas& planetas,
+                           InfoCasas& casasAR, InfoCasas& casas, const InfoCasas& radixCasasAR,
+                           TLatitud latitud, TOblicuidad oblicuidad, TArco arco) {
+    Asegurar13(planetas);
+    Asegurar13(casas);
+    Asegurar13(casasAR);
+    const Extended eps = oblicuidad.v * kGradRad;
+    const Extended sinE = std::sin(eps), cosE = std::cos(eps);
+    if (radixPlanetas.size() >= N) {
+        for (int i = 1; i < N; ++i) {
+            const RecPlaneta& r = radixPlanetas[i];
+            const Extended pa = CalcAstron::Normalizar360(r.PosicionAscensional + arco.v);
+            if (arco.v == 0) {
+                // A zero arc is the radix itself; projecting the ascensional
+                // position back onto the ecliptic would drop the latitude.
+                planetas[i].Longitud = CalcAstron::Normalizar360(r.Longitud);
+            } else {
+                std::string modo = r.ModoAscension;
+                modo.erase(0, modo.find_first_not_of(" \t"));
+                modo.erase(modo.find_last_not_of(" \t") + 1);
+                for (char& ch : modo) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                Extended c = r.Polo * kGradRad;
+                if (!(modo == "AO" || modo.empty())) c = -c;
+                const Extended a = pa * kGradRad;
+                const Extended lambda =
+                    CalcAstron::AnguloDeXY(std::sin(a), std::cos(a) * cosE - sinE * std::tan(c)) *
+                    kRadGrad;
+                planetas[i].Longitud = CalcAstron::Normalizar360(lambda);
+            }
+            planetas[i].PosicionAscensional = pa;
+        }
+    }
+    if (radixCasasAR.size() >= N) {
+        static constexpr int kCasas[6] = {10, 11, 12, 1, 2, 3};
+        static constexpr Extended kFactor[6] = {0, 1.0L / 3, 2.0L / 3, 1, 2.0L / 3, 1.0L / 3};
+        for (int k = 0; k < 6; ++k) {
+            const int h = kCasas[k];
+            const Extended x = CalcAstron::Normalizar360(radixCasasAR[h].Longitud + arco.v);
+            casasAR[h].Longitud = static_cast<Single>(x);
+            casas[h].Longitud =
+                static_cast<Single>(CuspideDesdeAR(x, oblicuidad.v, latitud.v, kFactor[k]));
+        }
+        for (int k = 0; k < 6; ++k) {
+            const int h = kCasas[k];
+            const int opuesta = h > 6 ? h - 6 : h + 6;
+            casasAR[opuesta].Longitud =
+                static_cast<Single>(CalcAstron::Normalizar360(casasAR[h].Longitud + 180.0L));
+            casas[opuesta].Longitud =
+                static_cast<Single>(CalcAstron::Normalizar360(casas[h].Longitud + 180.0L));
+        }
+    }
+}
+
+void CalcularDireccionNaibod(const InfoPlanetas& radixPlanetas, const InfoCasas& /*radixCasas*/,
+                             const InfoCasas& radixCasasAR, Extended& arco, InfoCasas& casasAR,
+                             InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
+                             TOblicuidad oblicuidad, TFechaNacimiento fechaNacimiento,
+                             TFechaObjetivo fechaObjetivo) {
+    arco = ArcoNaibodDias(fechaNacimiento.v, fechaObjetivo.v);
+    Direccion(radixPlanetas, radixCasasAR, arco, casasAR, casas, planetas, latitud, oblicuidad,
+              true);
+}
+
+void CalcularDireccionNaibodConversa(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+                                     const InfoCasas& radixCasasAR, Extended& arco,
+                                     InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas,
+                                     TLatitud latitud, TOblicuidad oblicuidad,
+                                     TFechaNacimiento fechaNacimiento,
+                                     TFechaObjetivo fechaObjetivo) {
+    CalcularDireccionNaibod(radixPlanetas, radixCasas, radixCasasAR, arco, casasAR, casas,
+                            planetas, latitud, oblicuidad, fechaNacimiento, fechaObjetivo);
+    arco = -arco;
+    if (DireccionPosible(radixPlanetas, radixCasasAR))
+        AplicarArcoEcuatorial(radixPlanetas, planetas, casasAR, casas, radixCasasAR, latitud,
+                              oblicuidad, TArco(arco));
+}
+
+void CalcularDireccionNaibodB(const InfoPlanetas& radixPlanetas, const InfoCasas& /*radixCasas*/,
+                              const InfoCasas& radixCasasAR, Extended& arco, InfoCasas& casasAR,
+                              InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
+                              TOblicuidad oblicuidad, TFechaNacimiento fechaNacimiento,
+                              TFechaObjetivo fechaObjetivo) {
+    arco = ArcoNaibodFraccion(fechaNacimiento.v, fechaObjetivo.v);
+    Direccion(radixPlanetas, radixCasasAR, arco, casasAR, casas, planetas, latitud, oblicuidad,
+              false);
+}
+
+void CalcularDireccionNaibodBConversa(const InfoPlanetas& radixPlanetas,
+                                      const InfoCasas& /*radixCasas*/,
+                                      const InfoCasas& radixCasasAR, Extended& arco,
+                                      InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas,
+                                      TLatitud latitud, TOblicuidad oblicuidad,
+                                      TFechaNacimiento fechaNacimiento,
+                                      TFechaObjetivo fechaObjetivo) {
+    arco = -ArcoNaibodFraccion(fechaNacimiento.v, fechaObjetivo.v);
+    Direccion(radixPlanetas, radixCasasAR, arco, casasAR, casas, planetas, latitud, oblicuidad,
+              false);
+}
+
+void CalcularDireccionPorArco(const InfoPlanetas& radixPlanetas, const InfoCasas& /*radixCasas*/,
+                              const InfoCasas& radixCasasAR, Extended& arco, InfoCasas& casasAR,
+                              InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
+                              TOblicuidad oblicuidad, TArmcRadix armcRadix,
+                              TArmcDestino armcDestino) {
+    arco = CalcAstron::Normalizar360(armcDestino.v - armcRadix.v);
+    Direccion(radixPlanetas, radixCasasAR, arco, casasAR, casas, planetas, latitud, oblicuidad,
+              true);
+}
+
+void CalcularDireccionNaibodLongitud(const InfoPlanetas& radixPlanetas,
+                                     const InfoCasas& radixCasas, InfoPlanetas& planetas,
+                                     Extended& arco, InfoCasas& casas,
+                                     TFechaNacimiento fechaNacimiento,
+                                     TFechaObjetivo fechaObjetivo) {
+    arco = ArcoNaibodFraccion(fechaNacimiento.v, fechaObjetivo.v);
+    Asegurar13(planetas);
+    Asegurar13(casas);
+    for (int i = 1; i < N && i < static_cast<int>(radixPlanetas.size()); ++i) {
+        planetas[i] = radixPlanetas[i];
+        planetas[i].Longitud = CalcAstron::Normalizar360(planetas[i].Longitud + arco);
+    }
+    for (int h = 1; h < N && h < static_cast<int>(radixCasas.size()); ++h) {
+        casas[h] = radixCasas[h];
+        casas[h].Longitud = static_cast<Single>(CalcAstron::Normalizar360(casas[h].Longitud + arco));
+    }
+}
+
+void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planetas,
+                                  InfoCasas& casas, InfoCasas& casasAR, TZona zonaAlternativa,
+                                  TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
+    planetas.clear();
+    if (radix.Planetas.size() < N || !HistoricoTime::FechaValida(fechaObjetivo.v)) return;
+
+    double base, zona;
+    if (fechaLocalAlternativa.v != 0 && SucesosCalc::EsPosterior1900(fechaLocalAlternativa.v)) {
+        base = fechaLocalAlternativa.v;
+        zona = zonaAlternativa.v;
+    } else {
+        base = SumarHorasFecha(radix.FechaHoraUT, THoras(radix.Zona));
+        zona = radix.Zona;
+    }
+    if (!HistoricoTime::FechaValida(base)) return;
+
+    // One day of life per year, in plain arithmetic on the date values.
+    double progresado = base + (fechaObjetivo.v - base) / DiasPorAnio;
+    progresado = SucesosCalc::EsPosterior1900(progresado)
+                     ? progresado - zona / 24
+                     : SumarHorasFecha(progresado, THoras(-zona));
+
+    TCartaData p;
+    p.FechaHoraUT = progresado;
+    p.Zona = 0;
+    p.Latitud = radix.Latitud;
+    p.Longitud = radix.Longitud;
+    p.ModoDeltaT = radix.ModoDeltaT;
+    p.AnioExplicito = radix.AnioExplicito;
+    p.FechaLocal = radix.FechaLocal;
+    p.HoraLocal = radix.HoraLocal;
+    p.EsLMT = radix.EsLMT;
+    CalcularCarta(p, p);
+    planetas = Nuevo13Con(p.Planetas);
+    casas = Nuevo13Con(p.Casas);
+    casasAR = Nuevo13Con(p.CasasAR);
+
+    // Angles progressed by the solar arc in right ascension.
+    const Extended ra1 = AscensionRectaDe(radix.Planetas[ComunData::cSol], radix.Oblicuidad);
+    const Extended ra2 = AscensionRectaDe(planetas[ComunData::cSol], p.Oblicuidad);
+    const Extended armc =
+        CalcAstron::Normalizar360(ArmcDeCarta(radix) + CalcAstron::Normalizar360(ra2 - ra1));
+    CalcAstron::CalcularCasas(casas, casasAR, radix.Latitud, radix.Oblicuidad, armc);
+
+    FijarSignosCuspides(casas);
+    FijarSignosCuspides(casasAR);
+    FinalizarCarta(planetas, casas, casasAR);
+}
+
+void CalcularArcoSolar(const InfoPlanetas& radixPlanetas, const InfoPlanetas& progresionPlanetas,
+                       const InfoCasas& radixCasas, Extended& arco, InfoCasas& casasAR,
+                       InfoCasas& casas, InfoPlanetas& planetas, TArmcRadix /*armcRadix*/,
+                       TOblicuidad oblicuidad, TLatitud /*latitud*/,
+                       const InfoCasas& radixCasasAR) {
+    planetas.clear();
+    if (radixPlanetas.size() < N || progresionPlanetas.size() < N) return;
+    planetas.resize(N);
+    Asegurar13(casas);
+    Asegurar13(casasAR);
+
+    const RecPlaneta& solR = radixPlanetas[ComunData::cSol];
+    const RecPlaneta& solP = progresionPlanetas[ComunData::cSol];
+    const Extended arcoLongitud = CalcAstron::Normalizar360(solP.Longitud - solR.Longitud);
+    arco = arcoLongitud;
+    const Extended arcoAR = CalcAstron::Normalizar360(AscensionRectaDe(solP, oblicuidad.v) -
+                                                      AscensionRectaDe(solR, oblicuidad.v));
+    for (int i = 1; i < N; ++i) {
+        planetas[i] = radixPlanetas[i];
+        planetas[i].Longitud = CalcAstron::Normalizar360(planetas[i].Longitud + arcoLongitud);
+        planetas[i].PosicionAscensional =
+            CalcAstron::Normalizar360(planetas[i].PosicionAscensional + arcoAR);
+        if (i < static_cast<int>(radixCasas.size())) {
+            casas[i] = radixCasas[i];
+            casas[i].Longitud =
+                static_cast<Single>(CalcAstron::Normalizar360(casas[i].Longitud + arcoLongitud));
+        }
+        if (i < static_cast<int>(radixCasasAR.size())) {
+            casasAR[i] = radixCasasAR[i];
+            casasAR[i].Longitud =
+                static_cast<Single>(CalcAstron::Normalizar360(casasAR[i].Longitud + arcoAR));
+        }
+    }
+    FijarSignosCuspides(casas);
+    FijarSignosCuspides(casasAR);
+    FinalizarCarta(planetas, casas, casasAR);
+}
+
+void CalcularCalculoCarta(TCalculoCarta& calculo, bool sinTransito, TLatitud latitud,
+                          TLongitudEste longitudEste, TFechaLocal fechaLocalAlternativa,
+                          TZona zonaAlternativa) {
+    const TCartaData& radix = calculo.Radix;
+    if (radix.Planetas.size() < N || !HistoricoTime::FechaValida(calculo.FechaObjetivo)) return;
+    const TFechaObjetivo objetivo(calculo.FechaObjetivo);
+    const TLatitud latRadix(radix.Latitud);
+    const TOblicuidad oblRadix(radix.Oblicuidad);
+
+    // 1, 2
+    const Extended armcRadix = ArmcDeCarta(radix);
+    if (!sinTransito) CalcularCartaDelMomento(calculo, latitud, longitudEste);
+
+    // 3
+    const TFechaNacimiento nacimiento(FechaNacimientoDeCarta(radix));
+    if (!HistoricoTime::FechaValida(nacimiento.v)) return;
+
+    InfoPlanetas planetas;
+    InfoCasas casas, casasAR;
+    Extended arco = 0;
+
+    // 4, 5
+    CalcularDireccionNaibod(radix.Planetas, radix.Casas, radix.CasasAR, arco, casasAR, casas,
+                            planetas, latRadix, oblRadix, nacimiento, objetivo);
+    ArmarCartaDesdeArrays(planetas, casas, casasAR, calculo.DireccionNaibod, radix);
+    CalcularDireccionNaibodConversa(radix.Planetas, radix.Casas, radix.CasasAR, arco, casasAR,
+                                    casas, planetas, latRadix, oblRadix, nacimiento, objetivo);
+    ArmarCartaDesdeArrays(planetas, casas, casasAR, calculo.DireccionNaibodConversa, radix);
+
+    // 6, 7
+    InfoPlanetas progresados;
+    CalcularProgresionSecundaria(radix, progresados, casas, casasAR, zonaAlternativa,
+                                 fechaLocalAlternativa, objetivo);
+    ArmarCartaDesdeArrays(progresados, casas, casasAR, calculo.ProgresionSecundaria, radix);
+    CalcularArcoSolar(radix.Planetas, progresados, radix.Casas, arco, casasAR, casas, planetas,
+                      TArmcRadix(armcRadix), oblRadix, latRadix, radix.CasasAR);
+    ArmarCartaDesdeArrays(planetas, casas, casasAR, calculo.ArcoSolar, radix);
+
+    // 8, 9
+    const TEstadoCartas& estado = Estado();
+    const TCartaData* fuente = nullptr;
+    if (estado.CartaExternaValida && estado.CartaExterna.Planetas.size() >= N)
+        fuente = &estado.CartaExterna;
+    else if (calculo.Transito.Planetas.size() >= N)
+        fuente = &calculo.Transito;
+    if (fuente) {
+        const TArmcDestino armcDestino(ArmcDeCarta(*fuente));
+        const double latFuente = fuente->Latitud, lonFuente = fuente->Longitud;
+        CalcularDireccionPorArco(radix.Planetas, radix.Casas, radix.CasasAR, arco, casasAR, casas,
+                                 planetas, latRadix, oblRadix, TArmcRadix(armcRadix), armcDestino);
+        calculo.ArcoARMC = arco;
+        TCartaData& slot = calculo.DireccionARMC;
+        ArmarCartaDesdeArrays(planetas, casas, casasAR, slot, radix);
+        slot.FechaHoraUT = calculo.Transito.FechaHoraUT;
+        slot.FechaLocal = calculo.Transito.FechaLocal;
+        slot.HoraLocal = calculo.Transito.HoraLocal;
+        slot.Zona = calculo.Transito.Zona;
+        slot.EsLMT = calculo.Transito.EsLMT;
+        slot.Latitud = latFuente;
+        slot.Longitud = lonFuente;
+    }
+
+    // 10
+    CalcularDireccionNaibodLongitud(radix.Planetas, radix.Casas, planetas, arco, casas, nacimiento,
+                                    objetivo);
+    ArmarCartaDesdeArrays(planetas, casas, radix.CasasAR, calculo.DireccionNaibodLongitud, radix);
+}
+
+// ---- Active and outer chart state -----------------------------------------
+
+void TEstadoCartas::Reiniciar() {
+    PlanetasActivos.assign(N, RecPlaneta{});
+    CasasActivas.assign(N, TCuspide{});
+    CasasARActivas.assign(N, TCuspide{});
+    PlanetasExternos.assign(N, RecPlaneta{});
+    CasasExternas.assign(N, TCuspide{});
+    CasasARExternas.assign(N, TCuspide{});
+    CartaExterna = TCartaData{};
+    CartaExternaValida = false;
+    ModoRevSolar = ModoRetornoVenus = ModoRetornoMercurio = ModoRetornoLunar = false;
+    ModoLunacion = ModoRetornoJupiter = ModoRetornoSaturno = ModoRetornoMarte = false;
+    ModoRetornoNodo = false;
+    TituloLunacion.clear();
+}
+
+TEstadoCartas& Estado() {
+    static TEstadoCartas estado;
+    return estado;
+}
+
+void FijarCartaActiva(const TCartaData& carta) {
+    if (carta.Planetas.size() < N) return;
+    TEstadoCartas& e = Estado();
+    Copiar1a12(carta.Planetas, e.PlanetasActivos);
+    if (carta.Casas.size() >= N) Copiar1a12(carta.Casas, e.CasasActivas);
+    if (carta.CasasAR.size() >= N) Copiar1a12(carta.CasasAR, e.CasasARActivas);
+}
+
+namespace {
+
+void CartaExternaCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                     TModoDeltaT modoDeltaT, void (*calcular)(const TCartaData&, TCartaData&)) {
+    TEstadoCartas& e = Estado();
+    TCartaData entrada;
+    entrada.FechaHoraUT = fechaUT.v;
+    entrada.Latitud = static_cast<double>(latitud.v);
+    entrada.Longitud = -longitudEste.v;
+    entrada.ModoDeltaT = modoDeltaT.v;
+    entrada.Zona = 0;
+    TCartaData r;
+    try {
+        calcular(entrada, r);
+    } catch (const std::exception&) {
+        e.CartaExternaValida = false;
+        return;
+    }
+    Asegurar13(e.PlanetasExternos);
+    Asegurar13(e.CasasExternas);
+    Asegurar13(e.CasasARExternas);
+    if (r.Planetas.size() < N) {
+        e.CartaExternaValida = false;
+        return;
+    }
+    Copiar1a12(r.Planetas, e.PlanetasExternos);
+    if (r.Casas.size() >= N) Copiar1a12(r.Casas, e.CasasExternas);
+    if (r.CasasAR.size() >= N) Copiar1a12(r.CasasAR, e.CasasARExternas);
+    e.CartaExterna = std::move(r);
+    e.CartaExternaValida = true;
+}
+
+}  // namespace
+
+void CalcularCartaExterna(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                          TModoDeltaT modoDeltaT) {
+    CartaExternaCon(fechaUT, latitud, longitudEste, modoDeltaT, &CalcularCarta);
+}
+
+void CalcularCartaExternaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                           TModoDeltaT modoDeltaT) {
+    CartaExternaCon(fechaUT, latitud, longitudEste, modoDeltaT, &CalcularCartaB);
+}
+
+void FijarCartaActivaYExterna(const TCartaData& radix, TFechaUT fechaUT, TLatitud latitud,
+                              TLongitudEste longitudEste) {
+    FijarCartaActiva(radix);
+    CalcularCartaExterna(fechaUT, latitud, longitudEste, TModoDeltaT(radix.ModoDeltaT));
+}
+
+void CopiarCartaExterna(TCartaData& carta) {
+    const TEstadoCartas& e = Estado();
+    if (e.PlanetasExternos.size() < N || e.CasasExternas.size() < N || e.CasasARExternas.size() < N)
+        return;
+    carta.Planetas = Nuevo13Con(e.PlanetasExternos);
+    carta.Casas = Nuevo13Con(e.CasasExternas);
+    carta.CasasAR = Nuevo13Con(e.CasasARExternas);
+    carta.Ascendente = e.CasasExternas[ComunData::cAscendente].Longitud;
+    carta.MedioCielo = e.CasasExternas[ComunData::cMedioCielo].Longitud;
+    if (e.CartaExternaValida) CopiarCamposCalculados(e.CartaExterna, carta);
+}
+
+void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
+                                  const InfoCasas& casasAR) {
+    TEstadoCartas& e = Estado();
+    Asegurar13(e.PlanetasExternos);
+    Asegurar13(e.CasasExternas);
+    Asegurar13(e.CasasARExternas);
+    if (carta.Planetas.size() >= N) Copiar1a12(carta.Planetas, e.PlanetasExternos);
+    if (casas.size() >= N) Copiar1a12(casas, e.CasasExternas);
+    if (casasAR.size() >= N) Copiar1a12(casasAR, e.CasasARExternas);
+}
+
+void CopiarCartaConArrays(TCartaData& destino, const TCartaData& origen) {
+    if (origen.Planetas.size() < N) return;
+    // A short cusp array of origen leaves destino's own (extended to 13).
+    InfoPlanetas p = Nuevo13Con(origen.Planetas);
+    const bool conCasas = origen.Casas.size() >= N;
+    InfoCasas c = Nuevo13Con(conCasas ? origen.Casas : destino.Casas);
+    InfoCasas a = Nuevo13Con(origen.CasasAR.size() >= N ? origen.CasasAR : destino.CasasAR);
+    if (conCasas) {
+        destino.Ascendente = origen.Casas[ComunData::cAscendente].Longitud;
+        destino.MedioCielo = origen.Casas[ComunData::cMedioCielo].Longitud;
+    }
+    if (&destino != &origen) {
+        CopiarCamposCalculados(origen, destino);
+        destino.FechaHoraUT = origen.FechaHoraUT;
+        destino.Latitud = origen.Latitud;
+        destino.Longitud = origen.Longitud;
+    }
+    destino.Planetas = std::move(p);
+    destino.Casas = std::move(c);
+    destino.CasasAR = std::move(a);
+}
+
+void PrepararRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
+                     const InfoCasas& casasAR, TFechaUT fechaUT, TZona zona) {
+    Estado().CartaExternaValida = false;
+    FijarCartaExternaDesdeArrays(origen, casas, casasAR);
+    CopiarCartaConArrays(destino, origen);
+    destino.FechaHoraUT = fechaUT.v;
+    destino.Zona = zona.v;
+}
+
+void ArmarCartaRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
+                       const InfoCasas& casasAR, TZona zona) {
+    TEstadoCartas& e = Estado();
+    // 1
+    e.CartaExternaValida = false;
+    // 2
+    if (origen.Planetas.size() >= N) {
+        Copiar1a12(origen.Planetas, e.PlanetasExternos);
+        if (&destino != &origen) destino.Planetas = Nuevo13Con(origen.Planetas);
+        else destino.Planetas.resize(N);
+    }
+    // 3 (the given cusps may be destino's own arrays)
+    if (casas.size() >= N) {
+        InfoCasas c = Nuevo13Con(casas);
+        Copiar1a12(casas, e.CasasExternas);
+        destino.Casas = std::move(c);
+    }
+    if (casasAR.size() >= N) {
+        InfoCasas a = Nuevo13Con(casasAR);
+        Copiar1a12(casasAR, e.CasasARExternas);
+        destino.CasasAR = std::move(a);
+    }
+    // 4
+    if (destino.Casas.size() >= 2) destino.Ascendente = destino.Casas[ComunData::cAscendente].Longitud;
+    if (destino.Casas.size() >= 11) destino.MedioCielo = destino.Casas[ComunData::cMedioCielo].Longitud;
+    // 5
+    if (&destino != &origen) {
+        CopiarCamposCalculados(origen, destino);
+        destino.FechaHoraUT = origen.FechaHoraUT;
+        destino.Latitud = origen.Latitud;
+        destino.Longitud = origen.Longitud;
+    }
+    destino.Zona = zona.v;
+    // 6
+    Asegurar13(e.CasasExternas);
+    Asegurar13(e.CasasARExternas);
+}
+
+Extended PosicionKVL(const InfoCasas& casasAR, int cuadrante, Extended desplazamiento) {
+    constexpr Extended kInvalido = 1e10L;
+    if (cuadrante < 1 || cuadrante > 4 || !ComunData::EsNumeroValido(desplazamiento) ||
+        casasAR.size() < N)
+        return kInvalido;
+    const Extended p = std::clamp<Extended>(desplazamiento, 0, 90);
+    const Extended mc = casasAR[ComunData::cMedioCielo].Longitud;
+    const Extended asc = casasAR[ComunData::cAscendente].Longitud;
+    if (!ComunData::EsNumeroValido(mc) || !ComunData::EsNumeroValido(asc)) return kInvalido;
+    switch (cuadrante) {
+    case 1: return CalcAstron::Normalizar360(mc + p);
+    case 2: return CalcAstron::Normalizar360(asc - p);
+    case 3: return CalcAstron::Normalizar360(asc + p);
+    default: return CalcAstron::Normalizar360(mc - p);
+    }
+}
+
+void ConvertirCartaKVL(const TCartaData& origen, TCartaData& destino) {
+    const InfoCasas fuente = origen.CasasAR;   // origen may be destino
+    if (&destino != &origen) destino = origen;
+    static constexpr int kPares[4][2] = {{11, 12}, {3, 2}, {5, 6}, {9, 8}};
+    for (int q = 1; q <= 4; ++q) {
+        for (int k = 0; k < 2; ++k) {
+            const Extended v = PosicionKVL(fuente, q, k == 0 ? 30 : 60);
+            if (ComunData::EsNumeroValido(v))
+                destino.CasasAR[kPares[q - 1][k]].Longitud = static_cast<Single>(v);
+        }
+    }
+    for (int i = 1; i < static_cast<int>(destino.Planetas.size()); ++i) {
+        RecPlaneta& p = destino.Planetas[i];
+        const Extended v = PosicionKVL(fuente, p.Cuadrante, p.PosicionCuadrante);
+        if (ComunData::EsNumeroValido(v)) p.PosicionAscensional = v;
+    }
+}
+
+// ---- Chart points at a trial moment ---------------------------------------
+
+namespace {
+
+struct TMomentoTT {
+    double tt;
+    Extended jd;
+    Extended oblicuidad;
+};
+
+TMomentoTT MomentoTT(double fechaUT, double modoDeltaT) {
+    const double dtDias = modoDeltaT == 1.0 ? ConstDeltaT::DeltaTDeFecha(fechaUT) / 86400.0 : 0;
+    TMomentoTT m;
+    m.tt = SumarHorasFecha(fechaUT, THoras(dtDias * 24));
+    m.jd = DiaJulianoDecodificado(Decodificar(m.tt, Decodificacion::Suelo), 0);
+    m.oblicuidad = JPLEngine::ObliquidadVerdadera(static_cast<double>(m.jd));
+    return m;
+}
+
+}  // namespace
+
+void PlanetasEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT) {
+    Asegurar13(planetas);
+    const TMomentoTT m = MomentoTT(fechaUT.v, carta.ModoDeltaT);
+    JPLEngine::CalcularPlanetas(planetas, m.tt, m.jd, m.oblicuidad);
+}
+
+void CasasEnFecha(InfoCasas& casas, TModoDeltaT modoDeltaT, TLatitud latitud,
+                  TLongitudEste longitudEste, TFechaUT fechaUT) {
+    Asegurar13(casas);
+    InfoCasas circulo(N);
+    const TMomentoTT m = MomentoTT(fechaUT.v, modoDeltaT.v);
+    const Extended jdUT = DiaJulianoDecodificado(Decodificar(fechaUT.v, Decodificacion::Suelo), 0);
+    const Extended gst = CalcAstron::TiempoSidereoGreenwich(true, jdUT, m.oblicuidad);
+    const Extended armc = CalcAstron::ARMC(gst, -longitudEste.v);
+    CalcAstron::CalcularCasas(casas, circulo, latitud.v, m.oblicuidad, armc);
+}
+
+void PlanetasYCircloRA(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,
+                       TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste) {
+    CalcularCartaExterna(fechaUT, latitud, longitudEste, TModoDeltaT(carta.ModoDeltaT));
+    Asegurar13(planetas);
+    Asegurar13(casasAR);
+    const TEstadoCartas& e = Estado();
+    if (e.PlanetasExternos.size() >= N) Copiar1a12(e.PlanetasExternos, planetas);
+    if (e.CasasARExternas.size() >= N) Copiar1a12(e.CasasARExternas, casasAR);
+}
+
+namespace {
+
+// Naibod directions of the rectification; the bodies and the ecliptic cusps
+// go to whichever output the caller keeps.
+void DireccionRectif(const TCartaData& radix, bool conversa, InfoPlanetas& planetas,
+                     InfoCasas& casas, double fechaObjetivo) {
+    if (radix.Planetas.size() < N || radix.Casas.size() < N || radix.CasasAR.size() < N) return;
+    const double nacimiento = FechaNacimientoDeCarta(radix);
+    if (!HistoricoTime::FechaValida(nacimiento) || !HistoricoTime::FechaValida(fechaObjetivo))
+        return;
+    InfoCasas casasAR;
+    Extended arco = 0;
+    auto rutina = conversa ? &CalcularDireccionNaibodBConversa : &CalcularDireccionNaibodB;
+    rutina(radix.Planetas, radix.Casas, radix.CasasAR, arco, casasAR, casas, planetas,
+           TLatitud(radix.Latitud), TOblicuidad(radix.Oblicuidad), TFechaNacimiento(nacimiento),
+           TFechaObjetivo(fechaObjetivo));
+}
+
+}  // namespace
+
+void CalcularDireccionRectif(const TCartaData& radix, bool conversa, InfoPlanetas& planetas,
+                             TFechaObjetivo fechaObjetivo) {
+    Asegurar13(planetas);
+    InfoCasas casas;
+    DireccionRectif(radix, conversa, planetas, casas, fechaObjetivo.v);
+}
+
+void CalcularDireccionRectifConversa(const TCartaData& radix, bool conversa, InfoCasas& casas,
+                                     TFechaObjetivo fechaObjetivo) {
+    Asegurar13(casas);
+    InfoPlanetas planetas;
+    DireccionRectif(radix, conversa, planetas, casas, fechaObjetivo.v);
+}
+
+void ProgresionSimple(const TCartaData& radix, InfoPlanetas& planetas, TZona zonaAlternativa,
+                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
+    InfoCasas casas, casasAR;
+    CalcularProgresionSecundaria(radix, planetas, casas, casasAR, zonaAlternativa,
+                                 fechaLocalAlternativa, fechaObjetivo);
+    Asegurar13(planetas);
+}
+
+void ProgresionSimpleB(const TCartaData& radix, InfoCasas& casas, TZona zonaAlternativa,
+                       TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
+    InfoPlanetas planetas;
+    InfoCasas casasAR;
+    CalcularProgresionSecundaria(radix, planetas, casas, casasAR, zonaAlternativa,
+                                 fechaLocalAlternativa, fechaObjetivo);
+    Asegurar13(casas);
+}
+
+namespace {
+
+void ArcoSolarDeTrabajo(const TCartaData& radix, InfoPlanetas& planetas, InfoCasas& casas,
+                        TZona zonaAlternativa, TFechaLocal fechaLocalAlternativa,
+                        TFechaObjetivo fechaObjetivo) {
+    InfoPlanetas progresados;
+    InfoCasas casasP, casasARP;
+    CalcularProgresionSecundaria(radix, progresados, casasP, casasARP, zonaAlternativa,
+                                 fechaLocalAlternativa, fechaObjetivo);
+    InfoCasas casasAR;
+    Extended arco = 0;
+    CalcularArcoSolar(radix.Planetas, progresados, radix.Casas, arco, casasAR, casas, planetas,
+                      TArmcRadix(ArmcDeCarta(radix)), TOblicuidad(radix.Oblicuidad),
+                      TLatitud(radix.Latitud), radix.CasasAR);
+}
+
+}  // namespace
+
+void ArcoSolarSimple(const TCartaData& radix, InfoPlanetas& planetas, TZona zonaAlternativa,
+                     TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
+    InfoCasas casas;
+    ArcoSolarDeTrabajo(radix, planetas, casas, zonaAlternativa, fechaLocalAlternativa,
+                       fechaObjetivo);
+    Asegurar13(planetas);
+}
+
+void ArcoSolarSimpleB(const TCartaData& radix, InfoCasas& casas, TZona zonaAlternativa,
+                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
+    InfoPlanetas planetas;
+    ArcoSolarDeTrabajo(radix, planetas, casas, zonaAlternativa, fechaLocalAlternativa,
+                       fechaObjetivo);
+    Asegurar13(casas);
 }
 
 }  // namespace CalcAstrol

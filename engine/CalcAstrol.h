@@ -1,5 +1,9 @@
 #pragma once
-// Chart computations on the chart records.
+// Chart computations on the chart records: vectors and house rules; the
+// chart calculator with the derived charts of a target moment, the
+// process-wide active and outer chart state and the light per-kind points of
+// the date sweeps.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,5 +69,205 @@ bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior,
                                Integer& siguiente, Extended lon);
 Integer CuadranteDeCasa(Integer casa);
 Integer PesoAngularDeCasa(Integer casa);
+
+
+
+// Small distinct argument types. Several routines take four or five plain
+// numbers in a row (a latitude beside an obliquity, a birth date beside a
+// target date); giving each kind its own type turns a swapped pair into a
+// compile error instead of a wrong chart.
+template <class Etiqueta, class T>
+struct TValor {
+    T v;
+    constexpr explicit TValor(T x) : v(x) {}
+};
+using TLatitud = TValor<struct EtqLatitud, Extended>;           // geographic, degrees north
+using TLongitudEste = TValor<struct EtqLongitudEste, double>;   // degrees east
+using TOblicuidad = TValor<struct EtqOblicuidad, Extended>;     // degrees
+using TArco = TValor<struct EtqArco, Extended>;                 // degrees
+using TArmcRadix = TValor<struct EtqArmcRadix, Extended>;       // degrees
+using TArmcDestino = TValor<struct EtqArmcDestino, Extended>;   // degrees
+using TFechaUT = TValor<struct EtqFechaUT, double>;             // date-time, universal time
+using TFechaNacimiento = TValor<struct EtqFechaNacimiento, double>;
+using TFechaObjetivo = TValor<struct EtqFechaObjetivo, double>;
+using TFechaLocal = TValor<struct EtqFechaLocal, double>;       // local date-time
+using TZona = TValor<struct EtqZona, double>;                   // hours east of Greenwich
+using THoras = TValor<struct EtqHoras, double>;
+using TModoDeltaT = TValor<struct EtqModoDeltaT, double>;       // 1.0 applies delta T
+
+// Raised where a calculation produces a value that is not a finite number
+// (the moments at which the original stopped with a floating-point error).
+class ECalculoAstral : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// ---- Chart calculation ----------------------------------------------------
+
+// entrada and salida may be the same record. Floor decoding of date-times.
+void CalcularCarta(const TCartaData& entrada, TCartaData& salida);
+// The same with calendar decoding (the day toward zero, |fraction| the time).
+void CalcularCartaB(const TCartaData& entrada, TCartaData& salida);
+void CalcularPosiciones(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion);
+void CalcularPosicionesB(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion);
+void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion);
+
+// Input fields of the person idCarta of the data file rutaArchivo. False with
+// one of the three messages when the person, its birth moment or its place is
+// missing; entrada is then all zero.
+bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TCartaData& entrada,
+                               std::string& mensaje);
+
+// Slot Transito of calculo for its FechaObjetivo at the place.
+void CalcularCartaDelMomento(TCalculoCarta& calculo, TLatitud latitud, TLongitudEste longitudEste);
+
+double AhoraUTC();
+
+void ArmarCartaDesdeArrays(const InfoPlanetas& planetas, const InfoCasas& casas,
+                           const InfoCasas& casasAR, TCartaData& destino,
+                           const TCartaData& plantilla);
+void CopiarCamposCalculados(const TCartaData& origen, TCartaData& destino);
+
+double DiaJulianoTT(const TCartaData& carta);
+double DiaJulianoTTPorFecha(const TCartaData& carta);
+// Gregorian correction for every year; serves explicit astronomical years.
+Extended DiaJulianoDeFecha(Int32 anio, int mes, Extended diaConFraccion);
+
+// House placement with the floating-point environment saved and restored.
+void UbicarEnCasas(InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
+                   TLatitud latitud);
+Extended AnguloRueda(const InfoCasas& casas);
+void FinalizarCarta(InfoPlanetas& planetas, InfoCasas& casas, InfoCasas& casasAR);
+void FijarSignosCuspides(InfoCasas& casas);
+
+// Hours added to a date-time of the calendar convention.
+double SumarHorasFecha(double fecha, THoras horas);
+
+// ---- Part of Fortune ------------------------------------------------------
+
+void CalcularParteFortuna(TCartaData& carta, TLatitud latitud, TOblicuidad oblicuidad);
+
+// ---- Derived charts -------------------------------------------------------
+
+constexpr double DiasPorAnio = 365.242197;
+constexpr double ClaveNaibod = 0.9856473401949227;   // degrees per year
+
+void CalcularCalculoCarta(TCalculoCarta& calculo, bool sinTransito, TLatitud latitud,
+                          TLongitudEste longitudEste, TFechaLocal fechaLocalAlternativa,
+                          TZona zonaAlternativa);
+
+void CalcularDireccionNaibod(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+                             const InfoCasas& radixCasasAR, Extended& arco, InfoCasas& casasAR,
+                             InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
+                             TOblicuidad oblicuidad, TFechaNacimiento fechaNacimiento,
+                             TFechaObjetivo fechaObjetivo);
+void CalcularDireccionNaibodConversa(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+                                     const InfoCasas& radixCasasAR, Extended& arco,
+                                     InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas,
+                                     TLatitud latitud, TOblicuidad oblicuidad,
+                                     TFechaNacimiento fechaNacimiento,
+                                     TFechaObjetivo fechaObjetivo);
+// Variants of the rectification: fractional age, bodies not pre-filled.
+void CalcularDireccionNaibodB(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+                              const InfoCasas& radixCasasAR, Extended& arco, InfoCasas& casasAR,
+                              InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
+                              TOblicuidad oblicuidad, TFechaNacimiento fechaNacimiento,
+                              TFechaObjetivo fechaObjetivo);
+void CalcularDireccionNaibodBConversa(const InfoPlanetas& radixPlanetas,
+                                      const InfoCasas& radixCasas, const InfoCasas& radixCasasAR,
+                                      Extended& arco, InfoCasas& casasAR, InfoCasas& casas,
+                                      InfoPlanetas& planetas, TLatitud latitud,
+                                      TOblicuidad oblicuidad, TFechaNacimiento fechaNacimiento,
+                                      TFechaObjetivo fechaObjetivo);
+void CalcularDireccionPorArco(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+                              const InfoCasas& radixCasasAR, Extended& arco, InfoCasas& casasAR,
+                              InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
+                              TOblicuidad oblicuidad, TArmcRadix armcRadix,
+                              TArmcDestino armcDestino);
+void CalcularDireccionNaibodLongitud(const InfoPlanetas& radixPlanetas,
+                                     const InfoCasas& radixCasas, InfoPlanetas& planetas,
+                                     Extended& arco, InfoCasas& casas,
+                                     TFechaNacimiento fechaNacimiento,
+                                     TFechaObjetivo fechaObjetivo);
+void AplicarArcoEcuatorial(const InfoPlanetas& radixPlanetas, InfoPlanetas& planetas,
+                           InfoCasas& casasAR, InfoCasas& casas, const InfoCasas& radixCasasAR,
+                           TLatitud latitud, TOblicuidad oblicuidad, TArco arco);
+void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planetas,
+                                  InfoCasas& casas, InfoCasas& casasAR, TZona zonaAlternativa,
+                                  TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo);
+// armcRadix and latitud are accepted and not used.
+void CalcularArcoSolar(const InfoPlanetas& radixPlanetas, const InfoPlanetas& progresionPlanetas,
+                       const InfoCasas& radixCasas, Extended& arco, InfoCasas& casasAR,
+                       InfoCasas& casas, InfoPlanetas& planetas, TArmcRadix armcRadix,
+                       TOblicuidad oblicuidad, TLatitud latitud, const InfoCasas& radixCasasAR);
+double FechaNacimientoDeCarta(const TCartaData& carta);
+
+// ---- Active and outer chart state -----------------------------------------
+
+struct TEstadoCartas {
+    InfoPlanetas PlanetasActivos;
+    InfoCasas CasasActivas;
+    InfoCasas CasasARActivas;
+    InfoPlanetas PlanetasExternos;
+    InfoCasas CasasExternas;
+    InfoCasas CasasARExternas;
+    TCartaData CartaExterna;
+    bool CartaExternaValida = false;
+    // Written by the main window's controllers; this unit only initialises them.
+    bool ModoRevSolar = false;
+    bool ModoRetornoVenus = false;
+    bool ModoRetornoMercurio = false;
+    bool ModoRetornoLunar = false;
+    bool ModoLunacion = false;
+    bool ModoRetornoJupiter = false;
+    bool ModoRetornoSaturno = false;
+    bool ModoRetornoMarte = false;
+    bool ModoRetornoNodo = false;
+    std::string TituloLunacion;
+
+    TEstadoCartas() { Reiniciar(); }
+    void Reiniciar();
+};
+// The one process-wide instance (UI thread only).
+TEstadoCartas& Estado();
+
+void FijarCartaActiva(const TCartaData& carta);
+void CalcularCartaExterna(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                          TModoDeltaT modoDeltaT);
+void CalcularCartaExternaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                           TModoDeltaT modoDeltaT);
+void FijarCartaActivaYExterna(const TCartaData& radix, TFechaUT fechaUT, TLatitud latitud,
+                              TLongitudEste longitudEste);
+void CopiarCartaExterna(TCartaData& carta);
+void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
+                                  const InfoCasas& casasAR);
+void CopiarCartaConArrays(TCartaData& destino, const TCartaData& origen);
+void PrepararRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
+                     const InfoCasas& casasAR, TFechaUT fechaUT, TZona zona);
+void ArmarCartaRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
+                       const InfoCasas& casasAR, TZona zona);
+void ConvertirCartaKVL(const TCartaData& origen, TCartaData& destino);
+// 1e10 (not a valid number) when the quadrant, offset or circle is unusable.
+Extended PosicionKVL(const InfoCasas& casasAR, int cuadrante, Extended desplazamiento);
+
+// ---- Chart points at a trial moment ---------------------------------------
+
+void PlanetasEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT);
+void CasasEnFecha(InfoCasas& casas, TModoDeltaT modoDeltaT, TLatitud latitud,
+                  TLongitudEste longitudEste, TFechaUT fechaUT);
+void PlanetasYCircloRA(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,
+                       TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste);
+void CalcularDireccionRectif(const TCartaData& radix, bool conversa, InfoPlanetas& planetas,
+                             TFechaObjetivo fechaObjetivo);
+void CalcularDireccionRectifConversa(const TCartaData& radix, bool conversa, InfoCasas& casas,
+                                     TFechaObjetivo fechaObjetivo);
+void ProgresionSimple(const TCartaData& radix, InfoPlanetas& planetas, TZona zonaAlternativa,
+                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo);
+void ProgresionSimpleB(const TCartaData& radix, InfoCasas& casas, TZona zonaAlternativa,
+                       TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo);
+void ArcoSolarSimple(const TCartaData& radix, InfoPlanetas& planetas, TZona zonaAlternativa,
+                     TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo);
+void ArcoSolarSimpleB(const TCartaData& radix, InfoCasas& casas, TZona zonaAlternativa,
+                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo);
 
 }  // namespace CalcAstrol

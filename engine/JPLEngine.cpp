@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "CalcAstron.h"
+#include "CalcAstronAnalitico.h"
 #include "DateTimeRtl.h"
 #include "JPLAstro.h"
 #include "NumText.h"
@@ -381,6 +382,65 @@ void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended&
     CopiarPlanetas(Crudos, Aparentes);
     AplicarAberracion(Aparentes, JD);
     LongitudNodo = Crudos[11].Longitud;
+}
+
+namespace {
+
+// Retrograde test steps in days, bodies 3 (Mercury) to 10 (Pluto).
+constexpr double kPasoRetrogrado[11] = {0, 0, 0, 0.14393, 0.2375, 0.39445,
+                                        1.24653, 2.72917, 4.47917, 6.97917, 9.70833};
+// A chart reads its file before its own day by the light time of the
+// farthest body (Pluto: under 0.3 day) and after it by the longest
+// retrograde step; near either end of a file it is computed analytically,
+// as for a day no file covers.
+constexpr double kLecturaAntes = 0.5;
+constexpr double kLecturaDespues = 9.70833;
+
+} // namespace
+
+void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulianoTT,
+                      Extended Oblicuidad)
+{
+    const double jd = static_cast<double>(DiaJulianoTT);
+    JPLBin::TDE431Reader* lector = Activo() ? ElegirArchivo(jd) : nullptr;
+    if (lector) {
+        const JPLBin::TDE431Header& h = lector->Header();
+        if (jd - kLecturaAntes < h.PrimerDia || jd + kLecturaDespues > h.UltimoDia)
+            lector = nullptr;
+    }
+    if (!lector) {
+        CalcAstron::CalcularPlanetasAnaliticos(Planetas, FechaTT, DiaJulianoTT, Oblicuidad);
+        return;
+    }
+
+    if (Planetas.size() < 13)
+        Planetas.resize(13);
+    CuerposJPL(Planetas, jd);
+    CalcAstron::EstadoAnalitico().LongitudSolSinAberracion = Planetas[1].Longitud;
+    AplicarAberracion(Planetas, jd);
+    for (int i = 1; i <= 11; ++i)
+        CalcAstron::EclipticaAEcuatorial(Planetas[i].AscensionRecta, Planetas[i].Declinacion,
+                                         Planetas[i].Longitud, Planetas[i].Latitud, Oblicuidad);
+
+    // Retrograde: the body a step later, with the Sun's corrected longitude of
+    // the chart's moment.
+    const Extended sol = Planetas[1].Longitud;
+    for (int b = 3; b <= 10; ++b) {
+        const double jd2 = jd + kPasoRetrogrado[b];
+        double lon = 0, lat = 0, dist = 0;
+        JPLAstro::PosicionAparente(*lector, b - 1, jd2, lon, lat, dist);
+        Extended lon2 = lon, lat2 = lat;
+        Aberracion(lon2, lat2, jd2, sol);
+        Extended d = lon2 - Planetas[b].Longitud;
+        if (d > 180)
+            d -= 360;
+        else if (d < -180)
+            d += 360;
+        Planetas[b].Retrogrado = d < 0 ? 1 : 0;
+    }
+    Planetas[1].Retrogrado = 0;
+    Planetas[2].Retrogrado = 0;
+    Planetas[11].Retrogrado = 1;
 }
 
 } // namespace JPLEngine

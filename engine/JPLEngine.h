@@ -67,4 +67,11 @@ void CopiarPlanetas(const InfoPlanetas& Origen, InfoPlanetas& Destino);
 void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended& LongitudNodo,
                         double JD);
 
+// Bodies 1..11 of a chart moment (body 12 is left to the Part of Fortune):
+// from the covering JPL file when the engine is active and the file holds
+// every moment the chart reads, else from the analytic series. Leaves the
+// Sun's longitude before aberration in CalcAstron's state.
+void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulianoTT,
+                      Extended Oblicuidad);
+
 } // namespace JPLEngine

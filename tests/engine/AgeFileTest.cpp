@@ -168,8 +168,9 @@ TEST_F(AgeFileTest, SaveKeepsEveryOtherLineByteForByte)
         const auto despues = Lineas(p);
         ASSERT_EQ(despues.size(), original.size() + (qvx ? 1 : 0));
         size_t k = 0;
-        if (qvx)
+        if (qvx) {
             EXPECT_EQ(despues[k++], kCab);
+        }
         for (size_t i = 0; i < original.size(); ++i, ++k) {
             if (i == 4) {
                 EXPECT_EQ(Campos(despues[k])[3], "Ruiz G\xF3mez");
@@ -642,6 +643,16 @@ TEST_F(AgeFileTest, ChartListingFiltersAndSorts)
     EXPECT_EQ(textos(), (std::vector<std::string>{"Ana B/3", "Ana B/5", "Mariana C/1"}));
     ASSERT_TRUE(AgeFile::LlenarListaPersonas(p, lista, " persona "));
     EXPECT_EQ(textos(), (std::vector<std::string>{"Persona #4/4"}));
+
+    // The listing follows changes made through the file operations.
+    TPersona nueva;
+    nueva.Nombre = "Zoe";
+    ASSERT_TRUE(AgeFile::AgregarPersona(p, nueva));
+    ASSERT_TRUE(AgeFile::EliminarPersona(p, 3));
+    ASSERT_TRUE(AgeFile::LlenarListaPersonas(p, lista, "ana"));
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Ana B/5", "Mariana C/1"}));
+    ASSERT_TRUE(AgeFile::LlenarListaPersonas(p, lista, "Z"));
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Zoe/7"}));
 
     std::string mensaje;
     AgeFile::EstablecerManejadorMensaje([&](const std::string& t) { mensaje = t; });

@@ -165,3 +165,26 @@ TEST(RuedaChords, VectorColours) {
     EXPECT_EQ(Rueda::VectorColor(13), forest);
     EXPECT_EQ(Rueda::VectorColor(-1), forest);
 }
+
+TEST(RuedaGlyphCache, OneTintedPictureForEachGlyphAndColour) {
+    RuedaDefaults d;
+    Rueda::RuedaCfg.UseWindowsGlyphs = false;
+    TImageList list(17, 17);
+    for (int i = 0; i < 42; ++i) list.Add(QImage());
+    const QImage* red = Rueda::GetTintedGlyphBitmap(&list, 12, ColorRGB(255, 0, 0));
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(Rueda::GetTintedGlyphBitmap(&list, 12, ColorRGB(255, 0, 0)), red);
+    EXPECT_NE(Rueda::GetTintedGlyphBitmap(&list, 12, ColorRGB(0, 0, 255)), nullptr);
+    EXPECT_EQ(Rueda::GlyphBitmapCacheCount(), 2);
+    EXPECT_EQ(Rueda::GetTintedGlyphBitmap(&list, 42, 0), nullptr);   // the list has no picture 42
+    EXPECT_EQ(Rueda::GetTintedGlyphBitmap(nullptr, 1, 0), nullptr);
+    Rueda::FreeGlyphBitmapCache();
+    EXPECT_EQ(Rueda::GlyphBitmapCacheCount(), 0);
+    TRecordingCanvas canvas;
+    Rueda::DrawWheelGlyph(&canvas, 100, 50, &list, 12, ColorRGB(255, 0, 0));
+    EXPECT_EQ(Rueda::GlyphBitmapCacheCount(), 1);
+    ASSERT_EQ(canvas.ops.size(), 1u);
+    EXPECT_EQ((std::array{canvas.ops[0].a, canvas.ops[0].b}), (std::array{100 - 8, 50 - 8}));
+    Rueda::DrawWheelGlyph(&canvas, 100, 50, &list, 42, 0);   // "Rx" has no picture: nothing
+    EXPECT_EQ(canvas.ops.size(), 1u);
+}

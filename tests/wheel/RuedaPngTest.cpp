@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "CalcAstrol.h"
 #include "CalcAstron.h"
+#include "DateTimeRtl.h"
+#include "JPLEngine.h"
 #include "GlyphImages.h"
 #include "Rueda.h"
 #include "WheelFixtures.h"
@@ -19,16 +22,15 @@ namespace fs = std::filesystem;
 
 constexpr int kSide = 640;
 
-// Fixed positions of a real chart (topocentric cusps and apparent longitudes).
-TCartaData TestChart() {
-    const double cusps[12] = {118.62, 139.35, 162.87, 191.57, 224.85, 262.44,
-                              298.62, 319.35, 342.87, 11.57, 44.85, 82.44};
-    const std::array<double, 12> bodies = {280.37, 223.32, 271.04, 241.56, 327.96, 34.02,
-                                           41.64, 264.39, 273.15, 212.37, 135.18, 61.53};
-    TCartaData c = FixedChart(0, bodies);
-    for (int k = 1; k <= 12; ++k) c.Casas[k].Longitud = static_cast<Single>(cusps[k - 1]);
-    c.Planetas[3].Retrogrado = 1;
-    return c;
+TCartaData Computed(int y, int m, int d, int h, int mi, double lat, double lonWest) {
+    TCartaData in;
+    in.FechaHoraUT = DateTimeRtl::EncodeDateTime(y, m, d, h, mi, 0, 0);
+    in.Latitud = lat;
+    in.Longitud = lonWest;
+    in.ModoDeltaT = 1.0;
+    TCartaData out;
+    CalcAstrol::CalcularCarta(in, out);
+    return out;
 }
 
 QImage Render(const TCartaData& inner, const TCartaData& outer, bool dbl, const TImageList& glyphs) {
@@ -104,10 +106,12 @@ void ProbeWheel(const QImage& img, const TCartaData& chart, int64_t rg) {
 TEST(RuedaPng, SingleAndDoubleWheelOfAComputedChart) {
     RuedaDefaults d;
     const TImageList glyphs = GlyphImages::CreateImgGlifos();
-    const TCartaData chart = TestChart();
-    TCartaData outer = chart;
-    for (int p = 1; p <= 12; ++p) outer.Planetas[p].Longitud = std::fmod(outer.Planetas[p].Longitud + 97, 360.0);
-    for (int k = 1; k <= 12; ++k) outer.Casas[k].Longitud = std::fmod(outer.Casas[k].Longitud + 40.0f, 360.0f);
+    JPLEngine::LiberarCatalogo();   // the analytic series, whatever files lie about
+    // Madrid, 1985-03-10 14:30 UT, and a transit at Buenos Aires.
+    const TCartaData chart = Computed(1985, 3, 10, 14, 30, 40.4168, 3.7038);
+    const TCartaData outer = Computed(2026, 12, 17, 3, 0, -34.6037, 58.3816);
+    ASSERT_EQ(chart.Planetas.size(), 13u);
+    ASSERT_EQ(outer.Casas.size(), 13u);
 
     const QImage single = Render(chart, outer, false, glyphs);
     ProbeWheel(single, chart, Rueda::WheelRadius(kSide / 2, false));

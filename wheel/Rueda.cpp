@@ -592,8 +592,16 @@ void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascen
                     Extended sum = 0;
                     for (int k = i; k <= end; ++k) sum += Wrap180(L(k) - base);
                     const Extended mean = CalcAstron::Normalizar360(base + sum / count);
+                    // Slots go out in zodiacal order. That is the list order, except when
+                    // the whole list forms one run around the reference (its last entry
+                    // then lies just before its first): list order would swap bodies.
+                    std::vector<int> order(count);
+                    for (int k = 0; k < count; ++k) order[k] = i + k;
+                    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                        return Wrap180(L(a) - base) < Wrap180(L(b) - base);
+                    });
                     for (int k = 0; k < count; ++k)
-                        L(i + k) = CalcAstron::Normalizar360(mean - (count - 1) * gap / 2 + k * gap);
+                        L(order[k]) = CalcAstron::Normalizar360(mean - (count - 1) * gap / 2 + k * gap);
                 }
                 i = end + 1;
             }

@@ -42,6 +42,8 @@ TEST(RuedaLayout, InnerRingSpreadsRunsAroundTheirMean) {
         {{10, 16}, {10, 16}, 0},
         {{14, 10, 12}, {18, 6, 12}, 0},          // order of the bodies does not matter
         {{359, 1}, {357, 3}, 180},               // across 0 Aries
+        {{359, 1}, {357, 3}, 0},                 // one run around the reference keeps the order
+        {{358, 1, 3}, {354.6666666666667, 0.6666666666667, 6.6666666666667}, 0},
     };
     for (const auto& c : cases) {
         const auto got = Layout(c.in, false, 6, c.reference);

@@ -626,8 +626,18 @@ Extended ArcoNaibodDias(double fechaNacimiento, double fechaObjetivo) {
     return edad * ClaveNaibod;
 }
 
+// The continuous day count of a date-time of the calendar convention (before
+// 1899-12-30 the stored fraction is the time of day, not a part of the count).
+double Continuo(double fecha) {
+    const double dia = std::trunc(fecha);
+    return dia + std::fabs(fecha - dia);
+}
+
+// Differences of dates before 1899-12-30 are taken on the continuous count;
+// the plain difference of stored values would be up to two days wrong.
 Extended ArcoNaibodFraccion(double fechaNacimiento, double fechaObjetivo) {
-    Extended edad = (static_cast<Extended>(fechaObjetivo) - fechaNacimiento) / DiasPorAnio;
+    Extended edad =
+        (static_cast<Extended>(Continuo(fechaObjetivo)) - Continuo(fechaNacimiento)) / DiasPorAnio;
     if (edad < 0) edad = 0;
     return edad * ClaveNaibod;
 }
@@ -1018,8 +1028,15 @@ void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planeta
     }
     if (!HistoricoTime::FechaValida(base)) return;
 
-    // One day of life per year, in plain arithmetic on the date values.
-    double progresado = base + (fechaObjetivo.v - base) / DiasPorAnio;
+    // One day of life per year, on the continuous day count.
+    double progresado;
+    if (base >= 0 && fechaObjetivo.v >= 0) {
+        progresado = base + (fechaObjetivo.v - base) / DiasPorAnio;
+    } else {
+        const double baseC = Continuo(base);
+        progresado = HistoricoTime::NormalizarFechaHora(
+            baseC + (Continuo(fechaObjetivo.v) - baseC) / DiasPorAnio);
+    }
     progresado = SucesosCalc::EsPosterior1900(progresado)
                      ? progresado - zona / 24
                      : SumarHorasFecha(progresado, THoras(-zona));

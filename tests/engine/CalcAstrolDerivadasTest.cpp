@@ -7,6 +7,7 @@
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
 #include "DateTimeRtl.h"
+#include "HistoricoTime.h"
 #include "JPLEngine.h"
 
 using namespace CalcAstrol;
@@ -354,4 +355,42 @@ TEST_F(CalcAstrolDerivadas, TrialMomentPoints) {
     ExpectMismasCuspides(c, r.Casas, 1e-9);
     ProgresionSimpleB(r, c, TZona(0), TFechaLocal(0), TFechaObjetivo(r.FechaHoraUT));
     EXPECT_EQ(c.size(), N);
+}
+
+TEST_F(CalcAstrolDerivadas, BirthsBefore1900CountAgesOnTheContinuousDayCount) {
+    // 1850-06-15 18:00 is stored as -(days) - 0.75 although it lies 0.25 day
+    // after the start of its day count.
+    TCartaData e;
+    e.FechaHoraUT = Fecha(1850, 6, 15, 18);
+    e.Latitud = 45;
+    e.Longitud = -10;
+    e.ModoDeltaT = 0;
+    TCartaData r;
+    CalcularCartaB(e, r);
+    const double nacimientoC = std::trunc(r.FechaHoraUT) + std::fabs(r.FechaHoraUT - std::trunc(r.FechaHoraUT));
+
+    // Sixty years of life: the progressed chart is the birth plus sixty days.
+    const double objetivo = nacimientoC + 60 * DiasPorAnio;
+    InfoPlanetas p;
+    InfoCasas c, a;
+    CalcularProgresionSecundaria(r, p, c, a, TZona(0), TFechaLocal(0), TFechaObjetivo(objetivo));
+    TCartaData e60 = e;
+    e60.FechaHoraUT = SumarHorasFecha(r.FechaHoraUT, THoras(60 * 24));
+    TCartaData r60;
+    CalcularCarta(e60, r60);
+    ASSERT_EQ(p.size(), N);
+    EXPECT_NEAR(Dif(p[1].Longitud, r60.Planetas[1].Longitud), 0, 1e-6);
+    EXPECT_NEAR(Dif(p[2].Longitud, r60.Planetas[2].Longitud), 0, 1e-5);
+
+    // One year of life is the Naibod key, in the fractional arcs too (the
+    // target, 1851, is stored in the calendar convention as well).
+    const double unAnio = HistoricoTime::NormalizarFechaHora(nacimientoC + DiasPorAnio);
+    Extended arco = 0;
+    CalcularDireccionNaibodB(r.Planetas, r.Casas, r.CasasAR, arco, a, c, p, TLatitud(r.Latitud),
+                             TOblicuidad(r.Oblicuidad), TFechaNacimiento(r.FechaHoraUT),
+                             TFechaObjetivo(unAnio));
+    EXPECT_NEAR(static_cast<double>(arco), ClaveNaibod, 1e-10);
+    CalcularDireccionNaibodLongitud(r.Planetas, r.Casas, p, arco, c, TFechaNacimiento(r.FechaHoraUT),
+                                    TFechaObjetivo(unAnio));
+    EXPECT_NEAR(static_cast<double>(arco), ClaveNaibod, 1e-10);
 }

@@ -1,6 +1,7 @@
 #include "CalcAstrol.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfenv>
 #include <cmath>
 #include <exception>
@@ -337,8 +338,8 @@ struct TFechaDecodificada {
     Extended fraccion = 0;   // time of day, to the millisecond
 };
 
-// Raises where the original's decoding would have stopped (a value that is not
-// a date of the years 1..9999).
+// Raises for a value that is not a date of the years 1..9999: no chart is
+// computed from it.
 TFechaDecodificada Decodificar(double valor, Decodificacion modo) {
     TFechaDecodificada r;
     if (!std::isfinite(valor)) throw ECalculoAstral(kMensajeNoFinito);

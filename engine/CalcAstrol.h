@@ -70,8 +70,6 @@ bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior,
 Integer CuadranteDeCasa(Integer casa);
 Integer PesoAngularDeCasa(Integer casa);
 
-
-
 // Small distinct argument types. Several routines take four or five plain
 // numbers in a row (a latitude beside an obliquity, a birth date beside a
 // target date); giving each kind its own type turns a swapped pair into a
@@ -95,8 +93,9 @@ using TZona = TValor<struct EtqZona, double>;                   // hours east of
 using THoras = TValor<struct EtqHoras, double>;
 using TModoDeltaT = TValor<struct EtqModoDeltaT, double>;       // 1.0 applies delta T
 
-// Raised where a calculation produces a value that is not a finite number
-// (the moments at which the original stopped with a floating-point error).
+// Raised where a step of a chart calculation yields a value that is not a
+// finite number or a moment that is not a date of the years 1..9999; callers
+// report it instead of drawing a chart from it.
 class ECalculoAstral : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -176,12 +176,21 @@ void PosicionBaricentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, T
 void PosicionGeocentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD,
                          double& X, double& Y, double& Z)
 {
+    TVector3 E{};
+    if (Item(Cuerpo) != JPLBin::ItemLuna)
+        Lector.PosicionTierra(JD, E[0], E[1], E[2]);
+    PosicionGeocentrica(Lector, Cuerpo, JD, E, X, Y, Z);
+}
+
+void PosicionGeocentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD,
+                         const TVector3& Tierra, double& X, double& Y, double& Z)
+{
     if (Item(Cuerpo) == JPLBin::ItemLuna) {
         Lector.Posicion(JPLBin::ItemLuna, JD, X, Y, Z);
         return;
     }
-    TVector3 E, P, D;
-    Lector.PosicionTierra(JD, E[0], E[1], E[2]);
+    const TVector3& E = Tierra;
+    TVector3 P, D;
     PosicionBaricentrica(Lector, Cuerpo, JD, P);
     D = {P[0] - E[0], P[1] - E[1], P[2] - E[2]};
     double tau = Norma(D) / VelocidadLuz;
@@ -205,16 +214,20 @@ void CartesianasAEsfericas(double X, double Y, double Z, double& Longitud, doubl
     Latitud = Distancia > 0 ? std::asin(Z / Distancia) / GradosARadianes : 0.0;
 }
 
-void PosicionEclipticaDeFecha(JPLBin::TDE431Reader& Lector, double X, double Y, double Z,
-                              double JD, double& Longitud, double& Latitud, double& Distancia)
+TMatriz3 MatrizEclipticaDeFecha(JPLBin::TDE431Reader& Lector, double JD)
 {
     double dpsi, deps, epsV, epsM;
     Nutacion(Lector, JD, dpsi, deps, epsV, epsM);
     const TMatriz3 P = MatrizPrecesion(JD);
     const TMatriz3 N = MatrizNutacion(epsV, epsM, dpsi);
-    const TMatriz3 M = Producto(Producto(RotacionX(epsV), N), P);
+    return Producto(Producto(RotacionX(epsV), N), P);
+}
+
+void PosicionEclipticaDeFecha(JPLBin::TDE431Reader& Lector, double X, double Y, double Z,
+                              double JD, double& Longitud, double& Latitud, double& Distancia)
+{
     TVector3 V;
-    MatrizPorVector(M, {X, Y, Z}, V);
+    MatrizPorVector(MatrizEclipticaDeFecha(Lector, JD), {X, Y, Z}, V);
     CartesianasAEsfericas(V[0], V[1], V[2], Longitud, Latitud, Distancia);
 }
 
@@ -224,6 +237,19 @@ void PosicionAparente(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, doubl
     double x, y, z;
     PosicionGeocentrica(Lector, Cuerpo, JD, x, y, z);
     PosicionEclipticaDeFecha(Lector, x, y, z, JD, Longitud, Latitud, Distancia);
+}
+
+void PosicionesAparentes(JPLBin::TDE431Reader& Lector, double JD, TPosicionAparente (&P)[10])
+{
+    TVector3 E;
+    Lector.PosicionTierra(JD, E[0], E[1], E[2]);
+    const TMatriz3 M = MatrizEclipticaDeFecha(Lector, JD);
+    for (int c = 0; c < 10; ++c) {
+        TVector3 G, V;
+        PosicionGeocentrica(Lector, c, JD, E, G[0], G[1], G[2]);
+        MatrizPorVector(M, G, V);
+        CartesianasAEsfericas(V[0], V[1], V[2], P[c].Longitud, P[c].Latitud, P[c].Distancia);
+    }
 }
 
 } // namespace JPLAstro

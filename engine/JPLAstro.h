@@ -46,11 +46,22 @@ double NutacionLongitudGrados(JPLBin::TDE431Reader& Lector, double JD);
 void PosicionBaricentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, TVector3& V);
 void PosicionGeocentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD,
                          double& X, double& Y, double& Z);
+// The same with the Earth at JD already known (barycentric, equatorial J2000).
+void PosicionGeocentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD,
+                         const TVector3& Tierra, double& X, double& Y, double& Z);
 void CartesianasAEsfericas(double X, double Y, double Z, double& Longitud, double& Latitud,
                            double& Distancia);
+// Equatorial J2000 to ecliptic of date (precession, nutation, true obliquity).
+TMatriz3 MatrizEclipticaDeFecha(JPLBin::TDE431Reader& Lector, double JD);
 void PosicionEclipticaDeFecha(JPLBin::TDE431Reader& Lector, double X, double Y, double Z,
                               double JD, double& Longitud, double& Latitud, double& Distancia);
 void PosicionAparente(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, double& Longitud,
                       double& Latitud, double& Distancia);
+// Bodies 0..9 at one moment, sharing the Earth and the matrix of the moment;
+// each equal to PosicionAparente.
+struct TPosicionAparente {
+    double Longitud = 0, Latitud = 0, Distancia = 0;
+};
+void PosicionesAparentes(JPLBin::TDE431Reader& Lector, double JD, TPosicionAparente (&P)[10]);
 
 } // namespace JPLAstro

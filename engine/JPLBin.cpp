@@ -96,17 +96,25 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(Fil
 
 void TDE431Reader::CargarRegistro(int64_t N)
 {
-    if (N == registro_)
+    if (N == registros_[actual_])
         return;
+    const int otro = 1 - actual_;
+    if (N == registros_[otro]) {
+        actual_ = otro;
+        return;
+    }
     if (N < 0 || N > ultimoRegistro_)
         Error("DE431: registro " + I(N) + " fuera del archivo");
-    registro_ = -1;
-    if (!stream_.Leer((N + 2) * BytesPorRegistro, buffer_, BytesPorRegistro))
+    // The other buffer is the least recently used one: read into it.
+    registros_[otro] = -1;
+    double* b = buffers_[otro];
+    if (!stream_.Leer((N + 2) * BytesPorRegistro, b, BytesPorRegistro))
         Error("DE431: error de lectura del registro " + I(N));
     ++registrosLeidos_;
-    if (!std::isfinite(buffer_[0]) || !std::isfinite(buffer_[1]) || !(buffer_[1] > buffer_[0]))
+    if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !(b[1] > b[0]))
         Error("DE431: registro " + I(N) + " danado");
-    registro_ = N;
+    registros_[otro] = N;
+    actual_ = otro;
 }
 
 void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z)
@@ -130,7 +138,8 @@ void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z
                                                                        : static_cast<int64_t>(q);
     CargarRegistro(registro);
 
-    const double f = (JD - buffer_[0]) / (buffer_[1] - buffer_[0]);
+    const double* buffer = buffers_[actual_];
+    const double f = (JD - buffer[0]) / (buffer[1] - buffer[0]);
     const double sf = nsub * f;
     const double st = std::trunc(sf);
     const int s = !(st > 0) ? 0 : (st >= nsub - 1 ? nsub - 1 : static_cast<int>(st));
@@ -139,7 +148,7 @@ void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z
     if (nc > MaximoCoeficientes)
         Error("DE431: NC=" + I(nc) + " demasiado grande");
     double v[3] = {0, 0, 0};
-    Chebyshev::Evaluar(buffer_ + (primero - 1) + s * componentes * nc, nc, componentes, tc, v);
+    Chebyshev::Evaluar(buffer + (primero - 1) + s * componentes * nc, nc, componentes, tc, v);
     if (Item != ItemNutaciones) {
         v[0] /= h.AU;
         v[1] /= h.AU;

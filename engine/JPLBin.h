@@ -1,7 +1,7 @@
 #pragma once
 // Reader of the binary JPL development ephemeris files (DE421, DE430, DE431,
-// DE441, little-endian): header, constants, one cached data record, Chebyshev
-// evaluation of one item at a Julian day.
+// DE441, little-endian): header, constants, the two most recently used data
+// records, Chebyshev evaluation of one item at a Julian day.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -48,7 +48,9 @@ public:
     // does not describe a usable ephemeris.
     explicit TDE431Reader(const std::filesystem::path& FileName);
 
-    // Loads data record N (0-based) unless it is already in the buffer.
+    // Makes data record N (0-based) the current one, reading it unless it is
+    // one of the two records held. A chart reads a record and often the next
+    // (its retrograde tests lie days later), so two are kept.
     void CargarRegistro(int64_t N);
     // Item 0..10 in astronomical units (barycentric; the Moon geocentric);
     // item 11 the nutation angles in radians (Z = 0).
@@ -65,8 +67,9 @@ private:
     std::filesystem::path archivo_;
     TLecturaBinaria stream_;
     TDE431Header header_;
-    double buffer_[ValoresPorRegistro] = {};
-    int64_t registro_ = -1;
+    double buffers_[2][ValoresPorRegistro] = {};
+    int64_t registros_[2] = {-1, -1};   // record held by each buffer
+    int actual_ = 0;                    // the buffer last used
     int64_t ultimoRegistro_ = 0;   // index of the last data record
     int64_t registrosLeidos_ = 0;
 };

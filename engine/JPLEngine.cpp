@@ -320,12 +320,12 @@ void CuerposJPL(InfoPlanetas& Planetas, double JD)
         return;
     if (Planetas.size() < 12)
         Planetas.resize(13);
+    JPLAstro::TPosicionAparente p[10];
+    JPLAstro::PosicionesAparentes(*r, JD, p);
     for (int i = 1; i <= 10; ++i) {
-        double lon, lat, dist;
-        JPLAstro::PosicionAparente(*r, i - 1, JD, lon, lat, dist);
-        Planetas[i].Longitud = lon;
-        Planetas[i].Latitud = lat;
-        Planetas[i].Distancia = dist;
+        Planetas[i].Longitud = p[i - 1].Longitud;
+        Planetas[i].Latitud = p[i - 1].Latitud;
+        Planetas[i].Distancia = p[i - 1].Distancia;
     }
     CalcularNodo(Planetas, JD);
 }
@@ -349,12 +349,18 @@ void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended Longi
     const Extended e = 0.016708634L - 0.000042037L * T - 0.0000001267L * T * T;
     const Extended pi = 102.93735L + 1.71946L * T + 0.00046L * T * T;
     const Extended kappa = 0.0056932L;
-    const Extended cb = std::cos(Latitud * Rad);
+    // The terms are below 0.006 degree, so double sines and cosines (of the
+    // angles formed in 80 bits) move them by under 1e-17 degree, and run
+    // several times faster than the 80-bit ones.
+    const auto coseno = [](Extended x) -> Extended { return std::cos(static_cast<double>(x)); };
+    const auto seno = [](Extended x) -> Extended { return std::sin(static_cast<double>(x)); };
+    const Extended cb = coseno(Latitud * Rad);
     if (std::fabs(cb) <= 1e-12L)
         return;
     const Extended lam = Longitud * Rad, sol = LongitudSol * Rad, per = pi * Rad;
-    const Extended dl = (-kappa * std::cos(sol - lam) + e * kappa * std::cos(per - lam)) / cb;
-    const Extended db = -kappa * std::sin(Latitud * Rad) * (std::sin(sol - lam) - e * std::sin(per - lam));
+    const Extended dl = (-kappa * coseno(sol - lam) + e * kappa * coseno(per - lam)) / cb;
+    const Extended db =
+        -kappa * seno(Latitud * Rad) * (seno(sol - lam) - e * seno(per - lam));
     Longitud = CalcAstron::Normalizar360(Longitud + dl);
     Latitud = Latitud + db;
 }
@@ -389,6 +395,31 @@ namespace {
 // Retrograde test steps in days, bodies 3 (Mercury) to 10 (Pluto).
 constexpr double kPasoRetrogrado[11] = {0, 0, 0, 0.14393, 0.2375, 0.39445,
                                         1.24653, 2.72917, 4.47917, 6.97917, 9.70833};
+// Right ascension and declination of a chart's body, as
+// CalcAstron::EclipticaAEcuatorial but with the sines and cosines in double
+// precision (angles formed in 80 bits) and those of the obliquity shared by
+// every body: the results move by under 1e-13 degree.
+struct TOblicuidadTrig {
+    double Seno, Coseno;
+    explicit TOblicuidadTrig(Extended oblicuidad)
+    {
+        const double e = static_cast<double>(oblicuidad * CalcAstron::GradARad);
+        Seno = std::sin(e);
+        Coseno = std::cos(e);
+    }
+};
+
+void AEcuatorial(RecPlaneta& p, const TOblicuidadTrig& e)
+{
+    const double l = static_cast<double>(p.Longitud * CalcAstron::GradARad);
+    const double b = static_cast<double>(p.Latitud * CalcAstron::GradARad);
+    const Extended sl = std::sin(l), cl = std::cos(l), sb = std::sin(b), cb = std::cos(b);
+    p.AscensionRecta =
+        CalcAstron::AnguloDeXY(sl * e.Coseno - sb / cb * e.Seno, cl) * CalcAstron::RadAGrad;
+    p.Declinacion =
+        std::asin(static_cast<double>(sb * e.Coseno + cb * e.Seno * sl)) * CalcAstron::RadAGrad;
+}
+
 // A chart reads its file before its own day by the light time of the
 // farthest body (Pluto: under 0.3 day) and after it by the longest
 // retrograde step; near either end of a file it is computed analytically,
@@ -418,9 +449,9 @@ void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulian
     CuerposJPL(Planetas, jd);
     CalcAstron::EstadoAnalitico().LongitudSolSinAberracion = Planetas[1].Longitud;
     AplicarAberracion(Planetas, jd);
+    const TOblicuidadTrig eps(Oblicuidad);
     for (int i = 1; i <= 11; ++i)
-        CalcAstron::EclipticaAEcuatorial(Planetas[i].AscensionRecta, Planetas[i].Declinacion,
-                                         Planetas[i].Longitud, Planetas[i].Latitud, Oblicuidad);
+        AEcuatorial(Planetas[i], eps);
 
     // Retrograde: the body a step later, with the Sun's corrected longitude of
     // the chart's moment.

@@ -86,7 +86,9 @@ TEST_F(CalcAstrolJPL, CoveredDateComesFromTheFile) {
     Extended ar = 0, dec = 0;
     CalcAstron::EclipticaAEcuatorial(ar, dec, c.Planetas[5].Longitud, c.Planetas[5].Latitud,
                                      c.Oblicuidad);
-    EXPECT_EQ(c.Planetas[5].AscensionRecta, ar);
+    // Double-precision sines in the JPL path: equal well below 1e-9 degree.
+    EXPECT_NEAR(static_cast<double>(c.Planetas[5].AscensionRecta - ar), 0, 1e-9);
+    EXPECT_NEAR(static_cast<double>(c.Planetas[5].Declinacion - dec), 0, 1e-9);
 }
 
 TEST_F(CalcAstrolJPL, MercuryRetrogradeFromTheFile) {

@@ -91,6 +91,18 @@ TEST(JPLBin, EarthFromBarycentreAndMoonAndOneReadPerRecord)
     EXPECT_EQ(r.RegistrosLeidos(), 1);
     r.Posicion(JPLBin::ItemSol, jd + 8, x, y, z);
     EXPECT_EQ(r.RegistrosLeidos(), 2);
+
+    // Two records are held, the least recently used one gives way; each
+    // date must still be served from its own record (Sun x = 100 r + 100 + t).
+    struct Paso { double dia; double x; int64_t leidos; } pasos[] = {
+        {jd, 100.0, 2},          {jd + 8, 200.0, 2},  {jd + 16, 300.0, 3},
+        {jd + 9, 200.25, 3},     {jd + 1, 100.25, 4}, {jd + 17, 300.25, 5},
+        {jd + 8, 200.0, 6}};
+    for (const Paso& p : pasos) {
+        r.Posicion(JPLBin::ItemSol, p.dia, x, y, z);
+        EXPECT_DOUBLE_EQ(x, p.x) << p.dia - jd;
+        EXPECT_EQ(r.RegistrosLeidos(), p.leidos) << p.dia - jd;
+    }
 }
 
 // A damaged or foreign file is refused on opening with a message, never read

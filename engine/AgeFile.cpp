@@ -1172,16 +1172,27 @@ std::string LineaLugar(Int32 LocID, std::string_view Nombre, Int32 IdPais, doubl
     return r;
 }
 
+namespace {
+
+// The name and the country id a place line will carry; false when the name is
+// blank or cannot be written, the file is missing or the country unknown.
+bool DatosLugar(const fs::path& Path, const TAgeLocation& Loc, std::string& nombre, Int32& idPais)
+{
+    if (EsBlanco(Loc.Lugar) || !NombreEscribible(Loc.Lugar, true, nombre) || !ArchivoExiste(Path))
+        return false;
+    idPais = BuscarIdPais(Path, Loc.Pais);
+    return idPais != -1;
+}
+
+} // namespace
+
 bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
 {
     return SinExcepciones(
         [&] {
             std::string nombre;
-            if (EsBlanco(Loc.Lugar) || !NombreEscribible(Loc.Lugar, true, nombre) ||
-                !ArchivoExiste(Path))
-                return false;
-            const Int32 idPais = BuscarIdPais(Path, Loc.Pais);
-            if (idPais == -1)
+            Int32 idPais;
+            if (!DatosLugar(Path, Loc, nombre, idPais))
                 return false;
             TLineas lineas;
             CargarLineas(Path, lineas);
@@ -1218,11 +1229,8 @@ bool ActualizarLugar(const fs::path& Path, const TAgeLocation& Loc)
     return SinExcepciones(
         [&] {
             std::string nombre;
-            if (EsBlanco(Loc.Lugar) || !NombreEscribible(Loc.Lugar, true, nombre) ||
-                !ArchivoExiste(Path) || Loc.LocID < 0)
-                return false;
-            const Int32 idPais = BuscarIdPais(Path, Loc.Pais);
-            if (idPais == -1)
+            Int32 idPais;
+            if (Loc.LocID < 0 || !DatosLugar(Path, Loc, nombre, idPais))
                 return false;
             TLineas lineas;
             CargarLineas(Path, lineas);

@@ -330,6 +330,14 @@ void SolidPen(TCanvas* c, TColor colour, int width = 1) {
     c->Pen.Width = Canvas::ClampPenWidth(width);
 }
 
+// A line along the ray at angle a, from radius r1 to radius r2.
+void RadialLine(const TRuedaCtx& ctx, int64_t r1, int64_t r2, Extended a) {
+    TPoint p1, p2;
+    PolarPoint(ctx.Centro, r1, p1, a);
+    PolarPoint(ctx.Centro, r2, p2, a);
+    ctx.Canvas->Line(p1.X, p1.Y, p2.X, p2.Y);
+}
+
 }  // namespace
 
 void DrawRings(const TRuedaCtx& ctx) {
@@ -393,11 +401,7 @@ void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
     SolidPen(c, clBlack);
     for (int k = 1; k <= n; ++k) {
         if (!valid(k)) continue;
-        const Extended a = CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud);
-        TPoint p1, p2;
-        PolarPoint(ctx.Centro, g.RCasasOut, p1, a);
-        PolarPoint(ctx.Centro, g.RCentro, p2, a);
-        c->Line(p1.X, p1.Y, p2.X, p2.Y);
+        RadialLine(ctx, g.RCasasOut, g.RCentro, CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
     }
     SetDmsFont(c, clBlack);
     for (int k = 1; k <= n; ++k) {
@@ -436,11 +440,7 @@ void DrawOuterCusps(const TRuedaCtx& ctx, const InfoCasas& cusps) {
     SolidPen(c, clNavy);
     for (int k = 1; k <= n; ++k) {
         if (!ComunData::EsNumeroValido(cusps[k].Longitud)) continue;
-        const Extended a = CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud);
-        TPoint p1, p2;
-        PolarPoint(ctx.Centro, g.RBaseExt, p1, a);
-        PolarPoint(ctx.Centro, g.RCuspideExt, p2, a);
-        c->Line(p1.X, p1.Y, p2.X, p2.Y);
+        RadialLine(ctx, g.RBaseExt, g.RCuspideExt, CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
     }
     c->Font.Name = "MS Sans Serif";
     c->Font.Size = 9;

@@ -73,30 +73,27 @@ TEstado& Estado()
     return estado;
 }
 
-std::string_view Recortar(std::string_view s)
+template <class Quitar>
+std::string_view RecortarSi(std::string_view s, Quitar quitar)
 {
     size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= 0x20)
+    while (a < b && quitar(static_cast<unsigned char>(s[a])))
         ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= 0x20)
+    while (b > a && quitar(static_cast<unsigned char>(s[b - 1])))
         --b;
     return s.substr(a, b - a);
+}
+
+std::string_view Recortar(std::string_view s)
+{
+    return RecortarSi(s, [](unsigned char u) { return u <= 0x20; });
 }
 
 // Trims like Recortar but keeps the separators of an event's own place, so a
 // panel text whose last fields are empty keeps its field count.
 std::string_view RecortarLugar(std::string_view s)
 {
-    const auto quitar = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 && u != 0x1E && u != 0x1F;
-    };
-    size_t a = 0, b = s.size();
-    while (a < b && quitar(s[a]))
-        ++a;
-    while (b > a && quitar(s[b - 1]))
-        --b;
-    return s.substr(a, b - a);
+    return RecortarSi(s, [](unsigned char u) { return u <= 0x20 && u != 0x1E && u != 0x1F; });
 }
 
 bool EsBlanco(std::string_view s)
@@ -159,6 +156,38 @@ bool IdDeLinea(std::string_view linea, char tipo, Int32& id)
     const std::string_view t = Recortar(linea);
     std::string_view f;
     return EsLineaDe(t, tipo) && Campo(t, 1, f) && LeerId(f, id);
+}
+
+// First line of the given kind whose id is Id and that has at least minCampos
+// fields, or -1.
+int64_t BuscarLinea(const TLineas& lineas, char tipo, Int32 Id, size_t minCampos = 0)
+{
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        Int32 id;
+        if (IdDeLinea(lineas[i], tipo, id) && id == Id &&
+            (minCampos == 0 || ContarCampos(Recortar(lineas[i])) >= minCampos))
+            return static_cast<int64_t>(i);
+    }
+    return -1;
+}
+
+// Raises maxId to the id in field 1 of a trimmed line, when it has one.
+void SubirMaxId(std::string_view t, Int32& maxId)
+{
+    Int32 id;
+    std::string_view f1;
+    if (Campo(t, 1, f1) && LeerId(f1, id) && id > maxId)
+        maxId = id;
+}
+
+// A country line: trimmed, split into f (at least three fields) and its id read.
+bool LineaPais(std::string_view linea, std::vector<std::string>& f, Int32& id)
+{
+    const std::string_view t = Recortar(linea);
+    if (!EsLineaDe(t, 'P'))
+        return false;
+    SepararCampos(t, f);
+    return f.size() >= 3 && f[0] == "P" && LeerId(f[1], id);
 }
 
 std::string AUtf8(std::string_view ansi)
@@ -243,20 +272,24 @@ std::wstring AWide(std::string_view utf8)
     return r;
 }
 
-std::wstring MinusculasLocal(std::string_view utf8)
+std::wstring CajaLocal(std::string_view utf8, bool mayusculas)
 {
     std::wstring w = AWide(utf8);
-    for (auto& c : w)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    for (auto& c : w) {
+        const auto u = static_cast<wint_t>(c);
+        c = static_cast<wchar_t>(mayusculas ? std::towupper(u) : std::towlower(u));
+    }
     return w;
+}
+
+std::wstring MinusculasLocal(std::string_view utf8)
+{
+    return CajaLocal(utf8, false);
 }
 
 std::wstring MayusculasLocal(std::string_view utf8)
 {
-    std::wstring w = AWide(utf8);
-    for (auto& c : w)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return w;
+    return CajaLocal(utf8, true);
 }
 
 std::wstring ClaveOrden(std::string_view utf8)
@@ -321,11 +354,45 @@ int64_t BuscarLineaPersona(Int32 Id)
     return it == idx.end() ? -1 : it->second;
 }
 
+// Fields of the person line of Id in the cached lines and its index; false
+// when there is none or it is too short to be a chart.
+bool CamposPersona(const TLineas& lineas, Int32 Id, std::vector<std::string>& f, size_t& i)
+{
+    const int64_t k = BuscarLineaPersona(Id);
+    if (k < 0)
+        return false;
+    i = static_cast<size_t>(k);
+    SepararCampos(lineas[i], f);
+    return f.size() >= 8;
+}
+
 bool Guardar(TLineas& lineas, const fs::path& Path)
 {
     const bool ok = GuardarLineas(lineas, Path);
     InvalidarCache();
     return ok;
+}
+
+// Drops the line of that kind and id and saves; false when there is none.
+bool BorrarLinea(TLineas& lineas, char tipo, Int32 Id, const fs::path& Path)
+{
+    const int64_t i = BuscarLinea(lineas, tipo, Id);
+    if (i < 0)
+        return false;
+    lineas.erase(lineas.begin() + static_cast<std::ptrdiff_t>(i));
+    return Guardar(lineas, Path);
+}
+
+// Puts nueva in place of the line of that kind and id and saves; false when
+// there is none.
+bool ReemplazarLinea(TLineas& lineas, char tipo, Int32 Id, std::string nueva,
+                     const fs::path& Path, size_t minCampos = 0)
+{
+    const int64_t i = BuscarLinea(lineas, tipo, Id, minCampos);
+    if (i < 0)
+        return false;
+    lineas[static_cast<size_t>(i)] = std::move(nueva);
+    return Guardar(lineas, Path);
 }
 
 // --- Events ---
@@ -791,12 +858,9 @@ bool LeerPersona(const fs::path& Path, Int32 Id, const TAgeLocationList* Lugares
             if (!ArchivoExiste(Path))
                 return false;
             const TLineas& lineas = CacheMutable(Path);
-            const int64_t i = BuscarLineaPersona(Id);
-            if (i < 0)
-                return false;
             std::vector<std::string> f;
-            SepararCampos(lineas[static_cast<size_t>(i)], f);
-            if (f.size() < 8)
+            size_t i;
+            if (!CamposPersona(lineas, Id, f, i))
                 return false;
             ParsearPersona(f, Persona);
             CompletarLugarPersona(Persona, Lugares);
@@ -822,10 +886,7 @@ bool AgregarPersona(const fs::path& Path, const TPersona& Persona)
                 if (!EsLineaDe(t, 'I'))
                     continue;
                 ultima = static_cast<int64_t>(i);
-                Int32 id;
-                std::string_view f1;
-                if (Campo(t, 1, f1) && LeerId(f1, id) && id > maxId)
-                    maxId = id;
+                SubirMaxId(t, maxId);
                 const size_t n = ContarCampos(t);
                 if (n > maxCampos) {
                     maxCampos = n;
@@ -872,12 +933,9 @@ bool ActualizarPersona(const fs::path& Path, Int32 Id, const TPersona& Persona)
                 !NombreEscribible(Persona.Apellidos, false, apellidos))
                 return false;
             TLineas& lineas = CacheMutable(Path);
-            const int64_t i = BuscarLineaPersona(Id);
-            if (i < 0)
-                return false;
             std::vector<std::string> f;
-            SepararCampos(lineas[static_cast<size_t>(i)], f);
-            if (f.size() < 8)
+            size_t i;
+            if (!CamposPersona(lineas, Id, f, i))
                 return false;
             f[2] = nombre;
             f[3] = apellidos;
@@ -890,7 +948,7 @@ bool ActualizarPersona(const fs::path& Path, Int32 Id, const TPersona& Persona)
             f[13] = SucesosATexto(Persona.Eventos);
             f[10].clear();
             f[14] = Persona.AnioAC != 0 ? Entero(Persona.AnioAC) : "";
-            lineas[static_cast<size_t>(i)] = UnirCampos(f);
+            lineas[i] = UnirCampos(f);
             return Guardar(lineas, Path);
         },
         false);
@@ -904,14 +962,7 @@ bool EliminarPersona(const fs::path& Path, Int32 Id)
                 return false;
             TLineas lineas;
             CargarLineas(Path, lineas);
-            for (size_t i = 0; i < lineas.size(); ++i) {
-                Int32 id;
-                if (IdDeLinea(lineas[i], 'I', id) && id == Id) {
-                    lineas.erase(lineas.begin() + static_cast<std::ptrdiff_t>(i));
-                    return Guardar(lineas, Path);
-                }
-            }
-            return false;
+            return BorrarLinea(lineas, 'I', Id, Path);
         },
         false);
 }
@@ -929,12 +980,8 @@ void CargarLugares(const fs::path& Path, TAgeLocationList& Lista)
             std::unordered_map<Int32, std::string> paises;
             std::vector<std::string> f;
             for (const auto& l : lineas) {
-                const std::string_view t = Recortar(l);
-                if (!EsLineaDe(t, 'P'))
-                    continue;
-                SepararCampos(t, f);
                 Int32 id;
-                if (f.size() >= 3 && f[0] == "P" && LeerId(f[1], id))
+                if (LineaPais(l, f, id))
                     paises[id] = AUtf8(Recortar(f[2]));
             }
             for (const auto& l : lineas) {
@@ -1011,12 +1058,8 @@ void ListarPaises(const fs::path& Path, std::vector<std::string>& Nombres)
             const TLineas& lineas = CacheMutable(Path);
             std::vector<std::string> nombres, f;
             for (const auto& l : lineas) {
-                const std::string_view t = Recortar(l);
-                if (!EsLineaDe(t, 'P'))
-                    continue;
-                SepararCampos(t, f);
                 Int32 id;
-                if (f.size() >= 3 && f[0] == "P" && LeerId(f[1], id) && !EsBlanco(f[2]))
+                if (LineaPais(l, f, id) && !EsBlanco(f[2]))
                     nombres.push_back(AUtf8(Recortar(f[2])));
             }
             OrdenarLista(nombres);
@@ -1041,13 +1084,8 @@ Int32 BuscarIdPais(const fs::path& Path, std::string_view Nombre)
             const TLineas& lineas = CacheMutable(Path);
             std::vector<std::string> f;
             for (const auto& l : lineas) {
-                const std::string_view t = Recortar(l);
-                if (!EsLineaDe(t, 'P'))
-                    continue;
-                SepararCampos(t, f);
                 Int32 id;
-                if (f.size() >= 3 && f[0] == "P" && LeerId(f[1], id) &&
-                    TextUtil::SameText(Recortar(f[2]), buscado))
+                if (LineaPais(l, f, id) && TextUtil::SameText(Recortar(f[2]), buscado))
                     return id;
             }
             return -1;
@@ -1071,10 +1109,7 @@ bool AgregarPais(const fs::path& Path, std::string_view Nombre)
                 if (!EsLineaDe(t, 'P') || ContarCampos(t) < 2)
                     continue;
                 ultima = static_cast<int64_t>(i);
-                Int32 id;
-                std::string_view f1;
-                if (Campo(t, 1, f1) && LeerId(f1, id) && id > maxId)
-                    maxId = id;
+                SubirMaxId(t, maxId);
             }
             const std::string linea = std::string("P") + SepCampo +
                                       Entero(static_cast<int64_t>(maxId) + 1) + SepCampo + nombre +
@@ -1096,14 +1131,9 @@ bool RenombrarPais(const fs::path& Path, Int32 Id, std::string_view Nombre)
                 return false;
             TLineas lineas;
             CargarLineas(Path, lineas);
-            for (auto& l : lineas) {
-                Int32 id;
-                if (IdDeLinea(l, 'P', id) && id == Id && ContarCampos(Recortar(l)) >= 3) {
-                    l = std::string("P") + SepCampo + Entero(Id) + SepCampo + nombre + SepCampo;
-                    return Guardar(lineas, Path);
-                }
-            }
-            return false;
+            return ReemplazarLinea(
+                lineas, 'P', Id, std::string("P") + SepCampo + Entero(Id) + SepCampo + nombre + SepCampo,
+                Path, 3);
         },
         false);
 }
@@ -1122,14 +1152,7 @@ bool BorrarPais(const fs::path& Path, Int32 Id)
                 if (EsLineaDe(t, 'L') && Campo(t, 3, f3) && LeerEntero(f3, 0) == Id)
                     return false;
             }
-            for (size_t i = 0; i < lineas.size(); ++i) {
-                Int32 id;
-                if (IdDeLinea(lineas[i], 'P', id) && id == Id) {
-                    lineas.erase(lineas.begin() + static_cast<std::ptrdiff_t>(i));
-                    return Guardar(lineas, Path);
-                }
-            }
-            return false;
+            return BorrarLinea(lineas, 'P', Id, Path);
         },
         false);
 }
@@ -1149,16 +1172,27 @@ std::string LineaLugar(Int32 LocID, std::string_view Nombre, Int32 IdPais, doubl
     return r;
 }
 
+namespace {
+
+// The name and the country id a place line will carry; false when the name is
+// blank or cannot be written, the file is missing or the country unknown.
+bool DatosLugar(const fs::path& Path, const TAgeLocation& Loc, std::string& nombre, Int32& idPais)
+{
+    if (EsBlanco(Loc.Lugar) || !NombreEscribible(Loc.Lugar, true, nombre) || !ArchivoExiste(Path))
+        return false;
+    idPais = BuscarIdPais(Path, Loc.Pais);
+    return idPais != -1;
+}
+
+} // namespace
+
 bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
 {
     return SinExcepciones(
         [&] {
             std::string nombre;
-            if (EsBlanco(Loc.Lugar) || !NombreEscribible(Loc.Lugar, true, nombre) ||
-                !ArchivoExiste(Path))
-                return false;
-            const Int32 idPais = BuscarIdPais(Path, Loc.Pais);
-            if (idPais == -1)
+            Int32 idPais;
+            if (!DatosLugar(Path, Loc, nombre, idPais))
                 return false;
             TLineas lineas;
             CargarLineas(Path, lineas);
@@ -1168,10 +1202,7 @@ bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
                 const std::string_view t = Recortar(lineas[i]);
                 if (EsLineaDe(t, 'L')) {
                     ultimoLugar = static_cast<int64_t>(i);
-                    Int32 id;
-                    std::string_view f1;
-                    if (Campo(t, 1, f1) && LeerId(f1, id) && id > maxId)
-                        maxId = id;
+                    SubirMaxId(t, maxId);
                 } else if (EsLineaDe(t, 'I') && primeraPersona < 0) {
                     primeraPersona = static_cast<int64_t>(i);
                 }
@@ -1198,23 +1229,15 @@ bool ActualizarLugar(const fs::path& Path, const TAgeLocation& Loc)
     return SinExcepciones(
         [&] {
             std::string nombre;
-            if (EsBlanco(Loc.Lugar) || !NombreEscribible(Loc.Lugar, true, nombre) ||
-                !ArchivoExiste(Path) || Loc.LocID < 0)
-                return false;
-            const Int32 idPais = BuscarIdPais(Path, Loc.Pais);
-            if (idPais == -1)
+            Int32 idPais;
+            if (Loc.LocID < 0 || !DatosLugar(Path, Loc, nombre, idPais))
                 return false;
             TLineas lineas;
             CargarLineas(Path, lineas);
-            for (auto& l : lineas) {
-                Int32 id;
-                if (IdDeLinea(l, 'L', id) && id == Loc.LocID) {
-                    l = LineaLugar(Loc.LocID, Win1252::ToUtf8(nombre), idPais, Loc.Zona, Loc.Latitud,
-                                   Loc.Longitud);
-                    return Guardar(lineas, Path);
-                }
-            }
-            return false;
+            return ReemplazarLinea(lineas, 'L', Loc.LocID,
+                                   LineaLugar(Loc.LocID, Win1252::ToUtf8(nombre), idPais, Loc.Zona,
+                                              Loc.Latitud, Loc.Longitud),
+                                   Path);
         },
         false);
 }
@@ -1296,14 +1319,7 @@ bool BorrarLugar(const fs::path& Path, Int32 LocID)
                 return false;
             TLineas lineas;
             CargarLineas(Path, lineas);
-            for (size_t i = 0; i < lineas.size(); ++i) {
-                Int32 id;
-                if (IdDeLinea(lineas[i], 'L', id) && id == LocID) {
-                    lineas.erase(lineas.begin() + static_cast<std::ptrdiff_t>(i));
-                    return Guardar(lineas, Path);
-                }
-            }
-            return false;
+            return BorrarLinea(lineas, 'L', LocID, Path);
         },
         false);
 }

@@ -1278,6 +1278,30 @@ void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casa
     if (casasAR.size() >= N) Copiar1a12(casasAR, e.CasasARExternas);
 }
 
+namespace {
+
+// The computed fields, the moment and the place of origen, when destino is
+// another chart.
+void CopiarCalculoYLugar(const TCartaData& origen, TCartaData& destino) {
+    if (&destino != &origen) {
+        CopiarCamposCalculados(origen, destino);
+        destino.FechaHoraUT = origen.FechaHoraUT;
+        destino.Latitud = origen.Latitud;
+        destino.Longitud = origen.Longitud;
+    }
+}
+
+// The cusps handed to a return: kept as the outer chart's and set in destino
+// (they may be destino's own array).
+void TomarCasasDeRetorno(const InfoCasas& dadas, InfoCasas& externas, InfoCasas& destino) {
+    if (dadas.size() < N) return;
+    InfoCasas copia = Nuevo13Con(dadas);
+    Copiar1a12(dadas, externas);
+    destino = std::move(copia);
+}
+
+}  // namespace
+
 void CopiarCartaConArrays(TCartaData& destino, const TCartaData& origen) {
     if (origen.Planetas.size() < N) return;
     // A short cusp array of origen leaves destino's own (extended to 13).
@@ -1289,12 +1313,7 @@ void CopiarCartaConArrays(TCartaData& destino, const TCartaData& origen) {
         destino.Ascendente = origen.Casas[ComunData::cAscendente].Longitud;
         destino.MedioCielo = origen.Casas[ComunData::cMedioCielo].Longitud;
     }
-    if (&destino != &origen) {
-        CopiarCamposCalculados(origen, destino);
-        destino.FechaHoraUT = origen.FechaHoraUT;
-        destino.Latitud = origen.Latitud;
-        destino.Longitud = origen.Longitud;
-    }
+    CopiarCalculoYLugar(origen, destino);
     destino.Planetas = std::move(p);
     destino.Casas = std::move(c);
     destino.CasasAR = std::move(a);
@@ -1321,26 +1340,13 @@ void ArmarCartaRetorno(TCartaData& destino, const TCartaData& origen, const Info
         else destino.Planetas.resize(N);
     }
     // 3 (the given cusps may be destino's own arrays)
-    if (casas.size() >= N) {
-        InfoCasas c = Nuevo13Con(casas);
-        Copiar1a12(casas, e.CasasExternas);
-        destino.Casas = std::move(c);
-    }
-    if (casasAR.size() >= N) {
-        InfoCasas a = Nuevo13Con(casasAR);
-        Copiar1a12(casasAR, e.CasasARExternas);
-        destino.CasasAR = std::move(a);
-    }
+    TomarCasasDeRetorno(casas, e.CasasExternas, destino.Casas);
+    TomarCasasDeRetorno(casasAR, e.CasasARExternas, destino.CasasAR);
     // 4
     if (destino.Casas.size() >= 2) destino.Ascendente = destino.Casas[ComunData::cAscendente].Longitud;
     if (destino.Casas.size() >= 11) destino.MedioCielo = destino.Casas[ComunData::cMedioCielo].Longitud;
     // 5
-    if (&destino != &origen) {
-        CopiarCamposCalculados(origen, destino);
-        destino.FechaHoraUT = origen.FechaHoraUT;
-        destino.Latitud = origen.Latitud;
-        destino.Longitud = origen.Longitud;
-    }
+    CopiarCalculoYLugar(origen, destino);
     destino.Zona = zona.v;
     // 6
     Asegurar13(e.CasasExternas);

@@ -52,6 +52,31 @@ void ValoresDeInicio(TEstadoDeltaT& e)
 
 double Marea(double y, double v) { return CorreccionMarea(false, -26.0, Estado().AceleracionMarea, y, v); }
 
+// Before a table that starts in year inicio: fades the parabola's value v
+// into the table's first value over the century before, where parabolaInicio
+// is the parabola at the table's start.
+double FundirConTabla(double y, double v, double inicio, double primero, double parabolaInicio)
+{
+    if (y >= inicio - 100) {
+        const double a = Marea(inicio, primero);
+        const double b = Marea(y, parabolaInicio);
+        v -= (b - a) * (y - (inicio - 100)) / 100;
+    }
+    return v;
+}
+
+// Linear interpolation in a table of one value every paso years from year
+// inicio, the row kept within 0..ultima.
+double InterpolarTabla(const double* tabla, double y, double inicio, double paso, int ultima)
+{
+    int i = static_cast<int>(std::trunc((std::floor(y) - inicio) / paso));
+    if (i < 0)
+        i = 0;
+    if (i > ultima)
+        i = ultima;
+    return tabla[i] + (tabla[i + 1] - tabla[i]) * (y - (paso * i + inicio)) / paso;
+}
+
 } // namespace
 
 TEstadoDeltaT& Estado()
@@ -277,19 +302,10 @@ double DeltaTTabla50(double jd)
     double v;
     if (y < -500) {
         const double u = (y - 1735) / 100;
-        v = Marea(y, 35 * u * u - 20);
-        if (y >= -600) {
-            // Fade the parabola into the table's first value over a century.
-            const double a = Marea(-500, Tabla50[0]);
-            const double b = Marea(y, 35 * (-22.35) * (-22.35) - 20);
-            v -= (b - a) * (y + 600) / 100;
-        }
+        v = FundirConTabla(y, Marea(y, 35 * u * u - 20), -500, Tabla50[0],
+                           35 * (-22.35) * (-22.35) - 20);
     } else {
-        int i = static_cast<int>(std::trunc((std::floor(y) + 500) / 50));
-        if (i > 41)
-            i = 41;
-        v = Tabla50[i] + (Tabla50[i + 1] - Tabla50[i]) * (y - (50.0 * i - 500)) / 50;
-        v = Marea(y, v);
+        v = Marea(y, InterpolarTabla(Tabla50, y, -500, 50, 41));
     }
     return v / 86400;
 }
@@ -299,21 +315,11 @@ double DeltaTTabla100(double jd)
     const double yg = AniosGregorianos(jd);
     double v;
     if (yg < -1000) {
-        v = Marea(yg, DeltaTParabola(jd));
-        if (yg >= -1100) {
-            const double a = Marea(-1000, Tabla100[0]);
-            const double b = Marea(yg, DeltaTParabola(1355817.5));
-            v -= (b - a) * (yg + 1100) / 100;
-        }
+        v = FundirConTabla(yg, Marea(yg, DeltaTParabola(jd)), -1000, Tabla100[0],
+                           DeltaTParabola(1355817.5));
     } else {
         const double y2 = (jd - 2451557.5) / 365.25 + 2000;
-        int i = static_cast<int>(std::trunc((std::floor(y2) + 1000) / 100));
-        if (i < 0)
-            i = 0;
-        if (i > 25)
-            i = 25;
-        v = Tabla100[i] + (Tabla100[i + 1] - Tabla100[i]) * (y2 - (100.0 * i - 1000)) / 100;
-        v = Marea(yg, v);
+        v = Marea(yg, InterpolarTabla(Tabla100, y2, -1000, 100, 25));
     }
     return v / 86400;
 }

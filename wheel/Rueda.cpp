@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <unordered_map>
 
 #include "CalcAstrol.h"
@@ -66,132 +69,100 @@ void ApplyRuedaColors() {
     c.Elementos[3] = RuedaCfg.SignColorWater;
 }
 
+namespace {
+
+// Every saved setting, in the order it is written; reading and writing both
+// walk this list. Cfg is TRuedaConfig or const TRuedaConfig.
+template <class Cfg, class Visit>
+void VisitRuedaSettings(Cfg& c, Visit&& v) {
+    v("DmsFontName", c.DmsFontName);
+    v("DmsFontPt", c.DmsFontPt);
+    v("GrosorCuerda", c.GrosorCuerda);
+    v("MinGap", c.MinGap);
+    v("NumExtMedio", c.NumExtMedio);
+    v("ExtOffsetPct", c.ExtOffsetPct);
+    v("PosGlifoExt", c.PosGlifoExt);
+    v("ConectorLenPct", c.ConectorLenPct);
+    v("ConectorGap", c.ConectorGap);
+    v("ConectorGroupEpsDeg", c.ConectorGroupEpsDeg);
+    v("ConectorGroupEpsDegExt", c.ConectorGroupEpsDegExt);
+    v("PosGlifo", c.PosGlifo);
+    v("PosDeg", c.PosDeg);
+    v("PosMin", c.PosMin);
+    v("PosSec", c.PosSec);
+    v("PosSig", c.PosSig);
+    v("PosRx", c.PosRx);
+    v("PosDegExt", c.PosDegExt);
+    v("PosMinExt", c.PosMinExt);
+    v("PosSecExt", c.PosSecExt);
+    v("PosSigExt", c.PosSigExt);
+    v("PosRxExt", c.PosRxExt);
+    v("PlanetBlockShiftPx", c.PlanetBlockShiftPx);
+    v("PlanetBlockShiftExtPx", c.PlanetBlockShiftExtPx);
+    v("PosCentro", c.PosCentro);
+    v("PosNumCasa", c.PosNumCasa);
+    v("PosCasasOut", c.PosCasasOut);
+    v("PosSignos", c.PosSignos);
+    v("PosOut1", c.PosOut1);
+    v("PosOut2", c.PosOut2);
+    v("BandaColor", c.BandaColor);
+    v("SignRingMode", c.SignRingMode);
+    v("ElementColorFire", c.ElementColorFire);
+    v("ElementColorEarth", c.ElementColorEarth);
+    v("ElementColorAir", c.ElementColorAir);
+    v("ElementColorWater", c.ElementColorWater);
+    v("UseWindowsGlyphs", c.UseWindowsGlyphs);
+    v("GlyphFontName", c.GlyphFontName);
+    v("GlyphFontPt", c.GlyphFontPt);
+    for (int p = 1; p <= 12; ++p) v("PlanetColor" + std::to_string(p), c.PlanetColor[p]);
+    v("SignColorFire", c.SignColorFire);
+    v("SignColorEarth", c.SignColorEarth);
+    v("SignColorAir", c.SignColorAir);
+    v("SignColorWater", c.SignColorWater);
+    for (int s = 0; s < 12; ++s) v("SignColor" + std::to_string(s), c.SignColor[s]);
+    v("DmsColorMode", c.DmsColorMode);
+    v("DmsFixedColor", c.DmsFixedColor);
+    v("SignColorMode", c.SignColorMode);
+    v("ConectorColor", c.ConectorColor);
+}
+
+}  // namespace
+
 void LoadRuedaSettings(TIniFile* ini) {
     TRuedaConfig& c = RuedaCfg;
     DefaultRuedaSettings(c);
     if (!ini) return;
     const TIniFile& f = *ini;
-    auto I = [&](const char* key, Int32& v) { v = f.ReadInteger(kSeccion, key, v); };
-    auto D = [&](const char* key, double& v) { v = f.ReadFloat(kSeccion, key, v); };
-    auto B = [&](const char* key, bool& v) { v = f.ReadBool(kSeccion, key, v); };
-
-    c.DmsFontName = TextUtil::Trim(f.ReadString(kSeccion, "DmsFontName", c.DmsFontName));
+    // Each key's default is the value just reset.
+    VisitRuedaSettings(c, [&](const std::string& key, auto& v) {
+        using T = std::remove_reference_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) v = TextUtil::Trim(f.ReadString(kSeccion, key, v));
+        else if constexpr (std::is_same_v<T, bool>) v = f.ReadBool(kSeccion, key, v);
+        else if constexpr (std::is_same_v<T, double>) v = f.ReadFloat(kSeccion, key, v);
+        else v = static_cast<T>(f.ReadInteger(kSeccion, key, v));
+    });
     if (c.DmsFontName.empty()) c.DmsFontName = "Arial Narrow";
-    I("DmsFontPt", c.DmsFontPt);
-    I("GrosorCuerda", c.GrosorCuerda);
-    D("MinGap", c.MinGap);
-    B("NumExtMedio", c.NumExtMedio);
-    I("ExtOffsetPct", c.ExtOffsetPct);
-    I("PosGlifoExt", c.PosGlifoExt);
-    I("ConectorLenPct", c.ConectorLenPct);
     c.ConectorLenPct = std::clamp<Int32>(c.ConectorLenPct, 1, 100);
-    I("ConectorGap", c.ConectorGap);
-    D("ConectorGroupEpsDeg", c.ConectorGroupEpsDeg);
     c.ConectorGroupEpsDeg = std::clamp(c.ConectorGroupEpsDeg, 0.01, 5.0);
-    D("ConectorGroupEpsDegExt", c.ConectorGroupEpsDegExt);
     c.ConectorGroupEpsDegExt = std::clamp(c.ConectorGroupEpsDegExt, 0.01, 10.0);
-    I("PosGlifo", c.PosGlifo);
-    I("PosDeg", c.PosDeg);
-    I("PosMin", c.PosMin);
-    I("PosSec", c.PosSec);
-    I("PosSig", c.PosSig);
-    I("PosRx", c.PosRx);
-    I("PosDegExt", c.PosDegExt);
-    I("PosMinExt", c.PosMinExt);
-    I("PosSecExt", c.PosSecExt);
-    I("PosSigExt", c.PosSigExt);
-    I("PosRxExt", c.PosRxExt);
-    I("PlanetBlockShiftPx", c.PlanetBlockShiftPx);
-    I("PlanetBlockShiftExtPx", c.PlanetBlockShiftExtPx);
-    I("PosCentro", c.PosCentro);
-    I("PosNumCasa", c.PosNumCasa);
-    I("PosCasasOut", c.PosCasasOut);
-    I("PosSignos", c.PosSignos);
-    I("PosOut1", c.PosOut1);
-    I("PosOut2", c.PosOut2);
-    I("BandaColor", c.BandaColor);
-    c.SignRingMode = static_cast<Byte>(f.ReadInteger(kSeccion, "SignRingMode", 1));
-    I("ElementColorFire", c.ElementColorFire);
-    I("ElementColorEarth", c.ElementColorEarth);
-    I("ElementColorAir", c.ElementColorAir);
-    I("ElementColorWater", c.ElementColorWater);
-    B("UseWindowsGlyphs", c.UseWindowsGlyphs);
-    c.GlyphFontName = TextUtil::Trim(f.ReadString(kSeccion, "GlyphFontName", c.GlyphFontName));
     if (c.GlyphFontName.empty()) c.GlyphFontName = "StarFont Sans";
     for (const char* legacy : {"StarFisher", "StarFish", "Star Fisher", "StarfisherUni"})
         if (TextUtil::SameText(c.GlyphFontName, legacy)) c.GlyphFontName = "HamburgSymbols";
-    I("GlyphFontPt", c.GlyphFontPt);
-    for (int p = 1; p <= 12; ++p) I(("PlanetColor" + std::to_string(p)).c_str(), c.PlanetColor[p]);
-    I("SignColorFire", c.SignColorFire);
-    I("SignColorEarth", c.SignColorEarth);
-    I("SignColorAir", c.SignColorAir);
-    I("SignColorWater", c.SignColorWater);
-    for (int s = 0; s < 12; ++s) I(("SignColor" + std::to_string(s)).c_str(), c.SignColor[s]);
-    c.DmsColorMode = static_cast<Byte>(f.ReadInteger(kSeccion, "DmsColorMode", c.DmsColorMode));
     if (c.DmsColorMode > 2) c.DmsColorMode = 1;
-    I("DmsFixedColor", c.DmsFixedColor);
-    c.SignColorMode = static_cast<Byte>(f.ReadInteger(kSeccion, "SignColorMode", c.SignColorMode));
     if (c.SignColorMode > 2) c.SignColorMode = 0;
-    I("ConectorColor", c.ConectorColor);
     ApplyRuedaColors();
 }
 
 void SaveRuedaSettings(TIniFile* ini) {
     if (!ini) return;
-    const TRuedaConfig& c = RuedaCfg;
     TIniFile& f = *ini;
-    auto I = [&](const char* key, int64_t v) { f.WriteInteger(kSeccion, key, static_cast<int>(v)); };
-    auto D = [&](const char* key, double v) { f.WriteFloat(kSeccion, key, v); };
-    auto B = [&](const char* key, bool v) { f.WriteBool(kSeccion, key, v); };
-    f.WriteString(kSeccion, "DmsFontName", c.DmsFontName);
-    I("DmsFontPt", c.DmsFontPt);
-    I("GrosorCuerda", c.GrosorCuerda);
-    D("MinGap", c.MinGap);
-    B("NumExtMedio", c.NumExtMedio);
-    I("ExtOffsetPct", c.ExtOffsetPct);
-    I("PosGlifoExt", c.PosGlifoExt);
-    I("ConectorLenPct", c.ConectorLenPct);
-    I("ConectorGap", c.ConectorGap);
-    D("ConectorGroupEpsDeg", c.ConectorGroupEpsDeg);
-    D("ConectorGroupEpsDegExt", c.ConectorGroupEpsDegExt);
-    I("PosGlifo", c.PosGlifo);
-    I("PosDeg", c.PosDeg);
-    I("PosMin", c.PosMin);
-    I("PosSec", c.PosSec);
-    I("PosSig", c.PosSig);
-    I("PosRx", c.PosRx);
-    I("PosDegExt", c.PosDegExt);
-    I("PosMinExt", c.PosMinExt);
-    I("PosSecExt", c.PosSecExt);
-    I("PosSigExt", c.PosSigExt);
-    I("PosRxExt", c.PosRxExt);
-    I("PlanetBlockShiftPx", c.PlanetBlockShiftPx);
-    I("PlanetBlockShiftExtPx", c.PlanetBlockShiftExtPx);
-    I("PosCentro", c.PosCentro);
-    I("PosNumCasa", c.PosNumCasa);
-    I("PosCasasOut", c.PosCasasOut);
-    I("PosSignos", c.PosSignos);
-    I("PosOut1", c.PosOut1);
-    I("PosOut2", c.PosOut2);
-    I("BandaColor", c.BandaColor);
-    I("SignRingMode", c.SignRingMode);
-    I("ElementColorFire", c.ElementColorFire);
-    I("ElementColorEarth", c.ElementColorEarth);
-    I("ElementColorAir", c.ElementColorAir);
-    I("ElementColorWater", c.ElementColorWater);
-    B("UseWindowsGlyphs", c.UseWindowsGlyphs);
-    f.WriteString(kSeccion, "GlyphFontName", c.GlyphFontName);
-    I("GlyphFontPt", c.GlyphFontPt);
-    for (int p = 1; p <= 12; ++p) I(("PlanetColor" + std::to_string(p)).c_str(), c.PlanetColor[p]);
-    I("SignColorFire", c.SignColorFire);
-    I("SignColorEarth", c.SignColorEarth);
-    I("SignColorAir", c.SignColorAir);
-    I("SignColorWater", c.SignColorWater);
-    for (int s = 0; s < 12; ++s) I(("SignColor" + std::to_string(s)).c_str(), c.SignColor[s]);
-    I("DmsColorMode", c.DmsColorMode);
-    I("DmsFixedColor", c.DmsFixedColor);
-    I("SignColorMode", c.SignColorMode);
-    I("ConectorColor", c.ConectorColor);
+    VisitRuedaSettings(std::as_const(RuedaCfg), [&](const std::string& key, const auto& v) {
+        using T = std::remove_cvref_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) f.WriteString(kSeccion, key, v);
+        else if constexpr (std::is_same_v<T, bool>) f.WriteBool(kSeccion, key, v);
+        else if constexpr (std::is_same_v<T, double>) f.WriteFloat(kSeccion, key, v);
+        else f.WriteInteger(kSeccion, key, static_cast<int>(v));
+    });
 }
 
 // ---------------------------------------------------------------- glyphs
@@ -359,6 +330,14 @@ void SolidPen(TCanvas* c, TColor colour, int width = 1) {
     c->Pen.Width = Canvas::ClampPenWidth(width);
 }
 
+// A line along the ray at angle a, from radius r1 to radius r2.
+void RadialLine(const TRuedaCtx& ctx, int64_t r1, int64_t r2, Extended a) {
+    TPoint p1, p2;
+    PolarPoint(ctx.Centro, r1, p1, a);
+    PolarPoint(ctx.Centro, r2, p2, a);
+    ctx.Canvas->Line(p1.X, p1.Y, p2.X, p2.Y);
+}
+
 }  // namespace
 
 void DrawRings(const TRuedaCtx& ctx) {
@@ -422,11 +401,7 @@ void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
     SolidPen(c, clBlack);
     for (int k = 1; k <= n; ++k) {
         if (!valid(k)) continue;
-        const Extended a = CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud);
-        TPoint p1, p2;
-        PolarPoint(ctx.Centro, g.RCasasOut, p1, a);
-        PolarPoint(ctx.Centro, g.RCentro, p2, a);
-        c->Line(p1.X, p1.Y, p2.X, p2.Y);
+        RadialLine(ctx, g.RCasasOut, g.RCentro, CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
     }
     SetDmsFont(c, clBlack);
     for (int k = 1; k <= n; ++k) {
@@ -465,11 +440,7 @@ void DrawOuterCusps(const TRuedaCtx& ctx, const InfoCasas& cusps) {
     SolidPen(c, clNavy);
     for (int k = 1; k <= n; ++k) {
         if (!ComunData::EsNumeroValido(cusps[k].Longitud)) continue;
-        const Extended a = CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud);
-        TPoint p1, p2;
-        PolarPoint(ctx.Centro, g.RBaseExt, p1, a);
-        PolarPoint(ctx.Centro, g.RCuspideExt, p2, a);
-        c->Line(p1.X, p1.Y, p2.X, p2.Y);
+        RadialLine(ctx, g.RBaseExt, g.RCuspideExt, CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
     }
     c->Font.Name = "MS Sans Serif";
     c->Font.Size = 9;

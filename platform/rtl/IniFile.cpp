@@ -168,6 +168,17 @@ bool Save(const std::filesystem::path& path, const Lines& lines, std::string& er
     return true;
 }
 
+// A removal that found nothing leaves the file as it is and succeeds.
+bool SaveIfChanged(const std::filesystem::path& path, const Lines& lines, bool changed,
+                   std::string& error)
+{
+    if (!changed) {
+        error.clear();
+        return true;
+    }
+    return Save(path, lines, error);
+}
+
 } // namespace
 
 TIniFile::TIniFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -302,11 +313,7 @@ bool TIniFile::EraseSection(const std::string& section)
                     lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(lines, h)));
         changed = true;
     }
-    if (!changed) {
-        lastError_.clear();
-        return true;
-    }
-    return Save(path_, lines, lastError_);
+    return SaveIfChanged(path_, lines, changed, lastError_);
 }
 
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key)
@@ -322,11 +329,7 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key)
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k));
             changed = true;
         }
-    if (!changed) {
-        lastError_.clear();
-        return true;
-    }
-    return Save(path_, lines, lastError_);
+    return SaveIfChanged(path_, lines, changed, lastError_);
 }
 
 std::vector<std::string> TIniFile::ReadSections() const

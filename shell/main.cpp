@@ -2,6 +2,6 @@
 
 int main()
 {
-    std::puts("Quorvalind: el motor de cartas esta compilado; la ventana principal todavia no existe.");
+    std::puts("Quorvalind: el motor de cartas está compilado; la ventana principal todavía no existe.");
     return 0;
 }

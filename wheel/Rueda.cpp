@@ -145,7 +145,7 @@ void LoadRuedaSettings(TIniFile* ini) {
     c.ConectorLenPct = std::clamp<Int32>(c.ConectorLenPct, 1, 100);
     c.ConectorGroupEpsDeg = std::clamp(c.ConectorGroupEpsDeg, 0.01, 5.0);
     c.ConectorGroupEpsDegExt = std::clamp(c.ConectorGroupEpsDegExt, 0.01, 10.0);
-    if (c.GlyphFontName.empty()) c.GlyphFontName = "StarFont Sans";
+    c.GlyphFontName = WheelGlyphs::NormalizeGlyphFontName(c.GlyphFontName);
     for (const char* legacy : {"StarFisher", "StarFish", "Star Fisher", "StarfisherUni"})
         if (TextUtil::SameText(c.GlyphFontName, legacy)) c.GlyphFontName = "HamburgSymbols";
     if (c.DmsColorMode > 2) c.DmsColorMode = 1;

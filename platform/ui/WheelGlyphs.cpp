@@ -23,8 +23,6 @@ constexpr char16_t kUnicode[24] = {
     0x2648, 0x2649, 0x264A, 0x264B, 0x264C, 0x264D, 0x264E, 0x264F, 0x2650, 0x2651, 0x2652, 0x2653,
     0x2609, 0x263D, 0x263F, 0x2640, 0x2642, 0x2643, 0x2644, 0x2645, 0x2646, 0x2BD3, 0x260A, 0x2295};
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
 // Text of a glyph for font kinds 0..2; empty when the font has none.
 QString GlyphText(int kind, int n) {
     if (kind == 0 || kind == 1) {
@@ -50,10 +48,7 @@ struct FontSaver {
 }  // namespace
 
 std::string NormalizeGlyphFontName(const std::string& name) {
-    size_t a = 0, b = name.size();
-    while (a < b && IsBlankOrControl(name[a])) ++a;
-    while (b > a && IsBlankOrControl(name[b - 1])) --b;
-    const std::string s = name.substr(a, b - a);
+    std::string s = TextUtil::Trim(name);
     return s.empty() ? std::string("StarFont Sans") : s;
 }
 

@@ -40,8 +40,9 @@ Extended Folded(Extended d) {
     return d > 180 ? 360 - d : d;
 }
 
-QString Two(Integer v, const char* suffix) {
-    return QString::fromStdString(NumText::FormatInt(v, 2)) + QString::fromUtf8(suffix);
+// A whole number, zero-padded to width, and a suffix.
+QString IntText(int64_t v, int width = 0, const char* suffix = "") {
+    return QString::fromStdString(NumText::FormatInt(v, width)) + QString::fromUtf8(suffix);
 }
 
 }  // namespace
@@ -410,15 +411,15 @@ void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
         const Extended a = CalcAstron::Normalizar360(ctx.Giro + lon);
         if (kvl) {
             TextAtPolar(c, ctx.Centro, g.RGradoCuspide,
-                        QString::number(CalcAstrol::PesoAngularDeCasa(k)) + QString::fromUtf8("°"), a);
+                        IntText(CalcAstrol::PesoAngularDeCasa(k), 0, "°"), a);
             continue;
         }
         Integer d, m, s;
         SplitDMS(lon, d, m, s);
         const Extended sgn = a >= 180 ? 1 : -1;   // lower half: degrees before the sign glyph
-        TextAtPolar(c, ctx.Centro, g.RGradoCuspide, Two(d, "°"), CalcAstron::Normalizar360(a - 4 * sgn));
-        TextAtPolar(c, ctx.Centro, g.RMinutoCuspide, Two(m, "'"), CalcAstron::Normalizar360(a + 4 * sgn));
-        TextAtPolar(c, ctx.Centro, g.RSegundoCuspide, Two(s, "\""), CalcAstron::Normalizar360(a + 8 * sgn));
+        TextAtPolar(c, ctx.Centro, g.RGradoCuspide, IntText(d, 2, "°"), CalcAstron::Normalizar360(a - 4 * sgn));
+        TextAtPolar(c, ctx.Centro, g.RMinutoCuspide, IntText(m, 2, "'"), CalcAstron::Normalizar360(a + 4 * sgn));
+        TextAtPolar(c, ctx.Centro, g.RSegundoCuspide, IntText(s, 2, "\""), CalcAstron::Normalizar360(a + 8 * sgn));
     }
     SetDmsFont(c, clBlack);
     for (int k = 1; k <= n; ++k) {
@@ -428,7 +429,7 @@ void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
         const Extended nextLon =
             CalcAstron::Normalizar360(valid(next) ? Extended(cusps[next].Longitud) : lon + 30);
         const Extended half = Folded(nextLon - lon) / 2;
-        TextAtPolar(c, ctx.Centro, g.RNumCasaTexto, QString::number(k),
+        TextAtPolar(c, ctx.Centro, g.RNumCasaTexto, IntText(k),
                     CalcAstron::Normalizar360(ctx.Giro + lon + half));
     }
 }
@@ -450,7 +451,7 @@ void DrawOuterCusps(const TRuedaCtx& ctx, const InfoCasas& cusps) {
     for (int k = 1; k <= n; ++k) {
         if (!ComunData::EsNumeroValido(cusps[k].Longitud)) continue;
         const Extended a = CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud);
-        TextAtPolar(c, ctx.Centro, g.RNumCasaExt, QString::number(k), a);
+        TextAtPolar(c, ctx.Centro, g.RNumCasaExt, IntText(k), a);
     }
 }
 
@@ -654,16 +655,16 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
         const TColor label = cfg.DmsColorMode == 0 ? v.Color : cfg.DmsColorMode == 2 ? cfg.DmsFixedColor : clBlack;
         if (kvl) {
             SetDmsFont(c, label);
-            TextAtPolar(c, ctx.Centro, rDeg, Two(v.Deg, "°"), A);
-            TextAtPolar(c, ctx.Centro, rMin, Two(v.Min, "'"), A);
-            TextAtPolar(c, ctx.Centro, rSec, Two(v.Sec, "\""), A);
+            TextAtPolar(c, ctx.Centro, rDeg, IntText(v.Deg, 2, "°"), A);
+            TextAtPolar(c, ctx.Centro, rMin, IntText(v.Min, 2, "'"), A);
+            TextAtPolar(c, ctx.Centro, rSec, IntText(v.Sec, 2, "\""), A);
         } else if (ComunData::EsNumeroValido(v.TrueLon)) {
             Integer d, m, s;
             SplitDMS(v.TrueLon, d, m, s);
             SetDmsFont(c, label);
-            TextAtPolar(c, ctx.Centro, rDeg, Two(d, "°"), A);
-            TextAtPolar(c, ctx.Centro, rMin, Two(m, "'"), A);
-            TextAtPolar(c, ctx.Centro, rSec, Two(s, "\""), A);
+            TextAtPolar(c, ctx.Centro, rDeg, IntText(d, 2, "°"), A);
+            TextAtPolar(c, ctx.Centro, rMin, IntText(m, 2, "'"), A);
+            TextAtPolar(c, ctx.Centro, rSec, IntText(s, 2, "\""), A);
             const TColor sc = cfg.SignColorMode == 1   ? ComunData::ColorElemento(v.Sign)
                               : cfg.SignColorMode == 2 ? cfg.SignColor[std::clamp(v.Sign, 0, 11)]
                                                        : v.Color;

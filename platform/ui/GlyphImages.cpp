@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include "NumText.h"
+
 namespace GlyphImages {
 
 TImageList CreateImgGlifos() {
     TImageList list(kSide, kSide);
     for (int n = 0; n < kCount; ++n)
-        list.Add(QImage(QStringLiteral(":/glyphs/glifo%1.png").arg(n, 2, 10, QLatin1Char('0'))));
+        list.Add(QImage(QString::fromStdString(":/glyphs/glifo" + NumText::FormatInt(n, 2) + ".png")));
     return list;
 }
 

@@ -98,12 +98,13 @@ TSize TQtCanvas::TextExtent(const QString& text) {
 
 void TQtCanvas::FillRing(TPoint c, int rOuter, int rInner, const std::vector<TPoint>* polygon,
                          TColor colour) {
-    auto disc = [&](int r) {
-        QPainterPath path;
-        path.addEllipse(QRectF(c.X - r, c.Y - r, 2.0 * r + 1, 2.0 * r + 1));
-        return path;
-    };
-    QPainterPath region = disc(rOuter).subtracted(disc(rInner));
+    // The two circles under the odd-even rule are the ring, and the polygon
+    // limits it as a clip: path boolean operations cost many times more, and
+    // the wheel fills twelve sectors on every paint.
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    for (int r : {rOuter, rInner}) ring.addEllipse(QRectF(c.X - r, c.Y - r, 2.0 * r + 1, 2.0 * r + 1));
+    p_.save();
     if (polygon) {
         QPolygon poly;
         for (const TPoint& pt : *polygon) poly << QPoint(pt.X, pt.Y);
@@ -111,9 +112,10 @@ void TQtCanvas::FillRing(TPoint c, int rOuter, int rInner, const std::vector<TPo
         clip.setFillRule(Qt::WindingFill);
         clip.addPolygon(poly);
         clip.closeSubpath();
-        region = region.intersected(clip);
+        p_.setClipPath(clip, Qt::IntersectClip);
     }
-    p_.fillPath(region, ToQColor(colour));
+    p_.fillPath(ring, ToQColor(colour));
+    p_.restore();
 }
 
 void TQtCanvas::Draw(int x, int y, const QImage& image, bool transparentWhite, const TRect* clip) {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSet>
 #include <QStringList>
 
 namespace FontMap {
@@ -27,14 +29,30 @@ const Substitute kSubstitutes[] = {
     {"Times New Roman", {"Liberation Serif", "DejaVu Serif", nullptr}, QFont::Unstretched},
 };
 
+// The installed families, case-folded. Every text drawn asks, so the list is
+// read once and again only after the application's fonts change.
+const QSet<QString>& InstalledFamilies() {
+    static QSet<QString> families;
+    static bool valid = false;
+    static const QGuiApplication* watched = nullptr;
+    if (qGuiApp != watched) {
+        watched = qGuiApp;
+        valid = false;
+        if (watched) QObject::connect(watched, &QGuiApplication::fontDatabaseChanged, [] { valid = false; });
+    }
+    if (!valid) {
+        families.clear();
+        for (const QString& f : QFontDatabase::families()) families.insert(f.toCaseFolded());
+        valid = watched != nullptr;
+    }
+    return families;
+}
+
 }  // namespace
 
 bool FamilyInstalled(const QString& family) {
     if (family.trimmed().isEmpty()) return false;
-    const QStringList all = QFontDatabase::families();
-    for (const QString& f : all)
-        if (f.compare(family, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return InstalledFamilies().contains(family.toCaseFolded());
 }
 
 QFont MapFont(const std::string& name, int pointSize, int pixelsPerInch) {

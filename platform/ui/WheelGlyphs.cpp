@@ -5,6 +5,7 @@
 
 #include "GlyphFontLoad.h"
 #include "TextUtil.h"
+#include "Win1252.h"
 
 namespace WheelGlyphs {
 
@@ -23,11 +24,14 @@ constexpr char16_t kUnicode[24] = {
     0x2648, 0x2649, 0x264A, 0x264B, 0x264C, 0x264D, 0x264E, 0x264F, 0x2650, 0x2651, 0x2652, 0x2653,
     0x2609, 0x263D, 0x263F, 0x2640, 0x2642, 0x2643, 0x2644, 0x2645, 0x2646, 0x2BD3, 0x260A, 0x2295};
 
-// Text of a glyph for font kinds 0..2; empty when the font has none.
+// Text of a glyph for font kinds 0..2; empty when the font has none. The
+// symbol fonts' characters are 8-bit codes of the Windows code page (the
+// node's 139 is U+2039).
 QString GlyphText(int kind, int n) {
     if (kind == 0 || kind == 1) {
         const int c = GlyphChar(kind, n);
-        return c ? QString(QChar(static_cast<char16_t>(c))) : QString();
+        return c ? QString(QChar(static_cast<char16_t>(Win1252::ByteToCodePoint(static_cast<unsigned char>(c)))))
+                 : QString();
     }
     if (kind == 2) return UnicodeGlyph(n);
     return QString();

@@ -71,6 +71,14 @@ TEST(WheelGlyphs, WhichGlyphsAFontCanDraw) {
     EXPECT_TRUE(WheelGlyphs::CanDrawGlyph(28, true, "StarFont Sans"));
     EXPECT_FALSE(WheelGlyphs::CanDrawGlyph(28, true, "HamburgSymbols"));   // no character: picture
     EXPECT_EQ(WheelGlyphs::GlyphChar(0, 22), 139);
+    {
+        // Written as the Windows code page's character 139, not as a control code.
+        TRecordingCanvas canvas;
+        WheelGlyphs::DrawGlyphText(&canvas, 10, 10, 22, clBlack, "HamburgSymbols", 12);
+        const auto texts = canvas.Of(TRecordedOp::Text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, QString(QChar(0x2039)));
+    }
     EXPECT_FALSE(WheelGlyphs::CanDrawGlyph(12, false, "StarFont Sans"));
     // Unicode font: signs and bodies as text, vectors always pictures.
     EXPECT_TRUE(WheelGlyphs::CanDrawGlyph(23, true, "DejaVu Sans"));

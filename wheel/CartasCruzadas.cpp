@@ -29,14 +29,11 @@ void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart) {
         case 7: chart = set.ArcoSolar; return;
         case 8: chart = set.DireccionARMC; return;
         case 9: CalcAstrol::ConvertirCartaKVL(set.Radix, chart); return;
-        case 10: {
-            TCartaData transit = set.Transito;
-            CalcAstrol::CopiarCartaExterna(transit);
-            TCartaData kvl;
-            CalcAstrol::ConvertirCartaKVL(transit, kvl);
-            chart = kvl;
+        case 10:
+            chart = set.Transito;
+            CalcAstrol::CopiarCartaExterna(chart);
+            CalcAstrol::ConvertirCartaKVL(chart, chart);   // converts in place
             return;
-        }
         default: chart = set.Radix; return;
     }
 }

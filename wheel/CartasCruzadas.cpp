@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "CalcAstrol.h"
+#include "NumText.h"
 
 namespace CartasCruzadas {
 
@@ -15,6 +16,14 @@ const char* const TituloTipo[NumTiposCarta] = {
     "Natal Ecliptica", "Natal Ascensional", "Transito Ecliptico", "Transito Ascensional",
     "Direccion Primaria Directa", "Direccion Primaria Conversa", "Dir. Secundaria", "Arco Solar",
     "Radix Transcurrido", "Natal KVL", "Transito KVL"};
+
+std::string EtiquetaPunto(Integer point) {
+    static const char* const kCuerpos[12] = {"So", "Lu", "Me", "Ve", "Ma", "Ju",
+                                             "Sa", "Ur", "Ne", "Pl", "No", "Ru"};
+    if (point >= 1 && point <= 12) return kCuerpos[point - 1];
+    if (point >= 13 && point <= 24) return "C" + NumText::FormatInt(point - 12);
+    return {};
+}
 
 void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart) {
     switch (kind) {

@@ -1,6 +1,8 @@
 #pragma once
 // Chart kinds 0..10 of the views (natal, transit, directions, progressions,
 // KVL) and the chart each kind takes from the active chart set.
+#include <string>
+
 #include "ComunData.h"
 
 namespace CartasCruzadas {
@@ -9,6 +11,10 @@ constexpr Integer NumTiposCarta = 11;
 // Selector texts and titles, index = kind.
 extern const char* const TextoSelector[NumTiposCarta];
 extern const char* const TituloTipo[NumTiposCarta];
+
+// Short label of a point (table headers): bodies 1..12 "So" .. "Ru", cusps
+// 13..24 "C1" .. "C12"; empty outside 1..24.
+std::string EtiquetaPunto(Integer point);
 
 // A full copy of the chart of the kind; any kind outside 0..10 gives the radix.
 void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart);

@@ -102,6 +102,9 @@ TEST(CartasCruzadas, KindPredicates) {
     EXPECT_TRUE(CartasCruzadas::IsCrossPair(0, 2));
     EXPECT_STREQ(CartasCruzadas::TextoSelector[6], "Direccion Secundaria");
     EXPECT_STREQ(CartasCruzadas::TituloTipo[6], "Dir. Secundaria");
+    struct { Integer point; const char* label; } labels[] = {
+        {1, "So"}, {11, "No"}, {12, "Ru"}, {13, "C1"}, {24, "C12"}, {0, ""}, {25, ""}};
+    for (const auto& l : labels) EXPECT_EQ(CartasCruzadas::EtiquetaPunto(l.point), l.label) << l.point;
 
     TCartaData a, b, out;
     a.Latitud = 1;

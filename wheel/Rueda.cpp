@@ -540,10 +540,7 @@ void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascen
             v.Min -= 60;
             ++v.Deg;
         }
-        Extended key = lon - reference;
-        while (key < 0) key += 360;
-        key = std::fmod(key, 360.0L);
-        list.push_back({p - 1, key});
+        list.push_back({p - 1, CalcAstron::Normalizar360(lon - reference)});
     }
     const int n = static_cast<int>(list.size());
     if (n == 0) return;

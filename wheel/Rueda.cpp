@@ -170,9 +170,9 @@ void SaveRuedaSettings(TIniFile* ini) {
 
 namespace {
 
-// Key "glyph|colour" (colour as its signed integer value).
-std::unordered_map<std::string, QImage>*& Cache() {
-    static std::unordered_map<std::string, QImage>* cache = nullptr;
+// Key "glyph|colour" (colour as its signed integer value); emptied at exit.
+std::unordered_map<std::string, QImage>& Cache() {
+    static std::unordered_map<std::string, QImage> cache;
     return cache;
 }
 
@@ -201,21 +201,17 @@ void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, 
 
 const QImage* GetTintedGlyphBitmap(const TImageList* imageList, int n, TColor colour) {
     if (!imageList || !imageList->Has(n)) return nullptr;
-    auto*& cache = Cache();
-    if (!cache) cache = new std::unordered_map<std::string, QImage>();
+    auto& cache = Cache();
     const std::string key = std::to_string(n) + "|" + std::to_string(colour);
-    auto it = cache->find(key);
-    if (it != cache->end()) return &it->second;
+    auto it = cache.find(key);
+    if (it != cache.end()) return &it->second;
     QImage bmp = Canvas::WhiteTransparent(WheelGlyphs::TintGlyph(imageList->Image(n), colour));
-    return &cache->emplace(key, std::move(bmp)).first->second;
+    return &cache.emplace(key, std::move(bmp)).first->second;
 }
 
-void FreeGlyphBitmapCache() {
-    delete Cache();
-    Cache() = nullptr;
-}
+void FreeGlyphBitmapCache() { Cache().clear(); }
 
-int GlyphBitmapCacheCount() { return Cache() ? static_cast<int>(Cache()->size()) : 0; }
+int GlyphBitmapCacheCount() { return static_cast<int>(Cache().size()); }
 
 // ---------------------------------------------------------------- geometry
 

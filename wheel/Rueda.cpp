@@ -115,12 +115,12 @@ void VisitRuedaSettings(Cfg& c, Visit&& v) {
     v("UseWindowsGlyphs", c.UseWindowsGlyphs);
     v("GlyphFontName", c.GlyphFontName);
     v("GlyphFontPt", c.GlyphFontPt);
-    for (int p = 1; p <= 12; ++p) v("PlanetColor" + std::to_string(p), c.PlanetColor[p]);
+    for (int p = 1; p <= 12; ++p) v("PlanetColor" + NumText::FormatInt(p), c.PlanetColor[p]);
     v("SignColorFire", c.SignColorFire);
     v("SignColorEarth", c.SignColorEarth);
     v("SignColorAir", c.SignColorAir);
     v("SignColorWater", c.SignColorWater);
-    for (int s = 0; s < 12; ++s) v("SignColor" + std::to_string(s), c.SignColor[s]);
+    for (int s = 0; s < 12; ++s) v("SignColor" + NumText::FormatInt(s), c.SignColor[s]);
     v("DmsColorMode", c.DmsColorMode);
     v("DmsFixedColor", c.DmsFixedColor);
     v("SignColorMode", c.SignColorMode);
@@ -202,7 +202,7 @@ void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, 
 const QImage* GetTintedGlyphBitmap(const TImageList* imageList, int n, TColor colour) {
     if (!imageList || !imageList->Has(n)) return nullptr;
     auto& cache = Cache();
-    const std::string key = std::to_string(n) + "|" + std::to_string(colour);
+    const std::string key = NumText::FormatInt(n) + "|" + NumText::FormatInt(colour);
     auto it = cache.find(key);
     if (it != cache.end()) return &it->second;
     QImage bmp = Canvas::WhiteTransparent(WheelGlyphs::TintGlyph(imageList->Image(n), colour));

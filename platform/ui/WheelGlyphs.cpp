@@ -1,7 +1,6 @@
 #include "WheelGlyphs.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "GlyphFontLoad.h"
 #include "TextUtil.h"

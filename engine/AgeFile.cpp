@@ -573,6 +573,22 @@ auto SinExcepciones(F f, decltype(f()) fallo) noexcept -> decltype(f())
     }
 }
 
+// A change made on the lines read directly from the file: false when the file
+// is missing or cannot be read, else what the change returns.
+template <class F>
+bool CambiarLineas(const fs::path& Path, F cambio) noexcept
+{
+    return SinExcepciones(
+        [&] {
+            if (!ArchivoExiste(Path))
+                return false;
+            TLineas lineas;
+            CargarLineas(Path, lineas);
+            return cambio(lineas);
+        },
+        false);
+}
+
 } // namespace
 
 // ===================== Format =====================
@@ -956,15 +972,8 @@ bool ActualizarPersona(const fs::path& Path, Int32 Id, const TPersona& Persona)
 
 bool EliminarPersona(const fs::path& Path, Int32 Id)
 {
-    return SinExcepciones(
-        [&] {
-            if (!ArchivoExiste(Path) || Id < 0)
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            return BorrarLinea(lineas, 'I', Id, Path);
-        },
-        false);
+    return Id >= 0 &&
+           CambiarLineas(Path, [&](TLineas& lineas) { return BorrarLinea(lineas, 'I', Id, Path); });
 }
 
 // ===================== Places and countries =====================
@@ -1095,13 +1104,11 @@ Int32 BuscarIdPais(const fs::path& Path, std::string_view Nombre)
 
 bool AgregarPais(const fs::path& Path, std::string_view Nombre)
 {
-    return SinExcepciones(
-        [&] {
-            std::string nombre;
-            if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre) || !ArchivoExiste(Path))
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
+    std::string nombre;
+    if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre))
+        return false;
+    return CambiarLineas(
+        Path, [&](TLineas& lineas) {
             int64_t ultima = -1;
             Int32 maxId = 0;
             for (size_t i = 0; i < lineas.size(); ++i) {
@@ -1117,35 +1124,27 @@ bool AgregarPais(const fs::path& Path, std::string_view Nombre)
             const size_t pos = ultima >= 0 ? static_cast<size_t>(ultima) + 1 : 0;
             lineas.insert(lineas.begin() + static_cast<std::ptrdiff_t>(pos), linea);
             return Guardar(lineas, Path);
-        },
-        false);
+        });
 }
 
 bool RenombrarPais(const fs::path& Path, Int32 Id, std::string_view Nombre)
 {
-    return SinExcepciones(
-        [&] {
-            std::string nombre;
-            if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre) ||
-                !ArchivoExiste(Path) || Id < 0)
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            return ReemplazarLinea(
-                lineas, 'P', Id, std::string("P") + SepCampo + Entero(Id) + SepCampo + nombre + SepCampo,
-                Path, 3);
-        },
-        false);
+    std::string nombre;
+    if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre) || Id < 0)
+        return false;
+    return CambiarLineas(Path, [&](TLineas& lineas) {
+        return ReemplazarLinea(
+            lineas, 'P', Id, std::string("P") + SepCampo + Entero(Id) + SepCampo + nombre + SepCampo,
+            Path, 3);
+    });
 }
 
 bool BorrarPais(const fs::path& Path, Int32 Id)
 {
-    return SinExcepciones(
-        [&] {
-            if (!ArchivoExiste(Path) || Id < 0)
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
+    if (Id < 0)
+        return false;
+    return CambiarLineas(
+        Path, [&](TLineas& lineas) {
             for (const auto& l : lineas) {
                 const std::string_view t = Recortar(l);
                 std::string_view f3;
@@ -1153,8 +1152,7 @@ bool BorrarPais(const fs::path& Path, Int32 Id)
                     return false;
             }
             return BorrarLinea(lineas, 'P', Id, Path);
-        },
-        false);
+        });
 }
 
 std::string LineaLugar(Int32 LocID, std::string_view Nombre, Int32 IdPais, double Zona,
@@ -1188,14 +1186,12 @@ bool DatosLugar(const fs::path& Path, const TAgeLocation& Loc, std::string& nomb
 
 bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
 {
-    return SinExcepciones(
-        [&] {
-            std::string nombre;
-            Int32 idPais;
-            if (!DatosLugar(Path, Loc, nombre, idPais))
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
+    std::string nombre;
+    Int32 idPais;
+    if (!DatosLugar(Path, Loc, nombre, idPais))
+        return false;
+    return CambiarLineas(
+        Path, [&](TLineas& lineas) {
             int64_t ultimoLugar = -1, primeraPersona = -1;
             Int32 maxId = 0;
             for (size_t i = 0; i < lineas.size(); ++i) {
@@ -1220,26 +1216,21 @@ bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
                 return false;
             Loc.LocID = nuevo;
             return true;
-        },
-        false);
+        });
 }
 
 bool ActualizarLugar(const fs::path& Path, const TAgeLocation& Loc)
 {
-    return SinExcepciones(
-        [&] {
-            std::string nombre;
-            Int32 idPais;
-            if (Loc.LocID < 0 || !DatosLugar(Path, Loc, nombre, idPais))
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            return ReemplazarLinea(lineas, 'L', Loc.LocID,
-                                   LineaLugar(Loc.LocID, Win1252::ToUtf8(nombre), idPais, Loc.Zona,
-                                              Loc.Latitud, Loc.Longitud),
-                                   Path);
-        },
-        false);
+    std::string nombre;
+    Int32 idPais;
+    if (Loc.LocID < 0 || !DatosLugar(Path, Loc, nombre, idPais))
+        return false;
+    return CambiarLineas(Path, [&](TLineas& lineas) {
+        return ReemplazarLinea(lineas, 'L', Loc.LocID,
+                               LineaLugar(Loc.LocID, Win1252::ToUtf8(nombre), idPais, Loc.Zona,
+                                          Loc.Latitud, Loc.Longitud),
+                               Path);
+    });
 }
 
 bool TextoUsaLugar(std::string_view Texto, Int32 LocID)
@@ -1274,12 +1265,10 @@ void ListarCartasQueUsanLugar(const fs::path& Path, Int32 LocID, std::vector<std
     if (!Nombres)
         return;
     Nombres->clear();
-    SinExcepciones(
-        [&] {
-            if (!ArchivoExiste(Path) || LocID < 0)
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
+    if (LocID < 0)
+        return;
+    CambiarLineas(
+        Path, [&](TLineas& lineas) {
             std::vector<std::string> f;
             for (const auto& l : lineas) {
                 const std::string_view t = Recortar(l);
@@ -1303,25 +1292,18 @@ void ListarCartasQueUsanLugar(const fs::path& Path, Int32 LocID, std::vector<std
                     Nombres->push_back(std::move(nombre));
             }
             return true;
-        },
-        false);
+        });
 }
 
 bool BorrarLugar(const fs::path& Path, Int32 LocID)
 {
-    return SinExcepciones(
-        [&] {
-            if (!ArchivoExiste(Path) || LocID < 0)
-                return false;
-            std::vector<std::string> usan;
-            ListarCartasQueUsanLugar(Path, LocID, &usan);
-            if (!usan.empty())
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            return BorrarLinea(lineas, 'L', LocID, Path);
-        },
-        false);
+    if (LocID < 0 || !ArchivoExiste(Path))
+        return false;
+    std::vector<std::string> usan;
+    ListarCartasQueUsanLugar(Path, LocID, &usan);
+    if (!usan.empty())
+        return false;
+    return CambiarLineas(Path, [&](TLineas& lineas) { return BorrarLinea(lineas, 'L', LocID, Path); });
 }
 
 std::string NombreCarta(const TPersona& Persona, Int32 Id)

@@ -573,10 +573,10 @@ auto SinExcepciones(F f, decltype(f()) fallo) noexcept -> decltype(f())
     }
 }
 
-// A change made on the lines read directly from the file: false when the file
-// is missing or cannot be read, else what the change returns.
+// Runs accion on the lines read directly from the file (not through the
+// cache): false when the file is missing or cannot be read, else its result.
 template <class F>
-bool CambiarLineas(const fs::path& Path, F cambio) noexcept
+bool ConLineas(const fs::path& Path, F accion) noexcept
 {
     return SinExcepciones(
         [&] {
@@ -584,7 +584,7 @@ bool CambiarLineas(const fs::path& Path, F cambio) noexcept
                 return false;
             TLineas lineas;
             CargarLineas(Path, lineas);
-            return cambio(lineas);
+            return accion(lineas);
         },
         false);
 }
@@ -973,7 +973,7 @@ bool ActualizarPersona(const fs::path& Path, Int32 Id, const TPersona& Persona)
 bool EliminarPersona(const fs::path& Path, Int32 Id)
 {
     return Id >= 0 &&
-           CambiarLineas(Path, [&](TLineas& lineas) { return BorrarLinea(lineas, 'I', Id, Path); });
+           ConLineas(Path, [&](TLineas& lineas) { return BorrarLinea(lineas, 'I', Id, Path); });
 }
 
 // ===================== Places and countries =====================
@@ -1107,7 +1107,7 @@ bool AgregarPais(const fs::path& Path, std::string_view Nombre)
     std::string nombre;
     if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre))
         return false;
-    return CambiarLineas(
+    return ConLineas(
         Path, [&](TLineas& lineas) {
             int64_t ultima = -1;
             Int32 maxId = 0;
@@ -1132,7 +1132,7 @@ bool RenombrarPais(const fs::path& Path, Int32 Id, std::string_view Nombre)
     std::string nombre;
     if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre) || Id < 0)
         return false;
-    return CambiarLineas(Path, [&](TLineas& lineas) {
+    return ConLineas(Path, [&](TLineas& lineas) {
         return ReemplazarLinea(
             lineas, 'P', Id, std::string("P") + SepCampo + Entero(Id) + SepCampo + nombre + SepCampo,
             Path, 3);
@@ -1143,7 +1143,7 @@ bool BorrarPais(const fs::path& Path, Int32 Id)
 {
     if (Id < 0)
         return false;
-    return CambiarLineas(
+    return ConLineas(
         Path, [&](TLineas& lineas) {
             for (const auto& l : lineas) {
                 const std::string_view t = Recortar(l);
@@ -1190,7 +1190,7 @@ bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
     Int32 idPais;
     if (!DatosLugar(Path, Loc, nombre, idPais))
         return false;
-    return CambiarLineas(
+    return ConLineas(
         Path, [&](TLineas& lineas) {
             int64_t ultimoLugar = -1, primeraPersona = -1;
             Int32 maxId = 0;
@@ -1225,7 +1225,7 @@ bool ActualizarLugar(const fs::path& Path, const TAgeLocation& Loc)
     Int32 idPais;
     if (Loc.LocID < 0 || !DatosLugar(Path, Loc, nombre, idPais))
         return false;
-    return CambiarLineas(Path, [&](TLineas& lineas) {
+    return ConLineas(Path, [&](TLineas& lineas) {
         return ReemplazarLinea(lineas, 'L', Loc.LocID,
                                LineaLugar(Loc.LocID, Win1252::ToUtf8(nombre), idPais, Loc.Zona,
                                           Loc.Latitud, Loc.Longitud),
@@ -1260,6 +1260,38 @@ bool TextoUsaLugar(std::string_view Texto, Int32 LocID)
     return false;
 }
 
+namespace {
+
+// The display names of the charts among the lines that use the place, once
+// each, in file order.
+void CartasQueUsanLugar(const TLineas& lineas, Int32 LocID, std::vector<std::string>& Nombres)
+{
+    std::vector<std::string> f;
+    for (const auto& l : lineas) {
+        const std::string_view t = Recortar(l);
+        if (t.size() < 3 || (t[0] != 'I' && t[0] != 'i') || t[1] != SepCampo)
+            continue;
+        std::string_view f4, f1;
+        Int32 id;
+        bool cuenta = false;
+        SepararCampos(t, f);
+        if (t.size() >= 5 && Campo(t, 4, f4) && LeerEntero(f4, -1) == LocID) {
+            cuenta = Campo(t, 1, f1) && LeerId(f1, id);
+        } else {
+            cuenta = f.size() >= 5 && LeerId(f[1], id) && PersonaUsaLugar(f, LocID);
+        }
+        if (!cuenta)
+            continue;
+        TPersona p;
+        ParsearPersona(f, p);
+        std::string nombre = NombreCarta(p, id);
+        if (std::find(Nombres.begin(), Nombres.end(), nombre) == Nombres.end())
+            Nombres.push_back(std::move(nombre));
+    }
+}
+
+} // namespace
+
 void ListarCartasQueUsanLugar(const fs::path& Path, Int32 LocID, std::vector<std::string>* Nombres)
 {
     if (!Nombres)
@@ -1267,43 +1299,22 @@ void ListarCartasQueUsanLugar(const fs::path& Path, Int32 LocID, std::vector<std
     Nombres->clear();
     if (LocID < 0)
         return;
-    CambiarLineas(
-        Path, [&](TLineas& lineas) {
-            std::vector<std::string> f;
-            for (const auto& l : lineas) {
-                const std::string_view t = Recortar(l);
-                if (t.size() < 3 || (t[0] != 'I' && t[0] != 'i') || t[1] != SepCampo)
-                    continue;
-                std::string_view f4, f1;
-                Int32 id;
-                bool cuenta = false;
-                SepararCampos(t, f);
-                if (t.size() >= 5 && Campo(t, 4, f4) && LeerEntero(f4, -1) == LocID) {
-                    cuenta = Campo(t, 1, f1) && LeerId(f1, id);
-                } else {
-                    cuenta = f.size() >= 5 && LeerId(f[1], id) && PersonaUsaLugar(f, LocID);
-                }
-                if (!cuenta)
-                    continue;
-                TPersona p;
-                ParsearPersona(f, p);
-                std::string nombre = NombreCarta(p, id);
-                if (std::find(Nombres->begin(), Nombres->end(), nombre) == Nombres->end())
-                    Nombres->push_back(std::move(nombre));
-            }
-            return true;
-        });
+    ConLineas(Path, [&](TLineas& lineas) {
+        CartasQueUsanLugar(lineas, LocID, *Nombres);
+        return true;
+    });
 }
 
 bool BorrarLugar(const fs::path& Path, Int32 LocID)
 {
-    if (LocID < 0 || !ArchivoExiste(Path))
+    if (LocID < 0)
         return false;
-    std::vector<std::string> usan;
-    ListarCartasQueUsanLugar(Path, LocID, &usan);
-    if (!usan.empty())
-        return false;
-    return CambiarLineas(Path, [&](TLineas& lineas) { return BorrarLinea(lineas, 'L', LocID, Path); });
+    // The usage check and the delete work on the same reading of the file.
+    return ConLineas(Path, [&](TLineas& lineas) {
+        std::vector<std::string> usan;
+        CartasQueUsanLugar(lineas, LocID, usan);
+        return usan.empty() && BorrarLinea(lineas, 'L', LocID, Path);
+    });
 }
 
 std::string NombreCarta(const TPersona& Persona, Int32 Id)

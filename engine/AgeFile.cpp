@@ -1082,22 +1082,39 @@ void ListarPaises(const fs::path& Path, std::vector<std::string>& Nombres)
         false);
 }
 
+namespace {
+
+// The trimmed country name as the file writes it; false when it is blank or
+// has no exact form in the file.
+bool PaisBuscado(std::string_view Nombre, std::string& buscado)
+{
+    bool exacto = true;
+    buscado = Win1252::FromUtf8(Recortar(Nombre), &exacto);
+    return !buscado.empty() && exacto;
+}
+
+// The id of the first country line of that name (see PaisBuscado), or -1.
+Int32 IdPais(const TLineas& lineas, std::string_view buscado)
+{
+    std::vector<std::string> f;
+    for (const auto& l : lineas) {
+        Int32 id;
+        if (LineaPais(l, f, id) && TextUtil::SameText(Recortar(f[2]), buscado))
+            return id;
+    }
+    return -1;
+}
+
+} // namespace
+
 Int32 BuscarIdPais(const fs::path& Path, std::string_view Nombre)
 {
     return SinExcepciones(
         [&]() -> Int32 {
-            bool exacto = true;
-            const std::string buscado = Win1252::FromUtf8(Recortar(Nombre), &exacto);
-            if (buscado.empty() || !exacto || !ArchivoExiste(Path))
+            std::string buscado;
+            if (!PaisBuscado(Nombre, buscado) || !ArchivoExiste(Path))
                 return -1;
-            const TLineas& lineas = CacheMutable(Path);
-            std::vector<std::string> f;
-            for (const auto& l : lineas) {
-                Int32 id;
-                if (LineaPais(l, f, id) && TextUtil::SameText(Recortar(f[2]), buscado))
-                    return id;
-            }
-            return -1;
+            return IdPais(CacheMutable(Path), buscado);
         },
         -1);
 }
@@ -1172,26 +1189,27 @@ std::string LineaLugar(Int32 LocID, std::string_view Nombre, Int32 IdPais, doubl
 
 namespace {
 
-// The name and the country id a place line will carry; false when the name is
-// blank or cannot be written, the file is missing or the country unknown.
-bool DatosLugar(const fs::path& Path, const TAgeLocation& Loc, std::string& nombre, Int32& idPais)
+// The name and the country a place line will carry, as the file writes them;
+// false when the name is blank or cannot be written, or the country name is
+// blank. The country's id is looked up in the lines being changed.
+bool DatosLugar(const TAgeLocation& Loc, std::string& nombre, std::string& pais)
 {
-    if (EsBlanco(Loc.Lugar) || !NombreEscribible(Loc.Lugar, true, nombre) || !ArchivoExiste(Path))
-        return false;
-    idPais = BuscarIdPais(Path, Loc.Pais);
-    return idPais != -1;
+    return !EsBlanco(Loc.Lugar) && NombreEscribible(Loc.Lugar, true, nombre) &&
+           PaisBuscado(Loc.Pais, pais);
 }
 
 } // namespace
 
 bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
 {
-    std::string nombre;
-    Int32 idPais;
-    if (!DatosLugar(Path, Loc, nombre, idPais))
+    std::string nombre, pais;
+    if (!DatosLugar(Loc, nombre, pais))
         return false;
     return ConLineas(
         Path, [&](TLineas& lineas) {
+            const Int32 idPais = IdPais(lineas, pais);
+            if (idPais == -1)
+                return false;
             int64_t ultimoLugar = -1, primeraPersona = -1;
             Int32 maxId = 0;
             for (size_t i = 0; i < lineas.size(); ++i) {
@@ -1221,11 +1239,13 @@ bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
 
 bool ActualizarLugar(const fs::path& Path, const TAgeLocation& Loc)
 {
-    std::string nombre;
-    Int32 idPais;
-    if (Loc.LocID < 0 || !DatosLugar(Path, Loc, nombre, idPais))
+    std::string nombre, pais;
+    if (Loc.LocID < 0 || !DatosLugar(Loc, nombre, pais))
         return false;
     return ConLineas(Path, [&](TLineas& lineas) {
+        const Int32 idPais = IdPais(lineas, pais);
+        if (idPais == -1)
+            return false;
         return ReemplazarLinea(lineas, 'L', Loc.LocID,
                                LineaLugar(Loc.LocID, Win1252::ToUtf8(nombre), idPais, Loc.Zona,
                                           Loc.Latitud, Loc.Longitud),

@@ -544,11 +544,11 @@ const std::string& TextoLegadoPorDefecto()
 
 // --- Place usage ---
 
-bool PersonaUsaLugar(std::vector<std::string> f, Int32 LocID)
+bool PersonaUsaLugar(const std::vector<std::string>& f, Int32 LocID)
 {
-    if (f.size() < 14)
-        f.resize(14);
-    if (LeerEntero(f[4], -1) == LocID)
+    // Absent fields count as empty.
+    const auto campo = [&f](size_t k) { return k < f.size() ? Recortar(f[k]) : std::string_view(); };
+    if (LeerEntero(campo(4), -1) == LocID)
         return true;
     TPersona p;
     ParsearPersona(f, p);
@@ -558,9 +558,9 @@ bool PersonaUsaLugar(std::vector<std::string> f, Int32 LocID)
         if (e.LocID == LocID)
             return true;
     const std::string marca = std::string(1, SepLegadoParte) + Entero(LocID) + SepLegadoParte;
-    if (Recortar(f[10]).find(marca) != std::string_view::npos)
+    if (campo(10).find(marca) != std::string_view::npos)
         return true;
-    return TextoUsaLugar(Recortar(f[12]), LocID) || TextoUsaLugar(Recortar(f[13]), LocID);
+    return TextoUsaLugar(campo(12), LocID) || TextoUsaLugar(campo(13), LocID);
 }
 
 template <class F>
@@ -1291,16 +1291,9 @@ void CartasQueUsanLugar(const TLineas& lineas, Int32 LocID, std::vector<std::str
         const std::string_view t = Recortar(l);
         if (t.size() < 3 || (t[0] != 'I' && t[0] != 'i') || t[1] != SepCampo)
             continue;
-        std::string_view f4, f1;
-        Int32 id;
-        bool cuenta = false;
         SepararCampos(t, f);
-        if (t.size() >= 5 && Campo(t, 4, f4) && LeerEntero(f4, -1) == LocID) {
-            cuenta = Campo(t, 1, f1) && LeerId(f1, id);
-        } else {
-            cuenta = f.size() >= 5 && LeerId(f[1], id) && PersonaUsaLugar(f, LocID);
-        }
-        if (!cuenta)
+        Int32 id;
+        if (f.size() < 5 || !LeerId(f[1], id) || !PersonaUsaLugar(f, LocID))
             continue;
         TPersona p;
         ParsearPersona(f, p);

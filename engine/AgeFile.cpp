@@ -749,12 +749,8 @@ std::string RealATexto(double Value)
 
 double LeerReal(std::string_view Texto)
 {
-    std::string t(Recortar(Texto));
-    if (t.empty())
-        return 0;
-    std::replace(t.begin(), t.end(), ',', '.');
     double v;
-    return NumText::TryParseFloat(t, '.', v) ? v : 0;
+    return NumText::TryParseFloatAny(Recortar(Texto), v) ? v : 0;
 }
 
 // ===================== Persons =====================

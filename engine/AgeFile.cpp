@@ -41,9 +41,8 @@ bool AgeFileBuscarLugar(const TAgeLocationList& Lista, Int32 LocID, TAgeLocation
 namespace AgeFile {
 namespace {
 
-constexpr double kMsPorDia = 86400000.0;
-// A day and a third of a millisecond: the tolerance of the legacy merge.
-constexpr double kUnMilisegundo = 1.0 / 86400000.0;
+// One millisecond in days: the tolerance of the legacy merge.
+constexpr double kUnMilisegundo = 1.0 / DateTimeRtl::MSecsPerDay;
 
 // One chart of the listing, kept sorted with the cached lines so that a
 // listing from the cache only filters.
@@ -529,11 +528,12 @@ void SepararMomento(double momento, double& fecha, double& hora)
         fecha = std::trunc(momento);
         return;
     }
+    constexpr double msPorDia = DateTimeRtl::MSecsPerDay;
     const auto total = static_cast<int64_t>(
-        std::nearbyintl(static_cast<long double>(momento) * static_cast<long double>(kMsPorDia)));
-    const int64_t msDia = static_cast<int64_t>(kMsPorDia);
+        std::nearbyintl(static_cast<long double>(momento) * static_cast<long double>(msPorDia)));
+    const int64_t msDia = static_cast<int64_t>(msPorDia);
     fecha = static_cast<double>(total / msDia);
-    hora = static_cast<double>((total < 0 ? -total : total) % msDia) / kMsPorDia;
+    hora = static_cast<double>((total < 0 ? -total : total) % msDia) / msPorDia;
 }
 
 const std::string& TextoLegadoPorDefecto()

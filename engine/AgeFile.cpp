@@ -140,6 +140,12 @@ bool Campo(std::string_view t, size_t n, std::string_view& out)
     return true;
 }
 
+// Field k of split fields, trimmed; an absent field reads as an empty one.
+std::string_view CampoRecortado(const std::vector<std::string>& f, size_t k)
+{
+    return k < f.size() ? Recortar(f[k]) : std::string_view();
+}
+
 size_t ContarCampos(std::string_view t)
 {
     if (t.empty())
@@ -546,8 +552,7 @@ const std::string& TextoLegadoPorDefecto()
 
 bool PersonaUsaLugar(const std::vector<std::string>& f, Int32 LocID)
 {
-    // Absent fields count as empty.
-    const auto campo = [&f](size_t k) { return k < f.size() ? Recortar(f[k]) : std::string_view(); };
+    const auto campo = [&f](size_t k) { return CampoRecortado(f, k); };
     if (LeerEntero(campo(4), -1) == LocID)
         return true;
     TPersona p;
@@ -820,31 +825,22 @@ void AgregarEventoPersona(TPersonaEventList& Eventos, const TPersonaEvent& Event
 void ParsearPersona(const std::vector<std::string>& Fields, TPersona& Persona)
 {
     Persona = TPersona{};
-    std::vector<std::string> f = Fields;
-    const size_t n = f.size();
-    if (f.size() < 4)
-        f.resize(4);
-    Persona.Nombre = AUtf8(Recortar(f[2]));
-    Persona.Apellidos = AUtf8(Recortar(f[3]));
-    Persona.LocID = n > 4 ? LeerEntero(f[4], -1) : -1;
-    Persona.Sexo = n > 9 ? LeerEntero(f[9], 1) : 1;
-    SepararMomento(n >= 8 ? LeerReal(f[7]) : 0, Persona.FechaNac, Persona.Hora);
-    Persona.TZHoras = Persona.TZMinutos = 0;
-    Persona.ModoHora = 0;
-    if (n > 8) {
-        const Int32 m = LeerEntero(f[8], -1);
-        if (m >= 0 && m <= 2)
-            Persona.ModoHora = m;
-    }
-    if (f.size() < 14)
-        f.resize(14);
-    std::string_view texto = Recortar(f[13]);
-    if (texto.empty() && f.size() > 12 &&
-        Recortar(f[12]).find(SepCampoEvento) != std::string_view::npos)
-        texto = Recortar(f[12]);
+    // An absent field reads as an empty one, which gives each field its default.
+    const auto campo = [&Fields](size_t k) { return CampoRecortado(Fields, k); };
+    Persona.Nombre = AUtf8(campo(2));
+    Persona.Apellidos = AUtf8(campo(3));
+    Persona.LocID = LeerEntero(campo(4), -1);
+    Persona.Sexo = LeerEntero(campo(9), 1);
+    SepararMomento(LeerReal(campo(7)), Persona.FechaNac, Persona.Hora);
+    const Int32 m = LeerEntero(campo(8), -1);
+    if (m >= 0 && m <= 2)
+        Persona.ModoHora = m;
+    std::string_view texto = campo(13);
+    if (texto.empty() && campo(12).find(SepCampoEvento) != std::string_view::npos)
+        texto = campo(12);
     ParsearSucesos(texto, Persona.Eventos);
-    MezclarLegado(Recortar(f[10]), Persona.Eventos);
-    Persona.AnioAC = n > 14 ? LeerEntero(f[14], 0) : 0;
+    MezclarLegado(campo(10), Persona.Eventos);
+    Persona.AnioAC = LeerEntero(campo(14), 0);
 }
 
 void CompletarLugarPersona(TPersona& Persona, const TAgeLocationList* Lugares)

@@ -23,8 +23,6 @@ constexpr Extended kTolerancia = 1e-6L;
 constexpr Extended kEmpate = 1e-12L;
 constexpr std::size_t kPasoLista = 64;
 
-bool Usable(Extended x) { return std::isfinite(x) && std::fabs(x) < 1e9L; }
-
 bool Activo(Byte b) { return b != 0; }
 
 // Sign 0..11 and degrees within it of a normalised longitude.
@@ -76,7 +74,7 @@ void ProbarPar(const TTablaOrbes& orbes, const THabilitados& habilitados, Extend
 bool HayAspecto(const TTablaOrbes& orbes, const THabilitados& habilitados, Extended lonA,
                 Extended lonB, TAspectoHallado& hallado) {
     hallado = TAspectoHallado{};
-    if (!Usable(lonA) || !Usable(lonB)) return false;
+    if (!ComunData::EsNumeroValido(lonA) || !ComunData::EsNumeroValido(lonB)) return false;
     Extended sep = std::fabs(CalcAstron::Normalizar360(lonA) - CalcAstron::Normalizar360(lonB));
     if (sep > 180) sep = 360 - sep;
     const bool filtrar = habilitados.size() >= ComunData::NumAspectos;
@@ -197,7 +195,7 @@ bool VectorPermitido(const TVector& v, const TFiltroAgenda& filtro) {
 Integer CasaDePunto(const InfoCasas& casas, const TTablasOrbes& orbes, bool ascensional,
                     Extended lon) {
     using namespace ComunData;
-    if (!CasasCompletas(casas) || !Usable(lon)) return 1;
+    if (!CasasCompletas(casas) || !ComunData::EsNumeroValido(lon)) return 1;
     const Extended orbCuspide = ascensional ? OrbeConjuncionTPA(orbes) : OrbeConjuncionTCE(orbes);
     const Extended orbAsc = ascensional ? OrbeConjuncionTPA(orbes) : OrbeConjuncionTPE(orbes);
     const Extended p = CalcAstron::Normalizar360(lon);
@@ -219,7 +217,7 @@ Integer CasaDePunto(const InfoCasas& casas, const TTablasOrbes& orbes, bool asce
 }
 
 Integer SignoDeDecanato(Extended lon) {
-    if (!Usable(lon)) return -1;
+    if (!ComunData::EsNumeroValido(lon)) return -1;
     const TSignoGrados sg = SignoYGrados(CalcAstron::Normalizar360(lon));
     if (sg.Grados < 10) return -1;
     if (sg.Grados < 20) return (sg.Signo + 4) % 12;
@@ -228,7 +226,7 @@ Integer SignoDeDecanato(Extended lon) {
 
 Integer SignoSiguienteDeCuspide(Integer casa, const InfoCasas& casas) {
     if (casa < 1 || casa > ComunData::NumCasas || !CasasCompletas(casas)) return -1;
-    if (!Usable(casas[casa].Longitud)) return -1;
+    if (!ComunData::EsNumeroValido(casas[casa].Longitud)) return -1;
     const TSignoGrados sg = SignoYGrados(Cuspide(casas, casa));
     if (sg.Grados < 27) return -1;
     return (sg.Signo + 1) % 12;
@@ -242,7 +240,7 @@ void TextoCasasRegidas(Integer cuerpo, const InfoCasas& casas, std::string& text
     CopiarDignidad(cuerpo, ConjuntoDomicilio, domicilio);
     std::string r;
     for (int h = 1; h <= NumCasas; ++h) {
-        if (!Usable(casas[h].Longitud)) continue;
+        if (!ComunData::EsNumeroValido(casas[h].Longitud)) continue;
         const TSignoGrados sg = SignoYGrados(Cuspide(casas, h));
         if (domicilio[sg.Signo] || (sg.Grados >= 27 && domicilio[(sg.Signo + 1) % 12])) {
             if (!r.empty()) r += ", ";
@@ -262,7 +260,7 @@ bool Vecinos(const InfoPlanetas& planetas, int excluido, Extended referencia, In
     int menor = 0, mayor = 0;
     Extended xMenor = 0, xMayor = 0, xAnterior = 0, xSiguiente = 0;
     for (int i = 1; i <= NumPlanetas; ++i) {
-        if (i == excluido || !Usable(planetas[i].Longitud)) continue;
+        if (i == excluido || !ComunData::EsNumeroValido(planetas[i].Longitud)) continue;
         const Extended x = CalcAstron::Normalizar360(planetas[i].Longitud);
         if (menor == 0 || x < xMenor) { menor = i; xMenor = x; }
         if (mayor == 0 || x > xMayor) { mayor = i; xMayor = x; }
@@ -284,14 +282,14 @@ bool PlanetasVecinosDePlaneta(const InfoPlanetas& planetas, Integer cuerpo, Inte
                               Integer& siguiente) {
     anterior = siguiente = 0;
     if (!PlanetasCompletos(planetas) || cuerpo < 1 || cuerpo > ComunData::NumPlanetas) return false;
-    if (!Usable(planetas[cuerpo].Longitud)) return false;
+    if (!ComunData::EsNumeroValido(planetas[cuerpo].Longitud)) return false;
     return Vecinos(planetas, cuerpo, planetas[cuerpo].Longitud, anterior, siguiente);
 }
 
 bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior,
                                Integer& siguiente, Extended lon) {
     anterior = siguiente = 0;
-    if (!PlanetasCompletos(planetas) || !Usable(lon)) return false;
+    if (!PlanetasCompletos(planetas) || !ComunData::EsNumeroValido(lon)) return false;
     return Vecinos(planetas, 0, lon, anterior, siguiente);
 }
 
@@ -314,8 +312,6 @@ Integer PesoAngularDeCasa(Integer casa) {
     default: return 0;
     }
 }
-
-
 
 namespace {
 

@@ -316,8 +316,8 @@ Integer PesoAngularDeCasa(Integer casa) {
 namespace {
 
 constexpr int N = ComunData::LongitudArregloCarta;   // 13
-constexpr Extended kGradRad = 3.14159265358979323846264338327950288L / 180.0L;
-constexpr Extended kRadGrad = 180.0L / 3.14159265358979323846264338327950288L;
+using CalcAstron::GradARad;
+using CalcAstron::RadAGrad;
 
 const char* const kMensajeNoFinito = "Operacion de coma flotante no valida.";
 const char* const kMensajeFecha = "Fecha fuera del rango de calculo.";
@@ -594,19 +594,19 @@ Extended ArmcDeCarta(const TCartaData& c) {
 
 // The topocentric cusp of a right ascension X under the pole factor f.
 Extended CuspideDesdeAR(Extended x, Extended oblicuidad, Extended latitud, Extended f) {
-    Extended phi = latitud * kGradRad;
+    Extended phi = latitud * GradARad;
     if (std::fabs(latitud) < 1e-10L || std::fabs(std::fabs(latitud) - 90) < 1e-10L) phi = 1e-10L;
-    const Extended eps = oblicuidad * kGradRad;
-    const Extended xr = x * kGradRad;
+    const Extended eps = oblicuidad * GradARad;
+    const Extended xr = x * GradARad;
     const Extended s = std::sin(xr);
     if (std::fabs(s) < 1e-9L) return CalcAstron::Normalizar360(x);
     Extended v;
-    if (phi < 3.14159265358979323846264338327950288L / 2 - eps)
+    if (phi < CalcAstron::Pi / 2 - eps)
         v = (std::cos(xr) - f * std::tan(phi) * std::tan(eps)) * std::cos(eps) / s;
     else
         v = (std::cos(xr) - f * (1 / std::tan(phi)) * (1 / std::tan(eps))) * std::cos(eps) / s;
     if (std::fabs(v) < 1e-12L) return CalcAstron::Normalizar360(x);
-    Extended l = std::atan(1 / v) * kRadGrad;
+    Extended l = std::atan(1 / v) * RadAGrad;
     if (l >= 0) {
         if (x > 180) l += 180;
     } else {
@@ -888,7 +888,7 @@ void AplicarArcoEcuatorial(const InfoPlanetas& radixPlanetas, InfoPlanetas& plan
     Asegurar13(planetas);
     Asegurar13(casas);
     Asegurar13(casasAR);
-    const Extended eps = oblicuidad.v * kGradRad;
+    const Extended eps = oblicuidad.v * GradARad;
     const Extended sinE = std::sin(eps), cosE = std::cos(eps);
     if (radixPlanetas.size() >= N) {
         for (int i = 1; i < N; ++i) {
@@ -903,12 +903,12 @@ void AplicarArcoEcuatorial(const InfoPlanetas& radixPlanetas, InfoPlanetas& plan
                 modo.erase(0, modo.find_first_not_of(" \t"));
                 modo.erase(modo.find_last_not_of(" \t") + 1);
                 for (char& ch : modo) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-                Extended c = r.Polo * kGradRad;
+                Extended c = r.Polo * GradARad;
                 if (!(modo == "AO" || modo.empty())) c = -c;
-                const Extended a = pa * kGradRad;
+                const Extended a = pa * GradARad;
                 const Extended lambda =
                     CalcAstron::AnguloDeXY(std::sin(a), std::cos(a) * cosE - sinE * std::tan(c)) *
-                    kRadGrad;
+                    RadAGrad;
                 planetas[i].Longitud = CalcAstron::Normalizar360(lambda);
             }
             planetas[i].PosicionAscensional = pa;

@@ -1,7 +1,6 @@
 #include "CalcAstrol.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfenv>
 #include <cmath>
 #include <exception>
@@ -14,6 +13,7 @@
 #include "HistoricoTime.h"
 #include "JPLEngine.h"
 #include "SucesosCalc.h"
+#include "TextUtil.h"
 
 namespace CalcAstrol {
 
@@ -899,12 +899,9 @@ void AplicarArcoEcuatorial(const InfoPlanetas& radixPlanetas, InfoPlanetas& plan
                 // position back onto the ecliptic would drop the latitude.
                 planetas[i].Longitud = CalcAstron::Normalizar360(r.Longitud);
             } else {
-                std::string modo = r.ModoAscension;
-                modo.erase(0, modo.find_first_not_of(" \t"));
-                modo.erase(modo.find_last_not_of(" \t") + 1);
-                for (char& ch : modo) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                const std::string modo = TextUtil::Trim(r.ModoAscension);
                 Extended c = r.Polo * GradARad;
-                if (!(modo == "AO" || modo.empty())) c = -c;
+                if (!modo.empty() && !TextUtil::SameText(modo, "AO")) c = -c;
                 const Extended a = pa * GradARad;
                 const Extended lambda =
                     CalcAstron::AnguloDeXY(std::sin(a), std::cos(a) * cosE - sinE * std::tan(c)) *

@@ -1,7 +1,6 @@
 #include "CalcAstrol.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <exception>
 
@@ -811,14 +810,8 @@ Extended DiaJulianoDeFecha(Int32 anio, int mes, Extended diaConFraccion) {
 
 void UbicarEnCasas(InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
                    TLatitud latitud) {
-    // Every exception masked and the previous environment restored, also when
-    // the placement fails; no trap is ever enabled, so the masking only keeps
-    // the status flags of this placement from leaking to the caller.
-    struct TEntornoFP {
-        std::fenv_t previo;
-        TEntornoFP() { std::feholdexcept(&previo); }
-        ~TEntornoFP() { std::fesetenv(&previo); }
-    } entorno;
+    // The placement itself masks every exception and restores the caller's
+    // floating-point environment on every exit.
     CalcAstron::UbicarPlanetasEnCasas(planetas, casas, casasAR, latitud.v);
 }
 

@@ -638,17 +638,13 @@ Extended ArcoNaibodFraccion(double fechaNacimiento, double fechaObjetivo) {
     return edad * ClaveNaibod;
 }
 
-bool DireccionPosible(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasasAR) {
-    return radixPlanetas.size() >= N && radixCasasAR.size() >= N;
-}
-
 void Direccion(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasasAR, Extended arco,
                InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
                TOblicuidad oblicuidad, bool prellenar) {
     Asegurar13(planetas);
     Asegurar13(casas);
     Asegurar13(casasAR);
-    if (!DireccionPosible(radixPlanetas, radixCasasAR)) return;
+    if (radixPlanetas.size() < N || radixCasasAR.size() < N) return;
     if (prellenar) Copiar1a12(radixPlanetas, planetas);
     AplicarArcoEcuatorial(radixPlanetas, planetas, casasAR, casas, radixCasasAR, latitud,
                           oblicuidad, TArco(arco));
@@ -935,18 +931,18 @@ void CalcularDireccionNaibod(const InfoPlanetas& radixPlanetas, const InfoCasas&
               true);
 }
 
-void CalcularDireccionNaibodConversa(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+void CalcularDireccionNaibodConversa(const InfoPlanetas& radixPlanetas,
+                                     const InfoCasas& /*radixCasas*/,
                                      const InfoCasas& radixCasasAR, Extended& arco,
                                      InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas,
                                      TLatitud latitud, TOblicuidad oblicuidad,
                                      TFechaNacimiento fechaNacimiento,
                                      TFechaObjetivo fechaObjetivo) {
-    CalcularDireccionNaibod(radixPlanetas, radixCasas, radixCasasAR, arco, casasAR, casas,
-                            planetas, latitud, oblicuidad, fechaNacimiento, fechaObjetivo);
-    arco = -arco;
-    if (DireccionPosible(radixPlanetas, radixCasasAR))
-        AplicarArcoEcuatorial(radixPlanetas, planetas, casasAR, casas, radixCasasAR, latitud,
-                              oblicuidad, TArco(arco));
+    // Only the converse arc is applied: it rewrites every field a direct run
+    // would write over the radix copy.
+    arco = -ArcoNaibodDias(fechaNacimiento.v, fechaObjetivo.v);
+    Direccion(radixPlanetas, radixCasasAR, arco, casasAR, casas, planetas, latitud, oblicuidad,
+              true);
 }
 
 void CalcularDireccionNaibodB(const InfoPlanetas& radixPlanetas, const InfoCasas& /*radixCasas*/,

@@ -20,7 +20,6 @@ const TCartaData* TCalculoCarta::Slot(int i) const {
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "DateTimeRtl.h"
 #include "IniFile.h"

@@ -74,11 +74,6 @@ TColoresComunes ColoresPorDefecto() {
     return c;
 }
 
-TColoresComunes& EstadoColores() {
-    static TColoresComunes colores = ColoresPorDefecto();
-    return colores;
-}
-
 const char* const kNombresAspecto[13] = {
     "Conjuncion",         "Facilitador (15°)",  "SemiSextil", "Semicuadratura",
     "Sextil",             "Facilitador (75°)",  "Cuadratura", "Facilitador (105°)",
@@ -199,20 +194,23 @@ TColor ColorDignidad(Integer dignidad) {
 
 // ---- Colours ---------------------------------------------------------------
 
-TColoresComunes& Colores() { return EstadoColores(); }
+TColoresComunes& Colores() {
+    static TColoresComunes colores = ColoresPorDefecto();
+    return colores;
+}
 
-void RestablecerColores() { EstadoColores() = ColoresPorDefecto(); }
+void RestablecerColores() { Colores() = ColoresPorDefecto(); }
 
 TColor ColorElemento(Integer signo) {
     if (signo < 0 || signo > 11) return kColorNegro;
-    return EstadoColores().Elementos[signo % 4];
+    return Colores().Elementos[signo % 4];
 }
 
 TColor ColorElementoB(Integer signo) { return ColorElemento(signo); }
 
 TColor ColorPlaneta(Integer cuerpo) {
     if (cuerpo < 1 || cuerpo > NumPlanetas) return kColorNegro;
-    return EstadoColores().Planetas[cuerpo];
+    return Colores().Planetas[cuerpo];
 }
 
 // ---- Vectors ---------------------------------------------------------------

@@ -638,6 +638,19 @@ Extended ArcoNaibodFraccion(double fechaNacimiento, double fechaObjetivo) {
     return edad * ClaveNaibod;
 }
 
+// The input of the chart of a moment at a place, in zone 0; the chart keeps
+// the longitude west-positive.
+TCartaData EntradaDeMomento(double fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                            double modoDeltaT) {
+    TCartaData e;
+    e.FechaHoraUT = fechaUT;
+    e.Latitud = static_cast<double>(latitud.v);
+    e.Longitud = -longitudEste.v;
+    e.Zona = 0;
+    e.ModoDeltaT = modoDeltaT;
+    return e;
+}
+
 void Direccion(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasasAR, Extended arco,
                InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
                TOblicuidad oblicuidad, bool prellenar) {
@@ -736,13 +749,8 @@ bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TC
 void CalcularCartaDelMomento(TCalculoCarta& calculo, TLatitud latitud, TLongitudEste longitudEste) {
     double modo = calculo.Radix.ModoDeltaT;
     if (modo == 0) modo = 1.0;
-    TCartaData e;
-    e.FechaHoraUT = calculo.FechaObjetivo;
-    e.Latitud = static_cast<double>(latitud.v);
-    e.Longitud = -longitudEste.v;
-    e.Zona = 0;
-    e.ModoDeltaT = modo;
-    CalcularCarta(e, calculo.Transito);
+    CalcularCarta(EntradaDeMomento(calculo.FechaObjetivo, latitud, longitudEste, modo),
+                  calculo.Transito);
 }
 
 double AhoraUTC() { return DateTimeRtl::NowUTC(); }
@@ -1192,15 +1200,9 @@ namespace {
 void CartaExternaCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                      TModoDeltaT modoDeltaT, void (*calcular)(const TCartaData&, TCartaData&)) {
     TEstadoCartas& e = Estado();
-    TCartaData entrada;
-    entrada.FechaHoraUT = fechaUT.v;
-    entrada.Latitud = static_cast<double>(latitud.v);
-    entrada.Longitud = -longitudEste.v;
-    entrada.ModoDeltaT = modoDeltaT.v;
-    entrada.Zona = 0;
     TCartaData r;
     try {
-        calcular(entrada, r);
+        calcular(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v), r);
     } catch (const std::exception&) {
         e.CartaExternaValida = false;
         return;

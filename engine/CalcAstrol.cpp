@@ -21,6 +21,8 @@ namespace {
 constexpr Extended kTolerancia = 1e-6L;
 constexpr Extended kEmpate = 1e-12L;
 constexpr std::size_t kPasoLista = 64;
+// Length of every finished body or cusp array (entry 0 empty).
+constexpr int N = ComunData::LongitudArregloCarta;
 
 bool Activo(Byte b) { return b != 0; }
 
@@ -36,10 +38,6 @@ TSignoGrados SignoYGrados(Extended p) {
     r.Signo = q < 0 ? 0 : (q > 11 ? 11 : static_cast<int>(q));
     r.Grados = p - 30.0L * r.Signo;
     return r;
-}
-
-bool CasasCompletas(const InfoCasas& casas) {
-    return casas.size() >= static_cast<std::size_t>(ComunData::LongitudArregloCarta);
 }
 
 Extended Cuspide(const InfoCasas& casas, int h) {
@@ -194,7 +192,7 @@ bool VectorPermitido(const TVector& v, const TFiltroAgenda& filtro) {
 Integer CasaDePunto(const InfoCasas& casas, const TTablasOrbes& orbes, bool ascensional,
                     Extended lon) {
     using namespace ComunData;
-    if (!CasasCompletas(casas) || !ComunData::EsNumeroValido(lon)) return 1;
+    if (casas.size() < N || !ComunData::EsNumeroValido(lon)) return 1;
     const Extended orbCuspide = ascensional ? OrbeConjuncionTPA(orbes) : OrbeConjuncionTCE(orbes);
     const Extended orbAsc = ascensional ? OrbeConjuncionTPA(orbes) : OrbeConjuncionTPE(orbes);
     const Extended p = CalcAstron::Normalizar360(lon);
@@ -224,7 +222,7 @@ Integer SignoDeDecanato(Extended lon) {
 }
 
 Integer SignoSiguienteDeCuspide(Integer casa, const InfoCasas& casas) {
-    if (casa < 1 || casa > ComunData::NumCasas || !CasasCompletas(casas)) return -1;
+    if (casa < 1 || casa > ComunData::NumCasas || casas.size() < N) return -1;
     if (!ComunData::EsNumeroValido(casas[casa].Longitud)) return -1;
     const TSignoGrados sg = SignoYGrados(Cuspide(casas, casa));
     if (sg.Grados < 27) return -1;
@@ -234,7 +232,7 @@ Integer SignoSiguienteDeCuspide(Integer casa, const InfoCasas& casas) {
 void TextoCasasRegidas(Integer cuerpo, const InfoCasas& casas, std::string& texto) {
     using namespace ComunData;
     texto = "---";
-    if (cuerpo < 1 || cuerpo > NumPlanetas || !CasasCompletas(casas)) return;
+    if (cuerpo < 1 || cuerpo > NumPlanetas || casas.size() < N) return;
     TConjuntoSignos domicilio;
     CopiarDignidad(cuerpo, ConjuntoDomicilio, domicilio);
     std::string r;
@@ -271,16 +269,12 @@ bool Vecinos(const InfoPlanetas& planetas, int excluido, Extended referencia, In
     return anterior >= 1 && anterior <= NumPlanetas && siguiente >= 1 && siguiente <= NumPlanetas;
 }
 
-bool PlanetasCompletos(const InfoPlanetas& planetas) {
-    return planetas.size() >= static_cast<std::size_t>(ComunData::LongitudArregloCarta);
-}
-
 }  // namespace
 
 bool PlanetasVecinosDePlaneta(const InfoPlanetas& planetas, Integer cuerpo, Integer& anterior,
                               Integer& siguiente) {
     anterior = siguiente = 0;
-    if (!PlanetasCompletos(planetas) || cuerpo < 1 || cuerpo > ComunData::NumPlanetas) return false;
+    if (planetas.size() < N || cuerpo < 1 || cuerpo > ComunData::NumPlanetas) return false;
     if (!ComunData::EsNumeroValido(planetas[cuerpo].Longitud)) return false;
     return Vecinos(planetas, cuerpo, planetas[cuerpo].Longitud, anterior, siguiente);
 }
@@ -288,7 +282,7 @@ bool PlanetasVecinosDePlaneta(const InfoPlanetas& planetas, Integer cuerpo, Inte
 bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior,
                                Integer& siguiente, Extended lon) {
     anterior = siguiente = 0;
-    if (!PlanetasCompletos(planetas) || !ComunData::EsNumeroValido(lon)) return false;
+    if (planetas.size() < N || !ComunData::EsNumeroValido(lon)) return false;
     return Vecinos(planetas, 0, lon, anterior, siguiente);
 }
 
@@ -314,7 +308,6 @@ Integer PesoAngularDeCasa(Integer casa) {
 
 namespace {
 
-constexpr int N = ComunData::LongitudArregloCarta;   // 13
 using CalcAstron::GradARad;
 using CalcAstron::RadAGrad;
 

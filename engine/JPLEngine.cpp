@@ -462,12 +462,7 @@ void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulian
         JPLAstro::PosicionAparente(*lector, b - 1, jd2, lon, lat, dist);
         Extended lon2 = lon, lat2 = lat;
         Aberracion(lon2, lat2, jd2, sol);
-        Extended d = lon2 - Planetas[b].Longitud;
-        if (d > 180)
-            d -= 360;
-        else if (d < -180)
-            d += 360;
-        Planetas[b].Retrogrado = d < 0 ? 1 : 0;
+        Planetas[b].Retrogrado = CalcAstron::RetrogradoPorDiferencia(Planetas[b].Longitud, lon2);
     }
     Planetas[1].Retrogrado = 0;
     Planetas[2].Retrogrado = 0;

@@ -252,7 +252,7 @@ Extended EcuacionDeTiempo(Extended& LongitudMediaSol, double JD, Extended Oblicu
     Extended E = CalcAstron::Normalizar360(L0 - 0.0057183L - AscensionRectaSol);
     if (E > 180)
         E -= 360;
-    E += NutacionLongitud(JD) * std::cos(Oblicuidad * 3.14159265358979323846264338327950288L / 180.0L);
+    E += NutacionLongitud(JD) * std::cos(Oblicuidad * CalcAstron::Pi / 180.0L);
     return E * 4 / 0.4L;
 }
 
@@ -344,7 +344,7 @@ void CalcularNodo(InfoPlanetas& Planetas, double JD)
 
 void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended LongitudSol)
 {
-    constexpr Extended Rad = 3.14159265358979323846264338327950288L / 180.0L;
+    constexpr Extended Rad = CalcAstron::GradARad;
     const Extended T = (JD - 2451545.0L) / 36525.0L;
     const Extended e = 0.016708634L - 0.000042037L * T - 0.0000001267L * T * T;
     const Extended pi = 102.93735L + 1.71946L * T + 0.00046L * T * T;

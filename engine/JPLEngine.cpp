@@ -33,25 +33,15 @@ TEstadoJPL& Estado()
 
 namespace {
 
-bool EmpiezaPor(const std::string& s, const char* prefijo)
-{
-    return s.rfind(prefijo, 0) == 0;
-}
-
-bool TerminaEn(const std::string& s, const std::string& sufijo)
-{
-    return s.size() >= sufijo.size() && s.compare(s.size() - sufijo.size(), sufijo.size(), sufijo) == 0;
-}
-
 // Name rules of the catalogue, on the lower-cased file name.
 bool NombreAceptable(const std::string& nombre)
 {
-    if (EmpiezaPor(nombre, "asc") || EmpiezaPor(nombre, "header") || nombre == "testpo.431")
+    if (nombre.starts_with("asc") || nombre.starts_with("header") || nombre == "testpo.431")
         return false;
-    if (!EmpiezaPor(nombre, "lnx") && !EmpiezaPor(nombre, "linux"))
+    if (!nombre.starts_with("lnx") && !nombre.starts_with("linux"))
         return false;
-    return TerminaEn(nombre, ".430") || TerminaEn(nombre, ".431") || TerminaEn(nombre, ".421") ||
-           TerminaEn(nombre, ".441");
+    return nombre.ends_with(".430") || nombre.ends_with(".431") || nombre.ends_with(".421") ||
+           nombre.ends_with(".441");
 }
 
 // Tries one file; appends it when it opens as a usable DE file.
@@ -146,7 +136,7 @@ void EscanearCarpeta(const std::string& Carpeta)
                 std::error_code ec2;
                 if (!it->is_regular_file(ec2))
                     continue;
-                if (TerminaEn(TextUtil::LowerCase(it->path().filename().string()), ext))
+                if (TextUtil::LowerCase(it->path().filename().string()).ends_with(ext))
                     Catalogar(it->path());
             }
         }
@@ -194,9 +184,9 @@ bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin)
 {
     std::string s = TextUtil::LowerCase(Nombre);
     s = s.substr(0, s.find('.'));
-    if (EmpiezaPor(s, "lnx"))
+    if (s.starts_with("lnx"))
         s.erase(0, 3);
-    else if (EmpiezaPor(s, "linux_"))
+    else if (s.starts_with("linux_"))
         s.erase(0, 6);
     int cuenta = 0;
     for (size_t i = 0; i < s.size(); ++i) {

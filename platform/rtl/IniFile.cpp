@@ -6,7 +6,7 @@
 #include "Win1252.h"
 
 #include <algorithm>
-#include <limits>
+#include <charconv>
 
 namespace {
 
@@ -196,17 +196,10 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
     if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
         // Up to 32 bits of hexadecimal; the high bit gives a negative value.
         const std::string_view hex = std::string_view(v).substr(2);
-        if (hex.size() > 8)
-            return def;
         uint32_t r = 0;
-        for (const char c : hex) {
-            int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return def;
-            r = r * 16 + static_cast<uint32_t>(d);
-        }
+        const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), r, 16);
+        if (hex.size() > 8 || ec != std::errc() || end != hex.data() + hex.size())
+            return def;
         return static_cast<int>(static_cast<int32_t>(r));
     }
     int32_t r;

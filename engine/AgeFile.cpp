@@ -41,9 +41,8 @@ bool AgeFileBuscarLugar(const TAgeLocationList& Lista, Int32 LocID, TAgeLocation
 namespace AgeFile {
 namespace {
 
-constexpr double kMsPorDia = 86400000.0;
-// A day and a third of a millisecond: the tolerance of the legacy merge.
-constexpr double kUnMilisegundo = 1.0 / 86400000.0;
+// One millisecond in days: the tolerance of the legacy merge.
+constexpr double kUnMilisegundo = 1.0 / DateTimeRtl::MSecsPerDay;
 
 // One chart of the listing, kept sorted with the cached lines so that a
 // listing from the cache only filters.
@@ -139,6 +138,12 @@ bool Campo(std::string_view t, size_t n, std::string_view& out)
     const size_t fin = t.find(SepCampo, inicio);
     out = t.substr(inicio, fin == std::string_view::npos ? std::string_view::npos : fin - inicio);
     return true;
+}
+
+// Field k of split fields, trimmed; an absent field reads as an empty one.
+std::string_view CampoRecortado(const std::vector<std::string>& f, size_t k)
+{
+    return k < f.size() ? Recortar(f[k]) : std::string_view();
 }
 
 size_t ContarCampos(std::string_view t)
@@ -529,11 +534,12 @@ void SepararMomento(double momento, double& fecha, double& hora)
         fecha = std::trunc(momento);
         return;
     }
+    constexpr double msPorDia = DateTimeRtl::MSecsPerDay;
     const auto total = static_cast<int64_t>(
-        std::nearbyintl(static_cast<long double>(momento) * static_cast<long double>(kMsPorDia)));
-    const int64_t msDia = static_cast<int64_t>(kMsPorDia);
+        std::nearbyintl(static_cast<long double>(momento) * static_cast<long double>(msPorDia)));
+    const int64_t msDia = static_cast<int64_t>(msPorDia);
     fecha = static_cast<double>(total / msDia);
-    hora = static_cast<double>((total < 0 ? -total : total) % msDia) / kMsPorDia;
+    hora = static_cast<double>((total < 0 ? -total : total) % msDia) / msPorDia;
 }
 
 const std::string& TextoLegadoPorDefecto()
@@ -544,11 +550,10 @@ const std::string& TextoLegadoPorDefecto()
 
 // --- Place usage ---
 
-bool PersonaUsaLugar(std::vector<std::string> f, Int32 LocID)
+bool PersonaUsaLugar(const std::vector<std::string>& f, Int32 LocID)
 {
-    if (f.size() < 14)
-        f.resize(14);
-    if (LeerEntero(f[4], -1) == LocID)
+    const auto campo = [&f](size_t k) { return CampoRecortado(f, k); };
+    if (LeerEntero(campo(4), -1) == LocID)
         return true;
     TPersona p;
     ParsearPersona(f, p);
@@ -558,9 +563,9 @@ bool PersonaUsaLugar(std::vector<std::string> f, Int32 LocID)
         if (e.LocID == LocID)
             return true;
     const std::string marca = std::string(1, SepLegadoParte) + Entero(LocID) + SepLegadoParte;
-    if (Recortar(f[10]).find(marca) != std::string_view::npos)
+    if (campo(10).find(marca) != std::string_view::npos)
         return true;
-    return TextoUsaLugar(Recortar(f[12]), LocID) || TextoUsaLugar(Recortar(f[13]), LocID);
+    return TextoUsaLugar(campo(12), LocID) || TextoUsaLugar(campo(13), LocID);
 }
 
 template <class F>
@@ -571,6 +576,22 @@ auto SinExcepciones(F f, decltype(f()) fallo) noexcept -> decltype(f())
     } catch (...) {
         return fallo;
     }
+}
+
+// Runs accion on the lines read directly from the file (not through the
+// cache): false when the file is missing or cannot be read, else its result.
+template <class F>
+bool ConLineas(const fs::path& Path, F accion) noexcept
+{
+    return SinExcepciones(
+        [&] {
+            if (!ArchivoExiste(Path))
+                return false;
+            TLineas lineas;
+            CargarLineas(Path, lineas);
+            return accion(lineas);
+        },
+        false);
 }
 
 } // namespace
@@ -733,12 +754,8 @@ std::string RealATexto(double Value)
 
 double LeerReal(std::string_view Texto)
 {
-    std::string t(Recortar(Texto));
-    if (t.empty())
-        return 0;
-    std::replace(t.begin(), t.end(), ',', '.');
     double v;
-    return NumText::TryParseFloat(t, '.', v) ? v : 0;
+    return NumText::TryParseFloatAny(Recortar(Texto), v) ? v : 0;
 }
 
 // ===================== Persons =====================
@@ -808,31 +825,22 @@ void AgregarEventoPersona(TPersonaEventList& Eventos, const TPersonaEvent& Event
 void ParsearPersona(const std::vector<std::string>& Fields, TPersona& Persona)
 {
     Persona = TPersona{};
-    std::vector<std::string> f = Fields;
-    const size_t n = f.size();
-    if (f.size() < 4)
-        f.resize(4);
-    Persona.Nombre = AUtf8(Recortar(f[2]));
-    Persona.Apellidos = AUtf8(Recortar(f[3]));
-    Persona.LocID = n > 4 ? LeerEntero(f[4], -1) : -1;
-    Persona.Sexo = n > 9 ? LeerEntero(f[9], 1) : 1;
-    SepararMomento(n >= 8 ? LeerReal(f[7]) : 0, Persona.FechaNac, Persona.Hora);
-    Persona.TZHoras = Persona.TZMinutos = 0;
-    Persona.ModoHora = 0;
-    if (n > 8) {
-        const Int32 m = LeerEntero(f[8], -1);
-        if (m >= 0 && m <= 2)
-            Persona.ModoHora = m;
-    }
-    if (f.size() < 14)
-        f.resize(14);
-    std::string_view texto = Recortar(f[13]);
-    if (texto.empty() && f.size() > 12 &&
-        Recortar(f[12]).find(SepCampoEvento) != std::string_view::npos)
-        texto = Recortar(f[12]);
+    // An absent field reads as an empty one, which gives each field its default.
+    const auto campo = [&Fields](size_t k) { return CampoRecortado(Fields, k); };
+    Persona.Nombre = AUtf8(campo(2));
+    Persona.Apellidos = AUtf8(campo(3));
+    Persona.LocID = LeerEntero(campo(4), -1);
+    Persona.Sexo = LeerEntero(campo(9), 1);
+    SepararMomento(LeerReal(campo(7)), Persona.FechaNac, Persona.Hora);
+    const Int32 m = LeerEntero(campo(8), -1);
+    if (m >= 0 && m <= 2)
+        Persona.ModoHora = m;
+    std::string_view texto = campo(13);
+    if (texto.empty() && campo(12).find(SepCampoEvento) != std::string_view::npos)
+        texto = campo(12);
     ParsearSucesos(texto, Persona.Eventos);
-    MezclarLegado(Recortar(f[10]), Persona.Eventos);
-    Persona.AnioAC = n > 14 ? LeerEntero(f[14], 0) : 0;
+    MezclarLegado(campo(10), Persona.Eventos);
+    Persona.AnioAC = LeerEntero(campo(14), 0);
 }
 
 void CompletarLugarPersona(TPersona& Persona, const TAgeLocationList* Lugares)
@@ -956,15 +964,8 @@ bool ActualizarPersona(const fs::path& Path, Int32 Id, const TPersona& Persona)
 
 bool EliminarPersona(const fs::path& Path, Int32 Id)
 {
-    return SinExcepciones(
-        [&] {
-            if (!ArchivoExiste(Path) || Id < 0)
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            return BorrarLinea(lineas, 'I', Id, Path);
-        },
-        false);
+    return Id >= 0 &&
+           ConLineas(Path, [&](TLineas& lineas) { return BorrarLinea(lineas, 'I', Id, Path); });
 }
 
 // ===================== Places and countries =====================
@@ -1073,35 +1074,50 @@ void ListarPaises(const fs::path& Path, std::vector<std::string>& Nombres)
         false);
 }
 
+namespace {
+
+// The trimmed country name as the file writes it; false when it is blank or
+// has no exact form in the file.
+bool PaisBuscado(std::string_view Nombre, std::string& buscado)
+{
+    bool exacto = true;
+    buscado = Win1252::FromUtf8(Recortar(Nombre), &exacto);
+    return !buscado.empty() && exacto;
+}
+
+// The id of the first country line of that name (see PaisBuscado), or -1.
+Int32 IdPais(const TLineas& lineas, std::string_view buscado)
+{
+    std::vector<std::string> f;
+    for (const auto& l : lineas) {
+        Int32 id;
+        if (LineaPais(l, f, id) && TextUtil::SameText(Recortar(f[2]), buscado))
+            return id;
+    }
+    return -1;
+}
+
+} // namespace
+
 Int32 BuscarIdPais(const fs::path& Path, std::string_view Nombre)
 {
     return SinExcepciones(
         [&]() -> Int32 {
-            bool exacto = true;
-            const std::string buscado = Win1252::FromUtf8(Recortar(Nombre), &exacto);
-            if (buscado.empty() || !exacto || !ArchivoExiste(Path))
+            std::string buscado;
+            if (!PaisBuscado(Nombre, buscado) || !ArchivoExiste(Path))
                 return -1;
-            const TLineas& lineas = CacheMutable(Path);
-            std::vector<std::string> f;
-            for (const auto& l : lineas) {
-                Int32 id;
-                if (LineaPais(l, f, id) && TextUtil::SameText(Recortar(f[2]), buscado))
-                    return id;
-            }
-            return -1;
+            return IdPais(CacheMutable(Path), buscado);
         },
         -1);
 }
 
 bool AgregarPais(const fs::path& Path, std::string_view Nombre)
 {
-    return SinExcepciones(
-        [&] {
-            std::string nombre;
-            if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre) || !ArchivoExiste(Path))
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
+    std::string nombre;
+    if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre))
+        return false;
+    return ConLineas(
+        Path, [&](TLineas& lineas) {
             int64_t ultima = -1;
             Int32 maxId = 0;
             for (size_t i = 0; i < lineas.size(); ++i) {
@@ -1117,35 +1133,27 @@ bool AgregarPais(const fs::path& Path, std::string_view Nombre)
             const size_t pos = ultima >= 0 ? static_cast<size_t>(ultima) + 1 : 0;
             lineas.insert(lineas.begin() + static_cast<std::ptrdiff_t>(pos), linea);
             return Guardar(lineas, Path);
-        },
-        false);
+        });
 }
 
 bool RenombrarPais(const fs::path& Path, Int32 Id, std::string_view Nombre)
 {
-    return SinExcepciones(
-        [&] {
-            std::string nombre;
-            if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre) ||
-                !ArchivoExiste(Path) || Id < 0)
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            return ReemplazarLinea(
-                lineas, 'P', Id, std::string("P") + SepCampo + Entero(Id) + SepCampo + nombre + SepCampo,
-                Path, 3);
-        },
-        false);
+    std::string nombre;
+    if (EsBlanco(Nombre) || !NombreEscribible(Nombre, true, nombre) || Id < 0)
+        return false;
+    return ConLineas(Path, [&](TLineas& lineas) {
+        return ReemplazarLinea(
+            lineas, 'P', Id, std::string("P") + SepCampo + Entero(Id) + SepCampo + nombre + SepCampo,
+            Path, 3);
+    });
 }
 
 bool BorrarPais(const fs::path& Path, Int32 Id)
 {
-    return SinExcepciones(
-        [&] {
-            if (!ArchivoExiste(Path) || Id < 0)
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
+    if (Id < 0)
+        return false;
+    return ConLineas(
+        Path, [&](TLineas& lineas) {
             for (const auto& l : lineas) {
                 const std::string_view t = Recortar(l);
                 std::string_view f3;
@@ -1153,8 +1161,7 @@ bool BorrarPais(const fs::path& Path, Int32 Id)
                     return false;
             }
             return BorrarLinea(lineas, 'P', Id, Path);
-        },
-        false);
+        });
 }
 
 std::string LineaLugar(Int32 LocID, std::string_view Nombre, Int32 IdPais, double Zona,
@@ -1174,28 +1181,27 @@ std::string LineaLugar(Int32 LocID, std::string_view Nombre, Int32 IdPais, doubl
 
 namespace {
 
-// The name and the country id a place line will carry; false when the name is
-// blank or cannot be written, the file is missing or the country unknown.
-bool DatosLugar(const fs::path& Path, const TAgeLocation& Loc, std::string& nombre, Int32& idPais)
+// The name and the country a place line will carry, as the file writes them;
+// false when the name is blank or cannot be written, or the country name is
+// blank. The country's id is looked up in the lines being changed.
+bool DatosLugar(const TAgeLocation& Loc, std::string& nombre, std::string& pais)
 {
-    if (EsBlanco(Loc.Lugar) || !NombreEscribible(Loc.Lugar, true, nombre) || !ArchivoExiste(Path))
-        return false;
-    idPais = BuscarIdPais(Path, Loc.Pais);
-    return idPais != -1;
+    return !EsBlanco(Loc.Lugar) && NombreEscribible(Loc.Lugar, true, nombre) &&
+           PaisBuscado(Loc.Pais, pais);
 }
 
 } // namespace
 
 bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
 {
-    return SinExcepciones(
-        [&] {
-            std::string nombre;
-            Int32 idPais;
-            if (!DatosLugar(Path, Loc, nombre, idPais))
+    std::string nombre, pais;
+    if (!DatosLugar(Loc, nombre, pais))
+        return false;
+    return ConLineas(
+        Path, [&](TLineas& lineas) {
+            const Int32 idPais = IdPais(lineas, pais);
+            if (idPais == -1)
                 return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
             int64_t ultimoLugar = -1, primeraPersona = -1;
             Int32 maxId = 0;
             for (size_t i = 0; i < lineas.size(); ++i) {
@@ -1220,26 +1226,23 @@ bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
                 return false;
             Loc.LocID = nuevo;
             return true;
-        },
-        false);
+        });
 }
 
 bool ActualizarLugar(const fs::path& Path, const TAgeLocation& Loc)
 {
-    return SinExcepciones(
-        [&] {
-            std::string nombre;
-            Int32 idPais;
-            if (Loc.LocID < 0 || !DatosLugar(Path, Loc, nombre, idPais))
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            return ReemplazarLinea(lineas, 'L', Loc.LocID,
-                                   LineaLugar(Loc.LocID, Win1252::ToUtf8(nombre), idPais, Loc.Zona,
-                                              Loc.Latitud, Loc.Longitud),
-                                   Path);
-        },
-        false);
+    std::string nombre, pais;
+    if (Loc.LocID < 0 || !DatosLugar(Loc, nombre, pais))
+        return false;
+    return ConLineas(Path, [&](TLineas& lineas) {
+        const Int32 idPais = IdPais(lineas, pais);
+        if (idPais == -1)
+            return false;
+        return ReemplazarLinea(lineas, 'L', Loc.LocID,
+                               LineaLugar(Loc.LocID, Win1252::ToUtf8(nombre), idPais, Loc.Zona,
+                                          Loc.Latitud, Loc.Longitud),
+                               Path);
+    });
 }
 
 bool TextoUsaLugar(std::string_view Texto, Int32 LocID)
@@ -1269,59 +1272,54 @@ bool TextoUsaLugar(std::string_view Texto, Int32 LocID)
     return false;
 }
 
+namespace {
+
+// The display names of the charts among the lines that use the place, once
+// each, in file order.
+void CartasQueUsanLugar(const TLineas& lineas, Int32 LocID, std::vector<std::string>& Nombres)
+{
+    std::vector<std::string> f;
+    for (const auto& l : lineas) {
+        const std::string_view t = Recortar(l);
+        if (t.size() < 3 || (t[0] != 'I' && t[0] != 'i') || t[1] != SepCampo)
+            continue;
+        SepararCampos(t, f);
+        Int32 id;
+        if (f.size() < 5 || !LeerId(f[1], id) || !PersonaUsaLugar(f, LocID))
+            continue;
+        TPersona p;
+        ParsearPersona(f, p);
+        std::string nombre = NombreCarta(p, id);
+        if (std::find(Nombres.begin(), Nombres.end(), nombre) == Nombres.end())
+            Nombres.push_back(std::move(nombre));
+    }
+}
+
+} // namespace
+
 void ListarCartasQueUsanLugar(const fs::path& Path, Int32 LocID, std::vector<std::string>* Nombres)
 {
     if (!Nombres)
         return;
     Nombres->clear();
-    SinExcepciones(
-        [&] {
-            if (!ArchivoExiste(Path) || LocID < 0)
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            std::vector<std::string> f;
-            for (const auto& l : lineas) {
-                const std::string_view t = Recortar(l);
-                if (t.size() < 3 || (t[0] != 'I' && t[0] != 'i') || t[1] != SepCampo)
-                    continue;
-                std::string_view f4, f1;
-                Int32 id;
-                bool cuenta = false;
-                SepararCampos(t, f);
-                if (t.size() >= 5 && Campo(t, 4, f4) && LeerEntero(f4, -1) == LocID) {
-                    cuenta = Campo(t, 1, f1) && LeerId(f1, id);
-                } else {
-                    cuenta = f.size() >= 5 && LeerId(f[1], id) && PersonaUsaLugar(f, LocID);
-                }
-                if (!cuenta)
-                    continue;
-                TPersona p;
-                ParsearPersona(f, p);
-                std::string nombre = NombreCarta(p, id);
-                if (std::find(Nombres->begin(), Nombres->end(), nombre) == Nombres->end())
-                    Nombres->push_back(std::move(nombre));
-            }
-            return true;
-        },
-        false);
+    if (LocID < 0)
+        return;
+    ConLineas(Path, [&](TLineas& lineas) {
+        CartasQueUsanLugar(lineas, LocID, *Nombres);
+        return true;
+    });
 }
 
 bool BorrarLugar(const fs::path& Path, Int32 LocID)
 {
-    return SinExcepciones(
-        [&] {
-            if (!ArchivoExiste(Path) || LocID < 0)
-                return false;
-            std::vector<std::string> usan;
-            ListarCartasQueUsanLugar(Path, LocID, &usan);
-            if (!usan.empty())
-                return false;
-            TLineas lineas;
-            CargarLineas(Path, lineas);
-            return BorrarLinea(lineas, 'L', LocID, Path);
-        },
-        false);
+    if (LocID < 0)
+        return false;
+    // The usage check and the delete work on the same reading of the file.
+    return ConLineas(Path, [&](TLineas& lineas) {
+        std::vector<std::string> usan;
+        CartasQueUsanLugar(lineas, LocID, usan);
+        return usan.empty() && BorrarLinea(lineas, 'L', LocID, Path);
+    });
 }
 
 std::string NombreCarta(const TPersona& Persona, Int32 Id)

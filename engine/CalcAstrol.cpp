@@ -1,8 +1,6 @@
 #include "CalcAstrol.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cfenv>
 #include <cmath>
 #include <exception>
 
@@ -14,6 +12,7 @@
 #include "HistoricoTime.h"
 #include "JPLEngine.h"
 #include "SucesosCalc.h"
+#include "TextUtil.h"
 
 namespace CalcAstrol {
 
@@ -22,8 +21,8 @@ namespace {
 constexpr Extended kTolerancia = 1e-6L;
 constexpr Extended kEmpate = 1e-12L;
 constexpr std::size_t kPasoLista = 64;
-
-bool Usable(Extended x) { return std::isfinite(x) && std::fabs(x) < 1e9L; }
+// Length of every finished body or cusp array (entry 0 empty).
+constexpr int N = ComunData::LongitudArregloCarta;
 
 bool Activo(Byte b) { return b != 0; }
 
@@ -39,10 +38,6 @@ TSignoGrados SignoYGrados(Extended p) {
     r.Signo = q < 0 ? 0 : (q > 11 ? 11 : static_cast<int>(q));
     r.Grados = p - 30.0L * r.Signo;
     return r;
-}
-
-bool CasasCompletas(const InfoCasas& casas) {
-    return casas.size() >= static_cast<std::size_t>(ComunData::LongitudArregloCarta);
 }
 
 Extended Cuspide(const InfoCasas& casas, int h) {
@@ -76,7 +71,7 @@ void ProbarPar(const TTablaOrbes& orbes, const THabilitados& habilitados, Extend
 bool HayAspecto(const TTablaOrbes& orbes, const THabilitados& habilitados, Extended lonA,
                 Extended lonB, TAspectoHallado& hallado) {
     hallado = TAspectoHallado{};
-    if (!Usable(lonA) || !Usable(lonB)) return false;
+    if (!ComunData::EsNumeroValido(lonA) || !ComunData::EsNumeroValido(lonB)) return false;
     Extended sep = std::fabs(CalcAstron::Normalizar360(lonA) - CalcAstron::Normalizar360(lonB));
     if (sep > 180) sep = 360 - sep;
     const bool filtrar = habilitados.size() >= ComunData::NumAspectos;
@@ -197,7 +192,7 @@ bool VectorPermitido(const TVector& v, const TFiltroAgenda& filtro) {
 Integer CasaDePunto(const InfoCasas& casas, const TTablasOrbes& orbes, bool ascensional,
                     Extended lon) {
     using namespace ComunData;
-    if (!CasasCompletas(casas) || !Usable(lon)) return 1;
+    if (casas.size() < N || !ComunData::EsNumeroValido(lon)) return 1;
     const Extended orbCuspide = ascensional ? OrbeConjuncionTPA(orbes) : OrbeConjuncionTCE(orbes);
     const Extended orbAsc = ascensional ? OrbeConjuncionTPA(orbes) : OrbeConjuncionTPE(orbes);
     const Extended p = CalcAstron::Normalizar360(lon);
@@ -219,7 +214,7 @@ Integer CasaDePunto(const InfoCasas& casas, const TTablasOrbes& orbes, bool asce
 }
 
 Integer SignoDeDecanato(Extended lon) {
-    if (!Usable(lon)) return -1;
+    if (!ComunData::EsNumeroValido(lon)) return -1;
     const TSignoGrados sg = SignoYGrados(CalcAstron::Normalizar360(lon));
     if (sg.Grados < 10) return -1;
     if (sg.Grados < 20) return (sg.Signo + 4) % 12;
@@ -227,8 +222,8 @@ Integer SignoDeDecanato(Extended lon) {
 }
 
 Integer SignoSiguienteDeCuspide(Integer casa, const InfoCasas& casas) {
-    if (casa < 1 || casa > ComunData::NumCasas || !CasasCompletas(casas)) return -1;
-    if (!Usable(casas[casa].Longitud)) return -1;
+    if (casa < 1 || casa > ComunData::NumCasas || casas.size() < N) return -1;
+    if (!ComunData::EsNumeroValido(casas[casa].Longitud)) return -1;
     const TSignoGrados sg = SignoYGrados(Cuspide(casas, casa));
     if (sg.Grados < 27) return -1;
     return (sg.Signo + 1) % 12;
@@ -237,12 +232,12 @@ Integer SignoSiguienteDeCuspide(Integer casa, const InfoCasas& casas) {
 void TextoCasasRegidas(Integer cuerpo, const InfoCasas& casas, std::string& texto) {
     using namespace ComunData;
     texto = "---";
-    if (cuerpo < 1 || cuerpo > NumPlanetas || !CasasCompletas(casas)) return;
+    if (cuerpo < 1 || cuerpo > NumPlanetas || casas.size() < N) return;
     TConjuntoSignos domicilio;
     CopiarDignidad(cuerpo, ConjuntoDomicilio, domicilio);
     std::string r;
     for (int h = 1; h <= NumCasas; ++h) {
-        if (!Usable(casas[h].Longitud)) continue;
+        if (!ComunData::EsNumeroValido(casas[h].Longitud)) continue;
         const TSignoGrados sg = SignoYGrados(Cuspide(casas, h));
         if (domicilio[sg.Signo] || (sg.Grados >= 27 && domicilio[(sg.Signo + 1) % 12])) {
             if (!r.empty()) r += ", ";
@@ -262,7 +257,7 @@ bool Vecinos(const InfoPlanetas& planetas, int excluido, Extended referencia, In
     int menor = 0, mayor = 0;
     Extended xMenor = 0, xMayor = 0, xAnterior = 0, xSiguiente = 0;
     for (int i = 1; i <= NumPlanetas; ++i) {
-        if (i == excluido || !Usable(planetas[i].Longitud)) continue;
+        if (i == excluido || !ComunData::EsNumeroValido(planetas[i].Longitud)) continue;
         const Extended x = CalcAstron::Normalizar360(planetas[i].Longitud);
         if (menor == 0 || x < xMenor) { menor = i; xMenor = x; }
         if (mayor == 0 || x > xMayor) { mayor = i; xMayor = x; }
@@ -274,24 +269,20 @@ bool Vecinos(const InfoPlanetas& planetas, int excluido, Extended referencia, In
     return anterior >= 1 && anterior <= NumPlanetas && siguiente >= 1 && siguiente <= NumPlanetas;
 }
 
-bool PlanetasCompletos(const InfoPlanetas& planetas) {
-    return planetas.size() >= static_cast<std::size_t>(ComunData::LongitudArregloCarta);
-}
-
 }  // namespace
 
 bool PlanetasVecinosDePlaneta(const InfoPlanetas& planetas, Integer cuerpo, Integer& anterior,
                               Integer& siguiente) {
     anterior = siguiente = 0;
-    if (!PlanetasCompletos(planetas) || cuerpo < 1 || cuerpo > ComunData::NumPlanetas) return false;
-    if (!Usable(planetas[cuerpo].Longitud)) return false;
+    if (planetas.size() < N || cuerpo < 1 || cuerpo > ComunData::NumPlanetas) return false;
+    if (!ComunData::EsNumeroValido(planetas[cuerpo].Longitud)) return false;
     return Vecinos(planetas, cuerpo, planetas[cuerpo].Longitud, anterior, siguiente);
 }
 
 bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior,
                                Integer& siguiente, Extended lon) {
     anterior = siguiente = 0;
-    if (!PlanetasCompletos(planetas) || !Usable(lon)) return false;
+    if (planetas.size() < N || !ComunData::EsNumeroValido(lon)) return false;
     return Vecinos(planetas, 0, lon, anterior, siguiente);
 }
 
@@ -315,13 +306,10 @@ Integer PesoAngularDeCasa(Integer casa) {
     }
 }
 
-
-
 namespace {
 
-constexpr int N = ComunData::LongitudArregloCarta;   // 13
-constexpr Extended kGradRad = 3.14159265358979323846264338327950288L / 180.0L;
-constexpr Extended kRadGrad = 180.0L / 3.14159265358979323846264338327950288L;
+using CalcAstron::GradARad;
+using CalcAstron::RadAGrad;
 
 const char* const kMensajeNoFinito = "Operacion de coma flotante no valida.";
 const char* const kMensajeFecha = "Fecha fuera del rango de calculo.";
@@ -598,19 +586,19 @@ Extended ArmcDeCarta(const TCartaData& c) {
 
 // The topocentric cusp of a right ascension X under the pole factor f.
 Extended CuspideDesdeAR(Extended x, Extended oblicuidad, Extended latitud, Extended f) {
-    Extended phi = latitud * kGradRad;
+    Extended phi = latitud * GradARad;
     if (std::fabs(latitud) < 1e-10L || std::fabs(std::fabs(latitud) - 90) < 1e-10L) phi = 1e-10L;
-    const Extended eps = oblicuidad * kGradRad;
-    const Extended xr = x * kGradRad;
+    const Extended eps = oblicuidad * GradARad;
+    const Extended xr = x * GradARad;
     const Extended s = std::sin(xr);
     if (std::fabs(s) < 1e-9L) return CalcAstron::Normalizar360(x);
     Extended v;
-    if (phi < 3.14159265358979323846264338327950288L / 2 - eps)
+    if (phi < CalcAstron::Pi / 2 - eps)
         v = (std::cos(xr) - f * std::tan(phi) * std::tan(eps)) * std::cos(eps) / s;
     else
         v = (std::cos(xr) - f * (1 / std::tan(phi)) * (1 / std::tan(eps))) * std::cos(eps) / s;
     if (std::fabs(v) < 1e-12L) return CalcAstron::Normalizar360(x);
-    Extended l = std::atan(1 / v) * kRadGrad;
+    Extended l = std::atan(1 / v) * RadAGrad;
     if (l >= 0) {
         if (x > 180) l += 180;
     } else {
@@ -643,8 +631,17 @@ Extended ArcoNaibodFraccion(double fechaNacimiento, double fechaObjetivo) {
     return edad * ClaveNaibod;
 }
 
-bool DireccionPosible(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasasAR) {
-    return radixPlanetas.size() >= N && radixCasasAR.size() >= N;
+// The input of the chart of a moment at a place, in zone 0; the chart keeps
+// the longitude west-positive.
+TCartaData EntradaDeMomento(double fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                            double modoDeltaT) {
+    TCartaData e;
+    e.FechaHoraUT = fechaUT;
+    e.Latitud = static_cast<double>(latitud.v);
+    e.Longitud = -longitudEste.v;
+    e.Zona = 0;
+    e.ModoDeltaT = modoDeltaT;
+    return e;
 }
 
 void Direccion(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasasAR, Extended arco,
@@ -653,7 +650,7 @@ void Direccion(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasasAR,
     Asegurar13(planetas);
     Asegurar13(casas);
     Asegurar13(casasAR);
-    if (!DireccionPosible(radixPlanetas, radixCasasAR)) return;
+    if (radixPlanetas.size() < N || radixCasasAR.size() < N) return;
     if (prellenar) Copiar1a12(radixPlanetas, planetas);
     AplicarArcoEcuatorial(radixPlanetas, planetas, casasAR, casas, radixCasasAR, latitud,
                           oblicuidad, TArco(arco));
@@ -745,13 +742,8 @@ bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TC
 void CalcularCartaDelMomento(TCalculoCarta& calculo, TLatitud latitud, TLongitudEste longitudEste) {
     double modo = calculo.Radix.ModoDeltaT;
     if (modo == 0) modo = 1.0;
-    TCartaData e;
-    e.FechaHoraUT = calculo.FechaObjetivo;
-    e.Latitud = static_cast<double>(latitud.v);
-    e.Longitud = -longitudEste.v;
-    e.Zona = 0;
-    e.ModoDeltaT = modo;
-    CalcularCarta(e, calculo.Transito);
+    CalcularCarta(EntradaDeMomento(calculo.FechaObjetivo, latitud, longitudEste, modo),
+                  calculo.Transito);
 }
 
 double AhoraUTC() { return DateTimeRtl::NowUTC(); }
@@ -815,14 +807,8 @@ Extended DiaJulianoDeFecha(Int32 anio, int mes, Extended diaConFraccion) {
 
 void UbicarEnCasas(InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
                    TLatitud latitud) {
-    // Every exception masked and the previous environment restored, also when
-    // the placement fails; no trap is ever enabled, so the masking only keeps
-    // the status flags of this placement from leaking to the caller.
-    struct TEntornoFP {
-        std::fenv_t previo;
-        TEntornoFP() { std::feholdexcept(&previo); }
-        ~TEntornoFP() { std::fesetenv(&previo); }
-    } entorno;
+    // The placement itself masks every exception and restores the caller's
+    // floating-point environment on every exit.
     CalcAstron::UbicarPlanetasEnCasas(planetas, casas, casasAR, latitud.v);
 }
 
@@ -892,7 +878,7 @@ void AplicarArcoEcuatorial(const InfoPlanetas& radixPlanetas, InfoPlanetas& plan
     Asegurar13(planetas);
     Asegurar13(casas);
     Asegurar13(casasAR);
-    const Extended eps = oblicuidad.v * kGradRad;
+    const Extended eps = oblicuidad.v * GradARad;
     const Extended sinE = std::sin(eps), cosE = std::cos(eps);
     if (radixPlanetas.size() >= N) {
         for (int i = 1; i < N; ++i) {
@@ -903,16 +889,13 @@ void AplicarArcoEcuatorial(const InfoPlanetas& radixPlanetas, InfoPlanetas& plan
                 // position back onto the ecliptic would drop the latitude.
                 planetas[i].Longitud = CalcAstron::Normalizar360(r.Longitud);
             } else {
-                std::string modo = r.ModoAscension;
-                modo.erase(0, modo.find_first_not_of(" \t"));
-                modo.erase(modo.find_last_not_of(" \t") + 1);
-                for (char& ch : modo) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-                Extended c = r.Polo * kGradRad;
-                if (!(modo == "AO" || modo.empty())) c = -c;
-                const Extended a = pa * kGradRad;
+                const std::string modo = TextUtil::Trim(r.ModoAscension);
+                Extended c = r.Polo * GradARad;
+                if (!modo.empty() && !TextUtil::SameText(modo, "AO")) c = -c;
+                const Extended a = pa * GradARad;
                 const Extended lambda =
                     CalcAstron::AnguloDeXY(std::sin(a), std::cos(a) * cosE - sinE * std::tan(c)) *
-                    kRadGrad;
+                    RadAGrad;
                 planetas[i].Longitud = CalcAstron::Normalizar360(lambda);
             }
             planetas[i].PosicionAscensional = pa;
@@ -949,18 +932,18 @@ void CalcularDireccionNaibod(const InfoPlanetas& radixPlanetas, const InfoCasas&
               true);
 }
 
-void CalcularDireccionNaibodConversa(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+void CalcularDireccionNaibodConversa(const InfoPlanetas& radixPlanetas,
+                                     const InfoCasas& /*radixCasas*/,
                                      const InfoCasas& radixCasasAR, Extended& arco,
                                      InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas,
                                      TLatitud latitud, TOblicuidad oblicuidad,
                                      TFechaNacimiento fechaNacimiento,
                                      TFechaObjetivo fechaObjetivo) {
-    CalcularDireccionNaibod(radixPlanetas, radixCasas, radixCasasAR, arco, casasAR, casas,
-                            planetas, latitud, oblicuidad, fechaNacimiento, fechaObjetivo);
-    arco = -arco;
-    if (DireccionPosible(radixPlanetas, radixCasasAR))
-        AplicarArcoEcuatorial(radixPlanetas, planetas, casasAR, casas, radixCasasAR, latitud,
-                              oblicuidad, TArco(arco));
+    // Only the converse arc is applied: it rewrites every field a direct run
+    // would write over the radix copy.
+    arco = -ArcoNaibodDias(fechaNacimiento.v, fechaObjetivo.v);
+    Direccion(radixPlanetas, radixCasasAR, arco, casasAR, casas, planetas, latitud, oblicuidad,
+              true);
 }
 
 void CalcularDireccionNaibodB(const InfoPlanetas& radixPlanetas, const InfoCasas& /*radixCasas*/,
@@ -1210,15 +1193,9 @@ namespace {
 void CartaExternaCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                      TModoDeltaT modoDeltaT, void (*calcular)(const TCartaData&, TCartaData&)) {
     TEstadoCartas& e = Estado();
-    TCartaData entrada;
-    entrada.FechaHoraUT = fechaUT.v;
-    entrada.Latitud = static_cast<double>(latitud.v);
-    entrada.Longitud = -longitudEste.v;
-    entrada.ModoDeltaT = modoDeltaT.v;
-    entrada.Zona = 0;
     TCartaData r;
     try {
-        calcular(entrada, r);
+        calcular(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v), r);
     } catch (const std::exception&) {
         e.CartaExternaValida = false;
         return;

@@ -12,8 +12,6 @@ namespace CalcAstron {
 
 namespace {
 
-constexpr Word DiasMes[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 Extended SigloJ2000(Extended jd) { return (jd - 2451545.0L) / 36525.0L; }
 
 // The Moon's ascending node and the mean longitudes of the Sun and the Moon,
@@ -68,20 +66,9 @@ void FechaDeDiaJuliano(double jd, Int32& anio, Word& mes, Word& dia)
     anio = static_cast<Int32>(mes < 3 ? c - 4715 : c - 4716);
 }
 
-bool EsBisiesto(Int32 anio)
-{
-    return anio % 4 == 0 && (anio % 100 != 0 || anio % 400 == 0);
-}
+bool EsBisiesto(Int32 anio) { return DateTimeRtl::IsLeapYear(anio); }
 
-Word DiasDelMes(Int32 anio, Word mes)
-{
-    if (mes < 1 || mes > 12)
-        return 0;
-    Word d = DiasMes[mes - 1];
-    if (mes == 2 && EsBisiesto(anio))
-        ++d;
-    return d;
-}
+Word DiasDelMes(Int32 anio, Word mes) { return static_cast<Word>(DateTimeRtl::DaysInMonth(anio, mes)); }
 
 void DiferenciaFechas(TDateTime a, TDateTime b, Word& anios, Word& meses, Word& dias)
 {

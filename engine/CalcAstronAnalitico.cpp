@@ -289,7 +289,6 @@ void CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime /*fechaTT*/,
   if (planetas.size() < 13) planetas.resize(13);
   TSol sol;
   SolYTierra(sol.L0, sol.B0, sol.R0, planetas[1], jd);
-  sol.longitudSinAberracion = EstadoAnalitico().LongitudSolSinAberracion;
   for (int n = 2; n <= 11; ++n) CalcularCuerpo(n, planetas, sol, jd, oblicuidad);
   for (int n = 1; n <= 11; ++n)
     EclipticaAEcuatorial(planetas[n].AscensionRecta, planetas[n].Declinacion,

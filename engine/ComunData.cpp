@@ -20,7 +20,6 @@ const TCartaData* TCalculoCarta::Slot(int i) const {
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "DateTimeRtl.h"
 #include "IniFile.h"
@@ -73,11 +72,6 @@ TColoresComunes ColoresPorDefecto() {
                   ColorRGB(10, 59, 165),  ColorRGB(194, 146, 0),  ColorRGB(132, 30, 162)};
     c.Elementos = {kColorRojo, kColorVerde, ColorRGB(128, 128, 0), ColorRGB(0, 0, 128)};
     return c;
-}
-
-TColoresComunes& EstadoColores() {
-    static TColoresComunes colores = ColoresPorDefecto();
-    return colores;
 }
 
 const char* const kNombresAspecto[13] = {
@@ -200,20 +194,23 @@ TColor ColorDignidad(Integer dignidad) {
 
 // ---- Colours ---------------------------------------------------------------
 
-TColoresComunes& Colores() { return EstadoColores(); }
+TColoresComunes& Colores() {
+    static TColoresComunes colores = ColoresPorDefecto();
+    return colores;
+}
 
-void RestablecerColores() { EstadoColores() = ColoresPorDefecto(); }
+void RestablecerColores() { Colores() = ColoresPorDefecto(); }
 
 TColor ColorElemento(Integer signo) {
     if (signo < 0 || signo > 11) return kColorNegro;
-    return EstadoColores().Elementos[signo % 4];
+    return Colores().Elementos[signo % 4];
 }
 
 TColor ColorElementoB(Integer signo) { return ColorElemento(signo); }
 
 TColor ColorPlaneta(Integer cuerpo) {
     if (cuerpo < 1 || cuerpo > NumPlanetas) return kColorNegro;
-    return EstadoColores().Planetas[cuerpo];
+    return Colores().Planetas[cuerpo];
 }
 
 // ---- Vectors ---------------------------------------------------------------

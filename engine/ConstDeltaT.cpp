@@ -45,11 +45,6 @@ bool& Iniciada()
     return iniciada;
 }
 
-void ValoresDeInicio(TEstadoDeltaT& e)
-{
-    e = TEstadoDeltaT{};
-}
-
 double Marea(double y, double v) { return CorreccionMarea(false, -26.0, Estado().AceleracionMarea, y, v); }
 
 // Before a table that starts in year inicio: fades the parabola's value v
@@ -83,18 +78,15 @@ TEstadoDeltaT& Estado()
 {
     // The unit's start-up, run on first use rather than at static
     // initialisation so that the program folder is known by then.
-    if (!Iniciada()) {
-        Iniciada() = true;
-        ValoresDeInicio(Almacen());
-        CargarArchivoDeltaT();
-    }
+    if (!Iniciada())
+        Reiniciar();
     return Almacen();
 }
 
 void Reiniciar()
 {
     Iniciada() = true;
-    ValoresDeInicio(Almacen());
+    Almacen() = TEstadoDeltaT{};
     CargarArchivoDeltaT();
 }
 

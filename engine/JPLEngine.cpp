@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "CalcAstron.h"
@@ -33,25 +32,15 @@ TEstadoJPL& Estado()
 
 namespace {
 
-bool EmpiezaPor(const std::string& s, const char* prefijo)
-{
-    return s.rfind(prefijo, 0) == 0;
-}
-
-bool TerminaEn(const std::string& s, const std::string& sufijo)
-{
-    return s.size() >= sufijo.size() && s.compare(s.size() - sufijo.size(), sufijo.size(), sufijo) == 0;
-}
-
 // Name rules of the catalogue, on the lower-cased file name.
 bool NombreAceptable(const std::string& nombre)
 {
-    if (EmpiezaPor(nombre, "asc") || EmpiezaPor(nombre, "header") || nombre == "testpo.431")
+    if (nombre.starts_with("asc") || nombre.starts_with("header") || nombre == "testpo.431")
         return false;
-    if (!EmpiezaPor(nombre, "lnx") && !EmpiezaPor(nombre, "linux"))
+    if (!nombre.starts_with("lnx") && !nombre.starts_with("linux"))
         return false;
-    return TerminaEn(nombre, ".430") || TerminaEn(nombre, ".431") || TerminaEn(nombre, ".421") ||
-           TerminaEn(nombre, ".441");
+    return nombre.ends_with(".430") || nombre.ends_with(".431") || nombre.ends_with(".421") ||
+           nombre.ends_with(".441");
 }
 
 // Tries one file; appends it when it opens as a usable DE file.
@@ -146,7 +135,7 @@ void EscanearCarpeta(const std::string& Carpeta)
                 std::error_code ec2;
                 if (!it->is_regular_file(ec2))
                     continue;
-                if (TerminaEn(TextUtil::LowerCase(it->path().filename().string()), ext))
+                if (TextUtil::LowerCase(it->path().filename().string()).ends_with(ext))
                     Catalogar(it->path());
             }
         }
@@ -194,9 +183,9 @@ bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin)
 {
     std::string s = TextUtil::LowerCase(Nombre);
     s = s.substr(0, s.find('.'));
-    if (EmpiezaPor(s, "lnx"))
+    if (s.starts_with("lnx"))
         s.erase(0, 3);
-    else if (EmpiezaPor(s, "linux_"))
+    else if (s.starts_with("linux_"))
         s.erase(0, 6);
     int cuenta = 0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -252,7 +241,7 @@ Extended EcuacionDeTiempo(Extended& LongitudMediaSol, double JD, Extended Oblicu
     Extended E = CalcAstron::Normalizar360(L0 - 0.0057183L - AscensionRectaSol);
     if (E > 180)
         E -= 360;
-    E += NutacionLongitud(JD) * std::cos(Oblicuidad * 3.14159265358979323846264338327950288L / 180.0L);
+    E += NutacionLongitud(JD) * std::cos(Oblicuidad * CalcAstron::Pi / 180.0L);
     return E * 4 / 0.4L;
 }
 
@@ -344,7 +333,7 @@ void CalcularNodo(InfoPlanetas& Planetas, double JD)
 
 void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended LongitudSol)
 {
-    constexpr Extended Rad = 3.14159265358979323846264338327950288L / 180.0L;
+    constexpr Extended Rad = CalcAstron::GradARad;
     const Extended T = (JD - 2451545.0L) / 36525.0L;
     const Extended e = 0.016708634L - 0.000042037L * T - 0.0000001267L * T * T;
     const Extended pi = 102.93735L + 1.71946L * T + 0.00046L * T * T;
@@ -462,12 +451,7 @@ void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulian
         JPLAstro::PosicionAparente(*lector, b - 1, jd2, lon, lat, dist);
         Extended lon2 = lon, lat2 = lat;
         Aberracion(lon2, lat2, jd2, sol);
-        Extended d = lon2 - Planetas[b].Longitud;
-        if (d > 180)
-            d -= 360;
-        else if (d < -180)
-            d += 360;
-        Planetas[b].Retrogrado = d < 0 ? 1 : 0;
+        Planetas[b].Retrogrado = CalcAstron::RetrogradoPorDiferencia(Planetas[b].Longitud, lon2);
     }
     Planetas[1].Retrogrado = 0;
     Planetas[2].Retrogrado = 0;

@@ -344,14 +344,8 @@ bool CartaUsaLMT(const TCartaData& Carta, double Fecha)
 {
     if (Carta.FechaLocal != 0)
         return Carta.EsLMT != 0;
-    if (EsFechaLMT(Fecha))
-        return true;
-    if (FechaValidaD(Carta.FechaHoraUT)) {
-        int y, m, d;
-        if (DateTimeRtl::DecodeDate(Carta.FechaHoraUT, y, m, d))
-            return y >= 1 && y <= 1899;
-    }
-    return false;
+    const double ut = Carta.FechaHoraUT;
+    return EsFechaLMT(Fecha) || (FechaValidaD(ut) && EsFechaLMT(ut));
 }
 
 std::string FormatearZona(double Zona)

@@ -5,7 +5,6 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
 cd "$here/build"
-export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 echo "== Pruebas bajo es_ES.UTF-8 =="
 LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8 ctest -L locale --output-on-failure -j"$(nproc)"

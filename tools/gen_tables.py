@@ -66,26 +66,53 @@ def check_counts(path, series, coords):
             fail('%s: %s counts %s, expected %s' % (path, coord, got, want))
 
 
-def emit_series(out, prefix, terms):
-    """Three padded, aligned arrays A, B, C; returns the initialiser of the record."""
+def emit_series(out, prefix, terms, refs=None, public=None, public_cols=()):
+    """Three padded, aligned arrays A, B, C; returns the initialiser of the record.
+
+    A column in refs ({column: qualified name}) is not written but refers to
+    that array; a column in public_cols goes to public, with external linkage."""
+    refs = refs or {}
     n = len(terms)
     padded = -(-n // PAD) * PAD
+    names = []
     for col, name in enumerate('ABC'):
-        out.append('alignas(64) const double %s_%s[%d] = {\n' % (prefix, name, padded))
+        names.append(refs.get(name, '%s_%s' % (prefix, name)))
+        if name in refs:
+            continue
+        dest = public if name in public_cols else out
+        dest.append('alignas(64) const double %s_%s[%d] = {\n' % (prefix, name, padded))
         vals = [t[col] for t in terms] + ['0.0'] * (padded - n)
         for i in range(0, padded, 4):
-            out.append('    ' + ', '.join(vals[i:i + 4]) + ',\n')
-        out.append('};\n')
-    return '{%d, %d, %s_A, %s_B, %s_C}' % (n, padded, prefix, prefix, prefix)
+            dest.append('    ' + ', '.join(vals[i:i + 4]) + ',\n')
+        dest.append('};\n')
+    return '{%d, %d, %s}' % (n, padded, ', '.join(names))
 
 
-def emit_coordinate(out, unit, coord, series, nseries):
+def emit_coordinate(out, coord, series, nseries, refs=None, public=None, exported=None):
+    """refs: {series name: refs of emit_series}; exported: {series name: public columns}."""
     inits = []
     for k in range(nseries):
-        inits.append(emit_series(out, '%s%d' % (coord, k), series[(coord, k)]))
+        name = '%s%d' % (coord, k)
+        inits.append(emit_series(out, name, series[(coord, k)], (refs or {}).get(name), public,
+                                 (exported or {}).get(name, ())))
     while len(inits) < 6:
         inits.append('{0, 0, nullptr, nullptr, nullptr}')
     return '{%d, {%s}}' % (nseries, ',\n      '.join(inits))
+
+
+def shared_columns(earth_d, earth_j2000):
+    """{series name: [columns]} that the J2000 Earth series has exactly as the
+    VSOP87D Earth (same count and the same numbers), so it can use those arrays."""
+    shared = {}
+    for (coord, k), terms in sorted(earth_j2000.items()):
+        other = earth_d.get((coord, k), [])
+        if len(other) != len(terms):
+            continue
+        cols = [name for col, name in enumerate('ABC')
+                if all(float(a[col]) == float(b[col]) for a, b in zip(terms, other))]
+        if cols:
+            shared['%s%d' % (coord, k)] = cols
+    return shared
 
 
 def write(path, text):
@@ -94,17 +121,32 @@ def write(path, text):
         f.write(text)
 
 
-def gen_theory(tables, unit, series, counts, what):
-    """One unit holding a TTeoriaVSOP named Teoria; counts = {coord: [n0, n1, ...]}."""
+def gen_theory(tables, unit, series, counts, what, exported=None):
+    """One unit holding a TTeoriaVSOP named Teoria; counts = {coord: [n0, n1, ...]};
+    exported = {series name: [columns]} to give external linkage and declare."""
+    exported = exported or {}
     h = ['#pragma once\n', HEADER_NOTE, '// %s\n' % what, '#include "TablaVSOP.h"\n\n',
-         'namespace %s {\n\n' % unit, 'extern const TTeoriaVSOP Teoria;\n\n', '}  // namespace %s\n' % unit]
+         'namespace %s {\n\n' % unit, 'extern const TTeoriaVSOP Teoria;\n\n']
+    if exported:
+        h.append('// Arrays of Teoria that ConstPlutoII::TierraJ2000 shares.\n')
+        for name, cols in sorted(exported.items()):
+            padded = -(-len(series[(name[0], int(name[1:]))]) // PAD) * PAD
+            for c in cols:
+                h.append('extern const double %s_%s[%d];\n' % (name, c, padded))
+        h.append('\n')
+    h.append('}  // namespace %s\n' % unit)
     write(os.path.join(tables, unit + '.h'), ''.join(h))
     body = []
+    public = []
     inits = []
     for coord in 'LBR':
         n = len(counts.get(coord, []))
-        inits.append(emit_coordinate(body, unit, coord, series, n) if n else '{0, {}}')
-    c = [HEADER_NOTE, '#include "%s.h"\n\n' % unit, 'namespace %s {\nnamespace {\n\n' % unit]
+        inits.append(emit_coordinate(body, coord, series, n, public=public, exported=exported) if n
+                     else '{0, {}}')
+    c = [HEADER_NOTE, '#include "%s.h"\n\n' % unit, 'namespace %s {\n' % unit]
+    if public:
+        c += ['\n'] + public + ['\n']
+    c.append('namespace {\n\n')
     c += body
     c.append('\n}  // namespace\n\n')
     c.append('const TTeoriaVSOP Teoria = {\n  %s,\n  %s,\n  %s};\n\n' % tuple(inits))
@@ -112,7 +154,9 @@ def gen_theory(tables, unit, series, counts, what):
     write(os.path.join(tables, unit + '.cpp'), ''.join(c))
 
 
-def gen_planets(data, tables):
+def gen_planets(data, tables, earth_j2000):
+    """Returns the Earth's columns that the J2000 Earth series shares."""
+    shared = {}
     for unit, code, cl, cb, cr, first in PLANETS:
         path = os.path.join(data, 'vsop87', 'vsop87d_%s.csv' % code)
         series = read_vsop_csv(path)
@@ -120,8 +164,12 @@ def gen_planets(data, tables):
         check_counts(path, series, counts)
         if series[('L', 0)][0] != (first, '0.00000000000', '0.00000000000'):
             fail('%s: first L0 term %s' % (path, series[('L', 0)][0]))
+        exported = None
+        if unit == 'ConstEarth':
+            shared = exported = shared_columns(series, earth_j2000)
         gen_theory(tables, unit, series, counts,
-                   'VSOP87 version D: heliocentric ecliptic coordinates of the date.')
+                   'VSOP87 version D: heliocentric ecliptic coordinates of the date.', exported)
+    return shared
 
 
 def gen_earth_j2000(data, tables):
@@ -175,7 +223,7 @@ def gen_moon(data, tables):
     write(os.path.join(tables, 'ConstMoon.cpp'), ''.join(c))
 
 
-def gen_pluto_series(data, tables, earth, earth_counts):
+def gen_pluto_series(data, tables, earth, earth_counts, shared):
     with open(os.path.join(data, 'pluto_cf1995_terms.csv'), newline='') as f:
         terms = list(csv.DictReader(f))
     with open(os.path.join(data, 'pluto_cf1995_secular.csv'), newline='') as f:
@@ -213,7 +261,8 @@ def gen_pluto_series(data, tables, earth, earth_counts):
     def num(s):  # integers of 1e-10 au become double literals
         return s if ('.' in s or 'e' in s.lower()) else s + '.0'
 
-    c = [HEADER_NOTE, '#include "ConstPlutoII.h"\n\n', 'namespace ConstPlutoII {\n\n']
+    c = [HEADER_NOTE, '#include "ConstPlutoII.h"\n\n', '#include "ConstEarth.h"\n\n',
+         'namespace ConstPlutoII {\n\n']
     c.append('const double Frecuencias[NumTerminos] = {\n%s};\n\n' % arr([r['nu_rad_per_day'] for r in terms]))
     c.append('const double Secular[3][4] = {\n')
     for k in 'XYZ':
@@ -225,7 +274,8 @@ def gen_pluto_series(data, tables, earth, earth_counts):
             c.append('  {\n%s  },\n' % arr([num(r[col + k]) for r in terms]))
         c.append('};\n\n')
     c.append('namespace {\n\n')
-    inits = [emit_coordinate(c, 'ConstPlutoII', coord, earth, len(earth_counts[coord])) for coord in 'LB']
+    refs = {name: {col: 'ConstEarth::%s_%s' % (name, col) for col in cols} for name, cols in shared.items()}
+    inits = [emit_coordinate(c, coord, earth, len(earth_counts[coord]), refs) for coord in 'LB']
     c.append('\n}  // namespace\n\n')
     c.append('const TTeoriaVSOP TierraJ2000 = {\n  %s,\n  %s,\n  {0, {}}};\n\n' % tuple(inits))
     c.append('}  // namespace ConstPlutoII\n')
@@ -282,10 +332,10 @@ def main():
     data = sys.argv[1]
     repo = sys.argv[2] if len(sys.argv) == 3 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     tables = os.path.join(repo, 'engine', 'tables')
-    gen_planets(data, tables)
     earth, counts = gen_earth_j2000(data, tables)
+    shared = gen_planets(data, tables, earth)
     gen_moon(data, tables)
-    gen_pluto_series(data, tables, earth, counts)
+    gen_pluto_series(data, tables, earth, counts, shared)
     gen_pluto_table(data, tables)
     gen_fixtures(data, os.path.join(repo, 'tests', 'fixtures'))
 

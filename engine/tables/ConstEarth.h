@@ -7,4 +7,14 @@ namespace ConstEarth {
 
 extern const TTeoriaVSOP Teoria;
 
+// Arrays of Teoria that ConstPlutoII::TierraJ2000 shares.
+extern const double B0_A[184];
+extern const double B0_B[184];
+extern const double B0_C[184];
+extern const double L0_A[560];
+extern const double L0_B[560];
+extern const double L0_C[560];
+extern const double L1_B[344];
+extern const double L1_C[344];
+
 }  // namespace ConstEarth

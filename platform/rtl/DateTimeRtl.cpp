@@ -21,12 +21,11 @@ const int kMonthDays[2][12] = {
 // Whole value in milliseconds, rounded to the nearest (ties to even) after an
 // extended-precision product, as the original runtime's time stamp does. The
 // date is the quotient toward zero, the time of day the absolute remainder.
+// False when not finite or far outside years 1..9999 (keeps the conversion
+// defined); the caller checks the day's range where it matters.
 bool ToTimeStamp(TDateTime dt, int64_t& date, int64_t& timeMs)
 {
-    if (!std::isfinite(dt))
-        return false;
-    // Far outside years 1..9999; keeps the conversion below defined.
-    if (std::fabs(dt) > 1.0e7)
+    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7)
         return false;
     const long double ms = static_cast<long double>(dt) * static_cast<long double>(MSecsPerDay);
     // rint family: ties to even in the default mode, which is never changed;
@@ -34,7 +33,7 @@ bool ToTimeStamp(TDateTime dt, int64_t& date, int64_t& timeMs)
     const int64_t total = std::llrintl(ms);
     date = kDateDelta + total / kMSecsPerDay;
     timeMs = (total < 0 ? -total : total) % kMSecsPerDay;
-    return date >= 1 && date <= kMaxDate;
+    return true;
 }
 
 // Joins a day number (days since 1899-12-30) and a time of day with the
@@ -119,7 +118,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 bool DecodeDate(TDateTime dt, int& year, int& month, int& day)
 {
     int64_t date, timeMs;
-    if (!ToTimeStamp(dt, date, timeMs)) {
+    if (!ToTimeStamp(dt, date, timeMs) || date < 1 || date > kMaxDate) {
         year = month = day = 0;
         return false;
     }
@@ -149,11 +148,10 @@ bool DecodeDate(TDateTime dt, int& year, int& month, int& day)
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec)
 {
     int64_t date, timeMs;
-    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7) {
+    if (!ToTimeStamp(dt, date, timeMs)) {
         hour = min = sec = msec = 0;
         return;
     }
-    ToTimeStamp(dt, date, timeMs);
     msec = static_cast<int>(timeMs % 1000);
     timeMs /= 1000;
     sec = static_cast<int>(timeMs % 60);
@@ -175,19 +173,17 @@ bool DecodeDateTime(TDateTime dt, int& year, int& month, int& day,
 
 int DayOfWeek(TDateTime dt)
 {
-    int64_t date = 0, timeMs;
-    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7)
+    int64_t date, timeMs;
+    if (!ToTimeStamp(dt, date, timeMs))
         return 0;
-    ToTimeStamp(dt, date, timeMs);
     return static_cast<int>(((date % 7) + 7) % 7) + 1;
 }
 
 int DayOfTheWeek(TDateTime dt)
 {
-    int64_t date = 0, timeMs;
-    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7)
+    int64_t date, timeMs;
+    if (!ToTimeStamp(dt, date, timeMs))
         return 0;
-    ToTimeStamp(dt, date, timeMs);
     return static_cast<int>((((date - 1) % 7) + 7) % 7) + 1;
 }
 

@@ -6,7 +6,7 @@
 #include "Win1252.h"
 
 #include <algorithm>
-#include <limits>
+#include <charconv>
 
 namespace {
 
@@ -17,13 +17,11 @@ constexpr size_t npos = static_cast<size_t>(-1);
 
 // A file that exists but cannot be read sets `unreadable`: a write must not
 // replace it with what little the write itself knows.
-Lines LoadLines(const std::filesystem::path& path, bool* existed = nullptr, bool* unreadable = nullptr)
+Lines LoadLines(const std::filesystem::path& path, bool* unreadable = nullptr)
 {
     Lines lines;
     std::string bytes;
     const bool ok = AtomicFile::ReadFile(path, bytes);
-    if (existed)
-        *existed = ok;
     if (unreadable) {
         std::error_code ec;
         *unreadable = !ok && std::filesystem::exists(path, ec);
@@ -143,10 +141,10 @@ std::string EncodeValue(const std::string& v)
     return v;
 }
 
-bool LoadForWrite(const std::filesystem::path& path, Lines& lines, bool& existed, std::string& error)
+bool LoadForWrite(const std::filesystem::path& path, Lines& lines, std::string& error)
 {
     bool unreadable = false;
-    lines = LoadLines(path, &existed, &unreadable);
+    lines = LoadLines(path, &unreadable);
     if (unreadable) {
         error = "No se pudo leer el archivo \"" + path.string() + "\"";
         return false;
@@ -198,17 +196,10 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
     if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
         // Up to 32 bits of hexadecimal; the high bit gives a negative value.
         const std::string_view hex = std::string_view(v).substr(2);
-        if (hex.size() > 8)
-            return def;
         uint32_t r = 0;
-        for (const char c : hex) {
-            int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return def;
-            r = r * 16 + static_cast<uint32_t>(d);
-        }
+        const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), r, 16);
+        if (hex.size() > 8 || ec != std::errc() || end != hex.data() + hex.size())
+            return def;
         return static_cast<int>(static_cast<int32_t>(r));
     }
     int32_t r;
@@ -241,9 +232,8 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
                      "\" en \"" + path_.string() + "\": nombre o valor no válido";
         return false;
     }
-    bool existed = false;
     Lines lines;
-    if (!LoadForWrite(path_, lines, existed, lastError_))
+    if (!LoadForWrite(path_, lines, lastError_))
         return false;
     const std::string encoded = EncodeValue(value);
     const size_t h = FindSection(lines, sec);
@@ -257,7 +247,7 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
             std::string_view raw;
             KeyValue(lines[at], name, raw);
             std::string line = name + "=" + encoded;
-            if (existed && line == lines[at]) {
+            if (line == lines[at]) {
                 lastError_.clear();
                 return true;
             }
@@ -303,8 +293,7 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
 bool TIniFile::EraseSection(const std::string& section)
 {
     Lines lines;
-    bool existed = false;
-    if (!LoadForWrite(path_, lines, existed, lastError_))
+    if (!LoadForWrite(path_, lines, lastError_))
         return false;
     bool changed = false;
     // Every copy of the section goes, so the name no longer exists afterwards.
@@ -319,8 +308,7 @@ bool TIniFile::EraseSection(const std::string& section)
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key)
 {
     Lines lines;
-    bool existed = false;
-    if (!LoadForWrite(path_, lines, existed, lastError_))
+    if (!LoadForWrite(path_, lines, lastError_))
         return false;
     const size_t h = FindSection(lines, section);
     bool changed = false;

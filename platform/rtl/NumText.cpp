@@ -127,11 +127,8 @@ bool TryParseInt(std::string_view s, int64_t& out)
         neg = s[0] == '-';
         i = 1;
     }
-    if (i >= s.size())
-        return false;
-    for (size_t k = i; k < s.size(); ++k)
-        if (s[k] < '0' || s[k] > '9')
-            return false;
+    // Digits only from here: from_chars takes no sign or blank for an unsigned
+    // type, and must consume the rest.
     uint64_t mag = 0;
     const auto r = std::from_chars(s.data() + i, s.data() + s.size(), mag);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size())

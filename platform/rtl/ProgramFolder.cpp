@@ -1,6 +1,5 @@
 #include "ProgramFolder.h"
 
-#include <mutex>
 #include <system_error>
 
 namespace ProgramFolder {

@@ -673,19 +673,11 @@ void SepararCampos(std::string_view Linea, std::vector<std::string>& Fields)
 
 void SepararPor(std::string_view Texto, char Separador, std::vector<std::string>& Parts)
 {
-    Parts.clear();
+    // An empty text has no piece here.
     if (Texto.empty())
-        return;
-    size_t inicio = 0;
-    for (;;) {
-        const size_t p = Texto.find(Separador, inicio);
-        if (p == std::string_view::npos) {
-            Parts.emplace_back(Texto.substr(inicio));
-            return;
-        }
-        Parts.emplace_back(Texto.substr(inicio, p - inicio));
-        inicio = p + 1;
-    }
+        Parts.clear();
+    else
+        Parts = TextUtil::Split(Texto, Separador);
 }
 
 std::string UnirCampos(const std::vector<std::string>& Fields)

@@ -10,12 +10,6 @@
 
 class TIniFile;
 
-// Colour as a 32-bit value with red in the low byte (0x00BBGGRR).
-using TColor = Int32;
-constexpr TColor ColorRGB(Byte r, Byte g, Byte b) {
-    return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
-}
-
 // One body of a chart. Index 0 of every body array exists and stays empty.
 struct RecPlaneta {
     Extended Longitud = 0;

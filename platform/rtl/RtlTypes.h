@@ -17,3 +17,10 @@ class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Colour as a 32-bit value with red in the low byte (0x00BBGGRR), as the
+// settings file stores colours.
+using TColor = Int32;
+constexpr TColor ColorRGB(Byte r, Byte g, Byte b) {
+    return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
+}

@@ -12,19 +12,16 @@
 #include <QImage>
 #include <QString>
 
-using TColor = int32_t;
+#include "RtlTypes.h"
 
-constexpr TColor RGBToColor(int r, int g, int b) {
-    return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
 constexpr int ColorRed(TColor c) { return c & 0xFF; }
 constexpr int ColorGreen(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int ColorBlue(TColor c) { return (c >> 16) & 0xFF; }
 
-constexpr TColor clBlack = RGBToColor(0, 0, 0);
-constexpr TColor clWhite = RGBToColor(255, 255, 255);
-constexpr TColor clNavy = RGBToColor(0, 0, 128);
-constexpr TColor clMaroon = RGBToColor(128, 0, 0);
+constexpr TColor clBlack = ColorRGB(0, 0, 0);
+constexpr TColor clWhite = ColorRGB(255, 255, 255);
+constexpr TColor clNavy = ColorRGB(0, 0, 128);
+constexpr TColor clMaroon = ColorRGB(128, 0, 0);
 
 inline QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 

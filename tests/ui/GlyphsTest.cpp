@@ -94,10 +94,10 @@ TEST(WheelGlyphs, TintingBlendsInkIntoTheColour) {
     img.setPixelColor(0, 0, QColor(255, 255, 255));
     img.setPixelColor(1, 0, QColor(0, 0, 0));
     img.setPixelColor(2, 0, QColor(128, 128, 128));
-    const QImage red = WheelGlyphs::TintGlyph(img, RGBToColor(255, 0, 0));
+    const QImage red = WheelGlyphs::TintGlyph(img, ColorRGB(255, 0, 0));
     EXPECT_EQ(red.pixelColor(0, 0), QColor(255, 255, 255));
     EXPECT_EQ(red.pixelColor(1, 0), QColor(255, 0, 0));
-    const QImage blue = WheelGlyphs::TintGlyph(img, RGBToColor(0, 0, 255));
+    const QImage blue = WheelGlyphs::TintGlyph(img, ColorRGB(0, 0, 255));
     EXPECT_EQ(blue.pixelColor(2, 0), QColor(128, 128, 255));
 }
 

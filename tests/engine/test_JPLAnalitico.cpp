@@ -70,9 +70,7 @@ TEST_F(JPLAnaliticoTest, BothBackEndsAgreeOverTheFixture)
 
 TEST_F(JPLAnaliticoTest, BothBackEndsAgreeFrom1960To2059)
 {
-    const fs::path grande = fs::path(QV_SOURCE_DIR) / ".." / "shared" / "data" / "jpl" / "lnxp1960p2059.421";
-    const fs::path otro = "/work/shared/data/jpl/lnxp1960p2059.421";
-    const fs::path archivo = fs::exists(grande) ? grande : otro;
+    const fs::path archivo = fs::path(QV_SOURCE_DIR) / ".." / "shared" / "data" / "jpl" / "lnxp1960p2059.421";
     if (!fs::exists(archivo))
         GTEST_SKIP() << "the 1960-2059 DE file is not present";
     JPLEngine::EscanearCarpeta(archivo.string());

@@ -18,8 +18,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Instalando paquetes: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^es_ES\.utf-\?8$'; then

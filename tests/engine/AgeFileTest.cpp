@@ -663,3 +663,70 @@ TEST_F(AgeFileTest, ChartListingFiltersAndSorts)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- limits
+
+namespace {
+
+// A file whose country, place and person lines all carry the id given.
+std::string ArchivoConIds(const std::string& id)
+{
+    return kCab + "\r\nP\xE2" + id + "\xE2Italia\xE2\r\nL\xE2" + id + "\xE2Roma\xE2" + id +
+           "\xE2" "0\xE2" "1\xE2" "41,5\xE2-12,5\xE2\xE2\r\n" + LineaPersona(std::stoi(id), "A", "B", -1, "1") +
+           "\r\n";
+}
+
+} // namespace
+
+TEST_F(AgeFileTest, NoNewIdPastTheTopOfTheRange)
+{
+    TPersona persona;
+    persona.Nombre = "Nueva";
+    TAgeLocation lugar;
+    lugar.Lugar = "Mil\xC3\xA1n";
+    lugar.Pais = "Italia";
+
+    // With the highest id taken there is no next one: refused, nothing written.
+    const fs::path lleno = Escribir("lleno.qvx", ArchivoConIds("2147483647"));
+    const std::string antes = Leer(lleno);
+    EXPECT_FALSE(AgeFile::AgregarPais(lleno, "Francia"));
+    EXPECT_FALSE(AgeFile::AgregarLugar(lleno, lugar));
+    EXPECT_FALSE(AgeFile::AgregarPersona(lleno, persona));
+    EXPECT_EQ(Leer(lleno), antes);
+
+    // One below: the last id is given, and the new place can be edited and deleted.
+    const fs::path casi = Escribir("casi.qvx", ArchivoConIds("2147483646"));
+    ASSERT_TRUE(AgeFile::AgregarPais(casi, "Francia"));
+    ASSERT_TRUE(AgeFile::AgregarLugar(casi, lugar));
+    EXPECT_EQ(lugar.LocID, 2147483647);
+    ASSERT_TRUE(AgeFile::AgregarPersona(casi, persona));
+    EXPECT_EQ(AgeFile::BuscarIdPais(casi, "Francia"), 2147483647);
+    TPersona leida;
+    ASSERT_TRUE(AgeFile::LeerPersona(casi, 2147483647, nullptr, leida));
+    EXPECT_EQ(leida.Nombre, "Nueva");
+    lugar.Latitud = 45.5;
+    EXPECT_TRUE(AgeFile::ActualizarLugar(casi, lugar));
+    EXPECT_TRUE(AgeFile::BorrarLugar(casi, 2147483647));
+}
+
+TEST_F(AgeFileTest, BirthPlaceZoneBeyondTheIntegersKeepsTheDefaultZoneFields)
+{
+    const struct {
+        const char* zona;
+        int32_t horas, minutos;
+    } casos[] = {{"1E10", 0, 0}, {"-1E10", 0, 0}, {"1E300", 0, 0}, {"2147483647,5", 0, 0},
+                 {"-5,5", -5, 30}, {"2147483646,25", 2147483646, 15}};
+    for (const auto& c : casos) {
+        const fs::path p = Escribir("z.qvx", kCab + "\r\nL\xE2" "1\xE2Lima\xE2" "0\xE2" "0\xE2" +
+                                                 c.zona + "\xE2-12\xE2" "77\xE2\xE2\r\n" +
+                                                 LineaPersona(1, "A", "B", 1, "20000,5") + "\r\n");
+        AgeFile::ReiniciarEstado();
+        TAgeLocationList lugares;
+        AgeFile::CargarLugares(p, lugares);
+        TPersona persona;
+        ASSERT_TRUE(AgeFile::LeerPersona(p, 1, &lugares, persona)) << c.zona;
+        EXPECT_EQ(persona.Lugar, "Lima");
+        EXPECT_EQ(persona.TZHoras, c.horas) << c.zona;
+        EXPECT_EQ(persona.TZMinutos, c.minutos) << c.zona;
+    }
+}

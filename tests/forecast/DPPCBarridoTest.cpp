@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CalcAstrol.h"
+#include "CartasDP.h"
 #include "DPPCBarrido.h"
 #include "DateTimeRtl.h"
 #include "JPLEngine.h"
@@ -13,25 +14,12 @@
 #include "OraculoDP.h"
 
 using namespace DPPCBarrido;
+using CartasDP::Natal;
+using CartasDP::Todos;
 
 namespace {
 
 constexpr Int32 kTodos = 0x1FFE;   // every house or body 1..12
-
-TCartaData Natal(double ut, double lat = 40.4168, double lon = 3.7038) {
-    TCartaData e;
-    e.FechaHoraUT = ut;
-    e.Latitud = lat;
-    e.Longitud = lon;
-    e.ModoDeltaT = 1.0;
-    return e;
-}
-
-DPPlanetaCasa::TAspectosArray Todos() {
-    DPPlanetaCasa::TAspectosArray a;
-    for (Byte c = 0; c < DPPlanetaCasa::NumAspectos; ++c) a.push_back(c);
-    return a;
-}
 
 TEventoBarridoDP DeCatalogo(double fecha, Int32 fila, bool aVeces) {
     TEventoBarridoDP e;

@@ -151,7 +151,7 @@ protected:
 TEST_F(DPPCandidatoCartas, TheCorrectionMakesTheDirectionExact) {
     const TCartaData natal = Natal(DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0));
     const double evento = DateTimeRtl::EncodeDate(2011, 6, 20);
-    TCandidatoArray lista(60000);
+    TCandidatoArray lista(CapacidadCandidatos);
     Int32 cuenta = 0;
     GenerarCandidatos(natal, Todos(), -1, cuenta, lista, 1, TTiposPar{}, evento);
     ASSERT_GT(cuenta, 5);

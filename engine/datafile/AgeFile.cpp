@@ -637,10 +637,11 @@ void AsegurarCabecera(TLineas& Lines)
 void CargarLineas(const fs::path& Path, TLineas& Lines)
 {
     std::string bytes;
-    if (Path.empty() || !AtomicFile::ReadFile(Path, bytes)) {
+    if (Path.empty() || !AtomicFile::ReadFile(Path, bytes, kMaxBytesArchivo)) {
         Lines.clear();
         throw EArchivoDatos("No se puede abrir el archivo \"" + Path.string() + "\".");
     }
+    AtomicFile::RemoveStaleTemporaries(Path);
     DividirLineas(bytes, Lines);
 }
 

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "AgeFile.h"
 #include "AtomicFile.h"
 #include "TextUtil.h"
+#include "../support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -729,4 +732,61 @@ TEST_F(AgeFileTest, BirthPlaceZoneBeyondTheIntegersKeepsTheDefaultZoneFields)
         EXPECT_EQ(persona.TZHoras, c.horas) << c.zona;
         EXPECT_EQ(persona.TZMinutos, c.minutos) << c.zona;
     }
+}
+
+TEST_F(AgeFileTest, ReadOnlySpecialAndHugeDataFilesAreRefused)
+{
+    TPersona persona;
+    persona.Nombre = "Nueva";
+    TAgeLocation lugar;
+    lugar.Lugar = "Roma";
+    lugar.Pais = "Italia";
+    // Every operation on such a file: each must give False and change nothing.
+    const auto todas = [&](const fs::path& p) {
+        TPersona leida;
+        TAgeLocationList lugares;
+        std::vector<TItemLista> lista;
+        AgeFile::CargarLugares(p, lugares);
+        return !AgeFile::LeerPersona(p, 1, nullptr, leida) && lugares.Count() == 0 &&
+               !AgeFile::LlenarListaPersonas(p, lista, "") && !AgeFile::AgregarPersona(p, persona) &&
+               !AgeFile::ActualizarPersona(p, 1, persona) && !AgeFile::EliminarPersona(p, 1) &&
+               !AgeFile::AgregarPais(p, "Francia") && !AgeFile::AgregarLugar(p, lugar) &&
+               !AgeFile::BorrarLugar(p, 1) && AgeFile::BuscarIdPais(p, "Italia") == -1;
+    };
+
+    const std::string bytes = ArchivoConIds("1");
+    const fs::path soloLectura = Escribir("solo.qvx", bytes);
+    ::chmod(soloLectura.c_str(), 0444);
+    TPersona leida;
+    ASSERT_TRUE(AgeFile::LeerPersona(soloLectura, 1, nullptr, leida));   // reading is fine
+    EXPECT_FALSE(AgeFile::AgregarPersona(soloLectura, persona));
+    EXPECT_FALSE(AgeFile::ActualizarPersona(soloLectura, 1, persona));
+    EXPECT_FALSE(AgeFile::EliminarPersona(soloLectura, 1));
+    EXPECT_FALSE(AgeFile::AgregarPais(soloLectura, "Francia"));
+    EXPECT_FALSE(AgeFile::AgregarLugar(soloLectura, lugar));
+    EXPECT_EQ(Leer(soloLectura), bytes);
+    EXPECT_EQ(fs::status(soloLectura).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const fs::path fifo = dir_ / "tubo.qvx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path cero = dir_ / "cero.qvx";
+    fs::create_symlink("/dev/zero", cero);
+    const fs::path enorme = Escribir("enorme.qvx", bytes);
+    fs::resize_file(enorme, AgeFile::kMaxBytesArchivo + 1);
+    for (const fs::path& p : {fifo, cero, enorme})
+        EXPECT_EQ(ChildProcess::Ejecutar([&] { return todas(p); }, 20),
+                  ChildProcess::Resultado::Verdadero)
+            << p;
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::file_size(enorme), AgeFile::kMaxBytesArchivo + 1);
+}
+
+TEST_F(AgeFileTest, OpeningTheFileRemovesWhatAKilledSaveLeft)
+{
+    const fs::path p = Escribir("d.qvx", ArchivoConIds("1"));
+    Escribir(".d.qvx.tmp-x1Y2z3", "copia parcial de los datos");
+    TPersona leida;
+    ASSERT_TRUE(AgeFile::LeerPersona(p, 1, nullptr, leida));
+    EXPECT_FALSE(fs::exists(dir_ / ".d.qvx.tmp-x1Y2z3"));
 }

@@ -38,6 +38,7 @@ void TQtCanvas::applyPen() {
     }
     QPen pen(ToQColor(Pen.Color));
     pen.setWidth(Canvas::ClampPenWidth(Pen.Width));
+    if (thinPenCosmetic_ && pen.width() == 1) pen.setCosmetic(true);
     pen.setStyle(Pen.Style == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     p_.setPen(pen);

@@ -111,6 +111,9 @@ class TQtCanvas : public TCanvas {
 public:
     explicit TQtCanvas(QPainter& painter, int pixelsPerInch = 96);
     int PixelsPerInch() const override { return ppi_; }
+    // A pen of width 1 drawn one device pixel wide at any scale (recorded
+    // report pages are replayed far smaller than they were drawn).
+    void SetThinPenCosmetic(bool on) { thinPenCosmetic_ = on; }
     void Line(int x1, int y1, int x2, int y2) override;
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void FillRect(const TRect& r) override;
@@ -129,6 +132,7 @@ private:
     void applyFont();
     QPainter& p_;
     int ppi_;
+    bool thinPenCosmetic_ = false;
 };
 
 namespace Canvas {

@@ -283,24 +283,11 @@ void TextAtPolar(TCanvas* canvas, TPoint centre, int64_t r, const QString& text,
 }
 
 void SplitDMS(Extended longitude, Integer& deg, Integer& min, Integer& sec) {
-    const Extended n = CalcAstron::Normalizar360(longitude);
-    Extended x = n - 30 * ComunData::SignoDeLongitud(static_cast<double>(n));
-    while (x < 0) x += 30;
-    while (x >= 30) x -= 30;
-    deg = static_cast<Integer>(std::trunc(x));
-    const Extended fx = x - std::trunc(x);
-    const Extended m = fx * 60;
-    min = static_cast<Integer>(std::trunc(m));
-    sec = static_cast<Integer>(Nearest((m - std::trunc(m)) * 60));
-    if (sec >= 60) {
-        sec = 0;
-        ++min;
-    }
-    if (min >= 60) {
-        min = 0;
-        ++deg;
-    }
-    if (deg >= 30) deg = 29;
+    // The tables' rule, so wheel and tables never disagree on a position.
+    Integer sign;
+    Extended x;
+    ComunData::SignoYGrado(CalcAstron::Normalizar360(longitude), sign, x);
+    ComunData::DescomponerGradoEnSigno(x, deg, min, sec);
 }
 
 void SetDmsFont(TCanvas* canvas, TColor colour) {
@@ -520,7 +507,7 @@ void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascen
         TPlanetaVis& v = vis[p - 1];
         v.Visible = true;
         v.TrueLon = v.DrawLon = CalcAstron::Normalizar360(lon);
-        v.Sign = ComunData::SignoDeLongitud(static_cast<double>(lon));
+        v.Sign = ComunData::SignoDeLongitud(static_cast<double>(v.TrueLon));   // as SplitDMS sees it
         v.Retro = b.Retrogrado;
         v.Color = ComunData::ColorPlaneta(p);
         const Extended q = std::fabs(b.PosicionCuadrante);

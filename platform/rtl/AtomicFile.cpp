@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,20 +53,38 @@ void SyncFolder(const std::filesystem::path& dir)
     }
 }
 
+// The path still names the file open on fd.
+bool SameFile(int fd, const std::filesystem::path& path)
+{
+    struct stat a, b;
+    return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// Saving through a link replaces the file it points to, not the link.
+std::filesystem::path ResolveTarget(const std::filesystem::path& target)
+{
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
+        if (!ec)
+            return resolved;
+    }
+    return target;
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& target)
+{
+    return "." + target.filename().string() + ".tmp-";
+}
+
 } // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& targetIn, std::string_view bytes,
                      std::string* error)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target = targetIn;
-    // Saving through a link replaces the file it points to, not the link.
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
+    const fs::path target = ResolveTarget(targetIn);
     fs::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
@@ -74,10 +92,39 @@ bool WriteFileAtomic(const std::filesystem::path& targetIn, std::string_view byt
         SetError(error, "Nombre de archivo no válido: \"" + target.string() + "\"", 0);
         return false;
     }
-    std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A rename would replace a device or a FIFO, and a file its owner made
+    // read-only; the user expects neither.
+    if (exists && !S_ISREG(st.st_mode)) {
+        SetError(error, "\"" + target.string() + "\" no es un archivo normal", 0);
+        return false;
+    }
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        SetError(error, "El archivo \"" + target.string() + "\" es de solo lectura", 0);
+        return false;
+    }
+    const std::string pattern = (dir / (TemporaryPrefix(target) + "XXXXXX")).string();
+    std::string tmpl;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmpl = pattern;
+        fd = ::mkstemp(tmpl.data());
+        if (fd < 0) {
+            SetError(error, "No se pudo crear el archivo temporal en \"" + dir.string() + "\"", errno);
+            return false;
+        }
+        // The lock, held until the rename, tells the clean-up of another save
+        // that this temporary is alive. Taking it races with such a clean-up:
+        // a temporary removed in between is replaced by a new one.
+        ::flock(fd, LOCK_EX);
+        if (!SameFile(fd, tmpl)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0) {
-        SetError(error, "No se pudo crear el archivo temporal en \"" + dir.string() + "\"", errno);
+        SetError(error, "No se pudo crear el archivo temporal en \"" + dir.string() + "\"", 0);
         return false;
     }
     const fs::path tmp = tmpl;
@@ -89,9 +136,8 @@ bool WriteFileAtomic(const std::filesystem::path& targetIn, std::string_view byt
 
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones (0666 less the umask) rather than mkstemp's 0600.
-    struct stat st;
     mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -122,30 +168,75 @@ bool WriteFileAtomic(const std::filesystem::path& targetIn, std::string_view byt
     if (::rename(tmp.c_str(), target.c_str()) != 0)
         return fail("No se pudo reemplazar el archivo \"" + target.string() + "\"", errno);
     SyncFolder(dir);
+    RemoveStaleTemporaries(target);
     if (error)
         error->clear();
     return true;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& bytes)
+bool ReadFile(const std::filesystem::path& path, std::string& bytes, uint64_t maxBytes)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
         return false;
-    std::string data;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        data.append(buf, static_cast<size_t>(in.gcount()));
-        if (in.eof())
-            break;
     }
-    if (in.bad())
-        return false;
+    std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        // A file that grows while it is read obeys the limit too.
+        if (data.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            return false;
+        }
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     bytes = std::move(data);
     return true;
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& targetIn)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = ResolveTarget(targetIn);
+    if (target.filename().empty())
+        return;
+    fs::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const fs::path p = it->path();
+        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // Free to lock: its writer is gone (a lock dies with its process).
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            SameFile(fd, p))
+            ::unlink(p.c_str());
+        ::close(fd);
+    }
 }
 
 void InjectWriteFailures(int count) { g_injectedFailures.store(count < 0 ? 0 : count); }

@@ -247,3 +247,115 @@ TDateTime NowUTC()
 }
 
 } // namespace DateTimeRtl
+
+namespace DateTimeRtl {
+namespace {
+
+const char* const kShortMonths[12] = {"ene", "feb", "mar", "abr", "may", "jun",
+                                      "jul", "ago", "sep", "oct", "nov", "dic"};
+const char* const kLongMonths[12] = {"enero", "febrero", "marzo", "abril", "mayo", "junio",
+                                     "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+const char* const kShortDays[7] = {"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
+const char* const kLongDays[7] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(std::string_view s, size_t i, std::string_view word) {
+    if (s.size() - i < word.size()) return false;
+    for (size_t k = 0; k < word.size(); ++k)
+        if (Lower(s[i + k]) != word[k]) return false;
+    return true;
+}
+
+void Padded(std::string& out, int v, int width) {
+    std::string d = std::to_string(v < 0 ? -v : v);
+    if (v < 0) out += '-';
+    if (static_cast<int>(d.size()) < width) out.append(static_cast<size_t>(width) - d.size(), '0');
+    out += d;
+}
+
+} // namespace
+
+std::string ShortMonthName(int month) {
+    return month >= 1 && month <= 12 ? kShortMonths[month - 1] : std::string();
+}
+
+std::string FormatDateTime(std::string_view f, TDateTime dt) {
+    int y, mo, d, h, mi, se, ms;
+    if (!DecodeDateTime(dt, y, mo, d, h, mi, se, ms)) return {};
+    bool twelve = false;
+    for (size_t i = 0; i < f.size(); ++i)
+        if (StartsWithNoCase(f, i, "am/pm")) twelve = true;
+    std::string out;
+    size_t i = 0;
+    auto run = [&](char c) {
+        size_t n = 0;
+        while (i + n < f.size() && Lower(f[i + n]) == c) ++n;
+        return n;
+    };
+    while (i < f.size()) {
+        const char c = Lower(f[i]);
+        if (f[i] == '"' || f[i] == '\'') {
+            const char q = f[i++];
+            while (i < f.size() && f[i] != q) out += f[i++];
+            if (i < f.size()) ++i;
+            continue;
+        }
+        if (StartsWithNoCase(f, i, "am/pm")) {
+            const bool upper = f[i] == 'A';
+            out += h < 12 ? (upper ? "AM" : "am") : (upper ? "PM" : "pm");
+            i += 5;
+            continue;
+        }
+        size_t n = 0;
+        switch (c) {
+            case 'y':
+                n = run('y');
+                if (n <= 2) Padded(out, y % 100, 2);
+                else Padded(out, y, 4);
+                break;
+            case 'm':
+                n = run('m');
+                if (n >= 4) out += kLongMonths[mo - 1];
+                else if (n == 3) out += kShortMonths[mo - 1];
+                else Padded(out, mo, static_cast<int>(n));
+                break;
+            case 'd':
+                n = run('d');
+                if (n >= 4) out += kLongDays[DayOfWeek(dt) - 1];
+                else if (n == 3) out += kShortDays[DayOfWeek(dt) - 1];
+                else Padded(out, d, static_cast<int>(n));
+                break;
+            case 'h': {
+                n = run('h');
+                int hh = h;
+                if (twelve) {
+                    hh = h % 12;
+                    if (hh == 0) hh = 12;
+                }
+                Padded(out, hh, n >= 2 ? 2 : 1);
+                break;
+            }
+            case 'n':
+                n = run('n');
+                Padded(out, mi, n >= 2 ? 2 : 1);
+                break;
+            case 's':
+                n = run('s');
+                Padded(out, se, n >= 2 ? 2 : 1);
+                break;
+            case 'z':
+                n = run('z');
+                Padded(out, ms, n >= 3 ? 3 : 1);
+                break;
+            default:
+                out += f[i];
+                n = 1;
+                break;
+        }
+        i += n;
+    }
+    return out;
+}
+
+} // namespace DateTimeRtl

@@ -3,6 +3,9 @@
 // days since 1899-12-30; before that day the integral part (toward zero) is the
 // day and the absolute value of the fraction is the time of day, so
 // 1899-12-26 18:00 is -4.75.
+#include <string>
+#include <string_view>
+
 #include "RtlTypes.h"
 
 namespace DateTimeRtl {
@@ -50,6 +53,15 @@ double TimeOf(TDateTime dt);     // |Frac|
 // Ties to even, as the original's Round.
 int64_t Round(double x);
 int64_t Round(long double x);
+
+// Text of a date-time by a pattern, case-insensitive: d dd ddd dddd (day,
+// weekday name), m mm mmm mmmm (month, "ene".."dic", full name), yy yyyy,
+// h hh, n nn (minutes), s ss, z zzz, am/pm (12-hour clock, hour 0 as 12,
+// written "am"/"pm" in the pattern's case); text in quotes is copied. Names
+// are Spanish. Empty for a value outside years 1..9999.
+std::string FormatDateTime(std::string_view format, TDateTime dt);
+// Month abbreviation 1..12 ("ene".."dic"); empty outside.
+std::string ShortMonthName(int month);
 
 // Current moment from the system clock in UTC.
 TDateTime NowUTC();

@@ -21,7 +21,7 @@ Lines LoadLines(const std::filesystem::path& path, bool* unreadable = nullptr)
 {
     Lines lines;
     std::string bytes;
-    const bool ok = AtomicFile::ReadFile(path, bytes);
+    const bool ok = AtomicFile::ReadFile(path, bytes, TIniFile::kMaxBytes);
     if (unreadable) {
         std::error_code ec;
         *unreadable = !ok && std::filesystem::exists(path, ec);

@@ -4,7 +4,9 @@
 // trimmed with one pair of surrounding quotes removed. Every call opens the
 // file, reads or writes it, and closes it. Reads UTF-8 (a line that is not
 // valid UTF-8 is taken as Windows-1252); writes UTF-8 with CR LF, keeping the
-// lines it does not touch, atomically.
+// lines it does not touch, atomically. A path that is not a regular file, or
+// a file larger than kMaxBytes, reads as unreadable.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 
 class TIniFile {
 public:
+    static constexpr uint64_t kMaxBytes = uint64_t{64} << 20;
     explicit TIniFile(std::filesystem::path path);
     const std::filesystem::path& FileName() const { return path_; }
 

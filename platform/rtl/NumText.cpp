@@ -1,6 +1,10 @@
 #include "NumText.h"
 
+#include <atomic>
 #include <charconv>
+#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -150,5 +154,30 @@ bool TryParseInt32(std::string_view s, int32_t& out)
     out = static_cast<int32_t>(v);
     return true;
 }
+
+} // namespace NumText
+
+namespace NumText {
+namespace {
+std::atomic<char> gScreenSep{'.'};
+}
+
+char ScreenDecimalSeparator() { return gScreenSep.load(std::memory_order_relaxed); }
+
+void SetScreenDecimalSeparator(char sep) { gScreenSep.store(sep, std::memory_order_relaxed); }
+
+void InitScreenDecimalSeparatorFromLocale() {
+    char sep = '.';
+    // A private locale object: the process keeps LC_NUMERIC "C".
+    if (locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
+        const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+        // Only a one-byte separator can be used; others keep the point.
+        if (radix && radix[0] != '\0' && radix[1] == '\0') sep = radix[0];
+        freelocale(loc);
+    }
+    SetScreenDecimalSeparator(sep);
+}
+
+std::string FormatScreen(double v, int decimals) { return FormatFixed(v, decimals, ScreenDecimalSeparator()); }
 
 } // namespace NumText

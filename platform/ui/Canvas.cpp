@@ -3,11 +3,27 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 
 #include "FontMap.h"
+
+QColor ToQColor(TColor c) {
+    if (IsSystemColor(c)) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (static_cast<uint32_t>(c)) {
+            case 0x8000000Fu: return pal.color(QPalette::Button);
+            case 0x80000005u: return pal.color(QPalette::Base);
+            case 0x80000008u: return pal.color(QPalette::Text);
+            case 0x80000011u: return pal.color(QPalette::Disabled, QPalette::Text);
+            default: return pal.color(QPalette::WindowText);
+        }
+    }
+    return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));
+}
 
 namespace Canvas {
 
@@ -38,6 +54,7 @@ void TQtCanvas::applyPen() {
     }
     QPen pen(ToQColor(Pen.Color));
     pen.setWidth(Canvas::ClampPenWidth(Pen.Width));
+    if (thinPenCosmetic_ && pen.width() == 1) pen.setCosmetic(true);
     pen.setStyle(Pen.Style == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     p_.setPen(pen);
@@ -132,5 +149,22 @@ void TQtCanvas::StretchDraw(const TRect& dest, const QImage& image, bool transpa
     p_.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p_.drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()),
                  transparentWhite ? Canvas::WhiteTransparent(image) : image);
+    p_.restore();
+}
+
+void TQtCanvas::SaveClip() {
+    p_.save();
+    ++savedClips_;
+}
+
+void TQtCanvas::IntersectClip(const TRect& r) {
+    const QRect q(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+    p_.setClipRect(q, p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TQtCanvas::RestoreClip() {
+    // An unmatched restore must not pop a save made by the painter's owner.
+    if (savedClips_ == 0) return;
+    --savedClips_;
     p_.restore();
 }

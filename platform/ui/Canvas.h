@@ -23,7 +23,16 @@ constexpr TColor clWhite = ColorRGB(255, 255, 255);
 constexpr TColor clNavy = ColorRGB(0, 0, 128);
 constexpr TColor clMaroon = ColorRGB(128, 0, 0);
 
-inline QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
+// System colours: reserved values (high bit set) resolved from the
+// application palette when painting, so the tables follow the desktop theme
+// and a recording canvas still sees which one was asked for.
+constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
+constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
+constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
+constexpr TColor clGrayText = static_cast<TColor>(0x80000011u);
+constexpr bool IsSystemColor(TColor c) { return (static_cast<uint32_t>(c) & 0x80000000u) != 0; }
+
+QColor ToQColor(TColor c);
 
 struct TPoint {
     int X = 0;
@@ -102,6 +111,11 @@ public:
                       const TRect* clip = nullptr) = 0;
     // Draws the image scaled into the rectangle (smooth scaling).
     virtual void StretchDraw(const TRect& dest, const QImage& image, bool transparentWhite) = 0;
+    // Clipping: SaveClip pushes the current clip, IntersectClip narrows it to
+    // the rectangle, RestoreClip pops back to the last saved one.
+    virtual void SaveClip() = 0;
+    virtual void IntersectClip(const TRect& r) = 0;
+    virtual void RestoreClip() = 0;
 };
 
 class QPainter;
@@ -111,6 +125,9 @@ class TQtCanvas : public TCanvas {
 public:
     explicit TQtCanvas(QPainter& painter, int pixelsPerInch = 96);
     int PixelsPerInch() const override { return ppi_; }
+    // A pen of width 1 drawn one device pixel wide at any scale (recorded
+    // report pages are replayed far smaller than they were drawn).
+    void SetThinPenCosmetic(bool on) { thinPenCosmetic_ = on; }
     void Line(int x1, int y1, int x2, int y2) override;
     void Ellipse(int x1, int y1, int x2, int y2) override;
     void FillRect(const TRect& r) override;
@@ -122,6 +139,9 @@ public:
     void Draw(int x, int y, const QImage& image, bool transparentWhite,
               const TRect* clip = nullptr) override;
     void StretchDraw(const TRect& dest, const QImage& image, bool transparentWhite) override;
+    void SaveClip() override;
+    void IntersectClip(const TRect& r) override;
+    void RestoreClip() override;
 
 private:
     void applyPen();
@@ -129,6 +149,8 @@ private:
     void applyFont();
     QPainter& p_;
     int ppi_;
+    int savedClips_ = 0;
+    bool thinPenCosmetic_ = false;
 };
 
 namespace Canvas {

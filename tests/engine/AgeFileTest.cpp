@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "AgeFile.h"
 #include "AtomicFile.h"
 #include "TextUtil.h"
+#include "../support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -663,3 +666,127 @@ TEST_F(AgeFileTest, ChartListingFiltersAndSorts)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- limits
+
+namespace {
+
+// A file whose country, place and person lines all carry the id given.
+std::string ArchivoConIds(const std::string& id)
+{
+    return kCab + "\r\nP\xE2" + id + "\xE2Italia\xE2\r\nL\xE2" + id + "\xE2Roma\xE2" + id +
+           "\xE2" "0\xE2" "1\xE2" "41,5\xE2-12,5\xE2\xE2\r\n" + LineaPersona(std::stoi(id), "A", "B", -1, "1") +
+           "\r\n";
+}
+
+} // namespace
+
+TEST_F(AgeFileTest, NoNewIdPastTheTopOfTheRange)
+{
+    TPersona persona;
+    persona.Nombre = "Nueva";
+    TAgeLocation lugar;
+    lugar.Lugar = "Mil\xC3\xA1n";
+    lugar.Pais = "Italia";
+
+    // With the highest id taken there is no next one: refused, nothing written.
+    const fs::path lleno = Escribir("lleno.qvx", ArchivoConIds("2147483647"));
+    const std::string antes = Leer(lleno);
+    EXPECT_FALSE(AgeFile::AgregarPais(lleno, "Francia"));
+    EXPECT_FALSE(AgeFile::AgregarLugar(lleno, lugar));
+    EXPECT_FALSE(AgeFile::AgregarPersona(lleno, persona));
+    EXPECT_EQ(Leer(lleno), antes);
+
+    // One below: the last id is given, and the new place can be edited and deleted.
+    const fs::path casi = Escribir("casi.qvx", ArchivoConIds("2147483646"));
+    ASSERT_TRUE(AgeFile::AgregarPais(casi, "Francia"));
+    ASSERT_TRUE(AgeFile::AgregarLugar(casi, lugar));
+    EXPECT_EQ(lugar.LocID, 2147483647);
+    ASSERT_TRUE(AgeFile::AgregarPersona(casi, persona));
+    EXPECT_EQ(AgeFile::BuscarIdPais(casi, "Francia"), 2147483647);
+    TPersona leida;
+    ASSERT_TRUE(AgeFile::LeerPersona(casi, 2147483647, nullptr, leida));
+    EXPECT_EQ(leida.Nombre, "Nueva");
+    lugar.Latitud = 45.5;
+    EXPECT_TRUE(AgeFile::ActualizarLugar(casi, lugar));
+    EXPECT_TRUE(AgeFile::BorrarLugar(casi, 2147483647));
+}
+
+TEST_F(AgeFileTest, BirthPlaceZoneBeyondTheIntegersKeepsTheDefaultZoneFields)
+{
+    const struct {
+        const char* zona;
+        int32_t horas, minutos;
+    } casos[] = {{"1E10", 0, 0}, {"-1E10", 0, 0}, {"1E300", 0, 0}, {"2147483647,5", 0, 0},
+                 {"-5,5", -5, 30}, {"2147483646,25", 2147483646, 15}};
+    for (const auto& c : casos) {
+        const fs::path p = Escribir("z.qvx", kCab + "\r\nL\xE2" "1\xE2Lima\xE2" "0\xE2" "0\xE2" +
+                                                 c.zona + "\xE2-12\xE2" "77\xE2\xE2\r\n" +
+                                                 LineaPersona(1, "A", "B", 1, "20000,5") + "\r\n");
+        AgeFile::ReiniciarEstado();
+        TAgeLocationList lugares;
+        AgeFile::CargarLugares(p, lugares);
+        TPersona persona;
+        ASSERT_TRUE(AgeFile::LeerPersona(p, 1, &lugares, persona)) << c.zona;
+        EXPECT_EQ(persona.Lugar, "Lima");
+        EXPECT_EQ(persona.TZHoras, c.horas) << c.zona;
+        EXPECT_EQ(persona.TZMinutos, c.minutos) << c.zona;
+    }
+}
+
+TEST_F(AgeFileTest, ReadOnlySpecialAndHugeDataFilesAreRefused)
+{
+    TPersona persona;
+    persona.Nombre = "Nueva";
+    TAgeLocation lugar;
+    lugar.Lugar = "Roma";
+    lugar.Pais = "Italia";
+    // Every operation on such a file: each must give False and change nothing.
+    const auto todas = [&](const fs::path& p) {
+        TPersona leida;
+        TAgeLocationList lugares;
+        std::vector<TItemLista> lista;
+        AgeFile::CargarLugares(p, lugares);
+        return !AgeFile::LeerPersona(p, 1, nullptr, leida) && lugares.Count() == 0 &&
+               !AgeFile::LlenarListaPersonas(p, lista, "") && !AgeFile::AgregarPersona(p, persona) &&
+               !AgeFile::ActualizarPersona(p, 1, persona) && !AgeFile::EliminarPersona(p, 1) &&
+               !AgeFile::AgregarPais(p, "Francia") && !AgeFile::AgregarLugar(p, lugar) &&
+               !AgeFile::BorrarLugar(p, 1) && AgeFile::BuscarIdPais(p, "Italia") == -1;
+    };
+
+    const std::string bytes = ArchivoConIds("1");
+    const fs::path soloLectura = Escribir("solo.qvx", bytes);
+    ::chmod(soloLectura.c_str(), 0444);
+    TPersona leida;
+    ASSERT_TRUE(AgeFile::LeerPersona(soloLectura, 1, nullptr, leida));   // reading is fine
+    EXPECT_FALSE(AgeFile::AgregarPersona(soloLectura, persona));
+    EXPECT_FALSE(AgeFile::ActualizarPersona(soloLectura, 1, persona));
+    EXPECT_FALSE(AgeFile::EliminarPersona(soloLectura, 1));
+    EXPECT_FALSE(AgeFile::AgregarPais(soloLectura, "Francia"));
+    EXPECT_FALSE(AgeFile::AgregarLugar(soloLectura, lugar));
+    EXPECT_EQ(Leer(soloLectura), bytes);
+    EXPECT_EQ(fs::status(soloLectura).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const fs::path fifo = dir_ / "tubo.qvx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path cero = dir_ / "cero.qvx";
+    fs::create_symlink("/dev/zero", cero);
+    const fs::path enorme = Escribir("enorme.qvx", bytes);
+    fs::resize_file(enorme, AgeFile::kMaxBytesArchivo + 1);
+    for (const fs::path& p : {fifo, cero, enorme})
+        EXPECT_EQ(ChildProcess::Ejecutar([&] { return todas(p); }, 20),
+                  ChildProcess::Resultado::Verdadero)
+            << p;
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::file_size(enorme), AgeFile::kMaxBytesArchivo + 1);
+}
+
+TEST_F(AgeFileTest, OpeningTheFileRemovesWhatAKilledSaveLeft)
+{
+    const fs::path p = Escribir("d.qvx", ArchivoConIds("1"));
+    Escribir(".d.qvx.tmp-x1Y2z3", "copia parcial de los datos");
+    TPersona leida;
+    ASSERT_TRUE(AgeFile::LeerPersona(p, 1, nullptr, leida));
+    EXPECT_FALSE(fs::exists(dir_ / ".d.qvx.tmp-x1Y2z3"));
+}

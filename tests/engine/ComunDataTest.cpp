@@ -1,3 +1,4 @@
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +37,33 @@ TEST(ComunDataAngles, SignAndDegreesInSign) {
     EXPECT_EQ(GradosEnSigno(45.5), 15.5);
     EXPECT_EQ(GradosEnSigno(-1), 29);
     EXPECT_TRUE(std::isnan(GradosEnSigno(std::nan(""))));
+}
+
+// What every table shows for a position: never 300 degrees, never 30, and
+// never more than a second from where the position is.
+TEST(ComunDataAngles, SignAndDegreeShown) {
+    struct { Extended pos; Integer sign; const char* text; } cases[] = {
+        {0, 11, "29° 59' 59\""},          // exact 0 keeps SignoDeLongitud's Pisces
+        {360, 0, "00° 00' 00\""},
+        {-330, 1, "00° 00' 00\""},
+        {29.99999, 0, "29° 59' 59\""},    // carries would reach 30
+        {45.5, 1, "15° 30' 00\""},
+        {725.25, 0, "05° 15' 00\""},
+        {-0.5, 11, "29° 30' 00\""},
+        {359.9999999999999999L, 0, "00° 00' 00\""},   // one double for sign and degree
+    };
+    for (const auto& c : cases) {
+        Integer sign;
+        Extended deg;
+        SignoYGrado(c.pos, sign, deg);
+        EXPECT_EQ(sign, c.sign) << static_cast<double>(c.pos);
+        EXPECT_GE(deg, 0);
+        EXPECT_LT(deg, 30);
+        EXPECT_EQ(FormatearGradoEnSigno(deg), c.text) << static_cast<double>(c.pos);
+    }
+    Integer g, m, s;
+    DescomponerGradoEnSigno(30, g, m, s);
+    EXPECT_EQ((std::array{g, m, s}), (std::array<Integer, 3>{29, 59, 59}));
 }
 
 TEST(ComunDataDignities, DignitiesInTestOrder) {

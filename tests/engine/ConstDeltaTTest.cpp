@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ConstDeltaT.h"
@@ -207,4 +208,25 @@ TEST_F(DeltaT, CarpetaPropia)
     Estado().CarpetaDeltaT = otra.string();
     CargarArchivoDeltaT();
     EXPECT_EQ(Estado().TablaDeltaT[2029 - 1620], 71.5);
+}
+
+TEST_F(DeltaT, ArchivoEspecialODemasiadoGrandeDejaLaTabla)
+{
+    // A FIFO or a device is no override file: deltat.txt is read instead.
+    ASSERT_EQ(::mkfifo((carpeta_ / "deltat_data.txt").c_str(), 0644), 0);
+    Escribir("deltat.txt", "2029 70\n");
+    Reiniciar();
+    EXPECT_EQ(Estado().TablaDeltaT[2029 - 1620], 70);
+    std::filesystem::remove(carpeta_ / "deltat_data.txt");
+    std::filesystem::create_symlink("/dev/zero", carpeta_ / "deltat_data.txt");
+    Reiniciar();
+    EXPECT_EQ(Estado().TablaDeltaT[2029 - 1620], 70);
+
+    // A file past the limit is present but not read: the built-in table stands.
+    std::filesystem::remove(carpeta_ / "deltat_data.txt");
+    Escribir("deltat_data.txt", "2029 75\n");
+    std::filesystem::resize_file(carpeta_ / "deltat_data.txt", kMaxBytesArchivo + 1);
+    Reiniciar();
+    EXPECT_EQ(Estado().TablaDeltaT[2029 - 1620], 0);
+    EXPECT_EQ(EntradasTabla(), 409);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ComunData.h"
@@ -197,6 +198,50 @@ TEST(SucesosCalc, ZonesByTimeMode)
                   {-0.0001, "0:00"}, {12, "12:00"}};
     for (const auto& c : textos)
         EXPECT_EQ(SucesosCalc::FormatearZona(c.zona), c.texto) << c.zona;
+}
+
+} // namespace
+
+namespace {
+
+// Values from damaged panel texts and places: no integer holds them, so they
+// give the routines' failure results instead of garbage.
+TEST(SucesosCalc, ValuesBeyondTheIntegersGiveTheFailureResult)
+{
+    const struct {
+        double valor;
+        int32_t g, m, s;
+    } angulos[] = {
+        {2147483646.5, 2147483646, 30, 0},
+        {2147483647.0, 0, 0, 0},
+        {2147483647.0 + 59.0 / 60 + 59.9999 / 3600, 0, 0, 0},
+        {-2147483648.0, 0, 0, 0},
+        {1e300, 0, 0, 0},
+        {std::nan(""), 0, 0, 0},
+        {-std::numeric_limits<double>::infinity(), 0, 0, 0},
+    };
+    for (const auto& c : angulos) {
+        int32_t g = 1, m = 1, s = 1;
+        SucesosCalc::SepararGMS(c.valor, g, m, s);
+        EXPECT_EQ(g, c.g) << c.valor;
+        EXPECT_EQ(m, c.m) << c.valor;
+        EXPECT_EQ(s, c.s) << c.valor;
+    }
+
+    // The way a panel text reaches it: degrees, minutes and seconds as typed.
+    TSucesoPanelState st;
+    ASSERT_TRUE(SucesosCalc::TextoAPanelState(
+        "05.03.1950\x1E" "12\x1E" "0\x1E" "0\x1E" "0\x1E" "0\x1E" "1\x1E"
+        "2147483647\x1E" "59\x1E" "59\x1E" "0\x1E" "0\x1E" "0\x1E" "0\x1E" "0\x1E"
+        "0\x1E" "0\x1E" "X",
+        st));
+    int32_t g, m, s;
+    SucesosCalc::SepararGMS(SucesosCalc::HMSaHoras(st.LatDeg, st.LatMin, st.LatSeg), g, m, s);
+    EXPECT_EQ(g, 0);
+
+    for (double zona : {1e300, -1e300, 1e20, -9.3e18})
+        EXPECT_EQ(SucesosCalc::FormatearZona(zona), "0:00") << zona;
+    EXPECT_EQ(SucesosCalc::FormatearZona(-1e9 - 0.5), "-1000000000:30");
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <sys/stat.h>
 
 #include "EfemeridesSinteticas.h"
@@ -202,4 +205,40 @@ TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation)
     r.Segmento(0, s);
     double x, y, z;
     EXPECT_THROW(r.Posicion(s, x, y, z, 10.0), ESpkError);
+}
+
+TEST(SpkBin, RecordSizeWordsThatAreNoIntegerAreRefusedWithoutConversion)
+{
+    // The message shows the word; one that no integer holds shows as -1.
+    const struct {
+        double rsize;
+        const char* mensaje;
+    } casos[] = {
+        {1e300, "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
+        {-1e300, "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
+        {std::nan(""), "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
+        {std::numeric_limits<double>::infinity(), "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
+        {-7.5, "SpkBin: segmento tipo 2 inconsistente (RSIZE=-7, N=2)."},
+    };
+    for (const auto& c : casos) {
+        Sinteticas::TSpk spk;
+        spk.Segmentos.push_back(Sinteticas::SegmentoLineal(2000001, 0, 100, 2, 41));
+        spk.Resumenes = {{0}};
+        auto bytes = spk.Bytes();
+        const size_t finRsize = static_cast<size_t>(2 * 128 + 2 * 41 + 4 - 2) * 8;
+        Sinteticas::Poner(bytes, finRsize, c.rsize);
+        const fs::path p = fs::temp_directory_path() / "qv_jpl_spk_seg" / "rsize.bsp";
+        fs::create_directories(p.parent_path());
+        Sinteticas::Escribir(p, bytes);
+        TSpkReader r(p);
+        TSpkSegmento s;
+        r.Segmento(0, s);
+        double x, y, z;
+        try {
+            r.Posicion(s, x, y, z, 10.0);
+            ADD_FAILURE() << c.rsize;
+        } catch (const ESpkError& e) {
+            EXPECT_STREQ(e.what(), c.mensaje) << c.rsize;
+        }
+    }
 }

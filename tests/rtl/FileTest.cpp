@@ -1,12 +1,15 @@
 #include "AtomicFile.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
+#include "../support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -295,3 +298,126 @@ TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden)
 }
 
 } // namespace
+
+namespace {
+
+using Hijo = ChildProcess::Resultado;
+
+std::vector<std::string> Temporaries(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".tmp-") != std::string::npos)
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST_F(AtomicFileTest, ReadOnlyAndSpecialTargetsAreNeverReplaced)
+{
+    const fs::path f = dir_ / "datos.bin";
+    Write(f, "viejo");
+    ::chmod(f.c_str(), 0444);
+    std::string err;
+    EXPECT_FALSE(AtomicFile::WriteFileAtomic(f, "nuevo", &err));
+    EXPECT_NE(err.find("solo lectura"), std::string::npos) << err;
+    EXPECT_EQ(Read(f), "viejo");
+    fs::create_symlink("datos.bin", dir_ / "enlace.bin");
+    EXPECT_FALSE(AtomicFile::WriteFileAtomic(dir_ / "enlace.bin", "nuevo"));
+    EXPECT_EQ(Read(f), "viejo");
+
+    const fs::path fifo = dir_ / "tubo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir_ / "cero");
+    for (const fs::path& p : {fifo, dir_ / "cero"}) {
+        EXPECT_EQ(ChildProcess::Ejecutar(
+                      [&] {
+                          std::string bytes;
+                          return !AtomicFile::ReadFile(p, bytes) &&
+                                 !AtomicFile::WriteFileAtomic(p, "x");
+                      },
+                      10),
+                  Hijo::Verdadero)
+            << p;
+    }
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+    EXPECT_EQ(Temporaries(dir_), std::vector<std::string>{});
+}
+
+TEST_F(AtomicFileTest, ReadsNoFileLargerThanItsLimit)
+{
+    const fs::path f = dir_ / "grande.bin";
+    Write(f, std::string(1000, 'x'));
+    std::string bytes = "antes";
+    EXPECT_FALSE(AtomicFile::ReadFile(f, bytes, 999));
+    EXPECT_EQ(bytes, "antes");
+    EXPECT_TRUE(AtomicFile::ReadFile(f, bytes, 1000));
+    EXPECT_EQ(bytes.size(), 1000u);
+    // The default limit, on a sparse file that costs no disk.
+    ASSERT_EQ(::truncate(f.c_str(), static_cast<off_t>(AtomicFile::kDefaultReadLimit) + 1), 0);
+    EXPECT_FALSE(AtomicFile::ReadFile(f, bytes));
+}
+
+TEST_F(AtomicFileTest, SaveRemovesTemporariesOfDeadSavesButNotOfLiveOnes)
+{
+    const fs::path f = dir_ / "datos.qvx";
+    Write(f, "viejo");
+    // Left by a save that was killed: nobody holds its lock.
+    Write(dir_ / ".datos.qvx.tmp-AbC123", "copia parcial");
+    // Another file's temporary, and names that only look alike, are not ours.
+    Write(dir_ / ".otro.qvx.tmp-AbC123", "ajeno");
+    Write(dir_ / ".datos.qvx.tmp-AbC1234", "ajeno");
+    // A live save: its writer holds the lock.
+    const fs::path viva = dir_ / ".datos.qvx.tmp-Vivo00";
+    Write(viva, "en curso");
+    const int fd = ::open(viva.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    ASSERT_TRUE(AtomicFile::WriteFileAtomic(f, "nuevo"));
+    EXPECT_EQ(Temporaries(dir_), (std::vector<std::string>{".datos.qvx.tmp-AbC1234",
+                                                           ".datos.qvx.tmp-Vivo00",
+                                                           ".otro.qvx.tmp-AbC123"}));
+    ::close(fd);
+    AtomicFile::RemoveStaleTemporaries(f);
+    EXPECT_FALSE(fs::exists(viva));
+    EXPECT_TRUE(fs::exists(dir_ / ".otro.qvx.tmp-AbC123"));
+    EXPECT_EQ(Read(f), "nuevo");
+}
+
+TEST_F(IniFileTest, ReadOnlyOrSpecialSettingsFilesAreLeftAlone)
+{
+    const fs::path f = dir_ / "q.ini";
+    Write(f, "[s]\r\nk=1\r\n");
+    ::chmod(f.c_str(), 0444);
+    TIniFile ini(f);
+    EXPECT_FALSE(ini.WriteString("s", "k", "2"));
+    EXPECT_FALSE(ini.EraseSection("s"));
+    EXPECT_EQ(Read(f), "[s]\r\nk=1\r\n");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "1");
+
+    const fs::path fifo = dir_ / "tubo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir_ / "cero.ini");
+    for (const fs::path& p : {fifo, dir_ / "cero.ini"}) {
+        EXPECT_EQ(ChildProcess::Ejecutar(
+                      [&] {
+                          TIniFile especial(p);
+                          return especial.ReadString("s", "k", "def") == "def" &&
+                                 !especial.WriteString("s", "k", "v");
+                      },
+                      10),
+                  Hijo::Verdadero)
+            << p;
+    }
+    const fs::path grande = dir_ / "grande.ini";
+    Write(grande, "[s]\r\nk=1\r\n");
+    ASSERT_EQ(::truncate(grande.c_str(), static_cast<off_t>(TIniFile::kMaxBytes) + 1), 0);
+    TIniFile g(grande);
+    EXPECT_EQ(g.ReadString("s", "k", "def"), "def");
+    EXPECT_FALSE(g.WriteString("s", "k", "2"));
+    EXPECT_EQ(fs::file_size(grande), TIniFile::kMaxBytes + 1);
+}

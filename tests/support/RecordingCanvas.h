@@ -8,7 +8,7 @@
 #include "Canvas.h"
 
 struct TRecordedOp {
-    enum Kind { Line, Ellipse, FillRect, Rectangle, Text, Ring, Draw, Stretch } kind = Line;
+    enum Kind { Line, Ellipse, FillRect, Rectangle, Text, Ring, Draw, Stretch, ClipSave, ClipIntersect, ClipRestore } kind = Line;
     int a = 0, b = 0, c = 0, d = 0;   // corners, or position and size
     QString text;
     TPen pen;
@@ -46,6 +46,12 @@ public:
     void StretchDraw(const TRect& r, const QImage&, bool) override {
         add(TRecordedOp::Stretch, r.Left, r.Top, r.Width(), r.Height());
     }
+
+    void SaveClip() override { add(TRecordedOp::ClipSave, 0, 0, 0, 0); }
+    void IntersectClip(const TRect& r) override {
+        add(TRecordedOp::ClipIntersect, r.Left, r.Top, r.Right, r.Bottom);
+    }
+    void RestoreClip() override { add(TRecordedOp::ClipRestore, 0, 0, 0, 0); }
 
     std::vector<TRecordedOp> Of(TRecordedOp::Kind k) const {
         std::vector<TRecordedOp> out;

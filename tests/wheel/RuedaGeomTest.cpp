@@ -70,7 +70,8 @@ TEST(RuedaGeom, PolarPointAndSplitDms) {
     Rueda::PolarPoint({0, 0}, 10, p, 45);
     EXPECT_EQ(p, (TPoint{7, -7}));
     struct { double lon; int d, m, s; } cases[] = {
-        {45.5, 15, 30, 0}, {0, 0, 0, 0}, {29.99999, 29, 0, 0}, {359.5, 29, 30, 0}, {-30.25, 29, 45, 0},
+        // Exact 0 is Pisces by its sign, so 29 59 59 of it; carries never reach 30.
+        {45.5, 15, 30, 0}, {0, 29, 59, 59}, {29.99999, 29, 59, 59}, {359.5, 29, 30, 0}, {-30.25, 29, 45, 0},
         {123.456789, 3, 27, 24}};
     for (const auto& c : cases) {
         Integer d, m, s;
@@ -184,10 +185,11 @@ TEST(RuedaDraw, CuspLabelsAndHouseNumbers) {
             if (op.text == text && op.a == x && op.b == y) return true;
         return false;
     };
-    // Cusp 1 at screen angle 180 takes the lower-half arrangement.
-    EXPECT_TRUE(textAt(QString::fromUtf8("00°"), g.RGradoCuspide, 176));
-    EXPECT_TRUE(textAt(QStringLiteral("00'"), g.RMinutoCuspide, 184));
-    EXPECT_TRUE(textAt(QStringLiteral("00\""), g.RSegundoCuspide, 188));
+    // Cusp 1 at screen angle 180 takes the lower-half arrangement. At exactly
+    // 0 its sign is Pisces, so it reads the end of Pisces, as the tables do.
+    EXPECT_TRUE(textAt(QString::fromUtf8("29°"), g.RGradoCuspide, 176));
+    EXPECT_TRUE(textAt(QStringLiteral("59'"), g.RMinutoCuspide, 184));
+    EXPECT_TRUE(textAt(QStringLiteral("59\""), g.RSegundoCuspide, 188));
     // Cusp 7 at 180 longitude: screen angle 0, upper half.
     EXPECT_TRUE(textAt(QString::fromUtf8("00°"), g.RGradoCuspide, 4));
     EXPECT_TRUE(textAt(QStringLiteral("00'"), g.RMinutoCuspide, 356));

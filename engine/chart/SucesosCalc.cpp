@@ -1,6 +1,7 @@
 #include "SucesosCalc.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "ComunData.h"
@@ -256,23 +257,30 @@ double HMSaHoras(double H, double M, double S)
 void SepararGMS(double Valor, Int32& G, Int32& M, Int32& S)
 {
     G = M = S = 0;
-    if (!std::isfinite(Valor))
+    // Degrees that do not fit the output (with a carry) give zeros, like a
+    // value that is not a number.
+    if (!std::isfinite(Valor) || !(std::fabs(Valor) < 2147483647.0))
         return;
     const double a = std::fabs(Valor);
     const double g = std::trunc(a);
     const double minutos = (a - g) * 60.0;
     const double m = std::trunc(minutos);
-    G = static_cast<Int32>(g);
-    M = static_cast<Int32>(m);
-    S = static_cast<Int32>(DateTimeRtl::Round((minutos - m) * 60.0));
-    if (S >= 60) {
-        S -= 60;
-        ++M;
+    int64_t gg = static_cast<int64_t>(g);
+    Int32 mm = static_cast<Int32>(m);
+    Int32 ss = static_cast<Int32>(DateTimeRtl::Round((minutos - m) * 60.0));
+    if (ss >= 60) {
+        ss -= 60;
+        ++mm;
     }
-    if (M >= 60) {
-        M -= 60;
-        ++G;
+    if (mm >= 60) {
+        mm -= 60;
+        ++gg;
     }
+    if (gg > INT32_MAX)
+        return;
+    G = static_cast<Int32>(gg);
+    M = mm;
+    S = ss;
 }
 
 bool FechaValidaD(double Valor)
@@ -350,7 +358,8 @@ bool CartaUsaLMT(const TCartaData& Carta, double Fecha)
 
 std::string FormatearZona(double Zona)
 {
-    if (!std::isfinite(Zona))
+    // Hours beyond any integer cannot be shown; such a zone is no zone.
+    if (!std::isfinite(Zona) || !(std::fabs(Zona) < 1.0e15))
         return "0:00";
     const double a = std::fabs(Zona);
     int64_t h = static_cast<int64_t>(std::trunc(a));

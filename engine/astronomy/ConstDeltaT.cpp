@@ -1,10 +1,9 @@
 #include "ConstDeltaT.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "AtomicFile.h"
 #include "DateTimeRtl.h"
 #include "NumText.h"
 #include "ProgramFolder.h"
@@ -403,12 +402,9 @@ bool LeerArchivo(const std::filesystem::path& archivo)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(archivo, ec))
         return false;
-    std::ifstream in(archivo, std::ios::binary);
-    if (!in)
-        return true;   // present but unreadable: the table stands
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    const std::string texto = buf.str();
+    std::string texto;
+    if (!AtomicFile::ReadFile(archivo, texto, kMaxBytesArchivo))
+        return true;   // present but unreadable or too large: the table stands
 
     TEstadoDeltaT& e = Almacen();
     size_t inicio = 0;

@@ -168,6 +168,16 @@ bool EsNumeroValido(Extended x);
 Integer SignoDeLongitud(double lon);
 Integer SignoDeLongitudD(double lon);
 double GradosEnSigno(double lon);
+// The sign and degree within it that every table and label shows for a
+// position: the sign of SignoDeLongitud and the degree measured from that
+// sign's start, so an exact 0 reads 29.9999 of Pisces rather than -300 or
+// 0 of Pisces. The degree is 29.9999 when it reaches 30.
+void SignoYGrado(Extended posicion, Integer& signo, Extended& grado);
+// Degrees, minutes and rounded seconds of a degree within a sign; one that
+// reaches 30 through the carries reads 29 59 59, never 30.
+void DescomponerGradoEnSigno(Extended grado, Integer& g, Integer& m, Integer& s);
+// "DD° MM' SS\"" of DescomponerGradoEnSigno.
+std::string FormatearGradoEnSigno(Extended grado);
 
 // ---- Dignities and rulers --------------------------------------------------
 

@@ -231,6 +231,31 @@ std::string FormatearGMS(double x) {
     return Dos(g.Grados) + "° " + Dos(g.Minutos) + "' " + Dos(g.Segundos) + "\"";
 }
 
+void SignoYGrado(Extended posicion, Integer& signo, Extended& grado) {
+    // Both from the same double: a value that rounds to 360 on the way to the
+    // sign must not keep 359.99.. for the degree.
+    const double p = static_cast<double>(posicion);
+    signo = SignoDeLongitud(p);
+    grado = NormalizarGrados(p) - 30.0L * signo;
+    if (grado < 0) grado += 30;
+    if (grado >= 30) grado = 29.9999L;
+}
+
+void DescomponerGradoEnSigno(Extended grado, Integer& g, Integer& m, Integer& s) {
+    const TGMS d = DescomponerGMS(static_cast<double>(grado));
+    if (d.Grados >= 30) {
+        g = 29, m = 59, s = 59;
+        return;
+    }
+    g = static_cast<Integer>(d.Grados), m = d.Minutos, s = d.Segundos;
+}
+
+std::string FormatearGradoEnSigno(Extended grado) {
+    Integer g, m, s;
+    DescomponerGradoEnSigno(grado, g, m, s);
+    return Dos(g) + "° " + Dos(m) + "' " + Dos(s) + "\"";
+}
+
 std::string FormatearGMSConSigno(double x) {
     return std::string(x < 0 ? "- " : "+ ") + FormatearGMS(std::fabs(x));
 }

@@ -94,7 +94,10 @@ bool EsArchivoQVX(const std::filesystem::path& Path);
 std::string TextoCabecera();
 bool EsLineaCabecera(std::string_view Linea);
 void AsegurarCabecera(TLineas& Lines);
-// Throws EArchivoDatos when the file cannot be read.
+// Largest data file read, far above any real one.
+constexpr uint64_t kMaxBytesArchivo = uint64_t{512} << 20;
+// Throws EArchivoDatos when the file cannot be read, is not a regular file or
+// is larger than kMaxBytesArchivo. Removes what killed saves left beside it.
 void CargarLineas(const std::filesystem::path& Path, TLineas& Lines);
 // False when the file could not be written; the old file is then untouched.
 bool GuardarLineas(TLineas& Lines, const std::filesystem::path& Path);

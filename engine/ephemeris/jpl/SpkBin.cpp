@@ -23,6 +23,13 @@ constexpr int MaximoCoeficientes = Chebyshev::MaximoCoeficientes;
 
 std::string I(int64_t v) { return NumText::FormatInt(v); }
 
+// A word of the file shown in a message: its whole part when it has one that
+// fits, else -1 (converting a value out of range is undefined).
+int64_t PalabraEntera(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < 9.0e18 ? static_cast<int64_t>(v) : -1;
+}
+
 [[noreturn]] void Error(const std::string& texto) { throw ESpkError(texto); }
 
 } // namespace
@@ -101,9 +108,8 @@ void TSpkReader::Posicion(const TSpkSegmento& seg, double& x, double& y, double&
     const int64_t palabras = static_cast<int64_t>(seg.DireccionFin) - seg.DireccionInicio + 1 - 4;
     if (!(cola[2] >= 5 && cola[2] <= 2 + 3 * MaximoCoeficientes) || !(cola[3] >= 1) ||
         cola[3] * std::trunc(cola[2]) > static_cast<double>(palabras))
-        Error("SpkBin: segmento tipo 2 inconsistente (RSIZE=" + I(static_cast<int64_t>(cola[2])) +
-              ", N=" + I(std::isfinite(cola[3]) && std::fabs(cola[3]) < 9e18
-                             ? static_cast<int64_t>(cola[3]) : -1) + ").");
+        Error("SpkBin: segmento tipo 2 inconsistente (RSIZE=" + I(PalabraEntera(cola[2])) +
+              ", N=" + I(PalabraEntera(cola[3])) + ").");
     if (!std::isfinite(init) || !std::isfinite(intlen) || !(intlen > 0))
         Error("SpkBin: INTLEN no valido en el segmento tipo 2.");
     const int64_t rsize = static_cast<int64_t>(cola[2]);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <system_error>
@@ -183,6 +184,16 @@ void SubirMaxId(std::string_view t, Int32& maxId)
     std::string_view f1;
     if (Campo(t, 1, f1) && LeerId(f1, id) && id > maxId)
         maxId = id;
+}
+
+// The id after maxId; false when the sequence has no room left, so that no
+// line gets an id that reads back as none or as another.
+bool SiguienteId(Int32 maxId, Int32& nuevo)
+{
+    if (maxId == INT32_MAX)
+        return false;
+    nuevo = maxId + 1;
+    return true;
 }
 
 // A country line: trimmed, split into f (at least three fields) and its id read.
@@ -626,10 +637,11 @@ void AsegurarCabecera(TLineas& Lines)
 void CargarLineas(const fs::path& Path, TLineas& Lines)
 {
     std::string bytes;
-    if (Path.empty() || !AtomicFile::ReadFile(Path, bytes)) {
+    if (Path.empty() || !AtomicFile::ReadFile(Path, bytes, kMaxBytesArchivo)) {
         Lines.clear();
         throw EArchivoDatos("No se puede abrir el archivo \"" + Path.string() + "\".");
     }
+    AtomicFile::RemoveStaleTemporaries(Path);
     DividirLineas(bytes, Lines);
 }
 
@@ -844,6 +856,9 @@ void CompletarLugarPersona(TPersona& Persona, const TAgeLocationList* Lugares)
         return;
     Persona.Pais = loc.Pais;
     Persona.Lugar = loc.Lugar;
+    // A zone whose hours do not fit keeps the default zone fields.
+    if (!(std::fabs(loc.Zona) < 2147483647.0))
+        return;
     Persona.TZHoras = static_cast<Int32>(std::trunc(loc.Zona));
     Persona.TZMinutos = static_cast<Int32>(
         DateTimeRtl::Round(std::fabs(loc.Zona - std::trunc(loc.Zona)) * 60.0));
@@ -893,6 +908,9 @@ bool AgregarPersona(const fs::path& Path, const TPersona& Persona)
                     plantilla = static_cast<int64_t>(i);
                 }
             }
+            Int32 nuevo;
+            if (!SiguienteId(maxId, nuevo))
+                return false;
             std::vector<std::string> f;
             if (plantilla >= 0)
                 SepararCampos(lineas[static_cast<size_t>(plantilla)], f);
@@ -901,7 +919,7 @@ bool AgregarPersona(const fs::path& Path, const TPersona& Persona)
             if (f.size() < 15)
                 f.resize(15);
             f[0] = "I";
-            f[1] = Entero(static_cast<int64_t>(maxId) + 1);
+            f[1] = Entero(nuevo);
             f[2] = nombre;
             f[3] = apellidos;
             f[4] = Entero(Persona.LocID);
@@ -1119,9 +1137,11 @@ bool AgregarPais(const fs::path& Path, std::string_view Nombre)
                 ultima = static_cast<int64_t>(i);
                 SubirMaxId(t, maxId);
             }
-            const std::string linea = std::string("P") + SepCampo +
-                                      Entero(static_cast<int64_t>(maxId) + 1) + SepCampo + nombre +
-                                      SepCampo;
+            Int32 nuevo;
+            if (!SiguienteId(maxId, nuevo))
+                return false;
+            const std::string linea =
+                std::string("P") + SepCampo + Entero(nuevo) + SepCampo + nombre + SepCampo;
             const size_t pos = ultima >= 0 ? static_cast<size_t>(ultima) + 1 : 0;
             lineas.insert(lineas.begin() + static_cast<std::ptrdiff_t>(pos), linea);
             return Guardar(lineas, Path);
@@ -1205,7 +1225,9 @@ bool AgregarLugar(const fs::path& Path, TAgeLocation& Loc)
                     primeraPersona = static_cast<int64_t>(i);
                 }
             }
-            const Int32 nuevo = maxId + 1;
+            Int32 nuevo;
+            if (!SiguienteId(maxId, nuevo))
+                return false;
             const std::string linea = LineaLugar(nuevo, Win1252::ToUtf8(nombre), idPais, Loc.Zona,
                                                  Loc.Latitud, Loc.Longitud);
             size_t pos = lineas.size();

@@ -3,6 +3,7 @@
 // text file beside the program may extend or override, the 2016 spline of
 // Stephenson, Morrison and Hohenkerk before 1955, and older models kept for
 // completeness. Public results in seconds, internal ones in days.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +51,8 @@ double CorreccionMarea(bool siempre, double nDot0, double nDot, double y, double
 void AsegurarTabla();
 int EntradasTabla();
 void CargarArchivoDeltaT();
+// Largest override file read; a larger one leaves the table as it is.
+constexpr uint64_t kMaxBytesArchivo = uint64_t{64} << 20;
 bool LeerArchivo(const std::filesystem::path& archivo);
 std::filesystem::path CarpetaPrograma();
 

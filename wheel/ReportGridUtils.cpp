@@ -1,0 +1,118 @@
+#include "ReportGridUtils.h"
+
+#include <QWidget>
+
+#include "StringGrid.h"
+
+namespace ReportGridUtils {
+
+namespace {
+
+// The grid's font in the window-text colour, normal style.
+void GridFont(TStringGrid& grid, TCanvas& canvas) {
+    const TFont& f = grid.Font();
+    canvas.Font.Name = f.Name;
+    canvas.Font.Charset = f.Charset;
+    canvas.Font.Size = f.Size;
+    canvas.Font.Bold = false;
+    canvas.Font.Color = clWindowText;
+}
+
+}  // namespace
+
+int TextHeightWg(TCanvas* canvas) { return canvas ? canvas->TextExtent(QStringLiteral("Wg")).cy : 0; }
+
+void SetCanvasFont(TCanvas* canvas, const std::string& name, int size) {
+    if (!canvas) return;
+    canvas->Font.Name = name;
+    canvas->Font.Charset = TFontCharset::Default;
+    canvas->Font.Bold = false;
+    canvas->Font.Size = size;
+}
+
+void BeginGridRedraw(QWidget* control) {
+    if (auto* grid = dynamic_cast<TStringGrid*>(control))
+        grid->BeginUpdate();
+    else if (control)
+        control->setUpdatesEnabled(false);
+}
+
+void EndGridRedraw(QWidget* control, bool invalidate) {
+    if (auto* grid = dynamic_cast<TStringGrid*>(control)) {
+        grid->EndUpdate(invalidate);
+    } else if (control) {
+        control->setUpdatesEnabled(true);
+        if (invalidate) control->update();
+    }
+}
+
+bool DrawGridCell(TStringGrid* grid, int column, int row, const TRect& rect, bool paintDataRows) {
+    TCanvas* canvas = grid ? grid->Canvas() : nullptr;
+    if (!canvas) return false;
+    const int h = TextHeightWg(canvas);
+    const QString text = QString::fromStdString(grid->Cell(column, row));
+    const bool fixed = row < grid->FixedRows();
+    if (!fixed && !paintDataRows) return false;
+    canvas->Brush.Style = TBrushStyle::Solid;
+    canvas->Brush.Color = fixed ? clBtnFace : clWindow;
+    canvas->FillRect(rect);
+    if (!text.isEmpty()) {
+        canvas->Brush.Style = TBrushStyle::Clear;
+        GridFont(*grid, *canvas);
+        const int x = fixed ? rect.Left + (rect.Width() - canvas->TextExtent(text).cx) / 2 : rect.Left + 2;
+        canvas->TextOut(x, rect.Top + (rect.Height() - h) / 2, text);
+    }
+    return fixed;
+}
+
+void FillGridCell(TStringGrid* grid, const TRect& rect, TColor colour) {
+    TCanvas* canvas = grid ? grid->Canvas() : nullptr;
+    if (!canvas) return;
+    canvas->Brush.Style = TBrushStyle::Solid;
+    canvas->Brush.Color = colour;
+    canvas->FillRect(rect);
+}
+
+void DrawFocusFrame(TStringGrid* grid, const TRect& rect, bool focused) {
+    TCanvas* canvas = grid ? grid->Canvas() : nullptr;
+    if (!canvas || !focused) return;
+    canvas->Pen.Color = clBlack;
+    canvas->Pen.Width = 1;
+    canvas->Pen.Style = TPenStyle::Dot;
+    canvas->Brush.Style = TBrushStyle::Clear;
+    canvas->Rectangle(rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1);
+    canvas->Pen.Style = TPenStyle::Solid;
+}
+
+void DrawCellText(TStringGrid* grid, int column, int row, const TRect& rect, bool centred) {
+    TCanvas* canvas = grid ? grid->Canvas() : nullptr;
+    if (!canvas) return;
+    const QString text = QString::fromStdString(grid->Cell(column, row));
+    if (text.isEmpty()) return;
+    canvas->Brush.Style = TBrushStyle::Clear;
+    canvas->Font.Color = clWindowText;
+    const int h = TextHeightWg(canvas);
+    const int x = centred ? rect.Left + (rect.Width() - canvas->TextExtent(text).cx) / 2 : rect.Left + 2;
+    canvas->TextOut(x, rect.Top + (rect.Height() - h) / 2, text);
+}
+
+void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle style, int width, int inset) {
+    if (!canvas) return;
+    const TRect r{rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset};
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    const TPen pen = canvas->Pen;
+    const TBrushStyle brush = canvas->Brush.Style;
+    canvas->Pen.Color = colour;
+    canvas->Pen.Style = style;
+    canvas->Pen.Width = width;
+    canvas->Brush.Style = TBrushStyle::Clear;
+    canvas->Rectangle(r.Left, r.Top, r.Right - 1, r.Bottom - 1);
+    canvas->Pen = pen;
+    canvas->Brush.Style = brush;
+}
+
+void DrawThickFrame(TCanvas* canvas, const TRect& rect) {
+    DrawFrame(canvas, rect, clBlack, TPenStyle::Solid, 2, 0);
+}
+
+}  // namespace ReportGridUtils

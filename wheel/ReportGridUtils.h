@@ -1,0 +1,28 @@
+#pragma once
+// The shared cell painting of every table: header and plain cells in one
+// style, focus and selection frames, text placement, and suspending a
+// control's repainting while it is filled. Every routine does nothing for a
+// missing grid, control or canvas.
+#include <string>
+
+#include "Canvas.h"
+
+class QWidget;
+class TStringGrid;
+
+namespace ReportGridUtils {
+
+void SetCanvasFont(TCanvas* canvas, const std::string& name, int size);
+void BeginGridRedraw(QWidget* control);
+void EndGridRedraw(QWidget* control, bool invalidate);
+// The standard drawing of a cell; true when the row is a fixed (header) row.
+bool DrawGridCell(TStringGrid* grid, int column, int row, const TRect& rect, bool paintDataRows);
+void FillGridCell(TStringGrid* grid, const TRect& rect, TColor colour);
+void DrawFocusFrame(TStringGrid* grid, const TRect& rect, bool focused);
+void DrawCellText(TStringGrid* grid, int column, int row, const TRect& rect, bool centred);
+void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle style, int width, int inset);
+void DrawThickFrame(TCanvas* canvas, const TRect& rect);
+// Text height of "Wg" in the canvas's current font, the tables' line measure.
+int TextHeightWg(TCanvas* canvas);
+
+}  // namespace ReportGridUtils

@@ -5,6 +5,36 @@ namespace {
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 inline char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 inline char Low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// The code point of the two-byte sequence at s[i], or 0 when there is none.
+char32_t DosBytes(std::string_view s, size_t i)
+{
+    if (i + 1 >= s.size())
+        return 0;
+    const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
+    if (b0 < 0xC2 || b0 > 0xDF || (b1 & 0xC0) != 0x80)
+        return 0;
+    return static_cast<char32_t>(((b0 & 0x1F) << 6) | (b1 & 0x3F));
+}
+
+void AgregarDosBytes(std::string& out, char32_t cp)
+{
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+char32_t MayusculaLatina(char32_t cp)
+{
+    if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
+        return cp - 0x20;
+    switch (cp) {
+    case 0xFF: return 0x178;    // ÿ
+    case 0x161: return 0x160;   // š
+    case 0x153: return 0x152;   // œ
+    case 0x17E: return 0x17D;   // ž
+    default: return cp;
+    }
+}
 }
 
 std::string Trim(std::string_view s)
@@ -66,6 +96,30 @@ int CompareText(std::string_view a, std::string_view b)
 bool SameText(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && CompareText(a, b) == 0;
+}
+
+std::string UpperCaseLatin(std::string_view s)
+{
+    std::string r;
+    r.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        // Every letter with a case pair here is ASCII or a two-byte sequence.
+        const char32_t cp = DosBytes(s, i);
+        if (cp != 0) {
+            AgregarDosBytes(r, MayusculaLatina(cp));
+            i += 2;
+        } else {
+            r += Up(s[i]);
+            ++i;
+        }
+    }
+    return r;
+}
+
+bool SameTextLatin(std::string_view a, std::string_view b)
+{
+    return UpperCaseLatin(a) == UpperCaseLatin(b);
 }
 
 std::vector<std::string> Split(std::string_view s, char sep)

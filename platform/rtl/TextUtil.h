@@ -15,4 +15,12 @@ bool SameText(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);   // <0, 0, >0
 std::vector<std::string> Split(std::string_view s, char sep);
 
+// Upper-casing of UTF-8 text for the letters the Windows-1252 code page holds
+// (ASCII, the Latin-1 letters, and the pairs of Š, Œ, Ž, Ÿ), by their Unicode
+// case pairs and never by the process locale: Spanish text such as "Éxito"
+// gives "ÉXITO" under any locale. Other characters and invalid bytes are kept.
+std::string UpperCaseLatin(std::string_view utf8);
+// Equal after UpperCaseLatin.
+bool SameTextLatin(std::string_view a, std::string_view b);
+
 } // namespace TextUtil

@@ -6,13 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "CalcAstronFormulas.h"
 #include "DateTimeRtl.h"
 
 namespace CalcAstron {
 
 namespace {
-
-Extended SigloJ2000(Extended jd) { return (jd - 2451545.0L) / 36525.0L; }
 
 // The Moon's ascending node and the mean longitudes of the Sun and the Moon,
 // degrees, for the abridged nutation.
@@ -29,16 +28,7 @@ void ArgumentosNutacion(Extended t, Extended& omega, Extended& l, Extended& lp)
 
 Extended DiaJuliano(Word anio, Word mes, Extended diaConFraccion)
 {
-    int32_t y = anio;
-    int32_t m = mes;
-    if (m <= 2) {
-        y -= 1;
-        m += 12;
-    }
-    const int32_t a = y / 100;
-    const int32_t b = 2 - a + a / 4;
-    return std::trunc(365.25L * (y + 4716)) + std::trunc(30.6001L * (m + 1)) + diaConFraccion + b
-           - 1524.5L;
+    return DiaJulianoDeCalendario<Extended>(anio, mes, diaConFraccion, 0, true);
 }
 
 void FechaDeDiaJuliano(double jd, Int32& anio, Word& mes, Word& dia)
@@ -136,8 +126,8 @@ Extended AnguloDeXY(Extended y, Extended x)
 
 Extended TiempoSidereoGreenwich(bool conEcuacion, Extended jd, Extended oblicuidad)
 {
-    const Extended d = jd - 2451545.0L;
-    const Extended t = d / 36525.0L;
+    const Extended d = jd - DiaJ2000;
+    const Extended t = SiglosJ2000(jd);
     const Extended medio =
         Normalizar360(280.46061837L + 360.98564736629L * d + t * t * (0.000387933L - t / 38710000.0L))
         / 15.0L;
@@ -154,7 +144,7 @@ Extended ARMC(Extended tiempoSidereo, Extended longitudOeste)
 Extended NutacionLongitud(Extended jd)
 {
     Extended om, l, lp;
-    ArgumentosNutacion(SigloJ2000(jd), om, l, lp);
+    ArgumentosNutacion(SiglosJ2000(jd), om, l, lp);
     om *= GradARad;
     l *= GradARad;
     lp *= GradARad;
@@ -165,8 +155,8 @@ Extended NutacionLongitud(Extended jd)
 
 Extended Oblicuidad(bool verdadera, Extended jd)
 {
-    const Extended t = SigloJ2000(jd);
-    const Extended e0 = 23.43929111L - (46.8150L * t + 0.00059L * t * t - 0.001813L * t * t * t) / 3600.0L;
+    const Extended t = SiglosJ2000(jd);
+    const Extended e0 = OblicuidadMediaIAU1980Grados(t);
     if (!verdadera)
         return e0;
     Extended om, l, lp;
@@ -207,7 +197,7 @@ void EsfericasDeSuma(Extended& longitud, Extended& latitud,
 
 void PrecesionDesdeJ2000(Extended& ascRecta, Extended& declinacion, Extended jd)
 {
-    const Extended t = SigloJ2000(jd);
+    const Extended t = SiglosJ2000(jd);
     const Extended t2 = t * t, t3 = t2 * t;
     const Extended zeta = 0.6406161389L * t + 0.00008385555556L * t2 + 0.000004999444444L * t3;
     const Extended z = 0.6406161389L * t + 0.0003040777778L * t2 + 0.000005056388889L * t3;
@@ -239,14 +229,9 @@ void CorreccionFK5(Extended& longitud, Extended& latitud, Extended tau)
 void AberracionYNutacion(Extended& longitud, Extended& latitud, Extended jd, Extended tau,
                          const InfoPlanetas& planetas)
 {
-    const Extended t = 10 * tau;
-    const Extended e = 0.016708634L - 0.000042037L * t - 0.0000001267L * t * t;
-    const Extended pi0 = (102.93735L + 1.71946L * t + 0.00046L * t * t) * GradARad;
-    const Extended kappa = 0.0056932L;   // 20.49552"
-    const Extended sol = (planetas.size() > 1 ? planetas[1].Longitud : 0) * GradARad;
-    const Extended l = longitud * GradARad, b = latitud * GradARad;
-    const Extended dl = (-kappa * std::cos(sol - l) + e * kappa * std::cos(pi0 - l)) / std::cos(b);
-    const Extended db = -kappa * std::sin(b) * (std::sin(sol - l) - e * std::sin(pi0 - l));
+    Extended dl, db;
+    AberracionAnual<Extended>(longitud, latitud, planetas.size() > 1 ? planetas[1].Longitud : 0,
+                              10 * tau, dl, db);
     longitud = longitud + dl + NutacionLongitud(jd);
     latitud = latitud + db;
     if (longitud < 0)
@@ -257,10 +242,7 @@ void NodoMedio(InfoPlanetas& planetas, Extended jd)
 {
     if (planetas.size() <= 11)
         return;
-    const Extended t = SigloJ2000(jd);
-    const Extended t2 = t * t, t3 = t2 * t, t4 = t3 * t;
-    const Extended om = 125.0445479L - 1934.1362891L * t + 0.0020754L * t2 + t3 / 467441.0L
-                        - t4 / 60616000.0L;
+    const Extended om = LongitudMediaNodo(SiglosJ2000(jd));
     planetas[11].Longitud = Normalizar360(om + NutacionLongitud(jd));
     planetas[11].Latitud = 1e-12L;
 }

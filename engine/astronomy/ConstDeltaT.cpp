@@ -1,4 +1,5 @@
 #include "ConstDeltaT.h"
+#include "CalcAstronFormulas.h"
 
 #include <cmath>
 #include <system_error>
@@ -135,16 +136,10 @@ double DiaJulianoDeFechaHora(TDateTime fecha)
     DateTimeRtl::DecodeDate(fecha, y, m, d);
     // Signed fraction: a day before 1899-12-30 is read as a continuous count.
     const double f = fecha - std::trunc(fecha);
-    if (m <= 2) {
-        y -= 1;
-        m += 12;
-    }
-    int b = 0;
-    if (y > 1582 || (y == 1582 && m > 10) || (y == 1582 && m == 10 && d + f >= 15)) {
-        const int a = y / 100;
-        b = 2 - a + a / 4;
-    }
-    return std::trunc(365.25 * (y + 4716)) + std::trunc(30.6001 * (m + 1)) + d + f + b - 1524.5;
+    // Gregorian from 1582-10-15 on.
+    const bool gregoriano =
+        y > 1582 || (y == 1582 && m > 10) || (y == 1582 && m == 10 && d + f >= 15);
+    return CalcAstron::DiaJulianoDeCalendario<double>(y, m, d, f, gregoriano);
 }
 
 double DeltaTDias(double jd)

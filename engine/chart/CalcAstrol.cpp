@@ -6,9 +6,10 @@
 
 #include "AgeFile.h"
 #include "CalcAstron.h"
-#include "CalcAstronAnalitico.h"
+#include "CalcAstronFormulas.h"
 #include "ConstDeltaT.h"
 #include "DateTimeRtl.h"
+#include "Efemerides.h"
 #include "HistoricoTime.h"
 #include "JPLEngine.h"
 #include "SucesosCalc.h"
@@ -460,7 +461,8 @@ void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodi
     ExigirFinito(salida.DiaJuliano);
 
     // 6
-    salida.Oblicuidad = static_cast<double>(JPLEngine::ObliquidadVerdadera(salida.DiaJuliano));
+    const Efemerides::TMomento momento = Efemerides::Decidir(salida.DiaJuliano);
+    salida.Oblicuidad = static_cast<double>(Efemerides::OblicuidadVerdadera(momento));
     ExigirFinito(salida.Oblicuidad);
 
     // 7, 8
@@ -477,15 +479,15 @@ void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodi
     ExigirCuspidesFinitas(casasAR);
 
     // 10, 11
-    JPLEngine::CalcularPlanetas(planetas, salida.FechaHoraTT, salida.DiaJuliano,
-                                salida.Oblicuidad);
+    const Extended solSinAberracion = Efemerides::CalcularPlanetas(
+        momento, planetas, salida.FechaHoraTT, salida.DiaJuliano, salida.Oblicuidad);
     ExigirPlanetasFinitos(planetas);
-    salida.LongitudSolVerdadero = static_cast<double>(CalcAstron::EstadoAnalitico().LongitudSolSinAberracion);
+    salida.LongitudSolVerdadero = static_cast<double>(solSinAberracion);
 
     // 12
     Extended longitudMedia = 0;
     salida.EcuacionTiempo = static_cast<double>(JPLEngine::EcuacionDeTiempo(
-        longitudMedia, salida.DiaJuliano, salida.Oblicuidad, planetas[ComunData::cSol].AscensionRecta));
+        longitudMedia, momento, salida.Oblicuidad, planetas[ComunData::cSol].AscensionRecta));
     ExigirFinito(salida.EcuacionTiempo);
     salida.LongitudSolMedio = static_cast<double>(longitudMedia);
 
@@ -795,14 +797,7 @@ double DiaJulianoTTPorFecha(const TCartaData& carta) {
 }
 
 Extended DiaJulianoDeFecha(Int32 anio, int mes, Extended diaConFraccion) {
-    if (mes <= 2) {
-        anio -= 1;
-        mes += 12;
-    }
-    const Int32 a = anio / 100;
-    const Int32 b = 2 - a + a / 4;
-    return std::trunc(365.25L * (static_cast<Extended>(anio) + 4716)) +
-           std::trunc(30.6001L * (mes + 1)) + diaConFraccion + b - 1524.5L;
+    return CalcAstron::DiaJulianoDeCalendario<Extended>(anio, mes, diaConFraccion, 0, true);
 }
 
 void UbicarEnCasas(InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
@@ -1372,6 +1367,7 @@ namespace {
 struct TMomentoTT {
     double tt;
     Extended jd;
+    Efemerides::TMomento momento;
     Extended oblicuidad;
 };
 
@@ -1380,7 +1376,8 @@ TMomentoTT MomentoTT(double fechaUT, double modoDeltaT) {
     TMomentoTT m;
     m.tt = SumarHorasFecha(fechaUT, THoras(dtDias * 24));
     m.jd = DiaJulianoDecodificado(Decodificar(m.tt, Decodificacion::Suelo), 0);
-    m.oblicuidad = JPLEngine::ObliquidadVerdadera(static_cast<double>(m.jd));
+    m.momento = Efemerides::Decidir(static_cast<double>(m.jd));
+    m.oblicuidad = Efemerides::OblicuidadVerdadera(m.momento);
     return m;
 }
 
@@ -1389,7 +1386,7 @@ TMomentoTT MomentoTT(double fechaUT, double modoDeltaT) {
 void PlanetasEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT) {
     Asegurar13(planetas);
     const TMomentoTT m = MomentoTT(fechaUT.v, carta.ModoDeltaT);
-    JPLEngine::CalcularPlanetas(planetas, m.tt, m.jd, m.oblicuidad);
+    Efemerides::CalcularPlanetas(m.momento, planetas, m.tt, m.jd, m.oblicuidad);
 }
 
 void CasasEnFecha(InfoCasas& casas, TModoDeltaT modoDeltaT, TLatitud latitud,

@@ -60,17 +60,15 @@ TEST(Luna, EjemploPublicado1992Abril12) {
 TEST(Sol, J2000) {
   InfoPlanetas p(13);
   Extended L0, B0, R0;
-  SolYTierra(L0, B0, R0, p[1], 2451545.0L);
+  const Extended sinAberracion = SolYTierra(L0, B0, R0, p[1], 2451545.0L);
   // tau = 0: the Earth's longitude is its L0 sum alone; the Sun is opposite.
   const Extended sumaL0 = SeriesVSOP::SumaCosenos(ConstEarth::Teoria.L.Serie[0], 0.0);
   EXPECT_NEAR(static_cast<double>(L0), std::fmod(static_cast<double>(sumaL0), 2 * M_PI), 1e-15);
   EXPECT_NEAR(static_cast<double>(p[1].Longitud), 280.368133, 5e-7);
   EXPECT_NEAR(static_cast<double>(p[1].Distancia), 0.9833276820, 1e-9);
   // Before aberration: 20.4898"/R larger, and without the FK5 shift.
-  const Extended sinAberracion = EstadoAnalitico().LongitudSolSinAberracion;
   EXPECT_NEAR(static_cast<double>((sinAberracion - p[1].Longitud) * 3600),
               0.09033 + 20.4898 / 0.9833276820, 1e-6);
-  EXPECT_EQ(EstadoAnalitico().RadioTierra, R0);
   EXPECT_NEAR(static_cast<double>(B0), static_cast<double>(-p[1].Latitud * M_PI / 180), 1e-18);
 }
 
@@ -173,7 +171,7 @@ TEST(PasoAnalitico, RellenaLosCuerposYRespetaElResto) {
   p[12].AscensionRecta = 99;
   p[12].Retrogrado = 5;
   const Extended ob = Oblicuidad(true, jd);
-  CalcularPlanetasAnaliticos(p, 0, jd, ob);
+  const Extended solSinAberracion = CalcularPlanetasAnaliticos(p, 0, jd, ob);
   EXPECT_EQ(p[1].Retrogrado, 7);
   EXPECT_EQ(p[2].Retrogrado, 7);
   EXPECT_EQ(p[12].Longitud, 12.5L);
@@ -191,12 +189,10 @@ TEST(PasoAnalitico, RellenaLosCuerposYRespetaElResto) {
   EXPECT_EQ(p[11].Retrogrado, 1);  // the mean node always moves backwards
   for (int n = 3; n <= 10; ++n) EXPECT_EQ(p[n].Distancia, 0) << n;
 
-  // The kept Sun value belongs to the chart's moment, not to a retrograde test.
+  // The returned Sun value belongs to the chart's moment, not to a retrograde test.
   InfoPlanetas q(13);
   Extended L0, B0, R0;
-  const Extended guardado = EstadoAnalitico().LongitudSolSinAberracion;
-  SolYTierra(L0, B0, R0, q[1], jd);
-  EXPECT_EQ(guardado, EstadoAnalitico().LongitudSolSinAberracion);
+  EXPECT_EQ(SolYTierra(L0, B0, R0, q[1], jd), solSinAberracion);
   EXPECT_EQ(q[1].Longitud, p[1].Longitud);
 }
 

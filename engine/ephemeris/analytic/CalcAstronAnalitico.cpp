@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CalcAstron.h"
+#include "CalcAstronFormulas.h"
 #include "ConstEarth.h"
 #include "ConstJupiter.h"
 #include "ConstMars.h"
@@ -14,14 +15,13 @@
 #include "ConstSaturn.h"
 #include "ConstUrano.h"
 #include "ConstVenus.h"
+#include "PasosRetrogrado.h"
 #include "SeriesVSOP.h"
 
 namespace CalcAstron {
 
 namespace {
 
-constexpr Extended J2000 = 2451545.0L;
-constexpr Extended DiasMilenio = 365250.0L;
 constexpr Extended Segundo = 1.0L / 3600.0L;  // arcsecond in degrees
 
 Extended SinG(Extended grados) { return std::sin(grados * GradARad); }
@@ -53,7 +53,7 @@ struct TSol {
 };
 
 TSol CalcularSol(RecPlaneta& sol, Extended jd) {
-  const Extended tau = (jd - J2000) / DiasMilenio;
+  const Extended tau = MilenariosJ2000(jd);
   Extended L, B, R;
   EvaluarTeoria(ConstEarth::Teoria, tau, L, B, R);
   if (B >= 180) B -= 360;
@@ -74,29 +74,7 @@ TSol CalcularSol(RecPlaneta& sol, Extended jd) {
   return r;
 }
 
-// Time steps of the retrograde test, bodies 3..11, in days.
-constexpr Extended Paso(int d, int h, int m, int s) {
-  return d + (h * 3600 + m * 60 + s) / 86400.0L;
-}
-constexpr Extended PasoRetrogrado[12] = {
-    0, 0, 0,
-    Paso(0, 3, 27, 16),   // Mercury
-    Paso(0, 5, 42, 0),    // Venus
-    Paso(0, 9, 28, 1),    // Mars
-    Paso(1, 5, 55, 0),    // Jupiter
-    Paso(2, 17, 30, 0),   // Saturn
-    Paso(4, 11, 30, 0),   // Uranus
-    Paso(6, 23, 30, 0),   // Neptune
-    Paso(9, 17, 0, 0),    // Pluto
-    Paso(4, 21, 0, 0),    // lunar node
-};
-
 }  // namespace
-
-TEstadoAnalitico& EstadoAnalitico() {
-  static TEstadoAnalitico estado;
-  return estado;
-}
 
 void VSOPMercurio(Extended tau, Extended& L, Extended& B, Extended& R) { EvaluarTeoria(ConstMercury::Teoria, tau, L, B, R); }
 void VSOPVenus(Extended tau, Extended& L, Extended& B, Extended& R) { EvaluarTeoria(ConstVenus::Teoria, tau, L, B, R); }
@@ -106,13 +84,12 @@ void VSOPSaturno(Extended tau, Extended& L, Extended& B, Extended& R) { EvaluarT
 void VSOPUrano(Extended tau, Extended& L, Extended& B, Extended& R) { EvaluarTeoria(ConstUrano::Teoria, tau, L, B, R); }
 void VSOPNeptuno(Extended tau, Extended& L, Extended& B, Extended& R) { EvaluarTeoria(ConstNeptune::Teoria, tau, L, B, R); }
 
-void SolYTierra(Extended& L0, Extended& B0, Extended& R0, RecPlaneta& sol, Extended jd) {
+Extended SolYTierra(Extended& L0, Extended& B0, Extended& R0, RecPlaneta& sol, Extended jd) {
   const TSol s = CalcularSol(sol, jd);
   L0 = s.L0;
   B0 = s.B0;
   R0 = s.R0;
-  EstadoAnalitico().LongitudSolSinAberracion = s.longitudSinAberracion;
-  EstadoAnalitico().RadioTierra = s.R0;
+  return s.longitudSinAberracion;
 }
 
 void PlanetaGeocentrico(Int32 planeta, InfoPlanetas& planetas,
@@ -128,7 +105,7 @@ void PlanetaGeocentrico(Int32 planeta, InfoPlanetas& planetas,
   int vueltas = 0;
   do {
     anterior = tiempoLuz;
-    tau = (jd - tiempoLuz - J2000) / DiasMilenio;
+    tau = MilenariosJ2000(jd - tiempoLuz);
     Extended L, B, R;
     EvaluarTeoria(*teoria, tau, L, B, R);
     CorreccionFK5(L, B, tau);
@@ -149,7 +126,7 @@ void PlanetaGeocentrico(Int32 planeta, InfoPlanetas& planetas,
 
 void Luna(InfoPlanetas& planetas, Extended jd) {
   if (planetas.size() <= 2) return;
-  const Extended T = (jd - J2000) / 36525.0L;
+  const Extended T = SiglosJ2000(jd);
   const Extended T2 = T * T, T3 = T2 * T, T4 = T3 * T;
   const Extended Lp = Normalizar360(218.3164477L + 481267.88123421L * T - 0.0015786L * T2 +
                                     T3 / 538841.0L - T4 / 65194000.0L);
@@ -221,7 +198,7 @@ void PlutonSerie(Extended jd, Extended& x, Extended& y, Extended& z) {
 }
 
 void SolJ2000(Extended& X, Extended& Y, Extended& Z, Extended radioTierra, Extended jd) {
-  const Extended tau = (jd - J2000) / DiasMilenio;
+  const Extended tau = MilenariosJ2000(jd);
   Extended L, B, R;
   EvaluarTeoria(ConstPlutoII::TierraJ2000, tau, L, B, R);
   if (B >= 180) B -= 360;
@@ -282,13 +259,12 @@ void CalcularCuerpo(int n, InfoPlanetas& planetas, const TSol& sol, Extended jd,
 
 }  // namespace
 
-void CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime /*fechaTT*/,
+Extended CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime /*fechaTT*/,
                                 Extended jd, Extended oblicuidad) {
   // The retrograde test steps from jd itself rather than from the decoded
   // date-time, whose year is a placeholder for charts before year 1.
   if (planetas.size() < 13) planetas.resize(13);
-  TSol sol;
-  SolYTierra(sol.L0, sol.B0, sol.R0, planetas[1], jd);
+  const TSol sol = CalcularSol(planetas[1], jd);
   for (int n = 2; n <= 11; ++n) CalcularCuerpo(n, planetas, sol, jd, oblicuidad);
   for (int n = 1; n <= 11; ++n)
     EclipticaAEcuatorial(planetas[n].AscensionRecta, planetas[n].Declinacion,
@@ -296,12 +272,12 @@ void CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime /*fechaTT*/,
 
   InfoPlanetas tmp(planetas);
   for (int n = 3; n <= 11; ++n) {
-    const Extended jd2 = jd + PasoRetrogrado[n];
+    const Extended jd2 = jd + Efemerides::PasoRetrogradoAnalitico[n];
     const TSol sol2 = CalcularSol(tmp[1], jd2);
-    if (n == 10) EstadoAnalitico().RadioTierra = sol2.R0;
     CalcularCuerpo(n, tmp, sol2, jd2, oblicuidad);
     planetas[n].Retrogrado = RetrogradoPorDiferencia(planetas[n].Longitud, tmp[n].Longitud);
   }
+  return sol.longitudSinAberracion;
 }
 
 }  // namespace CalcAstron

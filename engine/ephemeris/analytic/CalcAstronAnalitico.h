@@ -8,17 +8,6 @@
 
 namespace CalcAstron {
 
-// Values kept between calls.
-struct TEstadoAnalitico {
-  // The Sun's apparent longitude before aberration, of the last chart pass
-  // (the retrograde tests do not touch it).
-  Extended LongitudSolSinAberracion = 0;
-  // The Earth's radius vector (au) handed to Pluto's theory.
-  Extended RadioTierra = 0;
-  void Reset() { *this = TEstadoAnalitico{}; }
-};
-TEstadoAnalitico& EstadoAnalitico();
-
 // Heliocentric ecliptic coordinates of the date: L and B in degrees in
 // [0, 360) (a southern latitude comes out near 360), R in au.
 // tau in Julian millennia from J2000.
@@ -31,9 +20,9 @@ void VSOPUrano(Extended tau, Extended& L, Extended& B, Extended& R);
 void VSOPNeptuno(Extended tau, Extended& L, Extended& B, Extended& R);
 
 // The Sun's apparent geocentric position into sol (longitude, latitude,
-// distance in au) and LongitudSolSinAberracion; L0, B0 (radians) and R0 (au)
-// are the Earth's heliocentric position the planets need.
-void SolYTierra(Extended& L0, Extended& B0, Extended& R0, RecPlaneta& sol, Extended jd);
+// distance in au); L0, B0 (radians) and R0 (au) are the Earth's heliocentric
+// position the planets need. Returns the Sun's longitude before aberration.
+Extended SolYTierra(Extended& L0, Extended& B0, Extended& R0, RecPlaneta& sol, Extended jd);
 
 // Apparent geocentric longitude and latitude of body 3..9, with light time.
 // Body 1 must already hold the Sun of the same moment.
@@ -57,7 +46,8 @@ Byte RetrogradoPorDiferencia(Extended ahora, Extended despues);
 // Bodies 1..11 of a chart at jd (the Julian day of fechaTT): longitude,
 // latitude, distance where a theory gives one, right ascension and
 // declination; retrograde flags of bodies 3..11. Body 12 is left alone.
-void CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime fechaTT,
+// Returns the Sun's longitude before aberration.
+Extended CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime fechaTT,
                                 Extended jd, Extended oblicuidad);
 
 }  // namespace CalcAstron

@@ -1,4 +1,5 @@
 #include "JPLAstro.h"
+#include "CalcAstronFormulas.h"
 
 #include <cmath>
 #include <numbers>
@@ -22,7 +23,7 @@ int Item(int Cuerpo)
     return ItemDeCuerpo[Cuerpo];
 }
 
-double Siglos(double JD) { return (JD - 2451545.0) / 36525.0; }
+double Siglos(double JD) { return CalcAstron::SiglosJ2000(JD); }
 
 TMatriz3 Producto(const TMatriz3& A, const TMatriz3& B)
 {
@@ -72,18 +73,7 @@ TMatriz3 RotacionZ(double a)
 
 double DiaJulianoCal(int Anio, int Mes, int Dia, bool Gregoriano, double Horas)
 {
-    int y = Anio, m = Mes;
-    if (m <= 2) {
-        y -= 1;
-        m += 12;
-    }
-    int b = 0;
-    if (Gregoriano) {
-        const int a = y / 100;   // toward zero
-        b = 2 - a + a / 4;
-    }
-    return std::trunc(365.25 * (y + 4716)) + std::trunc(30.6001 * (m + 1)) + Dia + Horas / 24.0 +
-           b - 1524.5;
+    return CalcAstron::DiaJulianoDeCalendario<double>(Anio, Mes, Dia, Horas / 24.0, Gregoriano);
 }
 
 void CalendarioDeDiaJuliano(double JD, bool Gregoriano, int& Anio, int& Mes, int& Dia,
@@ -135,7 +125,7 @@ void Nutacion(JPLBin::TDE431Reader& Lector, double JD, double& DPsi, double& DEp
     Lector.Posicion(JPLBin::ItemNutaciones, JD, DPsi, DEps, z);
     const double T = Siglos(JD);
     if (std::fabs(T) <= 2.0)
-        EpsMedia = (84381.448 + ((0.001813 * T - 0.00059) * T - 46.815) * T) * SegundosARadianes;
+        EpsMedia = CalcAstron::OblicuidadMediaIAU1980Segundos(T) * SegundosARadianes;
     else
         EpsMedia = JPLPrecessVondrak::OblicuidadMedia(JD);
     EpsVerdadera = EpsMedia + DEps;

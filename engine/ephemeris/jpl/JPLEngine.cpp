@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "CalcAstron.h"
-#include "CalcAstronAnalitico.h"
+#include "CalcAstronFormulas.h"
 #include "DateTimeRtl.h"
+#include "Efemerides.h"
 #include "JPLAstro.h"
 #include "NumText.h"
 #include "ProgramFolder.h"
@@ -210,27 +211,29 @@ bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin)
 
 Extended ObliquidadVerdadera(double JD)
 {
-    if (Activo())
-        if (JPLBin::TDE431Reader* r = ElegirArchivo(JD))
-            return JPLAstro::OblicuidadVerdaderaGrados(*r, JD);
-    return CalcAstron::Oblicuidad(true, JD);
+    return Efemerides::OblicuidadVerdadera(Efemerides::Decidir(JD));
 }
 
 Extended NutacionLongitud(double JD)
 {
-    if (Activo())
-        if (JPLBin::TDE431Reader* r = ElegirArchivo(JD))
-            return JPLAstro::NutacionLongitudGrados(*r, JD);
-    return CalcAstron::NutacionLongitud(JD);
+    return Efemerides::NutacionLongitud(Efemerides::Decidir(JD));
 }
 
 Extended EcuacionDeTiempo(Extended& LongitudMediaSol, double JD, Extended Oblicuidad,
                           Extended AscensionRectaSol)
 {
+    return EcuacionDeTiempo(LongitudMediaSol, Efemerides::Decidir(JD), Oblicuidad,
+                            AscensionRectaSol);
+}
+
+Extended EcuacionDeTiempo(Extended& LongitudMediaSol, const Efemerides::TMomento& Momento,
+                          Extended Oblicuidad, Extended AscensionRectaSol)
+{
+    const double JD = Momento.JD;
     LongitudMediaSol = 0;
     if (!(JD >= 100000.0 && JD <= 100000000.0))
         return 0;
-    const Extended tau = (JD - 2451545.0L) / 365250.0L;
+    const Extended tau = CalcAstron::MilenariosJ2000<Extended>(JD);
     Extended L0 = 280.4664567L + 360007.6982779L * tau + 0.03032028L * tau * tau +
                   tau * tau * tau / 49931.0L - tau * tau * tau * tau / 15300.0L -
                   tau * tau * tau * tau * tau / 2000000.0L;
@@ -241,7 +244,7 @@ Extended EcuacionDeTiempo(Extended& LongitudMediaSol, double JD, Extended Oblicu
     Extended E = CalcAstron::Normalizar360(L0 - 0.0057183L - AscensionRectaSol);
     if (E > 180)
         E -= 360;
-    E += NutacionLongitud(JD) * std::cos(Oblicuidad * CalcAstron::Pi / 180.0L);
+    E += Efemerides::NutacionLongitud(Momento) * std::cos(Oblicuidad * CalcAstron::Pi / 180.0L);
     return E * 4 / 0.4L;
 }
 
@@ -298,164 +301,6 @@ bool ValidarDiaJuliano(std::string& Error, double JD)
     Error.clear();
     ElegirArchivo(JD);
     return true;
-}
-
-void CuerposJPL(InfoPlanetas& Planetas, double JD)
-{
-    if (!Activo())
-        return;
-    JPLBin::TDE431Reader* r = ElegirArchivo(JD);
-    if (!r)
-        return;
-    if (Planetas.size() < 12)
-        Planetas.resize(13);
-    JPLAstro::TPosicionAparente p[10];
-    JPLAstro::PosicionesAparentes(*r, JD, p);
-    for (int i = 1; i <= 10; ++i) {
-        Planetas[i].Longitud = p[i - 1].Longitud;
-        Planetas[i].Latitud = p[i - 1].Latitud;
-        Planetas[i].Distancia = p[i - 1].Distancia;
-    }
-    CalcularNodo(Planetas, JD);
-}
-
-void CalcularNodo(InfoPlanetas& Planetas, double JD)
-{
-    if (Planetas.size() < 12)
-        Planetas.resize(13);
-    const Extended T = (JD - 2451545.0L) / 36525.0L;
-    Extended omega = 125.0445479L - 1934.1362891L * T + 0.0020754L * T * T +
-                     T * T * T / 467441.0L - T * T * T * T / 60616000.0L;
-    omega = CalcAstron::Normalizar360(omega + NutacionLongitud(JD));
-    Planetas[11].Longitud = omega;
-    Planetas[11].Latitud = 1e-12L;
-}
-
-void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended LongitudSol)
-{
-    constexpr Extended Rad = CalcAstron::GradARad;
-    const Extended T = (JD - 2451545.0L) / 36525.0L;
-    const Extended e = 0.016708634L - 0.000042037L * T - 0.0000001267L * T * T;
-    const Extended pi = 102.93735L + 1.71946L * T + 0.00046L * T * T;
-    const Extended kappa = 0.0056932L;
-    // The terms are below 0.006 degree, so double sines and cosines (of the
-    // angles formed in 80 bits) move them by under 1e-17 degree, and run
-    // several times faster than the 80-bit ones.
-    const auto coseno = [](Extended x) -> Extended { return std::cos(static_cast<double>(x)); };
-    const auto seno = [](Extended x) -> Extended { return std::sin(static_cast<double>(x)); };
-    const Extended cb = coseno(Latitud * Rad);
-    if (std::fabs(cb) <= 1e-12L)
-        return;
-    const Extended lam = Longitud * Rad, sol = LongitudSol * Rad, per = pi * Rad;
-    const Extended dl = (-kappa * coseno(sol - lam) + e * kappa * coseno(per - lam)) / cb;
-    const Extended db =
-        -kappa * seno(Latitud * Rad) * (seno(sol - lam) - e * seno(per - lam));
-    Longitud = CalcAstron::Normalizar360(Longitud + dl);
-    Latitud = Latitud + db;
-}
-
-void AplicarAberracion(InfoPlanetas& Planetas, double JD)
-{
-    if (Planetas.size() < 11)
-        return;
-    Aberracion(Planetas[1].Longitud, Planetas[1].Latitud, JD, Planetas[1].Longitud);
-    for (int i = 3; i <= 10; ++i)
-        Aberracion(Planetas[i].Longitud, Planetas[i].Latitud, JD, Planetas[1].Longitud);
-}
-
-void CopiarPlanetas(const InfoPlanetas& Origen, InfoPlanetas& Destino) { Destino = Origen; }
-
-void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended& LongitudNodo,
-                        double JD)
-{
-    Crudos.clear();
-    Aparentes.clear();
-    LongitudNodo = 0;
-    CuerposJPL(Crudos, JD);
-    if (Crudos.empty())
-        return;
-    CopiarPlanetas(Crudos, Aparentes);
-    AplicarAberracion(Aparentes, JD);
-    LongitudNodo = Crudos[11].Longitud;
-}
-
-namespace {
-
-// Retrograde test steps in days, bodies 3 (Mercury) to 10 (Pluto).
-constexpr double kPasoRetrogrado[11] = {0, 0, 0, 0.14393, 0.2375, 0.39445,
-                                        1.24653, 2.72917, 4.47917, 6.97917, 9.70833};
-// Right ascension and declination of a chart's body, as
-// CalcAstron::EclipticaAEcuatorial but with the sines and cosines in double
-// precision (angles formed in 80 bits) and those of the obliquity shared by
-// every body: the results move by under 1e-13 degree.
-struct TOblicuidadTrig {
-    double Seno, Coseno;
-    explicit TOblicuidadTrig(Extended oblicuidad)
-    {
-        const double e = static_cast<double>(oblicuidad * CalcAstron::GradARad);
-        Seno = std::sin(e);
-        Coseno = std::cos(e);
-    }
-};
-
-void AEcuatorial(RecPlaneta& p, const TOblicuidadTrig& e)
-{
-    const double l = static_cast<double>(p.Longitud * CalcAstron::GradARad);
-    const double b = static_cast<double>(p.Latitud * CalcAstron::GradARad);
-    const Extended sl = std::sin(l), cl = std::cos(l), sb = std::sin(b), cb = std::cos(b);
-    p.AscensionRecta =
-        CalcAstron::AnguloDeXY(sl * e.Coseno - sb / cb * e.Seno, cl) * CalcAstron::RadAGrad;
-    p.Declinacion =
-        std::asin(static_cast<double>(sb * e.Coseno + cb * e.Seno * sl)) * CalcAstron::RadAGrad;
-}
-
-// A chart reads its file before its own day by the light time of the
-// farthest body (Pluto: under 0.3 day) and after it by the longest
-// retrograde step; near either end of a file it is computed analytically,
-// as for a day no file covers.
-constexpr double kLecturaAntes = 0.5;
-constexpr double kLecturaDespues = 9.70833;
-
-} // namespace
-
-void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulianoTT,
-                      Extended Oblicuidad)
-{
-    const double jd = static_cast<double>(DiaJulianoTT);
-    JPLBin::TDE431Reader* lector = Activo() ? ElegirArchivo(jd) : nullptr;
-    if (lector) {
-        const JPLBin::TDE431Header& h = lector->Header();
-        if (jd - kLecturaAntes < h.PrimerDia || jd + kLecturaDespues > h.UltimoDia)
-            lector = nullptr;
-    }
-    if (!lector) {
-        CalcAstron::CalcularPlanetasAnaliticos(Planetas, FechaTT, DiaJulianoTT, Oblicuidad);
-        return;
-    }
-
-    if (Planetas.size() < 13)
-        Planetas.resize(13);
-    CuerposJPL(Planetas, jd);
-    CalcAstron::EstadoAnalitico().LongitudSolSinAberracion = Planetas[1].Longitud;
-    AplicarAberracion(Planetas, jd);
-    const TOblicuidadTrig eps(Oblicuidad);
-    for (int i = 1; i <= 11; ++i)
-        AEcuatorial(Planetas[i], eps);
-
-    // Retrograde: the body a step later, with the Sun's corrected longitude of
-    // the chart's moment.
-    const Extended sol = Planetas[1].Longitud;
-    for (int b = 3; b <= 10; ++b) {
-        const double jd2 = jd + kPasoRetrogrado[b];
-        double lon = 0, lat = 0, dist = 0;
-        JPLAstro::PosicionAparente(*lector, b - 1, jd2, lon, lat, dist);
-        Extended lon2 = lon, lat2 = lat;
-        Aberracion(lon2, lat2, jd2, sol);
-        Planetas[b].Retrogrado = CalcAstron::RetrogradoPorDiferencia(Planetas[b].Longitud, lon2);
-    }
-    Planetas[1].Retrogrado = 0;
-    Planetas[2].Retrogrado = 0;
-    Planetas[11].Retrogrado = 1;
 }
 
 } // namespace JPLEngine

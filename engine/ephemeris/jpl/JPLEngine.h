@@ -1,13 +1,14 @@
 #pragma once
 // The JPL back-end: catalogue of the DE files installed in the program's jpl
-// folder, choice of the covering file, switching of obliquity, nutation and
-// equation of time between the file and the analytic theories, the range
-// texts, and the bodies of a chart from a covering file.
+// folder and the covering file of a day, the range texts, and the bodies of a
+// chart computed from a given file. Which back-end serves a moment is decided
+// in Efemerides; the switching routines here ask it.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ComunData.h"
+#include "Efemerides.h"
 #include "JPLBin.h"
 #include "RtlTypes.h"
 
@@ -43,12 +44,15 @@ JPLBin::TDE431Reader* ArchivoParaJD(double JD);
 // Years from a file name such as lnxm13000p17000.431; false without two years.
 bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin);
 
-// Back-end switching (degrees).
+// Back-end switching (degrees), one decision of Efemerides each.
 Extended ObliquidadVerdadera(double JD);
 Extended NutacionLongitud(double JD);
 // Equation of time in units of 0.4 minute of time.
 Extended EcuacionDeTiempo(Extended& LongitudMediaSol, double JD, Extended Oblicuidad,
                           Extended AscensionRectaSol);
+// The same for a moment already decided (its nutation from the same back-end).
+Extended EcuacionDeTiempo(Extended& LongitudMediaSol, const Efemerides::TMomento& Momento,
+                          Extended Oblicuidad, Extended AscensionRectaSol);
 bool TierraBaricentrica(double& X, double& Y, double& Z, double JD);
 
 // Texts.
@@ -61,16 +65,23 @@ bool ValidarDiaJuliano(std::string& Error, double JD);
 // Bodies of a chart (index 1 Sun .. 10 Pluto, 11 mean lunar node).
 void CuerposJPL(InfoPlanetas& Planetas, double JD);
 void CalcularNodo(InfoPlanetas& Planetas, double JD);
+// The mean node into body 11 with the given nutation in longitude (degrees).
+void NodoMedioConNutacion(InfoPlanetas& Planetas, double JD, Extended Nutacion);
 void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended LongitudSol);
 void AplicarAberracion(InfoPlanetas& Planetas, double JD);
 void CopiarPlanetas(const InfoPlanetas& Origen, InfoPlanetas& Destino);
 void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended& LongitudNodo,
                         double JD);
 
+// Bodies 1..11 of a chart moment from the given file, with right ascension,
+// declination and retrograde flags; returns the Sun's longitude before
+// aberration. The file must hold JD - LecturaAntes .. JD + LecturaDespues.
+Extended CuerposDeCarta(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, double JD,
+                        Extended Oblicuidad);
+
 // Bodies 1..11 of a chart moment (body 12 is left to the Part of Fortune):
 // from the covering JPL file when the engine is active and the file holds
-// every moment the chart reads, else from the analytic series. Leaves the
-// Sun's longitude before aberration in CalcAstron's state.
+// every moment the chart reads, else from the analytic series.
 void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulianoTT,
                       Extended Oblicuidad);
 

@@ -1,4 +1,5 @@
 #include "JPLPrecessVondrak.h"
+#include "CalcAstronFormulas.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,7 +14,7 @@ using namespace JPLPrecessVondrakTablas;
 constexpr double SegundosARadianes = std::numbers::pi / (180.0 * 3600.0);
 constexpr double Eps0 = 84381.406 * SegundosARadianes;   // obliquity at J2000.0 for the ecliptic pole
 
-double Siglos(double JD) { return (JD - 2451545.0) / 36525.0; }
+double Siglos(double JD) { return CalcAstron::SiglosJ2000(JD); }
 
 // Cubic polynomial plus periodic terms, both values in arcseconds.
 void Serie(double T, const double (&pol)[4][2], const TTerminoPeriodico* per, int n,

@@ -1,0 +1,40 @@
+#pragma once
+// The choice of ephemeris for one moment: the catalogued JPL DE file that
+// covers it, or the analytic theories. Obliquity, nutation and a chart's
+// bodies all follow the one decision; the back-ends below only compute.
+#include "ComunData.h"
+#include "JPLBin.h"
+#include "PasosRetrogrado.h"
+#include "RtlTypes.h"
+
+namespace Efemerides {
+
+// A chart reads the file before its own day by the light time of the farthest
+// body (Pluto: under 0.3 day) and after it by the longest retrograde step.
+constexpr double LecturaAntes = 0.5;
+constexpr double LecturaDespues = PasoRetrogradoJPL[10];
+
+// The back-ends serving one moment.
+struct TMomento {
+    double JD = 0;                                    // terrestrial time
+    // The covering DE file (obliquity, nutation); nullptr: analytic theories.
+    JPLBin::TDE431Reader* Archivo = nullptr;
+    // The same file when it also holds every moment a chart's bodies read;
+    // near either end of a file the bodies are analytic.
+    JPLBin::TDE431Reader* ArchivoCuerpos = nullptr;
+};
+
+// Opening errors of the covering file (JPLBin::EDE431Error) pass to the caller.
+TMomento Decidir(double jd);
+
+// Degrees.
+Extended OblicuidadVerdadera(const TMomento& m);
+Extended NutacionLongitud(const TMomento& m);
+
+// Bodies 1..11 of a chart at the moment (jd: the same day, kept in 80 bits
+// for the analytic series; fechaTT is not read). Returns the Sun's apparent
+// longitude before aberration.
+Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT,
+                          Extended jd, Extended oblicuidad);
+
+} // namespace Efemerides

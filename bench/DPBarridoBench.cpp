@@ -42,7 +42,7 @@ void BM_DPBarrer24h(benchmark::State& state) {
     }
     DPPlanetaCasa::TAspectosArray aspectos;
     for (Byte c = 0; c < DPPlanetaCasa::NumAspectos; ++c) aspectos.push_back(c);
-    std::vector<DPPCBarrido::TResultadoBarridoDP> filas(1500);
+    std::vector<DPPCBarrido::TResultadoBarridoDP> filas(DPPCBarrido::CapacidadResultados);
     Int32 cuenta = 0;
     for (auto _ : state) {
         DPPCBarrido::Barrer(natal, eventos, cuenta, filas, 15, aspectos);

@@ -17,7 +17,6 @@ namespace {
 constexpr int N = ComunData::LongitudArregloCarta;
 constexpr Int32 MinutosDia = 1440;
 
-
 // A pair is in orb for at most one angle, and only by default orbs below
 // 7.5 degrees, so the work array of one event holds at most 840 candidates
 // for each list entry sharing an angle. Only a list repeating an angle three
@@ -26,7 +25,8 @@ constexpr Int32 MinutosDia = 1440;
 bool PuedeLlenarse(const DPPlanetaCasa::TAspectosArray& aspectos) {
     std::map<Extended, int> porAngulo;
     int maximo = 0;
-    for (const Byte c : aspectos) maximo = std::max(maximo, ++porAngulo[DPPlanetaCasa::AnguloAspecto(c)]);
+    for (const Byte c : aspectos)
+        maximo = std::max(maximo, ++porAngulo[DPPlanetaCasa::AnguloAspecto(c)]);
     return 840L * maximo > CapacidadPorEvento;
 }
 

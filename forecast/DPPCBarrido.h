@@ -29,6 +29,8 @@ struct TResultadoBarridoDP {
 };
 
 constexpr Int32 CapacidadPorEvento = 2000;
+// The window's result rows; a sweep gives at most 1,440.
+constexpr Int32 CapacidadResultados = 1500;
 
 bool PuntoEnFirma(bool esPlaneta, Int32 numero, Int32 mascaraCasas, Int32 mascaraPlanetas);
 bool CandidatoEnFirma(const DPPCandidato::TCandidatoDP& candidato, Int32 mascaraCasas,

@@ -14,6 +14,10 @@ namespace DPPCandidato {
 
 using DPPlanetaCasa::TAspectosArray;
 
+// The window's candidate array. A generation tries at most 10,920 pairs, so
+// it is never filled.
+constexpr Int32 CapacidadCandidatos = 60000;
+
 // The charts of one trial birth instant, points 1..12 at index 0..11.
 struct TParCartaDP {
     bool Valida = false;

@@ -3,7 +3,6 @@
 
 #include "MarrEventSignificators.h"
 #include "RectificacionDPCatalogo.h"
-#include "TextUtil.h"
 
 using namespace RectificacionDPCatalogo;
 
@@ -136,20 +135,4 @@ TEST(MarrEventSignificators, MappingOfTitles) {
     Int32 fila = 0;
     EXPECT_TRUE(MarrEventSignificators::MapearEvento("Divorcio o separaci\xF3n.", fila));
     EXPECT_EQ(fila, 10);
-}
-
-TEST(TextUtilLatin, UpperCaseIndependentOfTheLocale) {
-    struct Caso {
-        const char* texto;
-        const char* mayus;
-    } casos[] = {
-        {"éxito y ñandú", "ÉXITO Y ÑANDÚ"},
-        {"àçõøþ ÿ šœž", "ÀÇÕØÞ Ÿ ŠŒŽ"},
-        {"ß µ ÷ €", "ß µ ÷ €"},                // no single upper case here, or no letter
-        {"abc\xE9\xC3", "ABC\xE9\xC3"},        // invalid bytes kept
-        {"ÉXITO", "ÉXITO"},
-    };
-    for (const Caso& c : casos) EXPECT_EQ(TextUtil::UpperCaseLatin(c.texto), c.mayus) << c.texto;
-    EXPECT_TRUE(TextUtil::SameTextLatin("Elección", "ELECCIÓN"));
-    EXPECT_FALSE(TextUtil::SameTextLatin("Eleccion", "ELECCIÓN"));
 }

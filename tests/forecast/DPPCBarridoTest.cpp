@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CalcAstrol.h"
+#include "CartasDP.h"
 #include "DPPCBarrido.h"
 #include "DateTimeRtl.h"
 #include "JPLEngine.h"
@@ -13,25 +14,12 @@
 #include "OraculoDP.h"
 
 using namespace DPPCBarrido;
+using CartasDP::Natal;
+using CartasDP::Todos;
 
 namespace {
 
 constexpr Int32 kTodos = 0x1FFE;   // every house or body 1..12
-
-TCartaData Natal(double ut, double lat = 40.4168, double lon = 3.7038) {
-    TCartaData e;
-    e.FechaHoraUT = ut;
-    e.Latitud = lat;
-    e.Longitud = lon;
-    e.ModoDeltaT = 1.0;
-    return e;
-}
-
-DPPlanetaCasa::TAspectosArray Todos() {
-    DPPlanetaCasa::TAspectosArray a;
-    for (Byte c = 0; c < DPPlanetaCasa::NumAspectos; ++c) a.push_back(c);
-    return a;
-}
 
 TEventoBarridoDP DeCatalogo(double fecha, Int32 fila, bool aVeces) {
     TEventoBarridoDP e;
@@ -91,7 +79,7 @@ protected:
 TEST_F(DPPCBarridoJPL, StepsAndTrialMinutes) {
     const TCartaData natal = Natal(DateTimeRtl::EncodeDateTime(2000, 3, 10, 14, 30, 0, 0));
     const TEventoBarridoDP evento{DateTimeRtl::EncodeDate(2010, 5, 1), kTodos, kTodos};
-    std::vector<TResultadoBarridoDP> filas(1500);
+    std::vector<TResultadoBarridoDP> filas(CapacidadResultados);
     // A minute may lack a typical direction, so a step of 1 shows as rows on
     // distinct minutes, more of them than any step of 2 could give.
     for (const Int32 paso : {0, -5}) {
@@ -118,7 +106,7 @@ TEST_F(DPPCBarridoJPL, StepsAndTrialMinutes) {
             ASSERT_EQ(filas[k].FechaHora, InstanteDePrueba(natal, filas[k].Minuto));
         }
     }
-    EXPECT_EQ(filas.size(), 1500u);
+    EXPECT_EQ(filas.size(), static_cast<size_t>(CapacidadResultados));
 
     // The capacity stops the sweep; no event or no typical point gives no rows.
     std::vector<TResultadoBarridoDP> tres(3);
@@ -139,7 +127,7 @@ TEST_F(DPPCBarridoJPL, StepsAndTrialMinutes) {
 TEST_F(DPPCBarridoTest, TrialsOfAn1850BirthStayOnItsDay) {
     const TCartaData natal = Natal(DateTimeRtl::EncodeDateTime(1850, 6, 10, 18, 45, 0, 0));
     const TEventoBarridoDP evento{DateTimeRtl::EncodeDate(1880, 1, 1), kTodos, kTodos};
-    std::vector<TResultadoBarridoDP> filas(1500);
+    std::vector<TResultadoBarridoDP> filas(CapacidadResultados);
     Int32 cuenta = 0;
     Barrer(natal, std::span(&evento, 1), cuenta, filas, 59, Todos());
     ASSERT_EQ(cuenta, 25);
@@ -158,7 +146,7 @@ TEST_F(DPPCBarridoTest, RowsAddUpTheirEvents) {
         DeCatalogo(DateTimeRtl::EncodeDate(2008, 2, 11), 3, true),
         DeCatalogo(DateTimeRtl::EncodeDate(2014, 9, 30), 39, true),
     };
-    std::vector<TResultadoBarridoDP> filas(1500);
+    std::vector<TResultadoBarridoDP> filas(CapacidadResultados);
     Int32 cuenta = 0;
     Barrer(natal, eventos, cuenta, filas, 10, Todos());
     ASSERT_GT(cuenta, 0);
@@ -213,7 +201,7 @@ TEST_F(DPPCBarridoTest, EqualsThePlainSweep) {
         if (caso % 10 == 9) aspectos.insert(aspectos.end(), {128, 13, 14});
         std::shuffle(aspectos.begin(), aspectos.end(), rng);
         const Int32 paso = 100 + static_cast<Int32>(rng() % 200);
-        std::vector<TResultadoBarridoDP> rapido(1500), plano(1500);
+        std::vector<TResultadoBarridoDP> rapido(CapacidadResultados), plano(CapacidadResultados);
         Int32 nr = 0, np = 0;
         Barrer(natal, eventos, nr, rapido, paso, aspectos);
         OraculoDP::Barrer(natal, eventos, np, plano, paso, aspectos);

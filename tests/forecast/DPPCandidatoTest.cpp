@@ -5,6 +5,7 @@
 #include <random>
 
 #include "CalcAstrol.h"
+#include "CartasDP.h"
 #include "DPPCandidato.h"
 #include "DateTimeRtl.h"
 #include "JPLEngine.h"
@@ -12,6 +13,8 @@
 #include "RectificacionDP.h"
 
 using namespace DPPCandidato;
+using CartasDP::Natal;
+using CartasDP::Todos;
 
 namespace {
 
@@ -144,25 +147,13 @@ protected:
     void SetUp() override { JPLEngine::LiberarCatalogo(); }   // the analytic back-end
 };
 
-TCartaData Natal(double ut, double lat, double lon) {
-    TCartaData e;
-    e.FechaHoraUT = ut;
-    e.Latitud = lat;
-    e.Longitud = lon;
-    e.ModoDeltaT = 1.0;
-    return e;
-}
-
 // Moving the birth by a candidate's correction makes its direction exact.
 TEST_F(DPPCandidatoCartas, TheCorrectionMakesTheDirectionExact) {
-    const TCartaData natal =
-        Natal(DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0), 40.4168, 3.7038);
+    const TCartaData natal = Natal(DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0));
     const double evento = DateTimeRtl::EncodeDate(2011, 6, 20);
-    TAspectosArray todos;
-    for (Byte c = 0; c < DPPlanetaCasa::NumAspectos; ++c) todos.push_back(c);
-    TCandidatoArray lista(60000);
+    TCandidatoArray lista(CapacidadCandidatos);
     Int32 cuenta = 0;
-    GenerarCandidatos(natal, todos, -1, cuenta, lista, 1, TTiposPar{}, evento);
+    GenerarCandidatos(natal, Todos(), -1, cuenta, lista, 1, TTiposPar{}, evento);
     ASSERT_GT(cuenta, 5);
     const TParCartaDP p0 = CalcularParCarta(natal, 0, evento);
     int probados = 0;

@@ -99,4 +99,21 @@ TEST(TextUtil, SplitKeepsEmptyParts)
     EXPECT_EQ(TextUtil::Split("x;", ';'), (std::vector<std::string>{"x", ""}));
 }
 
+TEST(TextUtil, LatinUpperCaseIndependentOfTheLocale)
+{
+    struct Caso {
+        const char* texto;
+        const char* mayus;
+    } casos[] = {
+        {"éxito y ñandú", "ÉXITO Y ÑANDÚ"},
+        {"àçõøþ ÿ šœž", "ÀÇÕØÞ Ÿ ŠŒŽ"},
+        {"ß µ ÷ €", "ß µ ÷ €"},                // no single upper case here, or no letter
+        {"abc\xE9\xC3", "ABC\xE9\xC3"},        // invalid bytes kept
+        {"ÉXITO", "ÉXITO"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TextUtil::UpperCaseLatin(c.texto), c.mayus) << c.texto;
+    EXPECT_TRUE(TextUtil::SameTextLatin("Elección", "ELECCIÓN"));
+    EXPECT_FALSE(TextUtil::SameTextLatin("Eleccion", "ELECCIÓN"));
+}
+
 } // namespace

@@ -151,6 +151,19 @@ void Glifo(TCanvas* canvas, const TImageList* glyphs, int x, int top, int lado, 
     Rueda::DrawGlyph(canvas, TRect{x, top, x + lado, top + lado}, glyphs, n, colour);
 }
 
+// Header cells take the standard drawing; a data cell starts blank and its
+// canvas is returned (nullptr for a header or without a canvas).
+TCanvas* DataCell(TStringGrid* grid, int col, int row, const TRect& rect) {
+    TCanvas* canvas = grid ? grid->Canvas() : nullptr;
+    if (!canvas) return nullptr;
+    if (row < grid->FixedRows()) {
+        ReportGridUtils::DrawGridCell(grid, col, row, rect, false);
+        return nullptr;
+    }
+    ReportGridUtils::FillGridCell(grid, rect, clWindow);
+    return canvas;
+}
+
 TFilaDisp FilaDisp(const RecPlaneta& b, int p) {
     TFilaDisp f;
     f.Planeta = p;
@@ -229,13 +242,8 @@ void FillDispositorGrid(TStringGrid* grid, const InfoPlanetas& bodies) {
 
 void DrawDispositorCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, const TRect& rect,
                         TGridDrawState state) {
-    TCanvas* canvas = grid ? grid->Canvas() : nullptr;
+    TCanvas* canvas = DataCell(grid, col, row, rect);
     if (!canvas) return;
-    if (row < grid->FixedRows()) {
-        ReportGridUtils::DrawGridCell(grid, col, row, rect, false);
-        return;
-    }
-    ReportGridUtils::FillGridCell(grid, rect, clWindow);
     const TFilaDisp* f = row >= 1 && row <= 12 ? &Estado().Filas[static_cast<size_t>(row - 1)] : nullptr;
     if (f && f->Valida) {
         const int alto = rect.Height();
@@ -411,13 +419,8 @@ void DrawCompHalf(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, 
 
 void DrawDispCompCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, const TRect& rect,
                       TGridDrawState) {
-    TCanvas* canvas = grid ? grid->Canvas() : nullptr;
+    TCanvas* canvas = DataCell(grid, col, row, rect);
     if (!canvas) return;
-    if (row < grid->FixedRows()) {
-        ReportGridUtils::DrawGridCell(grid, col, row, rect, false);
-        return;
-    }
-    ReportGridUtils::FillGridCell(grid, rect, clWindow);
     const TEstado& e = Estado();
     if (row < 1 || row > e.NumComp || row > static_cast<int>(e.Comp.size())) return;
     const TFilaComp& f = e.Comp[static_cast<size_t>(row - 1)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Rueda.h"
 #include "TextUtil.h"
 
 namespace ReportLayout {
@@ -68,10 +69,10 @@ std::string ReportCaption(const std::string& shortForm, const std::string& fullT
 
 int DrawPersonHeader(TCanvas* canvas, const TReportPersonHeader& h, const std::string& subtitulo) {
     const int step = HeaderLineStep(canvas);
-    int y = kMargin;
+    int y = kMargin - step;
     const auto line = [&](const std::string& s) {
-        canvas->TextOut(kMargin, y, QString::fromStdString(s));
         y += step;
+        canvas->TextOut(kMargin, y, QString::fromStdString(s));
     };
     line(h.Titulo);
     line(h.LineaNombre);
@@ -115,6 +116,12 @@ void DrawCentered(TCanvas* canvas, const TRect& cell, const QString& text) {
     if (!canvas || text.isEmpty()) return;
     const TSize ext = canvas->TextExtent(text);
     canvas->TextOut(cell.Left + (cell.Width() - ext.cx) / 2, cell.Top + (cell.Height() - ext.cy) / 2, text);
+}
+
+TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int n) {
+    const int w = std::max(std::min({cell.Width(), cell.Height(), Rueda::MeasureGlyph(canvas, glyphs, n)}), 19);
+    const int x = cell.Left + (cell.Width() - w) / 2;
+    return {x, cell.Top, x + w, cell.Bottom};
 }
 
 void DrawHeaderCaptions(TCanvas* canvas, const std::vector<int>& xs, int top, int height,

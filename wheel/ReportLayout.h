@@ -9,6 +9,8 @@
 #include "Canvas.h"
 #include "ReportPages.h"
 
+class TImageList;
+
 // The lines of the person header that opens most reports.
 struct TReportPersonHeader {
     std::string Nombre;
@@ -51,8 +53,7 @@ std::string LineaNombre(const std::string& nombre);
 std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle, const std::string& nombre);
 
 // Draws the header block from (1200, 1200) and the sub-title line when not
-// empty; the age line only when it has text. Returns the y of the line after
-// the last one drawn.
+// empty; the age line only when it has text. Returns the y of the last line.
 int DrawPersonHeader(TCanvas* canvas, const TReportPersonHeader& header, const std::string& subtitulo);
 
 // (PaperWidth - 2400) / base, never below 1.
@@ -66,6 +67,9 @@ std::vector<int> RowEdges(int top, int headerHeight, int rowHeight, int rows);
 void DrawGrid(TCanvas* canvas, const std::vector<int>& xs, const std::vector<int>& ys);
 // Text centred both ways in the rectangle (halves rounded toward zero).
 void DrawCentered(TCanvas* canvas, const TRect& cell, const QString& text);
+// The box of a glyph in a cell: as wide as the smallest of the cell's width
+// and height and the glyph's measured size, at least 19, centred, full height.
+TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int n);
 // Each caption centred in its header cell.
 void DrawHeaderCaptions(TCanvas* canvas, const std::vector<int>& xs, int top, int height,
                         const std::vector<QString>& captions);

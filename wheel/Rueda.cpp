@@ -438,14 +438,15 @@ void DrawOuterCusps(const TRuedaCtx& ctx, const InfoCasas& cusps) {
     }
 }
 
-void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner, const TTablasOrbes& orbs,
-               const TFiltroAgenda& filter, bool imagenVector, bool doubleWheel, const TCartaData& outer,
-               bool innerAscensional, bool outerAscensional, const TImageList* glyphs, bool fillWhite,
-               bool innerKVL, bool outerKVL) {
+void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
+               const TRuedaOpciones& opciones) {
+    const bool doubleWheel = opciones.DoubleWheel;
+    const bool innerAscensional = opciones.InnerAscensional;
+    const bool innerKVL = opciones.InnerKVL;
     if (!canvas || rect.Left >= rect.Right || rect.Bottom <= rect.Top) return;
     TRuedaCtx ctx;
     ctx.Canvas = canvas;
-    ctx.Glifos = glyphs;
+    ctx.Glifos = opciones.Glyphs;
     ctx.Centro = TPoint{static_cast<int>((int64_t(rect.Left) + rect.Right) / 2),
                         static_cast<int>((int64_t(rect.Top) + rect.Bottom) / 2)};
     const int64_t R = static_cast<int64_t>(
@@ -458,7 +459,7 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner, cons
     const bool usable = CuspsUsable(cusps);
     ctx.Giro = usable ? GiroDeCuspide(cusps[1].Longitud) : 0;
 
-    if (fillWhite) {
+    if (opciones.FillWhite) {
         canvas->Brush.Style = TBrushStyle::Solid;
         canvas->Brush.Color = clWhite;
         canvas->FillRect(rect);
@@ -471,20 +472,22 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner, cons
 
     TPlanetaVisArray vis;
     LayoutPlanets(inner.Planetas, vis, innerAscensional, cusps[10].Longitud, RuedaCfg.MinGap, false);
-    DrawAspectChords(ctx, inner, vis, orbs, filter, imagenVector, innerAscensional);
+    DrawAspectChords(ctx, inner, vis, opciones.Orbs, opciones.Filter, opciones.ImagenVector,
+                     innerAscensional);
     const TRuedaGeom& g = ctx.Geom;
     DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false, innerKVL);
 
-    if (!doubleWheel) return;
+    if (!doubleWheel || !opciones.Outer) return;
+    const TCartaData& outer = *opciones.Outer;
     InfoCasas outerCusps;
-    GetCasas(outer, outerAscensional, outerCusps);
+    GetCasas(outer, opciones.OuterAscensional, outerCusps);
     if (!CuspsUsable(outerCusps)) return;
     DrawOuterCusps(ctx, outerCusps);
     if (outer.Planetas.size() < 13) return;
     TPlanetaVisArray visExt;
-    LayoutPlanets(outer.Planetas, visExt, outerAscensional, outerCusps[10].Longitud, RuedaCfg.MinGap, true);
+    LayoutPlanets(outer.Planetas, visExt, opciones.OuterAscensional, outerCusps[10].Longitud, RuedaCfg.MinGap, true);
     DrawPlanetStacks(ctx, visExt, g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt, g.RCasasOut,
-                     true, outerKVL);
+                     true, opciones.OuterKVL);
 }
 
 // ---------------------------------------------------------------- layout and stacks

@@ -40,9 +40,14 @@ void TWheelViewGlue::PaintWheel() {
         canvas.Font.Name = "MS Sans Serif";
         canvas.Font.Size = 9;
         const TCalculoCarta& c = FormMain->CalculoCarta;
-        Rueda::DrawRueda(&canvas, {0, 0, imagen.width(), imagen.height()}, c.Radix, FormMain->Tolerancias,
-                         FormMain->LeerFiltroRueda(), false, FormMain->RuedaDoble, c.Transito, false, false,
-                         &FormMain->ImgGlifos, true, false, false);
+        Rueda::TRuedaOpciones o;
+        o.Orbs = FormMain->Tolerancias;
+        o.Filter = FormMain->LeerFiltroRueda();
+        o.DoubleWheel = FormMain->RuedaDoble;
+        o.Outer = &c.Transito;
+        o.Glyphs = &FormMain->ImgGlifos;
+        o.FillWhite = true;
+        Rueda::DrawRueda(&canvas, {0, 0, imagen.width(), imagen.height()}, c.Radix, o);
     }
     QPainter(caja).drawImage(0, 0, imagen);
 }

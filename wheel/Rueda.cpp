@@ -633,7 +633,7 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
         }
         TPoint g;
         PolarPoint(ctx.Centro, rGlifo, g, A);
-        DrawWheelGlyph(c, g.X, g.Y, ctx.Glifos, p + 11, v.Color);
+        DrawWheelGlyph(c, g.X, g.Y, ctx.Glifos, WheelGlyphs::GlifoDeCuerpo(p), v.Color);
 
         const TColor label = cfg.DmsColorMode == 0 ? v.Color : cfg.DmsColorMode == 2 ? cfg.DmsFixedColor : clBlack;
         if (kvl) {
@@ -748,10 +748,10 @@ void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, 
         PolarPoint(ctx.Centro, rc, p2, b);
         SolidPen(c, VectorColor(ch.Vector), width);
         c->Line(p1.X, p1.Y, p2.X, p2.Y);
-        if (imagenVector && ch.Vector >= 0 && ch.Vector <= 12 && ctx.Glifos && ctx.Glifos->Count() > 24 + ch.Vector) {
+        if (imagenVector && ch.Vector >= 0 && ch.Vector <= 12 && ctx.Glifos && ctx.Glifos->Count() > WheelGlyphs::GlifoDeVector(ch.Vector)) {
             const int mx = std::min(p1.X, p2.X) + std::abs(p1.X - p2.X) / 2;
             const int my = std::min(p1.Y, p2.Y) + std::abs(p1.Y - p2.Y) / 2;
-            DrawWheelGlyph(c, mx, my, ctx.Glifos, 24 + ch.Vector, VectorColor(ch.Vector));
+            DrawWheelGlyph(c, mx, my, ctx.Glifos, WheelGlyphs::GlifoDeVector(ch.Vector), VectorColor(ch.Vector));
         }
     }
 }

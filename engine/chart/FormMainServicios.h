@@ -39,6 +39,13 @@ struct THoraPanel {
     Int32 Hora = 0, Minuto = 0, Segundo = 0, Milisegundo = 0;
 };
 
+// The ephemeris page's controls as the monthly report reads them.
+struct TEfemeridesControles {
+    Int32 MesIndice = -1;     // cmbEfemMes item index, 0 = January
+    std::string AnioTexto;    // edtEfemAnio
+    Int32 ModoIndice = 0;     // cmbEfemMagnitud item index
+};
+
 // The main window's read operations. The window implements it; tests use a fake.
 class TFormMainServicios {
 public:
@@ -56,4 +63,11 @@ public:
     virtual bool GetHoraPanelHMS(THoraPanel& hora) const = 0;
     virtual bool LugarPanelIdentificado() const = 0;
     virtual void ActualizarSucesoDesdePanel() = 0;
+
+    // Page controls the printed reports read.
+    virtual bool FechaSucesoMarcada() const = 0;         // rbFechaEve checked
+    virtual bool NatalAscensionalMarcada() const = 0;    // rbResumenNatalAsc checked
+    virtual void GetEfemeridesControles(TEfemeridesControles& c) const = 0;
+    // The event panel's country and place box texts, trimmed (cbPais, cbLugar).
+    virtual void GetPaisYLugarPanel(std::string& pais, std::string& lugar) const = 0;
 };

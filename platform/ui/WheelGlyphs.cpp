@@ -101,6 +101,9 @@ int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n, bool useFo
     if (n == kRxGlyph) return canvas ? std::max(18, canvas->TextExtent(QStringLiteral("Rx")).cx + 4) : 18;
     int r = 17;
     if (imageList && imageList->Width() > r) r = imageList->Width();
+    // The pictures are screen pixels; a page canvas of finer units measures
+    // them at the same physical size.
+    if (canvas) r = r * CanvasPpi(canvas) / 96;
     if (!CanDrawGlyph(n, useFont, fontName)) return std::max(r, 20);
     const int kind = GlyphFontKind(fontName);
     const QString text = GlyphText(kind, n);
@@ -213,9 +216,14 @@ void DrawGlyphFromImageList(TCanvas* canvas, const TRect& rect, const TImageList
     const int rw = rect.Width(), rh = rect.Height();
     if (rw < 4 || rh < 4) return;
     const QImage tinted = TintGlyph(imageList->Image(n), colour);
-    const int w = tinted.width(), h = tinted.height();
+    const int ppi = CanvasPpi(canvas);
+    const int w = tinted.width() * ppi / 96, h = tinted.height() * ppi / 96;
     if (w <= 0 || h <= 0) return;
-    if (w <= rw && h <= rh) {
+    if (ppi != 96 && w <= rw && h <= rh) {
+        // Finer units than the screen: the picture at its physical size.
+        const int left = rect.Left + (rw - w) / 2, top = rect.Top + (rh - h) / 2;
+        canvas->StretchDraw(TRect{left, top, left + w, top + h}, tinted, true);
+    } else if (w <= rw && h <= rh) {
         canvas->Draw(rect.Left + (rw - w) / 2, rect.Top + (rh - h) / 2, tinted, true);
     } else if (w <= rw + 1 && h <= rh + 1) {
         canvas->Draw(rect.Left + (rw - w) / 2, rect.Top + (rh - h) / 2, tinted, true, &rect);

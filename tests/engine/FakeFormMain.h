@@ -19,6 +19,10 @@ public:
     THoraPanel Hora;
     bool LugarIdentificado = false;
     int LlamadasActualizar = 0;
+    bool FechaSuceso = false;
+    bool NatalAscensional = false;
+    TEfemeridesControles Efemerides;
+    std::string PaisPanel, LugarPanel;
 
     bool HayCartaActiva() const override { return CartaActiva; }
     void GetCartaActiva(TCalculoCarta& c) const override { c = Carta; }
@@ -40,4 +44,11 @@ public:
     }
     bool LugarPanelIdentificado() const override { return LugarIdentificado; }
     void ActualizarSucesoDesdePanel() override { ++LlamadasActualizar; }
+    bool FechaSucesoMarcada() const override { return FechaSuceso; }
+    bool NatalAscensionalMarcada() const override { return NatalAscensional; }
+    void GetEfemeridesControles(TEfemeridesControles& c) const override { c = Efemerides; }
+    void GetPaisYLugarPanel(std::string& pais, std::string& lugar) const override {
+        pais = PaisPanel;
+        lugar = LugarPanel;
+    }
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ComunData.h"
 #include "IniFile.h"
@@ -18,8 +19,10 @@ class RuedaSettings : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
+        // The process id keeps test runs of other build trees out of this folder.
         dir = fs::temp_directory_path() /
-              ("qv_rueda_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qv_rueda_" + std::to_string(::getpid()) + "_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         ComunData::RestablecerColores();

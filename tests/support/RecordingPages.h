@@ -1,0 +1,31 @@
+#pragma once
+// A page sink whose pages are recording canvases, for layout tests without
+// pictures or widgets.
+#include <memory>
+#include <vector>
+
+#include "RecordingCanvas.h"
+#include "ReportPages.h"
+
+class TRecordingPages : public TReportPages {
+public:
+    std::vector<std::unique_ptr<TRecordingCanvas>> pages;
+    int ended = 0;
+
+    TRecordingPages(int w = 29700, int h = 21000) : w_(w), h_(h) {}
+    int PaperWidth() const override { return w_; }
+    int PaperHeight() const override { return h_; }
+    void Clear() override { pages.clear(); }
+    void BeginDoc() override {
+        pages.clear();
+        NewPage();
+    }
+    TCanvas* Canvas() override { return pages.empty() ? nullptr : pages.back().get(); }
+    void NewPage() override { pages.push_back(std::make_unique<TRecordingCanvas>()); }
+    void EndDoc() override { ++ended; }
+    int PageCount() const override { return static_cast<int>(pages.size()); }
+    TRecordingCanvas& Page(int i) { return *pages.at(static_cast<size_t>(i)); }
+
+private:
+    int w_, h_;
+};

@@ -1,0 +1,138 @@
+#include "ReportLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Rueda.h"
+#include "TextUtil.h"
+
+namespace ReportLayout {
+
+void SetupReportCanvas(TCanvas* canvas) {
+    if (!canvas) return;
+    canvas->Font = TFont{};
+    canvas->Font.Name = "MS Sans Serif";
+    canvas->Font.Size = 9;
+    canvas->Font.Bold = false;
+    canvas->Font.Color = clBlack;
+    canvas->Brush.Style = TBrushStyle::Clear;
+    canvas->Pen.Color = clBlack;
+    canvas->Pen.Width = 1;
+    canvas->Pen.Style = TPenStyle::Solid;
+}
+
+int ReportLineHeight(TCanvas* canvas) {
+    if (!canvas) return kMinLineHeight;
+    return std::max(canvas->TextExtent("Wg").cy, kMinLineHeight);
+}
+
+int HeaderLineStep(TCanvas* canvas) { return std::max(ReportLineHeight(canvas), kMinHeaderStep); }
+
+void DrawReportFooter(TCanvas* canvas, const TReportPages* preview) {
+    if (!canvas || !preview) return;
+    const TFont saved = canvas->Font;
+    canvas->Font.Bold = false;
+    canvas->Font.Color = clBlack;
+    const QString text = ReportFooterText;
+    const TSize ext = canvas->TextExtent(text);
+    const int h = std::max(ext.cy, kMinLineHeight);
+    const int y = std::max(preview->PaperHeight() - kMargin - h, 0);
+    const int x = std::max((preview->PaperWidth() - ext.cx) / 2, kMargin);
+    canvas->TextOut(x, y, text);
+    canvas->Font = saved;
+}
+
+void DrawTextLines(TCanvas* canvas, int x, int y, int step, const std::string& text) {
+    if (!canvas) return;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty()) canvas->TextOut(x, y, QString::fromStdString(line));
+        y += step;
+        if (end == std::string::npos) break;
+        // CR LF is one break.
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        if (start == text.size()) break;
+    }
+}
+
+std::string LineaNombre(const std::string& nombre) {
+    const std::string t = TextUtil::Trim(nombre);
+    return "Nombre: " + (t.empty() ? std::string("(sin persona)") : t);
+}
+
+std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle, const std::string& nombre) {
+    const std::string t = TextUtil::Trim(nombre);
+    return t.empty() ? fullTitle : shortForm + " | " + t;
+}
+
+int DrawPersonHeader(TCanvas* canvas, const TReportPersonHeader& h, const std::string& subtitulo) {
+    const int step = HeaderLineStep(canvas);
+    int y = kMargin - step;
+    const auto line = [&](const std::string& s) {
+        y += step;
+        canvas->TextOut(kMargin, y, QString::fromStdString(s));
+    };
+    line(h.Titulo);
+    line(h.LineaNombre);
+    if (!TextUtil::Trim(h.LineaEdad).empty()) line(h.LineaEdad);
+    line(h.LineaFecha);
+    line(h.LineaHora);
+    line(h.LineaLugar);
+    line(h.LineaCoordenadas);
+    line(h.LineaCarta);
+    line(h.LineaCasas);
+    if (!subtitulo.empty()) line(subtitulo);
+    return y;
+}
+
+double TableScale(int paperWidth, int base) {
+    if (base <= 0) return 1.0;
+    const double s = static_cast<double>(paperWidth - 2 * kMargin) / base;
+    return s < 1.0 ? 1.0 : s;
+}
+
+std::vector<int> ColumnEdges(const std::vector<int>& widths, double scale) {
+    std::vector<int> xs{kMargin};
+    for (int w : widths) xs.push_back(xs.back() + static_cast<int>(std::nearbyint(w * scale)));
+    return xs;
+}
+
+std::vector<int> RowEdges(int top, int headerHeight, int rowHeight, int rows) {
+    std::vector<int> ys{top, top + headerHeight};
+    for (int r = 0; r < rows; ++r) ys.push_back(ys.back() + rowHeight);
+    return ys;
+}
+
+void DrawGrid(TCanvas* canvas, const std::vector<int>& xs, const std::vector<int>& ys) {
+    if (!canvas || xs.empty() || ys.empty()) return;
+    canvas->Pen.Width = 1;
+    for (int y : ys) canvas->Line(xs.front(), y, xs.back(), y);
+    for (int x : xs) canvas->Line(x, ys.front(), x, ys.back());
+}
+
+void DrawCentered(TCanvas* canvas, const TRect& cell, const QString& text) {
+    if (!canvas || text.isEmpty()) return;
+    const TSize ext = canvas->TextExtent(text);
+    canvas->TextOut(cell.Left + (cell.Width() - ext.cx) / 2, cell.Top + (cell.Height() - ext.cy) / 2, text);
+}
+
+TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int n) {
+    const int w = std::max(std::min({cell.Width(), cell.Height(), Rueda::MeasureGlyph(canvas, glyphs, n)}), 19);
+    const int x = cell.Left + (cell.Width() - w) / 2;
+    return {x, cell.Top, x + w, cell.Bottom};
+}
+
+void FitFontToWidth(TCanvas* canvas, const QString& text, int width, int minSize) {
+    if (!canvas) return;
+    while (canvas->Font.Size > minSize && canvas->TextExtent(text).cx > width) --canvas->Font.Size;
+}
+
+void DrawHeaderCaptions(TCanvas* canvas, const std::vector<int>& xs, int top, int height,
+                        const std::vector<QString>& captions) {
+    for (size_t k = 0; k < captions.size() && k + 1 < xs.size(); ++k)
+        DrawCentered(canvas, {xs[k], top, xs[k + 1], top + height}, captions[k]);
+}
+
+}  // namespace ReportLayout

@@ -530,3 +530,35 @@ TEST(SesionRDPPuntosMedios, RestaurarRenumeraPorPosicion)
     EXPECT_EQ(reg[1].PlanetaB, 9);
     RectificacionDP::LimpiarPuntosMedios();
 }
+
+// A file written by an independent writer (tests/fuzz/make_corpus.py).
+TEST(SesionRDPArchivo, LeeElArchivoDeOtroEscritor)
+{
+    const fs::path p = fs::path(QV_SOURCE_DIR) / "tests/fuzz/corpus/sesionrdp/rich.rdp";
+    TRectifDPSesion s;
+    s.Cargar(p);
+    EXPECT_EQ(s.Persona, "José María");
+    EXPECT_EQ(s.Etapa, 4);
+    ASSERT_EQ(s.Natal.Planetas.size(), 13u);
+    EXPECT_EQ(s.Natal.Planetas[3].Longitud, 91.5L);
+    EXPECT_EQ(s.Natal.Planetas[3].Retrogrado, 1);
+    EXPECT_EQ(s.Natal.Planetas[3].ModoAscension, "AO");
+    EXPECT_EQ(s.Natal.CasasAR.at(12).Signo, 1);
+    EXPECT_EQ(s.Clave, 3);
+    EXPECT_EQ(s.FactorPersonalizado, static_cast<Extended>(0.1));   // written from a double
+    EXPECT_EQ(s.SistemaCasas, 6);
+    EXPECT_EQ(s.Opciones, 0x3F);
+    ASSERT_EQ(s.Eventos.size(), 2u);
+    EXPECT_EQ(s.Eventos[1].Nombre, "Boda");
+    EXPECT_TRUE(s.Eventos[1].Bloqueado);
+    ASSERT_EQ(s.Candidatos.size(), 2u);
+    EXPECT_EQ(s.Candidatos[0].DARMC, static_cast<Extended>(-123.4));
+    ASSERT_EQ(s.Grupos.size(), 2u);
+    EXPECT_EQ(s.Grupos[0].Candidatos.at(1).DARMC, -4.0L);
+    EXPECT_EQ(s.Grupos[0].DARMCMedio, -4.75L);
+    EXPECT_EQ(s.Grupos[0].Calidad, 88);
+    // Written back, only the options word changes: bits above 5 are dropped.
+    std::string original = LeerArchivo(p);
+    original[13 + 12 + 177 + 13 * (13 * 10 + 3 + 6) + 2 * 13 * 7 + 25] = 0x3F;
+    EXPECT_EQ(Escrito(s), original);
+}

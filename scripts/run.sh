@@ -3,4 +3,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Quorvalind está compilado en build/bin, pero su ventana necesita un escritorio gráfico (X11 o Wayland): no hay DISPLAY ni WAYLAND_DISPLAY." >&2
+  exit 1
+fi
 exec "$here/build/bin/quorvalind" "$@"

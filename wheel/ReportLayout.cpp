@@ -124,6 +124,11 @@ TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int
     return {x, cell.Top, x + w, cell.Bottom};
 }
 
+void FitFontToWidth(TCanvas* canvas, const QString& text, int width, int minSize) {
+    if (!canvas) return;
+    while (canvas->Font.Size > minSize && canvas->TextExtent(text).cx > width) --canvas->Font.Size;
+}
+
 void DrawHeaderCaptions(TCanvas* canvas, const std::vector<int>& xs, int top, int height,
                         const std::vector<QString>& captions) {
     for (size_t k = 0; k < captions.size() && k + 1 < xs.size(); ++k)

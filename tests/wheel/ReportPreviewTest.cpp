@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using Model = TReportPreviewModel;
 
 fs::path ArtifactDir() {
-    const fs::path dir = fs::current_path() / "artifacts";
+    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(dir);
     return dir;
 }

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets: small valid inputs and the
+inputs that once showed faults.
+
+Usage: make_corpus.py [FIXTURES_DIR]   (default: ../fixtures beside this script)
+The DE and SPK seeds are cut from the JPL fixtures of the tests.
+"""
+import os
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, 'corpus')
+FIX = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', 'fixtures')
+
+F, EV, EF, PS = b'\xe2', b'\xdf', b'\xea', b'\x1e'
+
+
+def put(target, name, data):
+    d = os.path.join(CORPUS, target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(data)
+
+
+def panel(fields):
+    return PS.join(x.encode('latin-1') if isinstance(x, str) else x for x in fields)
+
+
+PANEL = panel(['05.03.1950', '12', '30', '0', '0', '0', '1', '41', '54', '0', '0',
+               '12', '29', '0', '1', '1', '0', 'Italia', 'Roma'])
+PANEL_TOP = panel(['05.03.1950', '12', '0', '0', '0', '0', '1', '2147483647', '59', '59',
+                   '0', '-2147483648', '59', '59', '0', '2147483647', '59', 'X'])
+
+
+def event(title, loc, tipo, version, moment, place=b'0'):
+    return EF + title + EF + loc + EF + tipo + EF + version + EF + moment + EF + place + EF + EV
+
+
+def person(pid, name, loc, moment, events=b'', extra=b''):
+    legacy = EV + b'-1' + EV * 6 + b'0' + EV * 2
+    return F.join([b'I', pid, name, b'Ruiz', loc, b'1', b'1', moment, b'0', b'1', legacy, legacy,
+                   EV, events, extra])
+
+
+HEADER = F.join([b'A', b'1', b'Quorvalind', b'1.0']) + F
+
+
+def country(cid, name):
+    return b'P' + F + cid + F + name + F
+
+
+def place(pid, name, cid, zone, lat, lon):
+    return F.join([b'L', pid, name, cid, b'0', zone, lat, lon]) + F + F
+
+
+def datafile(lines):
+    return b''.join(l + b'\r\n' for l in lines)
+
+
+def agefile():
+    put('agefile', 'valid.qvx', datafile([
+        HEADER, country(b'1', b'Italia'), country(b'2', b'Espa\xf1a'),
+        place(b'1', b'Roma', b'1', b'1', b'41,9', b'-12,5'),
+        place(b'2', b'Berlin', b'3', b'1', b'52,5', b'13,4'),
+        person(b'1', b'Ana', b'1', b'20000,5',
+               event(b'Boda', b'2', b'1', b'1', b'30000,25') +
+               event(b'Viaje', b'-1', b'2', b'1', b'31000', PANEL)),
+        person(b'2', b'Jos\xe9', b'2', b'-4,75', b'', b'-500'),
+        b'X' + F + b'otra linea',
+    ]))
+    legacy = EV + b'-1' + EV + b'Boda\x01' + b'5\x01' + b'30000\x02' + EV * 5 + b'0' + EV * 2
+    put('agefile', 'legacy.age', datafile([
+        place(b'5', b'Lima', b'0', b'-5', b'-12', b'77'),
+        F.join([b'I', b'3', b'Eva', b'Sol', b'5', b'1', b'1', b'1,5', b'2', b'0', legacy,
+                legacy, b'Boda' + EF + b'5' + EF + b'1' + EF + b'1' + EF + b'30000']),
+        b'i' + F + b'4' + F + b'Min',
+    ]))
+    # Ids at the top of the range: nothing may be added after them.
+    top = b'2147483647'
+    put('agefile', 'ids_top.qvx', datafile([
+        HEADER, country(top, b'Italia'), place(top, b'Roma', top, b'1', b'41,9', b'-12,5'),
+        person(top, b'Ana', top, b'20000,5'),
+    ]))
+    # Zones and coordinates beyond any integer, used by a chart.
+    put('agefile', 'huge_zone.qvx', datafile([
+        HEADER, country(b'1', b'Peru'),
+        place(b'1', b'Lima', b'1', b'1E10', b'2147483647,99999', b'-1E300'),
+        place(b'2', b'Cusco', b'1', b'-1E300', b'nan', b'inf'),
+        person(b'1', b'Ana', b'1', b'20000,5'), person(b'2', b'Eva', b'2', b'1E300'),
+    ]))
+
+
+def settings():
+    put('settings', 'valid.ini',
+        b'; comentario\r\n[General]\r\nNombre = "  Juan P\xc3\xa9rez  "\r\nFactor=4,5\r\n'
+        b'Mascara=0x1F\r\nNegativo=0xFFFFFFFF\r\nBasura=12abc\r\nCiudad=M\xe1laga\n\r\n'
+        b'[Otra]\r\nnombre=primero\r\nNOMBRE=segundo\r\nActivo=1\r\n')
+    put('settings', 'odd.ini',
+        b'\xef\xbb\xbf[Sin cierre\r\n=sin clave\r\n[ ]\r\nk=\'\r\nGrande=99999999999999999999\r\n'
+        b'Flotante=1e400\r\nHex=0x\r\n[general]\rk=v')
+
+
+def jplbin():
+    src = os.path.join(FIX, 'jpl', 'lnxp1999p2002.421')
+    data = open(src, 'rb').read()
+    rec = 8144
+    first, last, span = struct.unpack_from('<3d', data, 2652)
+    header = bytearray(data[:2 * rec])
+    struct.pack_into('<3d', header, 2652, first, first + span, span)
+    put('jplbin', 'one_record.421', bytes(header) + data[2 * rec:3 * rec])
+    put('jplbin', 'header_only.421', bytes(header))
+
+
+def spk(rsize_word=None):
+    """A one-segment type-2 SPK: 2 records of RSIZE 8 (two coefficients)."""
+    file_rec = bytearray(1024)
+    file_rec[0:8] = b'DAF/SPK '
+    struct.pack_into('<ii', file_rec, 8, 2, 6)
+    struct.pack_into('<i', file_rec, 76, 2)
+    rsize, n, intlen = 8, 2, 86400.0
+    words = []
+    for k in range(n):
+        mid = intlen * (k + 0.5)
+        words += [mid, intlen / 2, 1e8 + k, 10.0, 2e8, 20.0, 3e8, 30.0]
+    words += [0.0, intlen, float(rsize) if rsize_word is None else rsize_word, float(n)]
+    begin = 2 * 128 + 1
+    end = begin + len(words) - 1
+    summ = bytearray(1024)
+    struct.pack_into('<3d', summ, 0, 0.0, 0.0, 1.0)
+    struct.pack_into('<2d6i', summ, 24, 0.0, intlen * n, 2000001, 10, 1, 2, begin, end)
+    return bytes(file_rec) + bytes(summ) + struct.pack('<%dd' % len(words), *words)
+
+
+def spkbin():
+    put('spkbin', 'one_segment.bsp', spk())
+    put('spkbin', 'rsize_huge.bsp', spk(1e300))
+    put('spkbin', 'rsize_nan.bsp', spk(float('nan')))
+
+
+def deltat():
+    put('deltat', 'valid.txt', b'# yearly values\r\n\r\n  2029   69,05\r\n2030\t69.10\n1999 0\n')
+    put('deltat', 'odd.txt', b'2029 1e308\n2030 -1e308\n2031 nan\n2032 inf\n2020 0\n1620 -0\n2128 5\n20')
+
+
+def sucesos():
+    put('sucesos', 'panel.txt', PANEL)
+    put('sucesos', 'panel_top.txt', PANEL_TOP)
+    put('sucesos', 'e1_block.txt', b'E1\x1f' + PANEL + b'\x1f' * 49)
+    put('sucesos', 'short.txt', PS.join([b'1'] * 17))
+
+
+if __name__ == '__main__':
+    agefile()
+    settings()
+    jplbin()
+    spkbin()
+    deltat()
+    sucesos()

@@ -11,6 +11,7 @@
 #include "ReportGridUtils.h"
 #include "Rueda.h"
 #include "TextUtil.h"
+#include "WheelGlyphs.h"
 
 namespace Efemerides {
 
@@ -19,23 +20,6 @@ namespace {
 const char* const kMeses[12] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
                                 "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 const char* const kDias[7] = {"Domingo", "Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado"};
-
-TEfemeridesPrintCell Celda(const RecPlaneta& b, int mode) {
-    TEfemeridesPrintCell c;
-    const Extended valor = mode == ModoLatitud ? b.Latitud : mode == ModoDeclinacion ? b.Declinacion : b.Longitud;
-    if (!ComunData::EsNumeroValido(valor)) return c;
-    if (mode == ModoLatitud || mode == ModoDeclinacion) {
-        c.Texto = ComunData::FormatearGMSConSigno(static_cast<double>(valor));
-    } else {
-        Extended grado;
-        ComunData::SignoYGrado(valor, c.Signo, grado);
-        c.Texto = ComunData::FormatearGradoEnSigno(grado);
-        c.ConGlifo = 1;
-    }
-    c.Retrogrado = b.Retrogrado;
-    c.Valida = 1;
-    return c;
-}
 
 // The eleven points of one day at 00:00 UT; false when the back-end fails.
 bool Dia(int year, int month, int day, InfoPlanetas& cuerpos) {
@@ -69,6 +53,23 @@ TEstadoMes& EstadoMes() {
 }
 
 void ResetMes() { EstadoMes() = TEstadoMes{}; }
+
+TEfemeridesPrintCell CeldaDePunto(const RecPlaneta& b, int mode) {
+    TEfemeridesPrintCell c;
+    const Extended valor = mode == ModoLatitud ? b.Latitud : mode == ModoDeclinacion ? b.Declinacion : b.Longitud;
+    if (!ComunData::EsNumeroValido(valor)) return c;
+    if (mode == ModoLatitud || mode == ModoDeclinacion) {
+        c.Texto = ComunData::FormatearGMSConSigno(static_cast<double>(valor));
+    } else {
+        Extended grado;
+        ComunData::SignoYGrado(valor, c.Signo, grado);
+        c.Texto = ComunData::FormatearGradoEnSigno(grado);
+        c.ConGlifo = 1;
+    }
+    c.Retrogrado = b.Retrogrado;
+    c.Valida = 1;
+    return c;
+}
 
 std::string MonthName(int month) { return month >= 1 && month <= 12 ? kMeses[month - 1] : ""; }
 
@@ -108,7 +109,7 @@ int ComputeMonth(int year, int month, int mode) {
                         DayName(DateTimeRtl::DayOfWeek(DateTimeRtl::EncodeDate(year, month, d)));
         if (!Dia(year, month, d, cuerpos)) continue;
         for (int p = 1; p <= kPuntos; ++p)
-            fila.Celdas[static_cast<size_t>(p - 1)] = Celda(cuerpos[static_cast<size_t>(p)], mode);
+            fila.Celdas[static_cast<size_t>(p - 1)] = CeldaDePunto(cuerpos[static_cast<size_t>(p)], mode);
     }
     return e.NumDias;
 }
@@ -146,7 +147,7 @@ void DrawCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, con
     if (row == 0) {
         ReportGridUtils::FillGridCell(grid, rect, clBtnFace);
         if (col == 0) ReportGridUtils::DrawCellText(grid, col, row, rect, true);
-        else if (glyphs && col <= kPuntos) Rueda::DrawGlyph(canvas, rect, glyphs, col + 11, clNavy);
+        else if (glyphs && col <= kPuntos) Rueda::DrawGlyph(canvas, rect, glyphs, WheelGlyphs::GlifoDeCuerpo(col), clNavy);
         ReportGridUtils::DrawFocusFrame(grid, rect, (state & gdFocused) != 0);
         return;
     }

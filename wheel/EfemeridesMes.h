@@ -51,6 +51,9 @@ int ParseYear(const std::string& text, int fallback);
 std::string DayName(int weekday);   // 1 Sunday .. 7 Saturday; empty otherwise
 std::string Title(int month, int year, int mode);
 
+// The cell of one point in a mode (invalid when its value is not a number).
+TEfemeridesPrintCell CeldaDePunto(const RecPlaneta& point, int mode);
+
 void InitGrid(TStringGrid* grid);
 // Fills the month state; the day count (0 for a month outside 1..12 or an
 // invalid year). A day the back-end cannot compute keeps invalid cells.

@@ -16,6 +16,7 @@
 #include "ReportGridUtils.h"
 #include "Rueda.h"
 #include "SucesosCalc.h"
+#include "WheelGlyphs.h"
 
 namespace ListProg {
 
@@ -453,9 +454,9 @@ void DrawCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, con
     if (col == 0) {
         if (row >= 1 && row <= 12) {
             if (glyphs) {
-                const int lado = Lado(canvas, glyphs, row + 11);
+                const int lado = Lado(canvas, glyphs, WheelGlyphs::GlifoDeCuerpo(row));
                 const int x = rect.Left + (rect.Width() - lado) / 2, y = rect.Top + (alto - lado) / 2;
-                Rueda::DrawGlyph(canvas, TRect{x, y, x + lado, y + lado}, glyphs, row + 11, clNavy);
+                Rueda::DrawGlyph(canvas, TRect{x, y, x + lado, y + lado}, glyphs, WheelGlyphs::GlifoDeCuerpo(row), clNavy);
             }
         } else {
             const QString t = QString::fromStdString(grid->Cell(col, row));

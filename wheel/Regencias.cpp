@@ -1,10 +1,12 @@
 #include "Regencias.h"
 
 #include "CalcAstrol.h"
+#include "CartasCruzadas.h"
 #include "ImageList.h"
 #include "NumText.h"
 #include "ReportGridUtils.h"
 #include "Rueda.h"
+#include "WheelGlyphs.h"
 
 namespace Regencias {
 
@@ -21,7 +23,9 @@ constexpr TColor kGris = ColorRGB(128, 128, 128);
 constexpr TColor kVerde = ColorRGB(0, 128, 0);
 constexpr TColor kRojo = ColorRGB(255, 0, 0);
 
-bool Ascensional(int chartKind) { return chartKind == 1 || chartKind == 3; }
+bool Ascensional(int chartKind) {
+    return chartKind == CartasCruzadas::TipoNatalAscensional || chartKind == CartasCruzadas::TipoTransitoAscensional;
+}
 
 const InfoCasas& Circulo(const TCartaData& chart, bool ascensional) {
     return ascensional ? chart.CasasAR : chart.Casas;
@@ -85,19 +89,21 @@ void BuildRow(int n, const TCartaData& chart, const TTablasOrbes& orbs, TRegenci
               const InfoCasas& cusps, bool ascensional) {
     row = TRegenciasPrintRow{};
     row.Valores.fill(kVacio);
-    row.Valores[0] = n;
+    auto& v = row.Valores;
+    v[0] = n;
+    v[9] = n;
     row.TextoCasa = NumText::FormatInt(n);
     if (n < 1 || n > 12 || static_cast<int>(chart.Planetas.size()) < kN || static_cast<int>(cusps.size()) < kN)
         return;
-    auto& v = row.Valores;
+    CalcAstrol::TextoCasasRegidas(n, cusps, row.TextoRegencia);
     const RecPlaneta& b = chart.Planetas[static_cast<size_t>(n)];
     const Extended pos = ascensional ? b.PosicionAscensional : b.Longitud;
     const InfoPlanetas cuerpos = EnMarco(chart.Planetas, ascensional);
     if (ComunData::EsNumeroValido(pos)) {
         v[1] = Signo(pos);
         v[2] = ComunData::ImagenDignidad(ComunData::DignidadEnLongitud(n, static_cast<double>(pos)));
-        CalcAstrol::TextoCasasRegidas(n, cusps, row.TextoRegencia);
-        row.TextoOcupancia = NumText::FormatInt(CalcAstrol::CasaDePunto(cusps, orbs, ascensional, pos));
+        v[4] = CalcAstrol::CasaDePunto(cusps, orbs, ascensional, pos);
+        row.TextoOcupancia = NumText::FormatInt(v[4]);
         v[5] = Decanato(pos);
         Integer antes, despues;
         if (CalcAstrol::PlanetasVecinosDePlaneta(cuerpos, n, antes, despues)) v[6] = antes, v[7] = despues;
@@ -164,14 +170,17 @@ void DrawCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, TGr
             ReportGridUtils::DrawCellText(grid, col, row, rect, true);
             break;
         case 0: case 6: case 7: case 13: case 14:
-            if (v >= 1 && v <= 12) Glifo(canvas, glyphs, rect, v + 11, clNavy);
+            if (v >= 1 && v <= 12) Glifo(canvas, glyphs, rect, WheelGlyphs::GlifoDeCuerpo(v), clNavy);
             else Glifo(canvas, glyphs, rect, kGlifoVacio, kGris);
             break;
         case 1: case 5: case 10: case 11: case 12:
-            if (v >= 0 && v <= 11) Glifo(canvas, glyphs, rect, v, ComunData::ColorElemento(v));
+            if (v >= 0 && v <= 11) Glifo(canvas, glyphs, rect, WheelGlyphs::GlifoDeSigno(v), ComunData::ColorElemento(v));
             break;
         case 2:
-            if (v >= 0) Glifo(canvas, glyphs, rect, v, v == 38 || v == 40 ? kVerde : kRojo);
+            if (v >= 0) Glifo(canvas, glyphs, rect, v, v == ComunData::ImagenDignidad(ComunData::DignidadDomicilio) ||
+                                                       v == ComunData::ImagenDignidad(ComunData::DignidadExaltacion)
+                                                   ? kVerde
+                                                   : kRojo);
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include "ComunData.h"
 #include "Rueda.h"
 #include "StringGrid.h"
+#include "WheelGlyphs.h"
 
 namespace ReportGridUtils {
 
@@ -148,8 +149,8 @@ void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& re
         Rueda::DrawGlyph(canvas, TRect{x, y, x + lado, y + lado}, glyphs, n, colour);
         x += lado + 3;
     };
-    if (sign >= 0 && sign <= 11) glifo(sign, ComunData::ColorElemento(sign));
-    if (retro) glifo(42, retroColour);
+    if (sign >= 0 && sign <= 11) glifo(WheelGlyphs::GlifoDeSigno(sign), ComunData::ColorElemento(sign));
+    if (retro) glifo(WheelGlyphs::kRxGlyph, retroColour);
 }
 
 void DrawThickFrame(TCanvas* canvas, const TRect& rect) {

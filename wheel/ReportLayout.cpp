@@ -57,6 +57,16 @@ void DrawTextLines(TCanvas* canvas, int x, int y, int step, const std::string& t
     }
 }
 
+int TextLineCount(const std::string& text) {
+    if (text.empty()) return 0;
+    int n = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if ((text[i] == '\n' || text[i] == '\r') && !crlf && i + 1 < text.size()) ++n;
+    }
+    return n;
+}
+
 std::string LineaNombre(const std::string& nombre) {
     const std::string t = TextUtil::Trim(nombre);
     return "Nombre: " + (t.empty() ? std::string("(sin persona)") : t);

@@ -46,6 +46,9 @@ void DrawReportFooter(TCanvas* canvas, const TReportPages* preview);
 // Every non-empty line of the text at (x, y); y grows by step for every line.
 void DrawTextLines(TCanvas* canvas, int x, int y, int step, const std::string& text);
 
+// Lines of a text as DrawTextLines steps them (0 for an empty text).
+int TextLineCount(const std::string& text);
+
 // "Nombre: " and the trimmed name, or "Nombre: (sin persona)".
 std::string LineaNombre(const std::string& nombre);
 // The report window's caption: short form and the trimmed name, or the full

@@ -1,5 +1,7 @@
 #include "SpeculumPrint.h"
 
+#include <algorithm>
+
 #include "Rueda.h"
 #include "Speculum.h"
 
@@ -34,7 +36,12 @@ void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info, const
     for (int k = 0; k < 4; ++k)
         DrawTextLines(c, kMargin + k * (w + kBlockGap), blocksTop, step, info.Bloques[static_cast<size_t>(k)]);
 
-    const int top = blocksTop + 4 * lh + 300;
+    // Four line heights and 300 below the blocks; with our fonts the header
+    // step can exceed the line height, so never less than the longest block's
+    // bottom and 100.
+    int longest = 0;
+    for (const std::string& b : info.Bloques) longest = std::max(longest, TextLineCount(b));
+    const int top = std::max(blocksTop + 4 * lh + 300, blocksTop + (longest - 1) * step + lh + 100);
     const auto xs = ColumnEdges(kWidths, TableScale(preview.PaperWidth(), kWidthBase));
     const auto ys = RowEdges(top, kHeaderRowHeight, kRowHeight, 12);
     DrawGrid(c, xs, ys);

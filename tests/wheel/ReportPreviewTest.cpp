@@ -20,17 +20,12 @@
 #include "ReportLayout.h"
 #include "ReportPrintPreviewModel.h"
 #include "ReportPrintWindow.h"
+#include "ReportTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Model = TReportPreviewModel;
-
-fs::path ArtifactDir() {
-    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct TMessages {
     std::vector<MsgDlg::TRequest> seen;
@@ -222,6 +217,9 @@ TEST(ReportLayout, TextLinesKeepEmptyLinesAsSteps) {
     EXPECT_EQ(t[1].text, "tres");
     EXPECT_EQ(t[1].b, 1840);
     EXPECT_EQ(t[2].b, 2260);
+    const std::vector<std::pair<std::string, int>> counts = {
+        {"", 0}, {"uno", 1}, {"uno\r\n", 1}, {"uno\r\n\r\ntres\ncuatro", 4}, {"a\rb", 2}};
+    for (const auto& [text, n] : counts) EXPECT_EQ(ReportLayout::TextLineCount(text), n) << text;
 }
 
 TEST(ReportLayout, NameLineAndCaption) {
@@ -303,8 +301,8 @@ TEST(ReportPrintWindow, OnePageDisablesNavigation) {
 TEST(ReportPrintWindow, NavigatesExportsAndPrints) {
     TMessages msgs;
     TSeams seams;
-    const fs::path pdf = ArtifactDir() / "reporte_prueba.pdf";
-    const fs::path printed = ArtifactDir() / "reporte_impreso.pdf";
+    const fs::path pdf = ReportArtifactDir() / "reporte_prueba.pdf";
+    const fs::path printed = ReportArtifactDir() / "reporte_impreso.pdf";
     fs::remove(pdf);
     fs::remove(printed);
     bool shown = false;
@@ -342,7 +340,7 @@ TEST(ReportPrintWindow, NavigatesExportsAndPrints) {
 
         // A folder as target: the error box, the window stays.
         msgs.seen.clear();
-        seams.chosen = QString::fromStdString(ArtifactDir().string());
+        seams.chosen = QString::fromStdString(ReportArtifactDir().string());
         QTest::mouseClick(Child<QToolButton>(f.fraPreview, "btnPdf"), Qt::LeftButton);
         ASSERT_EQ(msgs.seen.size(), 1u);
         EXPECT_EQ(msgs.seen[0].Kind, MsgDlg::TKind::Error);

@@ -27,18 +27,18 @@ std::string EtiquetaPunto(Integer point) {
 
 void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart) {
     switch (kind) {
-        case 2:
-        case 3:
+        case TipoTransitoEcliptico:
+        case TipoTransitoAscensional:
             chart = set.Transito;
             CalcAstrol::CopiarCartaExterna(chart);
             return;
-        case 4: chart = set.DireccionNaibod; return;
-        case 5: chart = set.DireccionNaibodConversa; return;
-        case 6: chart = set.ProgresionSecundaria; return;
-        case 7: chart = set.ArcoSolar; return;
-        case 8: chart = set.DireccionARMC; return;
-        case 9: CalcAstrol::ConvertirCartaKVL(set.Radix, chart); return;
-        case 10:
+        case TipoDireccionPrimariaDirecta: chart = set.DireccionNaibod; return;
+        case TipoDireccionPrimariaConversa: chart = set.DireccionNaibodConversa; return;
+        case TipoDireccionSecundaria: chart = set.ProgresionSecundaria; return;
+        case TipoArcoSolar: chart = set.ArcoSolar; return;
+        case TipoRadixTranscurrido: chart = set.DireccionARMC; return;
+        case TipoNatalKVL: CalcAstrol::ConvertirCartaKVL(set.Radix, chart); return;
+        case TipoTransitoKVL:
             chart = set.Transito;
             CalcAstrol::CopiarCartaExterna(chart);
             CalcAstrol::ConvertirCartaKVL(chart, chart);   // converts in place
@@ -48,12 +48,17 @@ void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart) {
 }
 
 bool IsAscensionalKind(Integer kind) {
-    return kind == 1 || kind == 3 || kind == 8 || kind == 9 || kind == 10;
+    return kind == TipoNatalAscensional || kind == TipoTransitoAscensional ||
+           kind == TipoRadixTranscurrido || kind == TipoNatalKVL || kind == TipoTransitoKVL;
 }
 
-bool IsTransitKind(Integer kind) { return kind == 2 || kind == 3 || kind == 10; }
+bool IsTransitKind(Integer kind) {
+    return kind == TipoTransitoEcliptico || kind == TipoTransitoAscensional || kind == TipoTransitoKVL;
+}
 
-bool IsProgressionKind(Integer kind) { return kind >= 4 && kind <= 8; }
+bool IsProgressionKind(Integer kind) {
+    return kind >= TipoDireccionPrimariaDirecta && kind <= TipoRadixTranscurrido;
+}
 
 bool AnyTransitKind(Integer innerKind, Integer outerKind, bool outerShown) {
     return IsTransitKind(innerKind) || (outerShown && IsTransitKind(outerKind));
@@ -64,7 +69,7 @@ bool AnyProgressionKind(Integer innerKind, Integer outerKind, bool outerShown) {
 }
 
 namespace {
-bool Natal(Integer kind) { return static_cast<uint32_t>(kind) < 2; }
+bool Natal(Integer kind) { return kind == TipoNatalEcliptica || kind == TipoNatalAscensional; }
 }  // namespace
 
 bool IsNatalPair(Integer kindA, Integer kindB) { return Natal(kindA) && Natal(kindB); }

@@ -57,6 +57,16 @@ void DrawTextLines(TCanvas* canvas, int x, int y, int step, const std::string& t
     }
 }
 
+int TextLineCount(const std::string& text) {
+    if (text.empty()) return 0;
+    int n = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if ((text[i] == '\n' || text[i] == '\r') && !crlf && i + 1 < text.size()) ++n;
+    }
+    return n;
+}
+
 std::string LineaNombre(const std::string& nombre) {
     const std::string t = TextUtil::Trim(nombre);
     return "Nombre: " + (t.empty() ? std::string("(sin persona)") : t);
@@ -122,6 +132,11 @@ TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int
     const int w = std::max(std::min({cell.Width(), cell.Height(), Rueda::MeasureGlyph(canvas, glyphs, n)}), 19);
     const int x = cell.Left + (cell.Width() - w) / 2;
     return {x, cell.Top, x + w, cell.Bottom};
+}
+
+void FitFontToWidth(TCanvas* canvas, const QString& text, int width, int minSize) {
+    if (!canvas) return;
+    while (canvas->Font.Size > minSize && canvas->TextExtent(text).cx > width) --canvas->Font.Size;
 }
 
 void DrawHeaderCaptions(TCanvas* canvas, const std::vector<int>& xs, int top, int height,

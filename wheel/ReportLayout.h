@@ -46,6 +46,9 @@ void DrawReportFooter(TCanvas* canvas, const TReportPages* preview);
 // Every non-empty line of the text at (x, y); y grows by step for every line.
 void DrawTextLines(TCanvas* canvas, int x, int y, int step, const std::string& text);
 
+// Lines of a text as DrawTextLines steps them (0 for an empty text).
+int TextLineCount(const std::string& text);
+
 // "Nombre: " and the trimmed name, or "Nombre: (sin persona)".
 std::string LineaNombre(const std::string& nombre);
 // The report window's caption: short form and the trimmed name, or the full
@@ -70,6 +73,9 @@ void DrawCentered(TCanvas* canvas, const TRect& cell, const QString& text);
 // The box of a glyph in a cell: as wide as the smallest of the cell's width
 // and height and the glyph's measured size, at least 19, centred, full height.
 TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int n);
+// Our substitute fonts run wider than the ones the tables were measured
+// for: lowers the font size (not below minSize) until the text fits the width.
+void FitFontToWidth(TCanvas* canvas, const QString& text, int width, int minSize = 6);
 // Each caption centred in its header cell.
 void DrawHeaderCaptions(TCanvas* canvas, const std::vector<int>& xs, int top, int height,
                         const std::vector<QString>& captions);

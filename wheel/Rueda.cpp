@@ -438,14 +438,15 @@ void DrawOuterCusps(const TRuedaCtx& ctx, const InfoCasas& cusps) {
     }
 }
 
-void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner, const TTablasOrbes& orbs,
-               const TFiltroAgenda& filter, bool imagenVector, bool doubleWheel, const TCartaData& outer,
-               bool innerAscensional, bool outerAscensional, const TImageList* glyphs, bool fillWhite,
-               bool innerKVL, bool outerKVL) {
+void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
+               const TRuedaOpciones& opciones) {
+    const bool doubleWheel = opciones.DoubleWheel;
+    const bool innerAscensional = opciones.InnerAscensional;
+    const bool innerKVL = opciones.InnerKVL;
     if (!canvas || rect.Left >= rect.Right || rect.Bottom <= rect.Top) return;
     TRuedaCtx ctx;
     ctx.Canvas = canvas;
-    ctx.Glifos = glyphs;
+    ctx.Glifos = opciones.Glyphs;
     ctx.Centro = TPoint{static_cast<int>((int64_t(rect.Left) + rect.Right) / 2),
                         static_cast<int>((int64_t(rect.Top) + rect.Bottom) / 2)};
     const int64_t R = static_cast<int64_t>(
@@ -458,7 +459,7 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner, cons
     const bool usable = CuspsUsable(cusps);
     ctx.Giro = usable ? GiroDeCuspide(cusps[1].Longitud) : 0;
 
-    if (fillWhite) {
+    if (opciones.FillWhite) {
         canvas->Brush.Style = TBrushStyle::Solid;
         canvas->Brush.Color = clWhite;
         canvas->FillRect(rect);
@@ -471,20 +472,22 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner, cons
 
     TPlanetaVisArray vis;
     LayoutPlanets(inner.Planetas, vis, innerAscensional, cusps[10].Longitud, RuedaCfg.MinGap, false);
-    DrawAspectChords(ctx, inner, vis, orbs, filter, imagenVector, innerAscensional);
+    DrawAspectChords(ctx, inner, vis, opciones.Orbs, opciones.Filter, opciones.ImagenVector,
+                     innerAscensional);
     const TRuedaGeom& g = ctx.Geom;
     DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false, innerKVL);
 
-    if (!doubleWheel) return;
+    if (!doubleWheel || !opciones.Outer) return;
+    const TCartaData& outer = *opciones.Outer;
     InfoCasas outerCusps;
-    GetCasas(outer, outerAscensional, outerCusps);
+    GetCasas(outer, opciones.OuterAscensional, outerCusps);
     if (!CuspsUsable(outerCusps)) return;
     DrawOuterCusps(ctx, outerCusps);
     if (outer.Planetas.size() < 13) return;
     TPlanetaVisArray visExt;
-    LayoutPlanets(outer.Planetas, visExt, outerAscensional, outerCusps[10].Longitud, RuedaCfg.MinGap, true);
+    LayoutPlanets(outer.Planetas, visExt, opciones.OuterAscensional, outerCusps[10].Longitud, RuedaCfg.MinGap, true);
     DrawPlanetStacks(ctx, visExt, g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt, g.RCasasOut,
-                     true, outerKVL);
+                     true, opciones.OuterKVL);
 }
 
 // ---------------------------------------------------------------- layout and stacks
@@ -630,7 +633,7 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
         }
         TPoint g;
         PolarPoint(ctx.Centro, rGlifo, g, A);
-        DrawWheelGlyph(c, g.X, g.Y, ctx.Glifos, p + 11, v.Color);
+        DrawWheelGlyph(c, g.X, g.Y, ctx.Glifos, WheelGlyphs::GlifoDeCuerpo(p), v.Color);
 
         const TColor label = cfg.DmsColorMode == 0 ? v.Color : cfg.DmsColorMode == 2 ? cfg.DmsFixedColor : clBlack;
         if (kvl) {
@@ -745,10 +748,10 @@ void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, 
         PolarPoint(ctx.Centro, rc, p2, b);
         SolidPen(c, VectorColor(ch.Vector), width);
         c->Line(p1.X, p1.Y, p2.X, p2.Y);
-        if (imagenVector && ch.Vector >= 0 && ch.Vector <= 12 && ctx.Glifos && ctx.Glifos->Count() > 24 + ch.Vector) {
+        if (imagenVector && ch.Vector >= 0 && ch.Vector <= 12 && ctx.Glifos && ctx.Glifos->Count() > WheelGlyphs::GlifoDeVector(ch.Vector)) {
             const int mx = std::min(p1.X, p2.X) + std::abs(p1.X - p2.X) / 2;
             const int my = std::min(p1.Y, p2.Y) + std::abs(p1.Y - p2.Y) / 2;
-            DrawWheelGlyph(c, mx, my, ctx.Glifos, 24 + ch.Vector, VectorColor(ch.Vector));
+            DrawWheelGlyph(c, mx, my, ctx.Glifos, WheelGlyphs::GlifoDeVector(ch.Vector), VectorColor(ch.Vector));
         }
     }
 }

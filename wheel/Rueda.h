@@ -135,10 +135,25 @@ void SplitDMS(Extended longitude, Integer& deg, Integer& min, Integer& sec);
 void SetDmsFont(TCanvas* canvas, TColor colour);
 
 // ---- Drawing ----
-void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner, const TTablasOrbes& orbs,
-               const TFiltroAgenda& filter, bool imagenVector, bool doubleWheel, const TCartaData& outer,
-               bool innerAscensional, bool outerAscensional, const TImageList* glyphs, bool fillWhite,
-               bool innerKVL, bool outerKVL);
+
+// How DrawRueda draws: the outer chart and the rings' frames, and what the
+// vector chords read. The charts are read, never changed.
+struct TRuedaOpciones {
+    TTablasOrbes Orbs{};             // the chords' orbs
+    TFiltroAgenda Filter{};          // the chords' vector filter
+    bool ImagenVector = false;       // the vector's glyph at the middle of each chord
+    bool DoubleWheel = false;        // geometry of the double wheel, the outer ring drawn
+    const TCartaData* Outer = nullptr;   // the outer ring's chart (double wheel only)
+    bool InnerAscensional = false;   // ring frame: right ascension instead of longitude
+    bool OuterAscensional = false;
+    const TImageList* Glyphs = nullptr;
+    bool FillWhite = false;          // white background over the rectangle first
+    bool InnerKVL = false;           // the chart kinds "Natal KVL" and "Transito KVL"
+    bool OuterKVL = false;
+};
+
+void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
+               const TRuedaOpciones& opciones);
 void DrawRings(const TRuedaCtx& ctx);
 void DrawElementSectors(const TRuedaCtx& ctx);
 void DrawBandRing(const TRuedaCtx& ctx);

@@ -147,25 +147,25 @@ double DeltaTDias(double jd)
     const TEstadoDeltaT& e = Estado();
     const int modelo = e.ModeloDeltaT;
     const double yj = AniosJulianos(jd);
-    if (modelo == 5 && jd < JD1955) {
+    if (modelo == ModeloSpline2016 && jd < JD1955) {
         double v = DeltaTSpline2016(jd);
         // Blend over the last 1000 days so the spline meets the yearly table.
         if (jd >= JD1955 - 1000)
             v += (1 - (JD1955 - jd) / 1000) * 0.6610218 / 86400;
         return v;
     }
-    if (modelo == 4 && jd < 2317746.130902778)
+    if (modelo == ModeloPolinomios && jd < 2317746.130902778)
         return DeltaTPolinomios(jd);
-    if ((modelo == 3 || modelo == 2) && yj < 1620) {
+    if ((modelo == ModeloTabla100 || modelo == ModeloTabla50) && yj < 1620) {
         if (yj < 1600)
-            return modelo == 3 ? DeltaTTabla100(jd) : DeltaTTabla50(jd);
+            return modelo == ModeloTabla100 ? DeltaTTabla100(jd) : DeltaTTabla50(jd);
         AsegurarTabla();
-        const double v1600 = modelo == 3 ? 120 : 110;
+        const double v1600 = modelo == ModeloTabla100 ? 120 : 110;
         double v = v1600 + (e.TablaDeltaT[0] - v1600) * (yj - 1600) / 20;
         v = Marea(AniosGregorianos(jd), v);
         return v / 86400;
     }
-    if (modelo == 1 && yj < 1620) {
+    if (modelo == ModeloParabola && yj < 1620) {
         double v;
         if (yj >= 948) {
             const double u = (yj - 2000) / 100;
@@ -362,7 +362,7 @@ double DeltaTTablaAnual(double jd)
 
     // Past the table: a long-term formula joined to the table's last value.
     double vEnd;
-    if (e.ModeloDeltaT == 5) {
+    if (e.ModeloDeltaT == ModeloSpline2016) {
         auto poli = [](double t) {
             return 64 + 521 * t / 3000 + t * t / 1250 + 121 * t * t * t / 30000000;
         };

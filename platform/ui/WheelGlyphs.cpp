@@ -27,12 +27,12 @@ constexpr char16_t kUnicode[24] = {
 // symbol fonts' characters are 8-bit codes of the Windows code page (the
 // node's 139 is U+2039).
 QString GlyphText(int kind, int n) {
-    if (kind == 0 || kind == 1) {
+    if (kind == kFuenteHamburg || kind == kFuenteStarFont) {
         const int c = GlyphChar(kind, n);
         return c ? QString(QChar(static_cast<char16_t>(Win1252::ByteToCodePoint(static_cast<unsigned char>(c)))))
                  : QString();
     }
-    if (kind == 2) return UnicodeGlyph(n);
+    if (kind == kFuenteUnicode) return UnicodeGlyph(n);
     return QString();
 }
 
@@ -57,21 +57,21 @@ std::string NormalizeGlyphFontName(const std::string& name) {
 
 int GlyphFontKind(const std::string& name) {
     const std::string n = NormalizeGlyphFontName(name);
-    if (TextUtil::SameText(n, "HamburgSymbols")) return 0;
-    if (TextUtil::SameText(n, "StarFont Sans")) return 1;
+    if (TextUtil::SameText(n, "HamburgSymbols")) return kFuenteHamburg;
+    if (TextUtil::SameText(n, "StarFont Sans")) return kFuenteStarFont;
     const std::string up = TextUtil::UpperCase(n);
     for (const char* legacy : {"WINGDING", "ASTROMTX", "ASTROM", "WINSTAR"})
-        if (up.find(legacy) != std::string::npos) return 3;
-    if (up == "SYMBOL") return 3;
-    return 2;
+        if (up.find(legacy) != std::string::npos) return kFuenteSimboloAntigua;
+    if (up == "SYMBOL") return kFuenteSimboloAntigua;
+    return kFuenteUnicode;
 }
 
 bool IsGlyphIndex(int n) { return n >= 0 && n <= 36; }
 
 int GlyphChar(int kind, int n) {
     if (!IsGlyphIndex(n)) return 0;
-    if (kind == 0) return kHamburg[n];
-    if (kind == 1) return kStarFont[n];
+    if (kind == kFuenteHamburg) return kHamburg[n];
+    if (kind == kFuenteStarFont) return kStarFont[n];
     return 0;
 }
 
@@ -83,9 +83,11 @@ QString UnicodeGlyph(int n) {
 bool CanDrawGlyph(int n, bool useFont, const std::string& fontName) {
     if (!useFont || !IsGlyphIndex(n)) return false;
     switch (GlyphFontKind(fontName)) {
-        case 0: return GlyphFontLoad::HamburgSymbolsAvailable() && GlyphChar(0, n) != 0;
-        case 1: return GlyphFontLoad::StarFontAvailable() && GlyphChar(1, n) != 0;
-        case 2: return n < 24;
+        case kFuenteHamburg:
+            return GlyphFontLoad::HamburgSymbolsAvailable() && GlyphChar(kFuenteHamburg, n) != 0;
+        case kFuenteStarFont:
+            return GlyphFontLoad::StarFontAvailable() && GlyphChar(kFuenteStarFont, n) != 0;
+        case kFuenteUnicode: return n < GlifoDeVector(0);   // signs and bodies only
         default: return false;
     }
 }
@@ -112,7 +114,7 @@ int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n, bool useFo
     canvas->Font.Name = NormalizeGlyphFontName(fontName);
     canvas->Font.Bold = false;
     canvas->Font.Size = GlyphSizeForRect(canvas, TRect{0, 0, r, r}, size);
-    canvas->Font.Charset = kind == 3 ? TFontCharset::Symbol : TFontCharset::Default;
+    canvas->Font.Charset = kind == kFuenteSimboloAntigua ? TFontCharset::Symbol : TFontCharset::Default;
     const TSize ext = canvas->TextExtent(text);
     return std::max({r, ext.cx, ext.cy, 14});
 }
@@ -126,9 +128,9 @@ int GlyphHalfHeight(TCanvas* canvas, const std::string& fontName, int size) {
     canvas->Font.Size = std::clamp(size, 6, 36);
     QString text;
     switch (kind) {
-        case 0: text = QStringLiteral("Q"); canvas->Font.Charset = TFontCharset::Default; break;
-        case 1: text = QStringLiteral("s"); canvas->Font.Charset = TFontCharset::Default; break;
-        case 3: text = QStringLiteral("Q"); canvas->Font.Charset = TFontCharset::Symbol; break;
+        case kFuenteHamburg: text = QStringLiteral("Q"); canvas->Font.Charset = TFontCharset::Default; break;
+        case kFuenteStarFont: text = QStringLiteral("s"); canvas->Font.Charset = TFontCharset::Default; break;
+        case kFuenteSimboloAntigua: text = QStringLiteral("Q"); canvas->Font.Charset = TFontCharset::Symbol; break;
         default: text = QString(QChar(char16_t(0x2609))); break;
     }
     return std::max(6, canvas->TextExtent(text).cy / 2);
@@ -145,7 +147,7 @@ void DrawGlyphText(TCanvas* canvas, int x, int y, int n, TColor colour, const st
     canvas->Font.Name = NormalizeGlyphFontName(fontName).substr(0, 31);
     canvas->Font.Size = std::clamp(size, 6, 36);
     canvas->Font.Bold = false;
-    canvas->Font.Charset = kind == 3 ? TFontCharset::Symbol : TFontCharset::Default;
+    canvas->Font.Charset = kind == kFuenteSimboloAntigua ? TFontCharset::Symbol : TFontCharset::Default;
     canvas->Font.Color = colour;
     canvas->Brush.Style = TBrushStyle::Clear;
     const TSize ext = canvas->TextExtent(text);

@@ -13,10 +13,20 @@
 
 namespace WheelGlyphs {
 
+// Glyph numbers of a sign 0..11, a body 1..12, a vector 0..12 (dignities:
+// ComunData::ImagenDignidad).
+constexpr int GlifoDeSigno(int signo) { return signo; }
+constexpr int GlifoDeCuerpo(int cuerpo) { return 11 + cuerpo; }
+constexpr int GlifoDeVector(int vector) { return 24 + vector; }
 constexpr int kRxGlyph = 42;
 
+// Font kinds of GlyphFontKind.
+constexpr int kFuenteHamburg = 0;         // "HamburgSymbols"
+constexpr int kFuenteStarFont = 1;        // "StarFont Sans"
+constexpr int kFuenteUnicode = 2;         // any other font: Unicode characters
+constexpr int kFuenteSimboloAntigua = 3;  // a legacy symbol font
+
 std::string NormalizeGlyphFontName(const std::string& name);
-// 0 "HamburgSymbols", 1 "StarFont Sans", 2 any Unicode font, 3 a legacy symbol font.
 int GlyphFontKind(const std::string& name);
 bool IsGlyphIndex(int n);
 // Character code (0..255) of the glyph in font kind 0 or 1; 0 when none.

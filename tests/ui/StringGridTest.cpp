@@ -210,7 +210,7 @@ TEST(StringGrid, SavesAPicture) {
     for (int r = 0; r < 30; ++r)
         for (int c = 0; c < 6; ++c) t.g.SetCell(c, r, std::to_string(c) + "," + std::to_string(r));
     t.g.SetTopRow(5);
-    const std::filesystem::path dir = std::filesystem::current_path() / "artifacts";
+    const std::filesystem::path dir = std::filesystem::path(QV_ARTIFACTS_DIR);
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(t.g.grab().save(QString::fromStdString((dir / "sgPrueba.png").string())));
 }

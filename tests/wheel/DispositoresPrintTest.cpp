@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ArtifactDir() {
-    const fs::path dir = fs::current_path() / "artifacts";
+    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(dir);
     return dir;
 }

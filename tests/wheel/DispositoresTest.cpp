@@ -425,7 +425,7 @@ TEST(DispositorCells, ComputedChartPictures) {
     comp.setFrameShape(QFrame::NoFrame);
     disp.resize(300, 273);
     comp.resize(832, 400);
-    const std::filesystem::path dir = std::filesystem::current_path() / "artifacts";
+    const std::filesystem::path dir = std::filesystem::path(QV_ARTIFACTS_DIR);
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(disp.grab().save(QString::fromStdString((dir / "sgDispositores.png").string())));
     EXPECT_TRUE(comp.grab().save(QString::fromStdString((dir / "sgDispComp.png").string())));

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using Model = TReportPreviewModel;
 
 fs::path ArtifactDir() {
-    const fs::path dir = fs::current_path() / "artifacts";
+    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(dir);
     return dir;
 }
@@ -222,6 +222,9 @@ TEST(ReportLayout, TextLinesKeepEmptyLinesAsSteps) {
     EXPECT_EQ(t[1].text, "tres");
     EXPECT_EQ(t[1].b, 1840);
     EXPECT_EQ(t[2].b, 2260);
+    const std::vector<std::pair<std::string, int>> counts = {
+        {"", 0}, {"uno", 1}, {"uno\r\n", 1}, {"uno\r\n\r\ntres\ncuatro", 4}, {"a\rb", 2}};
+    for (const auto& [text, n] : counts) EXPECT_EQ(ReportLayout::TextLineCount(text), n) << text;
 }
 
 TEST(ReportLayout, NameLineAndCaption) {

@@ -90,10 +90,11 @@ struct Drawn {
 
 Drawn DrawSingle(const TCartaData& chart, int side = 500, bool dbl = false, const TCartaData* outer = nullptr) {
     Drawn d;
-    TFiltroAgenda none;
-    TTablasOrbes orbs;
-    Rueda::DrawRueda(&d.canvas, {0, 0, side, side}, chart, orbs, none, false, dbl, outer ? *outer : chart, false,
-                     false, nullptr, true, false, false);
+    Rueda::TRuedaOpciones o;
+    o.DoubleWheel = dbl;
+    o.Outer = outer ? outer : &chart;
+    o.FillWhite = true;
+    Rueda::DrawRueda(&d.canvas, {0, 0, side, side}, chart, o);
     for (const auto& op : d.canvas.Of(TRecordedOp::Ellipse))
         if (op.pen.Style == TPenStyle::Solid && op.brush.Style == TBrushStyle::Clear && op.pen.Color == clBlack)
             d.circles.push_back(op);
@@ -223,11 +224,10 @@ TEST(RuedaDraw, IncompleteChartsStopEarly) {
     EXPECT_TRUE(cusps.canvas.Of(TRecordedOp::Draw).empty());   // no body glyphs (no list anyway)
 
     TRecordingCanvas canvas;
-    TFiltroAgenda f;
-    Rueda::DrawRueda(&canvas, {10, 10, 10, 50}, chart, {}, f, false, false, chart, false, false, nullptr, true,
-                     false, false);
-    Rueda::DrawRueda(&canvas, {0, 0, 1, 1}, chart, {}, f, false, false, chart, false, false, nullptr, true, false,
-                     false);
+    Rueda::TRuedaOpciones o;
+    o.FillWhite = true;
+    Rueda::DrawRueda(&canvas, {10, 10, 10, 50}, chart, o);
+    Rueda::DrawRueda(&canvas, {0, 0, 1, 1}, chart, o);
     EXPECT_TRUE(canvas.ops.empty());   // an empty rectangle, and R = 0 for a 1 x 1 one
 }
 
@@ -240,8 +240,11 @@ TEST(RuedaDraw, DamagedSettingsDrawWithClampedPensAndFonts) {
     Rueda::RuedaCfg.PosOut2 = 1;
     TRecordingCanvas canvas;
     const TCartaData chart = FixedChart(10, SpreadBodies());
-    Rueda::DrawRueda(&canvas, {0, 0, 4000, 4000}, chart, WideOrbs(), FullFilter(), false, false, chart, false, false,
-                     nullptr, true, false, false);
+    Rueda::TRuedaOpciones o;
+    o.Orbs = WideOrbs();
+    o.Filter = FullFilter();
+    o.FillWhite = true;
+    Rueda::DrawRueda(&canvas, {0, 0, 4000, 4000}, chart, o);
     ASSERT_FALSE(canvas.ops.empty());
     for (const auto& op : canvas.ops) {
         EXPECT_LE(op.pen.Width, Canvas::kMaxPenWidth);

@@ -40,10 +40,17 @@ QImage Render(const TCartaData& inner, const TCartaData& outer, bool dbl, const 
     TQtCanvas canvas(painter);
     canvas.Font.Name = "MS Sans Serif";
     canvas.Font.Size = 9;
-    Rueda::DrawRueda(&canvas, {0, 0, kSide, kSide}, inner, WideOrbs(), FullFilter(), true, dbl, outer, false,
-                     false, &glyphs, true, false, false);
+    Rueda::TRuedaOpciones o;
+    o.Orbs = WideOrbs();
+    o.Filter = FullFilter();
+    o.ImagenVector = true;
+    o.DoubleWheel = dbl;
+    o.Outer = &outer;
+    o.Glyphs = &glyphs;
+    o.FillWhite = true;
+    Rueda::DrawRueda(&canvas, {0, 0, kSide, kSide}, inner, o);
     painter.end();
-    const fs::path dir = fs::current_path() / "artifacts";
+    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(dir);
     img.save(QString::fromStdString((dir / (dbl ? "rueda_doble.png" : "rueda_simple.png")).string()));
     return img;

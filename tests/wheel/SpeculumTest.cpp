@@ -201,7 +201,7 @@ TEST(Speculum, SavesThePicture) {
     Speculum::FillSpeculumGrid(&grid, Computed(1985, 3, 10, 14, 30, 40.4168, 3.7038));
     grid.resize(901, 273);
     const QImage img = grid.grab().toImage();
-    const std::filesystem::path dir = std::filesystem::current_path() / "artifacts";
+    const std::filesystem::path dir = std::filesystem::path(QV_ARTIFACTS_DIR);
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(img.save(QString::fromStdString((dir / "sgSpeculum.png").string())));
     // Navy ink of the body glyphs in column 0 of row 1.

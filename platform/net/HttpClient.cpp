@@ -1,0 +1,203 @@
+#include "HttpClient.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "IniFile.h"
+#include "ProgramFolder.h"
+#include "TextUtil.h"
+
+namespace HttpClient {
+namespace {
+
+std::atomic<bool> g_soloLoopback{false};
+
+std::filesystem::path RutaIni() { return ProgramFolder::Path() / "Quorvalind.ini"; }
+
+// A usable number of seconds, else the default.
+double Segundos(const TIniFile& ini, const char* clave, double def)
+{
+    const double v = ini.ReadFloat(kSeccionWeb, clave, def);
+    return (std::isfinite(v) && v > 0 && v <= 86400) ? v : def;
+}
+
+bool EsLoopback(const sockaddr* sa)
+{
+    if (sa->sa_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
+        return (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (sa->sa_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
+        if (IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr))
+            return true;
+        return IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr) && in6->sin6_addr.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+curl_socket_t AbrirSocket(void*, curlsocktype, curl_sockaddr* addr)
+{
+    if (g_soloLoopback.load() && !EsLoopback(&addr->addr))
+        return CURL_SOCKET_BAD;
+    return ::socket(addr->family, addr->socktype, addr->protocol);
+}
+
+struct TRecepcion {
+    const TPeticion* Peticion = nullptr;
+    std::string* Cuerpo = nullptr;
+    int64_t Tope = -1;      // body cap, -1 none
+    int64_t Recibidos = 0;
+};
+
+size_t Escribir(char* datos, size_t, size_t n, void* usuario)
+{
+    auto* r = static_cast<TRecepcion*>(usuario);
+    r->Recibidos += static_cast<int64_t>(n);
+    if (r->Tope >= 0 && r->Recibidos > r->Tope)
+        return 0;   // over the cap: libcurl ends with a write error
+    if (r->Peticion->AlRecibir) {
+        bool seguir = false;
+        try {
+            seguir = r->Peticion->AlRecibir(std::string_view(datos, n));
+        } catch (...) {
+            seguir = false;
+        }
+        return seguir ? n : 0;
+    }
+    r->Cuerpo->append(datos, n);
+    return n;
+}
+
+// The environment's proxy exceptions plus loopback, which never goes through a proxy.
+std::string SinProxy()
+{
+    std::string s;
+    for (const char* var : {"no_proxy", "NO_PROXY"}) {
+        if (const char* v = std::getenv(var); v && *v) {
+            s = v;
+            break;
+        }
+    }
+    if (s == "*")
+        return s;
+    if (!s.empty())
+        s += ',';
+    return s + "localhost,127.0.0.1,::1";
+}
+
+bool EmpiezaCon(const std::string& s, const char* prefijo)
+{
+    return TextUtil::LowerCase(s.substr(0, std::strlen(prefijo))) == prefijo;
+}
+
+} // namespace
+
+void Inicializar()
+{
+    static std::once_flag una;
+    std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void SetSoloLoopback(bool Activo) { g_soloLoopback.store(Activo); }
+
+TConfigWeb LeerConfigWeb()
+{
+    TConfigWeb c;
+    const TIniFile ini(RutaIni());
+    c.CAFile = TextUtil::Trim(ini.ReadString(kSeccionWeb, "CAFile", ""));
+    c.ConnectTimeout = Segundos(ini, "ConnectTimeout", c.ConnectTimeout);
+    c.StallTimeout = Segundos(ini, "StallTimeout", c.StallTimeout);
+    c.TotalTimeout = Segundos(ini, "TotalTimeout", c.TotalTimeout);
+    const int tope = ini.ReadInteger(kSeccionWeb, "MaxTextBytes", -1);
+    if (tope > 0)
+        c.MaxTextBytes = tope;
+    return c;
+}
+
+std::string LeerClaveWeb(const std::string& Clave, const std::string& Defecto)
+{
+    const std::string v = TextUtil::Trim(TIniFile(RutaIni()).ReadString(kSeccionWeb, Clave, ""));
+    return v.empty() ? Defecto : v;
+}
+
+bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
+{
+    Respuesta = TRespuesta{};
+    const bool https = EmpiezaCon(Peticion.Url, "https://");
+    if (!https && !(Peticion.PermitirHttp && EmpiezaCon(Peticion.Url, "http://"))) {
+        Respuesta.Error = "URL rechazada";
+        return false;
+    }
+    Inicializar();
+    const TConfigWeb cfg = LeerConfigWeb();
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
+    if (!h)
+        return false;
+    CURL* c = h.get();
+    TRecepcion rec;
+    rec.Peticion = &Peticion;
+    rec.Cuerpo = &Respuesta.Cuerpo;
+    if (Peticion.Texto)
+        rec.Tope = cfg.MaxTextBytes;
+
+    const std::string sinProxy = SinProxy();
+    curl_easy_setopt(c, CURLOPT_URL, Peticion.Url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, https ? "https" : "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!cfg.CAFile.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, cfg.CAFile.c_str());
+    curl_easy_setopt(c, CURLOPT_NOPROXY, sinProxy.c_str());
+    if (!Peticion.UserAgent.empty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, Peticion.UserAgent.c_str());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(cfg.ConnectTimeout * 1000));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(cfg.StallTimeout)));
+    if (Peticion.Texto) {
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(cfg.TotalTimeout * 1000));
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cfg.MaxTextBytes));
+    }
+    // Never from a cache: ask every proxy on the way for a fresh answer.
+    curl_slist* cabeceras = curl_slist_append(nullptr, "Cache-Control: no-cache");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaCab(cabeceras, curl_slist_free_all);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, AbrirSocket);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escribir);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &rec);
+
+    const CURLcode rc = curl_easy_perform(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &Respuesta.Estado);
+    if (rc != CURLE_OK) {
+        Respuesta.Error = curl_easy_strerror(rc);
+        Respuesta.Cuerpo.clear();
+        return false;
+    }
+    Respuesta.Ok = true;
+    return true;
+}
+
+std::string GetText(const std::string& Url, const std::string& UserAgent)
+{
+    TPeticion p;
+    p.Url = Url;
+    p.UserAgent = UserAgent;
+    TRespuesta r;
+    return Get(p, r) ? std::move(r.Cuerpo) : std::string();
+}
+
+} // namespace HttpClient

@@ -1,0 +1,63 @@
+#pragma once
+// The program's synchronous HTTP GET on libcurl. TLS verification is always
+// on; every request has a connect time-out and a stall guard, text requests
+// also a total limit and a body cap. The limits, the CA file and the service
+// hosts are keys of section [Web] of Quorvalind.ini, read at each request and
+// never written. Any failure gives an empty body: the HTTP status is not
+// examined, whatever body arrives is the answer.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace HttpClient {
+
+inline constexpr const char* kSeccionWeb = "Web";
+
+// Limits of one request, from [Web].
+struct TConfigWeb {
+    std::string CAFile;                    // key CAFile; empty: the system's CA store
+    double ConnectTimeout = 10;            // key ConnectTimeout, seconds
+    double StallTimeout = 5;               // key StallTimeout: less than 1 byte in this many seconds
+    double TotalTimeout = 30;              // key TotalTimeout, text requests only
+    int64_t MaxTextBytes = 4 * 1024 * 1024;  // key MaxTextBytes, text requests only
+};
+TConfigWeb LeerConfigWeb();
+
+// A text key of [Web]; the default when the key is missing or blank.
+std::string LeerClaveWeb(const std::string& Clave, const std::string& Defecto);
+
+struct TPeticion {
+    std::string Url;
+    std::string UserAgent;
+    // Plain http is refused unless the caller asks for it; a redirect never
+    // goes from https to http.
+    bool PermitirHttp = false;
+    // Text requests: total limit and body cap. Others stream to AlRecibir.
+    bool Texto = true;
+    // When set, the body is handed over piece by piece instead of kept;
+    // returning false stops the transfer (a failure).
+    std::function<bool(std::string_view)> AlRecibir;
+};
+
+struct TRespuesta {
+    bool Ok = false;          // the transfer completed
+    long Estado = 0;          // HTTP status, for the callers that want it
+    std::string Cuerpo;       // empty when AlRecibir took the body
+    std::string Error;        // libcurl's reason when not Ok
+};
+
+// Performs the GET; false on any failure (Cuerpo is then empty).
+bool Get(const TPeticion& Peticion, TRespuesta& Respuesta);
+
+// The body of a text GET over https, empty on any failure.
+std::string GetText(const std::string& Url, const std::string& UserAgent);
+
+// libcurl's global set-up; the program calls it once at start-up (it is also
+// done on the first request when it was not).
+void Inicializar();
+
+// Tests: refuse every connection that is not to a loopback address.
+void SetSoloLoopback(bool Activo);
+
+} // namespace HttpClient

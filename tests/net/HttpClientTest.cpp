@@ -1,0 +1,126 @@
+// The GET against loopback fakes: TLS checks, redirects, limits and
+// time-outs all end in an empty body, never in a hang.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "FakeWeb.h"
+#include "HttpClient.h"
+#include "ProgramFolder.h"
+
+namespace fs = std::filesystem;
+using FakeWeb::TServidor;
+
+namespace {
+
+class HttpClientTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("qv_http_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        ProgramFolder::SetForTests(dir_);
+        Ini("");
+    }
+    void TearDown() override
+    {
+        ProgramFolder::SetForTests({});
+        fs::remove_all(dir_);
+    }
+    void Ini(const std::string& extra)
+    {
+        std::ofstream(dir_ / "Quorvalind.ini")
+            << "[Web]\r\nCAFile=" << FakeWeb::Certificados().Ca.string()
+            << "\r\nConnectTimeout=1\r\nStallTimeout=1\r\nTotalTimeout=2\r\n" << extra;
+    }
+    fs::path dir_;
+};
+
+TEST_F(HttpClientTest, BodyWithUserAgentPathAndQuery)
+{
+    TServidor s;
+    s.Rutas(R"({"/a": {"body": "{\"x\": 1}"}, "/e": {"status": 500, "body": "fallo"}})");
+    EXPECT_EQ(HttpClient::GetText(s.Url("/a?q=1&r=%C3%A9"), "Prueba/1.0"), "{\"x\": 1}");
+    // The status is not examined: the body of an error answer is the answer.
+    EXPECT_EQ(HttpClient::GetText(s.Url("/e"), "Prueba/1.0"), "fallo");
+    const auto v = s.Vistos();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].Path, "/a");
+    EXPECT_EQ(v[0].Query, "q=1&r=%C3%A9");
+    EXPECT_EQ(v[0].UserAgent, "Prueba/1.0");
+}
+
+TEST_F(HttpClientTest, RedirectsWithinHttpsAreFollowedUpToFive)
+{
+    TServidor s;
+    s.Rutas(R"({"/r1": {"status": 302, "location": "/r2"}, "/r2": {"status": 301, "location": "/fin"},
+               "/fin": {"body": "ok"},
+               "/b0": {"status": 302, "location": "/b1"}, "/b1": {"status": 302, "location": "/b2"},
+               "/b2": {"status": 302, "location": "/b3"}, "/b3": {"status": 302, "location": "/b4"},
+               "/b4": {"status": 302, "location": "/b5"}, "/b5": {"status": 302, "location": "/fin"}})");
+    EXPECT_EQ(HttpClient::GetText(s.Url("/r1"), "t"), "ok");
+    // Six redirects: one too many.
+    EXPECT_EQ(HttpClient::GetText(s.Url("/b0"), "t"), "");
+}
+
+TEST_F(HttpClientTest, FailuresGiveAnEmptyBodyWithinTheTimeLimits)
+{
+    TServidor bueno;
+    TServidor otraCa({.OtraCa = true});
+    TServidor mudo({.Mudo = true});
+    TServidor plano({.Tls = false});
+    plano.Rutas(R"({"/p": {"body": "plano"}})");
+    bueno.Rutas(R"({"/a_http": {"status": 302, "location": "http://)" + plano.Host() + R"(/p"},
+                   "/calla": {"silent": 30},
+                   "/grande": {"body": "0123456789", "repeat": 200}})");
+    Ini("MaxTextBytes=1000\r\n");
+    otraCa.Rutas(R"({"/a": {"body": "no"}})");
+
+    const struct {
+        const char* caso;
+        std::string url;
+    } casos[] = {
+        {"certificate of another CA", otraCa.Url("/a")},
+        {"server that never answers (connect limit)", mudo.Url("/a")},
+        {"server silent after the request (stall guard)", bueno.Url("/calla")},
+        {"body over the cap", bueno.Url("/grande")},
+        {"redirect from https to http", bueno.Url("/a_http")},
+        {"plain http not asked for", "http://" + plano.Host() + "/p"},
+        {"no server on the port", "https://127.0.0.1:1/a"},
+        {"not a web address", "file:///etc/passwd"},
+        {"address off loopback in tests", "https://192.0.2.1/a"},
+    };
+    for (const auto& c : casos) {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(HttpClient::GetText(c.url, "t"), "") << c.caso;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(6)) << c.caso;
+    }
+}
+
+TEST_F(HttpClientTest, PlainHttpOnlyWhereAskedAndStreamingHasNoTextCap)
+{
+    TServidor plano({.Tls = false});
+    plano.Rutas(R"({"/p": {"body": "0123456789", "repeat": 300}})");
+    Ini("MaxTextBytes=1000\r\n");
+    HttpClient::TPeticion p;
+    p.Url = "http://" + plano.Host() + "/p";
+    p.PermitirHttp = true;
+    p.Texto = false;
+    std::string recibido;
+    p.AlRecibir = [&](std::string_view d) {
+        recibido += d;
+        return true;
+    };
+    HttpClient::TRespuesta r;
+    ASSERT_TRUE(HttpClient::Get(p, r)) << r.Error;
+    EXPECT_EQ(recibido.size(), 3000u);
+    EXPECT_TRUE(r.Cuerpo.empty());
+
+    // The receiver can stop the transfer: a failure.
+    p.AlRecibir = [](std::string_view) { return false; };
+    EXPECT_FALSE(HttpClient::Get(p, r));
+}
+
+} // namespace

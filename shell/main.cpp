@@ -1,7 +1,33 @@
-#include <cstdio>
+// The program: no command line; the main window runs until it is closed.
+#include <clocale>
 
-int main()
-{
-    std::puts("Quorvalind: el motor de cartas está compilado; la ventana principal todavía no existe.");
-    return 0;
+#include <QApplication>
+
+#include "AppVersion.h"
+#include "GlyphFontLoad.h"
+#include "MainForm.h"
+#if __has_include("MapPickerForm.h")
+#include "MapPickerForm.h"
+#define QV_ESQUEMA_MAPA 1
+#endif
+
+namespace {
+// The embedded map page's URL scheme must be known before the application exists.
+void RegistrarEsquemas() {
+#ifdef QV_ESQUEMA_MAPA
+    RegisterMapScheme();
+#endif
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegistrarEsquemas();
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    GlyphFontLoad::LoadGlyphFonts();
+    AppVersion::EnsureAppIcon();
+    QApplication::setApplicationName(QStringLiteral("Quorvalind"));
+    TFormMain form;
+    form.show();
+    return app.exec();
 }

@@ -332,26 +332,13 @@ void TfraReportPrintPreview::btnPdfClick() {
     }
 }
 
-void TfraReportPrintPreview::btnFirstClick() {
-    model_.First();
+void TfraReportPrintPreview::showPage(void (TReportPreviewModel::*move)()) {
+    (model_.*move)();
     preview_->viewport()->update();
     UpdatePageControls();
 }
 
-void TfraReportPrintPreview::btnPrevClick() {
-    model_.Prev();
-    preview_->viewport()->update();
-    UpdatePageControls();
-}
-
-void TfraReportPrintPreview::btnNextClick() {
-    model_.Next();
-    preview_->viewport()->update();
-    UpdatePageControls();
-}
-
-void TfraReportPrintPreview::btnLastClick() {
-    model_.Last();
-    preview_->viewport()->update();
-    UpdatePageControls();
-}
+void TfraReportPrintPreview::btnFirstClick() { showPage(&TReportPreviewModel::First); }
+void TfraReportPrintPreview::btnPrevClick() { showPage(&TReportPreviewModel::Prev); }
+void TfraReportPrintPreview::btnNextClick() { showPage(&TReportPreviewModel::Next); }
+void TfraReportPrintPreview::btnLastClick() { showPage(&TReportPreviewModel::Last); }

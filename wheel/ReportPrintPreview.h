@@ -80,6 +80,7 @@ public:
 private:
     QToolButton* addButton(const char* name, const char* hint, int image, void (TfraReportPrintPreview::*slot)());
     void afterZoom();
+    void showPage(void (TReportPreviewModel::*move)());
     TReportPreviewModel model_;
     TReportDocument* doc_ = nullptr;
     QWidget* pnlTop_ = nullptr;

@@ -191,6 +191,27 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     return true;
 }
 
+std::string UrlEncodeUtf8(std::string_view Texto)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string r;
+    r.reserve(Texto.size() * 3);
+    for (const char ch : Texto) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '.' || b == '_' || b == '~') {
+            r += ch;
+        } else if (b == ' ') {
+            r += '+';
+        } else {
+            r += '%';
+            r += kHex[b >> 4];
+            r += kHex[b & 15];
+        }
+    }
+    return r;
+}
+
 std::string GetText(const std::string& Url, const std::string& UserAgent)
 {
     TPeticion p;

@@ -53,6 +53,10 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta);
 // The body of a text GET over https, empty on any failure.
 std::string GetText(const std::string& Url, const std::string& UserAgent);
 
+// A query value in percent form: its UTF-8 bytes, letters, digits and
+// "-._~" as they are, a blank as "+", every other byte as %XX (upper case).
+std::string UrlEncodeUtf8(std::string_view Texto);
+
 // libcurl's global set-up; the program calls it once at start-up (it is also
 // done on the first request when it was not).
 void Inicializar();

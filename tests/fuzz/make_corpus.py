@@ -151,6 +151,26 @@ def sucesos():
     put('sucesos', 'short.txt', PS.join([b'1'] * 17))
 
 
+def timezone():
+    put('timezone', 'fallback.json',
+        b'{"timeZone":"Europe/Madrid","currentLocalTime":"2026-03-10T18:00:00","currentUtcOffset":{"seconds":3600,"milliseconds":3600000,"ticks":36000000000,"nanoseconds":3600000000000},"standardUtcOffset":{"seconds":3600},"hasDayLightSaving":true,"isDayLightSavingActive":false,"dstInterval":{"dstName":"CEST","dstOffsetToUtc":{"seconds":7200},"dstStart":"2026-03-29T01:00:00Z"}}')
+    put('timezone', 'geonames.json',
+        b'{"sunrise":"2026-11-01 07:57","lng":-3.70379,"countryCode":"ES","gmtOffset":1,"rawOffset":1,"sunset":"2026-11-01 18:12","timezoneId":"Europe/Madrid","dstOffset":2,"dates":[{"offsetToGmt":1,"date":"2026-11-01"}],"countryName":"Spain","time":"2026-11-01 14:30","lat":40.416775}')
+    put('timezone', 'geonames_status.json',
+        b'{"status":{"message":"user account not enabled to use the free webservice. Please enable it on your account page: https://www.geonames.org/manageaccount ","value":10}}')
+    put('timezone', 'odd.json',
+        b'{"gmtOffset":"1e308","dates":[{"offsetToGmt":"nan"},{"offsetToGmt":"-2"}],"seconds":"inf"}')
+
+
+def nominatim():
+    put('nominatim', 'odd.json',
+        b'[{"lat":1e400,"lon":"-0","display_name":",,,","boundingbox":["1e308","-1e308","nan","0"]},{"lat":"90","lon":"180","display_name":"\\ud800"},{"type":"pick","lat": 40.5}]')
+    put('nominatim', 'reverse.json',
+        b'{"lat":"40.41","lon":"-3.70","display_name":"Calle Mayor, Madrid, Espa\xc3\xb1a","address":{"road":"Calle Mayor","city":"Madrid","country":"Espa\xc3\xb1a"}}')
+    put('nominatim', 'search.json',
+        b'[{"place_id":1,"lat":"40.4167047","lon":"-3.7035825","display_name":"Madrid, Comunidad de Madrid, Espa\xc3\xb1a","address":{"city":"Madrid","state":"Comunidad de Madrid","country":"Espa\xc3\xb1a","country_code":"es"},"boundingbox":["40.3119774","40.6437293","-3.8889539","-3.5179163"]},{"lat":"-23.55","lon":"-46.63","display_name":"S\xc3\xa3o Paulo, Brasil","address":{"town":"S\xc3\xa3o Paulo"}}]')
+
+
 if __name__ == '__main__':
     agefile()
     settings()
@@ -158,3 +178,5 @@ if __name__ == '__main__':
     spkbin()
     deltat()
     sucesos()
+    timezone()
+    nominatim()

@@ -3,29 +3,19 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
-#include "CalcAstrol.h"
-#include "DateTimeRtl.h"
 #include "DispositoresPrint.h"
 #include "GlyphImages.h"
-#include "JPLEngine.h"
 #include "PdfCheck.h"
-#include "PdfExport.h"
 #include "RecordingPages.h"
 #include "ReportPrintWindow.h"
+#include "ReportTestSupport.h"
 #include "WheelFixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ArtifactDir() {
-    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
-    fs::create_directories(dir);
-    return dir;
-}
 
 TReportPersonHeader Header() {
     TReportPersonHeader h;
@@ -69,18 +59,6 @@ const TRecordedOp* FindText(const TRecordingCanvas& c, const QString& t) {
     for (const auto& op : c.ops)
         if (op.kind == TRecordedOp::Text && op.text == t) return &op;
     return nullptr;
-}
-
-TCartaData ComputedChart() {
-    JPLEngine::LiberarCatalogo();
-    TCartaData in;
-    in.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0);
-    in.Latitud = 40.4168;
-    in.Longitud = 3.7038;
-    in.ModoDeltaT = 1.0;
-    TCartaData chart;
-    CalcAstrol::CalcularCarta(in, chart);
-    return chart;
 }
 
 }  // namespace
@@ -159,7 +137,7 @@ TEST(DispositoresPrint, ChartWithoutBodiesHasNoData) {
 TEST(DispositoresPrint, ComputedChartToPdf) {
     RuedaDefaults d;
     const TImageList glyphs = GlyphImages::CreateImgGlifos();
-    const TCartaData chart = ComputedChart();
+    const TCartaData chart = ComputedMadridChart();
     TTablasOrbes orbs;
     ComunData::OrbesPorDefecto(orbs);
     TDispositoresPrintInfo info;
@@ -170,20 +148,11 @@ TEST(DispositoresPrint, ComputedChartToPdf) {
     EXPECT_GT(info.NumComp, 0);
     EXPECT_TRUE(info.FilasDisp[0].Valida);
 
-    const fs::path pdf = ArtifactDir() / "reporte_dispositores.pdf";
-    fs::remove(pdf);
-    bool shown = false;
-    ReportPrintWindow::SetShowForTests([&](TFormReportPrint& f) {
-        shown = true;
-        f.show();
-        QApplication::processEvents();
-        f.grab().save(QString::fromStdString((ArtifactDir() / (f.objectName().toStdString() + ".png")).string()));
-        EXPECT_TRUE(PdfExport::ExportPreviewToPdf(&f.Document(), pdf));
-    });
-    ReportPrintWindow::OpenReport(ReportPrintWindow::Dispositores, true, "Dispositores | Ana Ruiz",
-                                  [&](TReportPages& pages) { DispositoresPrint::LayoutDispositores(pages, info, &glyphs); });
-    ReportPrintWindow::SetShowForTests(nullptr);
-    ASSERT_TRUE(shown);
+    const fs::path pdf = ReportArtifactDir() / "reporte_dispositores.pdf";
+    EXPECT_GE(ShowReportToPdf(ReportPrintWindow::Dispositores, "Dispositores | Ana Ruiz",
+                              [&](TReportPages& pages) { DispositoresPrint::LayoutDispositores(pages, info, &glyphs); },
+                              pdf),
+              1);
     const TPdfCheck check = CheckPdf(pdf);
     QV_SKIP_WITHOUT_PDF_TOOLS(check);
     EXPECT_TRUE(check.QpdfOk) << check.Output;

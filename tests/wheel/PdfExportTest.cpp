@@ -15,16 +15,11 @@
 #include "PdfCheck.h"
 #include "PdfExport.h"
 #include "ReportPages.h"
+#include "ReportTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ArtifactDir() {
-    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
-    fs::create_directories(dir);
-    return dir;
-}
 
 // A scratch folder removed at the end of the test.
 struct TScratch {
@@ -78,7 +73,7 @@ TEST(PdfExport, ThreePagesGiveTwelveObjectsWithExactOffsetsAndPassTheReaders) {
     TReportDocument doc(ReportPages::kA4Width, ReportPages::kA4Height);
     doc.PdfTitle = "a(b)c\\d";
     Record(doc, 3);
-    const fs::path file = ArtifactDir() / "pdf_tres_paginas.pdf";
+    const fs::path file = ReportArtifactDir() / "pdf_tres_paginas.pdf";
     ASSERT_TRUE(PdfExport::ExportPreviewToPdf(&doc, file));
     const std::string s = ReadAll(file);
 

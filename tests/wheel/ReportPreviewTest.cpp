@@ -20,17 +20,12 @@
 #include "ReportLayout.h"
 #include "ReportPrintPreviewModel.h"
 #include "ReportPrintWindow.h"
+#include "ReportTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Model = TReportPreviewModel;
-
-fs::path ArtifactDir() {
-    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct TMessages {
     std::vector<MsgDlg::TRequest> seen;
@@ -306,8 +301,8 @@ TEST(ReportPrintWindow, OnePageDisablesNavigation) {
 TEST(ReportPrintWindow, NavigatesExportsAndPrints) {
     TMessages msgs;
     TSeams seams;
-    const fs::path pdf = ArtifactDir() / "reporte_prueba.pdf";
-    const fs::path printed = ArtifactDir() / "reporte_impreso.pdf";
+    const fs::path pdf = ReportArtifactDir() / "reporte_prueba.pdf";
+    const fs::path printed = ReportArtifactDir() / "reporte_impreso.pdf";
     fs::remove(pdf);
     fs::remove(printed);
     bool shown = false;
@@ -345,7 +340,7 @@ TEST(ReportPrintWindow, NavigatesExportsAndPrints) {
 
         // A folder as target: the error box, the window stays.
         msgs.seen.clear();
-        seams.chosen = QString::fromStdString(ArtifactDir().string());
+        seams.chosen = QString::fromStdString(ReportArtifactDir().string());
         QTest::mouseClick(Child<QToolButton>(f.fraPreview, "btnPdf"), Qt::LeftButton);
         ASSERT_EQ(msgs.seen.size(), 1u);
         EXPECT_EQ(msgs.seen[0].Kind, MsgDlg::TKind::Error);

@@ -3,42 +3,20 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
-#include "CalcAstrol.h"
-#include "DateTimeRtl.h"
 #include "GlyphImages.h"
-#include "JPLEngine.h"
 #include "MeasuringPages.h"
 #include "NumText.h"
 #include "PdfCheck.h"
-#include "PdfExport.h"
 #include "ReportPrintWindow.h"
+#include "ReportTestSupport.h"
 #include "SpeculumPrint.h"
 #include "WheelFixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ArtifactDir() {
-    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
-    fs::create_directories(dir);
-    return dir;
-}
-
-TCartaData ComputedChart(int year) {
-    JPLEngine::LiberarCatalogo();
-    TCartaData in;
-    in.FechaHoraUT = DateTimeRtl::EncodeDateTime(year, 3, 10, 14, 30, 0, 0);
-    in.Latitud = 40.4168;
-    in.Longitud = 3.7038;
-    in.ModoDeltaT = 1.0;
-    TCartaData chart;
-    CalcAstrol::CalcularCarta(in, chart);
-    return chart;
-}
 
 TSpeculumPrintInfo Info(const TCartaData& chart, const char* titulo) {
     TSpeculumPrintInfo info;
@@ -60,7 +38,7 @@ TEST(SpeculumPrint, BlocksEndAboveTheTableAndApartWithOurFonts) {
     RuedaDefaults d;
     NumText::SetScreenDecimalSeparator(',');
     TMeasuringPages doc;
-    const TSpeculumPrintInfo info = Info(ComputedChart(1985), "Natal Ecliptica");
+    const TSpeculumPrintInfo info = Info(ComputedMadridChart(1985), "Natal Ecliptica");
     SpeculumPrint::LayoutSpeculum(doc, info, nullptr);
     NumText::SetScreenDecimalSeparator('.');
     ASSERT_EQ(doc.PageCount(), 1);
@@ -111,22 +89,11 @@ TEST(SpeculumPrint, NoBlocksNoData) {
 TEST(SpeculumPrint, ComputedChartToPdf) {
     RuedaDefaults d;
     const TImageList glyphs = GlyphImages::CreateImgGlifos();
-    const TSpeculumPrintInfo info = Info(ComputedChart(1985), "Transito Ecliptico");
-    const fs::path pdf = ArtifactDir() / "reporte_speculum.pdf";
-    fs::remove(pdf);
-    bool shown = false;
-    ReportPrintWindow::SetShowForTests([&](TFormReportPrint& f) {
-        shown = true;
-        f.show();
-        QApplication::processEvents();
-        f.grab().save(QString::fromStdString((ArtifactDir() / (f.objectName().toStdString() + ".png")).string()));
-        EXPECT_EQ(f.Document().PageCount(), 1);
-        EXPECT_TRUE(PdfExport::ExportPreviewToPdf(&f.Document(), pdf));
-    });
-    ReportPrintWindow::OpenReport(ReportPrintWindow::Speculum, true, "Speculum | Ana Ruiz",
-                                  [&](TReportPages& pages) { SpeculumPrint::LayoutSpeculum(pages, info, &glyphs); });
-    ReportPrintWindow::SetShowForTests(nullptr);
-    ASSERT_TRUE(shown);
+    const TSpeculumPrintInfo info = Info(ComputedMadridChart(1985), "Transito Ecliptico");
+    const fs::path pdf = ReportArtifactDir() / "reporte_speculum.pdf";
+    EXPECT_EQ(ShowReportToPdf(ReportPrintWindow::Speculum, "Speculum | Ana Ruiz",
+                              [&](TReportPages& pages) { SpeculumPrint::LayoutSpeculum(pages, info, &glyphs); }, pdf),
+              1);
     const TPdfCheck check = CheckPdf(pdf);
     QV_SKIP_WITHOUT_PDF_TOOLS(check);
     EXPECT_TRUE(check.QpdfOk) << check.Output;

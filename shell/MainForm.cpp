@@ -1,0 +1,400 @@
+#include "MainForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "AppVersion.h"
+#include "CalcAstrol.h"
+#include "ExceptionGuard.h"
+#include "FormAcercaDe.h"
+#include "FormSplash.h"
+#include "GlyphImages.h"
+#include "IniFile.h"
+#include "JPLEngine.h"
+#include "MainForm_AgendaHost.h"
+#include "MainForm_AsistenteOstrel.h"
+#include "MainForm_JupiterReturn.h"
+#include "MainForm_LunarReturn.h"
+#include "MainForm_Lunaciones.h"
+#include "MainForm_MarsReturn.h"
+#include "MainForm_MercuryReturn.h"
+#include "MainForm_NodeReturn.h"
+#include "MainForm_Notebook.h"
+#include "MainForm_Prediccion.h"
+#include "MainForm_RadixTranscurridoRS.h"
+#include "MainForm_Rectificacion.h"
+#include "MainForm_RectificacionDP.h"
+#include "MainForm_Reglas.h"
+#include "MainForm_RevSolar.h"
+#include "MainForm_RuedaView.h"
+#include "MainForm_SaturnReturn.h"
+#include "MainForm_Sucesos.h"
+#include "MainForm_VenusReturn.h"
+#include "MsgDlg.h"
+#include "ReleaseGate.h"
+#include "Rueda.h"
+#include "ToolbarGlyphs.h"
+
+namespace {
+
+std::function<void(const std::string&)>& Traza() {
+    static std::function<void(const std::string&)> traza;
+    return traza;
+}
+std::function<void()>& SplashHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+void Paso(const std::string& nombre) {
+    if (Traza()) Traza()(nombre);
+}
+
+}  // namespace
+
+void TControladorPendiente::Execute() { MostrarEnDesarrollo(FormMain, Titulo); }
+
+void MostrarEnDesarrollo(TFormMain* owner, const std::string& titulo) {
+    MsgDlg::Information(owner, "En Desarrollo: " + titulo);
+}
+
+void TFormMain::SetTrazaForTests(std::function<void(const std::string&)> traza) { Traza() = std::move(traza); }
+void TFormMain::SetSplashForTests(std::function<void()> mostrar) { SplashHook() = std::move(mostrar); }
+
+// ---------------------------------------------------------------------------
+// Creation (FormCreate)
+
+TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("FormMain");
+    CrearVentana();
+
+    AppVersion::ApplyAppIcon(this);
+    MomentoInicio = CalcAstrol::AhoraUTC();
+    CartaCargada = CartaCalculada = SucesoCalculado = CartaAlDia = false;
+    CalculoCarta = TCalculoCarta{};
+    ArchivoDatos = ResolverArchivoDatos();
+    Paso("ResolverArchivoDatos");
+
+    RevSolarGlue = std::make_unique<TRevSolarMainGlue>(this);
+    LunacionesGlue = std::make_unique<TLunacionesMainGlue>(this);
+    RectificacionGlue = std::make_unique<TRectificacionMainGlue>(this);
+    RectificacionDPGlue = std::make_unique<TRectificacionDPMainGlue>(this);
+    PrediccionGlue = std::make_unique<TPrediccionMainGlue>(this);
+    RadixTranscurridoRSGlue = std::make_unique<TRadixTranscurridoRSMainGlue>(this);
+    VenusReturnGlue = std::make_unique<TVenusReturnMainGlue>(this);
+    MercuryReturnGlue = std::make_unique<TMercuryReturnMainGlue>(this);
+    LunarReturnGlue = std::make_unique<TLunarReturnMainGlue>(this);
+    JupiterReturnGlue = std::make_unique<TJupiterReturnMainGlue>(this);
+    SaturnReturnGlue = std::make_unique<TSaturnReturnMainGlue>(this);
+    MarsReturnGlue = std::make_unique<TMarsReturnMainGlue>(this);
+    NodeReturnGlue = std::make_unique<TNodeReturnMainGlue>(this);
+    AsistenteOstrelGlue = std::make_unique<TAsistenteOstrelMainGlue>(this);
+    AgendaHostBinder = std::make_unique<TAgendaHostBinder>(this);
+    NotebookReportGlue = std::make_unique<TNotebookReportGlue>(this);
+    WheelViewGlue = std::make_unique<TWheelViewGlue>(this);
+    SucesosPanelGlue = std::make_unique<TSucesosPanelGlue>(this);
+
+    ConfigurarGrillas();
+    if (cmbRuedaInterna->count() > 0) cmbRuedaInterna->setCurrentIndex(0);
+    ReleaseGate::Aplicar(this, cmbRuedaInterna, cmbRuedaExterna);
+
+    std::vector<QAbstractButton*> botones;
+    std::vector<std::string> iconos;
+    for (const auto& b : MainForm::BotonesBarra()) {
+        botones.push_back(findChild<QToolButton*>(b.Nombre));
+        iconos.emplace_back(b.Icono);
+    }
+    ToolbarGlyphs::ApplyToolbarGlyphs(botones, iconos);
+    RegistrarComandos();
+    ConectarBotones();
+
+    const QString hint = sbsSwitch->toolTip().trimmed();
+    if (hint.isEmpty()) sbsSwitch->setToolTip(QString());
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    CargarAjustesRueda();
+    Paso("CargarAjustesRueda");
+    CargarAjustesGenerales();
+    Paso("CargarAjustesGenerales");
+    std::string errorJpl;
+    JPLEngine::Inicializar(errorJpl);
+    Paso("JPLEngine.Inicializar");
+    CargarTolerancias();
+    Paso("CargarTolerancias");
+    IniciarCartaDelMomento();
+    Paso("IniciarCartaDelMomento");
+
+    TWFiltro->installEventFilter(this);
+    TWDatos->installEventFilter(this);
+    WheelViewGlue->InvalidateWheel();
+    ActualizarTitulo();
+}
+
+TFormMain::~TFormMain() { FormDestroy(); }
+
+void TFormMain::FormDestroy() {
+    JPLEngine::LiberarCatalogo();
+    Paso("JPLEngine.LiberarCatalogo");
+    if (SucesosPanelGlue) {
+        SucesosPanelGlue->StopTimer();
+        SucesosPanelGlue.reset();
+        Paso("TSucesosPanelGlue");
+    }
+    auto liberar = [](auto& p, const char* nombre) {
+        p.reset();
+        Paso(nombre);
+    };
+    liberar(RevSolarGlue, "TRevSolarMainGlue");
+    liberar(LunacionesGlue, "TLunacionesMainGlue");
+    liberar(RectificacionGlue, "TRectificacionMainGlue");
+    liberar(RectificacionDPGlue, "TRectificacionDPMainGlue");
+    liberar(PrediccionGlue, "TPrediccionMainGlue");
+    liberar(RadixTranscurridoRSGlue, "TRadixTranscurridoRSMainGlue");
+    liberar(VenusReturnGlue, "TVenusReturnMainGlue");
+    liberar(MercuryReturnGlue, "TMercuryReturnMainGlue");
+    liberar(LunarReturnGlue, "TLunarReturnMainGlue");
+    liberar(JupiterReturnGlue, "TJupiterReturnMainGlue");
+    liberar(SaturnReturnGlue, "TSaturnReturnMainGlue");
+    liberar(MarsReturnGlue, "TMarsReturnMainGlue");
+    liberar(NodeReturnGlue, "TNodeReturnMainGlue");
+    liberar(AsistenteOstrelGlue, "TAsistenteOstrelMainGlue");
+    liberar(AgendaHostBinder, "TAgendaHostBinder");
+    liberar(NotebookReportGlue, "TNotebookReportGlue");
+    liberar(WheelViewGlue, "TWheelViewGlue");
+    Rueda::FreeGlyphBitmapCache();
+    Paso("Rueda.FreeGlyphBitmapCache");
+}
+
+void TFormMain::ConfigurarGrillas() {
+    NotebookReportGlue->ResetPages();
+    NotebookReportGlue->SetupGrids();
+    WheelViewGlue->InitSingleWheel();
+    SucesosPanelGlue->Attach();
+}
+
+void TFormMain::IniciarCartaDelMomento() {
+    // The chart of the moment at Greenwich, so that the wheel has a chart
+    // before any entry is chosen.
+    MomentoInicio = CalcAstrol::AhoraUTC();
+    CalculoCarta.FechaObjetivo = MomentoInicio;
+    TCartaData entrada;
+    entrada.FechaHoraUT = MomentoInicio;
+    entrada.FechaLocal = static_cast<double>(static_cast<long long>(MomentoInicio));
+    entrada.HoraLocal = MomentoInicio - entrada.FechaLocal;
+    entrada.ModoDeltaT = 1.0;
+    CalcAstrol::CalcularCarta(entrada, CalculoCarta.Radix);
+    CalculoCarta.Radix.FechaHoraUT = entrada.FechaHoraUT;
+    CalculoCarta.Radix.Zona = entrada.Zona;
+    CalculoCarta.Radix.FechaLocal = entrada.FechaLocal;
+    CalculoCarta.Radix.HoraLocal = entrada.HoraLocal;
+    CalcAstrol::CalcularCartaDelMomento(CalculoCarta, CalcAstrol::TLatitud(0), CalcAstrol::TLongitudEste(0));
+}
+
+TFiltroAgenda TFormMain::LeerFiltroRueda() const {
+    // The filter panel's initial state: body-body and body-cusp pairs, every vector angle.
+    TFiltroAgenda f;
+    f.VectoresAngulo.fill(1);
+    f.ModoPlanetaPlaneta = 1;
+    f.ModoPlanetaCasa = 1;
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+std::string TFormMain::ResolverArchivoDatos() {
+    TIniFile ini(AppVersion::IniFilePath());
+    const std::string r = MainForm::ResolverArchivoDatos(AppVersion::AppDir(), ini.ReadString("Archivos", "Data", ""));
+    // An unwritable settings file does not stop the start.
+    ini.WriteString("Archivos", "Data", r);
+    return r;
+}
+
+void TFormMain::GuardarArchivoDatos(const std::string& path) {
+    TIniFile(AppVersion::IniFilePath()).WriteString("Archivos", "Data", path);
+}
+
+void TFormMain::CargarAjustesRueda() {
+    TIniFile ini(AppVersion::IniFilePath());
+    Rueda::LoadRuedaSettings(&ini);
+}
+
+void TFormMain::CargarAjustesGenerales() {
+    ComunData::LimpiarOpcionesGenerales(AjustesGenerales);
+    const TIniFile ini(AppVersion::IniFilePath());
+    ComunData::LeerOpcionesGenerales(&ini, AjustesGenerales);
+}
+
+void TFormMain::CargarTolerancias() {
+    ComunData::OrbesPorDefecto(Tolerancias);
+    TIniFile ini(AppVersion::IniFilePath());
+    ComunData::LeerOrbes(ini, Tolerancias);
+    ComunData::GuardarOrbes(ini, Tolerancias);
+}
+
+void TFormMain::SetAjustesGeneralesYGuardar(bool horaFormato24, bool pm) {
+    AjustesGenerales.HoraFormato24 = horaFormato24;
+    AjustesGenerales.HoraMeridianoPM = pm;
+    TIniFile ini(AppVersion::IniFilePath());
+    ComunData::GuardarOpcionesGenerales(&ini, AjustesGenerales);
+}
+
+void TFormMain::ActualizarTitulo() {
+    setWindowTitle(QString::fromStdString(
+        MainForm::TextoTitulo(AppVersion::BuildStamp(), ArchivoDatos, JPLEngine::LineaEstado())));
+}
+
+// ---------------------------------------------------------------------------
+// Showing and closing
+
+void TFormMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (formShowPendiente_) return;
+    // The modal splash runs after the window is on screen.
+    formShowPendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        formShowPendiente_ = false;
+        ExceptionGuard::Run(this, [&] { FormShow(); });
+    });
+}
+
+void TFormMain::FormShow() {
+    if (!SplashMostrado && AppVersion::ShowSplashOnStartup()) {
+        SplashMostrado = true;
+        Paso("MostrarSplash");
+        if (SplashHook())
+            SplashHook()();
+        else
+            FormSplash::MostrarSplash();
+    }
+    SucesosPanelGlue->InitDateControls();
+    WheelViewGlue->InvalidateWheel();
+    AjustarPanelesAcoplados();
+    TimerReacomodar = new QTimer(this);
+    TimerReacomodar->setObjectName("TimerReacomodar");
+    TimerReacomodar->setSingleShot(true);
+    TimerReacomodar->setInterval(400);
+    connect(TimerReacomodar, &QTimer::timeout, this, [this] { ExceptionGuard::Run(this, [&] { TimerReacomodarTimer(); }); });
+    TimerReacomodar->start();
+    if (AppVersion::CheckUpdateOnStartup()) {
+        TimerActualizacion = new QTimer(this);
+        TimerActualizacion->setObjectName("TimerActualizacion");
+        TimerActualizacion->setSingleShot(true);
+        TimerActualizacion->setInterval(1500);
+        connect(TimerActualizacion, &QTimer::timeout, this,
+                [this] { ExceptionGuard::Run(this, [&] { TimerBuscarActualizacionTimer(); }); });
+        TimerActualizacion->start();
+    }
+}
+
+void TFormMain::TimerReacomodarTimer() {
+    QTimer* t = TimerReacomodar;
+    TimerReacomodar = nullptr;
+    if (t) {
+        t->stop();
+        t->deleteLater();
+    }
+    AjustarPanelesAcoplados();
+}
+
+void TFormMain::TimerBuscarActualizacionTimer() {
+    QTimer* t = TimerActualizacion;
+    TimerActualizacion = nullptr;
+    if (t) {
+        t->stop();
+        t->deleteLater();
+    }
+    // The silent check belongs to the updater; without one nothing happens.
+    if (TieneComando("ActualizacionSilenciosa")) EjecutarComando("ActualizacionSilenciosa");
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    bool salir = false;
+    ExceptionGuard::Run(this, [&] { salir = MsgDlg::Confirm(this, "¿Desea salir de Quorvalind?"); });
+    if (salir)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFormMain::OtrosSalirClick() { close(); }
+
+QMenu* TFormMain::createPopupMenu() {
+    // The docked windows cannot be closed, not even through the frame's menu.
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Docked windows
+
+void TFormMain::AjustarPanelesAcoplados() {
+    if (ajustando_ || !TWFiltro || !TWDatos || TWDatos->isFloating()) return;
+    ajustando_ = true;
+    const int marco = TWDatos->height() - (TWDatos->widget() ? TWDatos->widget()->height() : TWDatos->height());
+    const int altoDock = TWFiltro->isFloating() ? TWDatos->height() : TWFiltro->height() + TWDatos->height();
+    const int alto = MainForm::AltoClienteDatos(altoDock, TWFiltro->isFloating() ? 0 : TWFiltro->height(), marco);
+    if (TWDatos->widget() && TWDatos->widget()->height() != alto) {
+        TWDatos->widget()->setMinimumHeight(100);
+        resizeDocks({TWDatos}, {alto + marco}, Qt::Vertical);
+    }
+    ajustando_ = false;
+}
+
+void TFormMain::RestaurarPaneles() {
+    for (QDockWidget* d : {TWFiltro, TWDatos}) {
+        d->setFloating(false);
+        addDockWidget(Qt::LeftDockWidgetArea, d, Qt::Vertical);
+    }
+    resizeDocks({TWFiltro, TWDatos}, {282, 282}, Qt::Horizontal);
+    AjustarPanelesAcoplados();
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    auto* dock = qobject_cast<QDockWidget*>(watched);
+    if (dock && (dock == TWFiltro || dock == TWDatos)) {
+        if (event->type() == QEvent::NonClientAreaMouseButtonDblClick && dock->isFloating()) {
+            // Where the floating window's title is the frame's, a double click docks it again.
+            ExceptionGuard::Run(this, [&] {
+                dock->setFloating(false);
+                if (dock == TWDatos) AjustarPanelesAcoplados();
+            });
+            return true;
+        }
+        if (event->type() == QEvent::Resize && dock == TWFiltro)
+            ExceptionGuard::Run(this, [&] { AjustarPanelesAcoplados(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Routing
+
+void TFormMain::RegistrarComando(const std::string& nombre, TComando comando) {
+    comandos_[nombre] = std::move(comando);
+}
+
+bool TFormMain::TieneComando(const std::string& nombre) const { return comandos_.count(nombre) != 0; }
+
+bool TFormMain::EjecutarComando(const std::string& nombre) {
+    const auto it = comandos_.find(nombre);
+    if (it == comandos_.end()) return false;
+    // A copy: the operation may replace its own entry.
+    const TComando comando = it->second;
+    return ExceptionGuard::Run(this, comando);
+}

@@ -1,0 +1,378 @@
+// The main window's widgets, menus and the table of its commands.
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ExceptionGuard.h"
+#include "FormAcercaDe.h"
+#include "GlyphImages.h"
+#include "MainForm.h"
+#include "MainForm_AgendaHost.h"
+#include "MainForm_AsistenteOstrel.h"
+#include "MainForm_JupiterReturn.h"
+#include "MainForm_LunarReturn.h"
+#include "MainForm_Lunaciones.h"
+#include "MainForm_MarsReturn.h"
+#include "MainForm_MercuryReturn.h"
+#include "MainForm_NodeReturn.h"
+#include "MainForm_Notebook.h"
+#include "MainForm_Prediccion.h"
+#include "MainForm_RadixTranscurridoRS.h"
+#include "MainForm_Rectificacion.h"
+#include "MainForm_RectificacionDP.h"
+#include "MainForm_Reglas.h"
+#include "MainForm_RevSolar.h"
+#include "MainForm_RuedaView.h"
+#include "MainForm_SaturnReturn.h"
+#include "MainForm_Sucesos.h"
+#include "MainForm_VenusReturn.h"
+#include "MsgDlg.h"
+
+namespace {
+
+template <class W>
+W* Nombrado(W* w, const char* nombre) {
+    w->setObjectName(QString::fromLatin1(nombre));
+    return w;
+}
+
+class TPaintBox : public QWidget {
+public:
+    TPaintBox(QWidget* parent, std::function<void()> pintar) : QWidget(parent), pintar_(std::move(pintar)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { ExceptionGuard::Run(this, pintar_); }
+
+private:
+    std::function<void()> pintar_;
+};
+
+QComboBox* ListaTipos(QWidget* padre, const char* nombre) {
+    auto* c = Nombrado(new QComboBox(padre), nombre);
+    c->setMaxVisibleItems(12);
+    c->setFixedWidth(140);
+    for (const auto& t : MainForm::TiposCarta()) c->addItem(QString::fromStdString(t));
+    return c;
+}
+
+}  // namespace
+
+void TFormMain::CrearVentana() {
+    resize(1148, 779);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(9);
+    setFont(f);
+    setDockOptions(QMainWindow::AnimatedDocks);
+    ImgGlifos = GlyphImages::CreateImgGlifos();
+    CrearBarraBotones();
+    CrearPanelesAcoplados();
+    CrearCentro();
+    CrearMenus();
+}
+
+void TFormMain::CrearBarraBotones() {
+    auto* barra = Nombrado(new QToolBar(this), "tbrBarraBotones");
+    barra->setMovable(false);
+    barra->setFloatable(false);
+    barra->setContextMenuPolicy(Qt::PreventContextMenu);
+    barra->setContentsMargins(0, 0, 0, 0);
+    addToolBar(Qt::TopToolBarArea, barra);
+
+    auto* panel = Nombrado(new QFrame(barra), "pnlBarraBotones");
+    pnlBarraBotones = panel;
+    panel->setFixedHeight(32);
+    panel->setMinimumWidth(1000);
+    barra->addWidget(panel);
+
+    int x = 4;
+    for (const auto& b : MainForm::BotonesBarra()) {
+        auto* boton = Nombrado(new QToolButton(panel), b.Nombre);
+        boton->setToolTip(QString::fromUtf8(b.Sugerencia));
+        boton->setGeometry(x, 2, 28, 28);
+        x += 29;
+    }
+    x += 8;
+    auto* lblInt = Nombrado(new QLabel(QStringLiteral("Rueda interna"), panel), "lblRuedaInterna");
+    lblInt->setGeometry(x, 8, 72, 16);
+    cmbRuedaInterna = ListaTipos(panel, "cmbRuedaInterna");
+    cmbRuedaInterna->move(x + 74, 5);
+    x += 74 + 140 + 8;
+    auto* lblExt = Nombrado(new QLabel(QStringLiteral("Rueda externa"), panel), "lblRuedaExterna");
+    lblExt->setGeometry(x, 8, 72, 16);
+    cmbRuedaExterna = ListaTipos(panel, "cmbRuedaExterna");
+    cmbRuedaExterna->move(x + 74, 5);
+    x += 74 + 140 + 6;
+    sbsSwitch = Nombrado(new QToolButton(panel), "sbsSwitch");
+    sbsSwitch->setText(QStringLiteral("< >"));
+    sbsSwitch->setToolTip(QStringLiteral("Intercambiar ruedas"));
+    sbsSwitch->setGeometry(x, 4, 32, 24);
+}
+
+void TFormMain::CrearPanelesAcoplados() {
+    const auto rasgos = QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+
+    TWFiltro = Nombrado(new QDockWidget(QStringLiteral("Filtro"), this), "TWFiltro");
+    TWFiltro->setFeatures(rasgos);
+    TWFiltro->setAllowedAreas(Qt::LeftDockWidgetArea);
+    auto* filtro = Nombrado(new QWidget(TWFiltro), "Panel4");
+    filtro->setMinimumSize(278, 207);
+    TWFiltro->setWidget(filtro);
+    addDockWidget(Qt::LeftDockWidgetArea, TWFiltro, Qt::Vertical);
+
+    TWDatos = Nombrado(new QDockWidget(QStringLiteral("Datos"), this), "TWDatos");
+    TWDatos->setFeatures(rasgos);
+    TWDatos->setAllowedAreas(Qt::LeftDockWidgetArea);
+    PCDatosCartas = Nombrado(new QTabWidget(TWDatos), "PCDatosCartas");
+    PCDatosCartas->setMinimumSize(278, 100);
+
+    TSCarta = Nombrado(new QWidget(PCDatosCartas), "TSCarta");
+    auto* layCarta = new QVBoxLayout(TSCarta);
+    layCarta->setContentsMargins(2, 2, 2, 2);
+    auto* pnlCrud = Nombrado(new QWidget(TSCarta), "pnlCrud");
+    auto* layCrud = new QGridLayout(pnlCrud);
+    layCrud->setContentsMargins(0, 0, 0, 0);
+    int i = 0;
+    for (const auto& b : MainForm::BotonesCrud()) {
+        auto* boton = Nombrado(new QToolButton(pnlCrud), b.Nombre);
+        boton->setText(QString::fromUtf8(b.Titulo));
+        boton->setToolTip(QString::fromUtf8(b.Sugerencia));
+        boton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layCrud->addWidget(boton, i / 2, i % 2);
+        ++i;
+    }
+    layCrud->addWidget(Nombrado(new QLabel(QStringLiteral("Buscar:"), pnlCrud), "lblBuscarCartas"), 2, 0, 1, 2);
+    edtBuscarCartas = Nombrado(new QLineEdit(pnlCrud), "edtBuscarCartas");
+    layCrud->addWidget(edtBuscarCartas, 3, 0, 1, 2);
+    layCrud->addWidget(Nombrado(new QLabel(QStringLiteral("Cartas Disponibles:"), pnlCrud), "lblCartasDisponibles"), 4, 0);
+    lblCartasCount = Nombrado(new QLabel(QStringLiteral("0"), pnlCrud), "lblCartasCount");
+    layCrud->addWidget(lblCartasCount, 4, 1);
+    layCarta->addWidget(pnlCrud);
+    clbListadoCartas = Nombrado(new QListWidget(TSCarta), "clbListadoCartas");
+    clbListadoCartas->setUniformItemSizes(true);
+    layCarta->addWidget(clbListadoCartas, 1);
+    PCDatosCartas->addTab(TSCarta, QStringLiteral("Listado de Cartas"));
+
+    TSSucesos = Nombrado(new QWidget(PCDatosCartas), "TSSucesos");
+    PCDatosCartas->addTab(TSSucesos, QStringLiteral("Control de Sucesos"));
+
+    TWDatos->setWidget(PCDatosCartas);
+    addDockWidget(Qt::LeftDockWidgetArea, TWDatos, Qt::Vertical);
+    resizeDocks({TWFiltro, TWDatos}, {282, 282}, Qt::Horizontal);
+}
+
+void TFormMain::CrearCentro() {
+    pnlMain = Nombrado(new QWidget(this), "pnlMain");
+    auto* lay = new QHBoxLayout(pnlMain);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    nbkMainInfo = Nombrado(new QStackedWidget(pnlMain), "nbkMainInfo");
+
+    auto* paginaRueda = Nombrado(new QWidget(nbkMainInfo), "Rueda");
+    auto* layRueda = new QVBoxLayout(paginaRueda);
+    layRueda->setContentsMargins(0, 0, 0, 0);
+    sbkRueda = Nombrado(new QScrollArea(paginaRueda), "sbkRueda");
+    sbkRueda->setWidgetResizable(true);
+    sbkRueda->setFrameShape(QFrame::NoFrame);
+    pbxRueda = Nombrado(new TPaintBox(sbkRueda, [this] {
+                            if (WheelViewGlue) WheelViewGlue->PaintWheel();
+                        }),
+                        "pbxRueda");
+    sbkRueda->setWidget(pbxRueda);
+    layRueda->addWidget(sbkRueda);
+    nbkMainInfo->addWidget(paginaRueda);
+    nbkMainInfo->addWidget(Nombrado(new QWidget(nbkMainInfo), "Tabla"));
+    nbkMainInfo->addWidget(Nombrado(new QWidget(nbkMainInfo), "MatrizVectores"));
+
+    auto* paginaListados = Nombrado(new QWidget(nbkMainInfo), "Listados");
+    auto* layListados = new QVBoxLayout(paginaListados);
+    layListados->setContentsMargins(0, 0, 0, 0);
+    nbkListado = Nombrado(new QStackedWidget(paginaListados), "nbkListado");
+    for (const char* p : {"Progresiones", "Speculum", "Resumen", "Graficos", "Dispositores", "Efemerides", "PageAgenda"})
+        nbkListado->addWidget(Nombrado(new QWidget(nbkListado), p));
+    layListados->addWidget(nbkListado);
+    nbkMainInfo->addWidget(paginaListados);
+
+    lay->addWidget(nbkMainInfo, 1);
+    pnlDerecha = Nombrado(new QWidget(pnlMain), "pnlDerecha");
+    pnlDerecha->setFixedWidth(4);
+    lay->addWidget(pnlDerecha);
+    setCentralWidget(pnlMain);
+}
+
+void TFormMain::CrearMenus() {
+    auto* barra = Nombrado(new QMenuBar(this), "mnuMain");
+    setMenuBar(barra);
+    std::map<std::string, QMenu*> menus;
+    for (const auto& e : MainForm::EntradasMenu()) {
+        const QString nombre = QString::fromLatin1(e.Nombre);
+        const QString titulo = QString::fromUtf8(e.Titulo);
+        if (!*e.Padre) {
+            QMenu* m = Nombrado(barra->addMenu(titulo), e.Nombre);
+            m->menuAction()->setObjectName(nombre);
+            menus[e.Nombre] = m;
+            continue;
+        }
+        QMenu* padre = menus.at(e.Padre);
+        QAction* a = nullptr;
+        // A submenu is an entry that other entries name as their parent.
+        bool esSubmenu = false;
+        for (const auto& h : MainForm::EntradasMenu())
+            if (std::string(h.Padre) == e.Nombre) esSubmenu = true;
+        if (esSubmenu) {
+            QMenu* m = Nombrado(padre->addMenu(titulo), e.Nombre);
+            menus[e.Nombre] = m;
+            a = m->menuAction();
+        } else if (std::string(e.Titulo) == "-") {
+            a = padre->addSeparator();
+        } else {
+            a = padre->addAction(titulo);
+            const std::string n = e.Nombre;
+            connect(a, &QAction::triggered, this, [this, n] { EjecutarComando(n); });
+        }
+        a->setObjectName(nombre);
+        a->setVisible(e.Visible);
+    }
+}
+
+void TFormMain::ConectarBotones() {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        const std::string n = b->objectName().toStdString();
+        if (n.rfind("sbs", 0) != 0) continue;
+        connect(b, &QAbstractButton::clicked, this, [this, n] { EjecutarComando(n); });
+    }
+}
+
+void TFormMain::MostrarPaginaRueda() { nbkMainInfo->setCurrentIndex(0); }
+
+void TFormMain::RuedaSimpleClick() {
+    MostrarPaginaRueda();
+    WheelViewGlue->SetDoubleWheel(false);
+}
+
+void TFormMain::RuedaDobleClick() {
+    MostrarPaginaRueda();
+    WheelViewGlue->SetDoubleWheel(true);
+}
+
+void TFormMain::RegistrarComandos() {
+    auto pendiente = [this](const char* titulo) {
+        return [this, titulo] { MostrarEnDesarrollo(this, titulo); };
+    };
+    auto alias = [this](const std::string& nombre) { return [this, nombre] { EjecutarComando(nombre); }; };
+    auto listado = [this](int pagina) {
+        return [this, pagina] {
+            nbkMainInfo->setCurrentWidget(nbkMainInfo->findChild<QWidget*>("Listados"));
+            nbkListado->setCurrentIndex(pagina);
+        };
+    };
+
+    // Data file.
+    RegistrarComando("mniArchivoCrear", pendiente("Crear Archivo de Datos"));
+    RegistrarComando("mniArchivoAbrir", pendiente("Abrir Archivo de Datos"));
+    RegistrarComando("sbsAbrirArch", alias("mniArchivoAbrir"));
+    RegistrarComando("mniArchivoRespaldo", pendiente("Realizar respaldo Archivo de Datos"));
+    RegistrarComando("mniArchivoMigrar", pendiente("Migrar archivos de datos de otros"));
+
+    // Places.
+    for (const auto& e : MainForm::EntradasMenu())
+        if (std::string(e.Padre) == "mniLugaresGeo" && std::string(e.Titulo) != "-")
+            RegistrarComando(e.Nombre, pendiente(e.Titulo));
+
+    // Charts.
+    RegistrarComando("mniCartaCrear", pendiente("Crear Carta"));
+    RegistrarComando("mniCartaModificar", pendiente("Modificar Carta"));
+    RegistrarComando("mniCartaEliminar", pendiente("Eliminar Carta"));
+    RegistrarComando("mniCartaBuscar", [this] {
+        PCDatosCartas->setCurrentWidget(TSCarta);
+        edtBuscarCartas->setFocus();
+        edtBuscarCartas->selectAll();
+    });
+    RegistrarComando("mniCartaImprimir", pendiente("Imprimir Carta"));
+    RegistrarComando("mniCartaSimple", alias("sbsRuedaInt"));
+    RegistrarComando("mniCartaDoble", alias("sbsRuedaDoble"));
+    RegistrarComando("sbsCrudAgregar", alias("mniCartaCrear"));
+    RegistrarComando("sbsCrudModificar", alias("mniCartaModificar"));
+    RegistrarComando("sbsCrudEliminar", pendiente("Borrar Carta"));
+    RegistrarComando("sbsAstroSinergia", pendiente("Sinergia"));
+
+    // Tools.
+    RegistrarComando("mniHerramientasIrMapa", [this] {
+        PCDatosCartas->setCurrentWidget(TSSucesos);
+        SucesosPanelGlue->OpenMapPicker();
+    });
+    RegistrarComando("mniHerramientasAgenda", [this] { AgendaHostBinder->OpenAgenda(); });
+    RegistrarComando("sbsAgenda", alias("mniHerramientasAgenda"));
+    RegistrarComando("mniHerramientasRevSolar", [this] { RevSolarGlue->Execute(false); });
+    RegistrarComando("sbsRevSolar", alias("mniHerramientasRevSolar"));
+    RegistrarComando("mniHerramientasRevSolarPolich", [this] { RevSolarGlue->Execute(true); });
+    RegistrarComando("mniHerramientasRetornoMercurio", [this] { MercuryReturnGlue->Execute(); });
+    RegistrarComando("mniHerramientasRetornoVenus", [this] { VenusReturnGlue->Execute(); });
+    RegistrarComando("mniHerramientasRetornoMarte", [this] { MarsReturnGlue->Execute(); });
+    RegistrarComando("mniHerramientasRetornoJupiter", [this] { JupiterReturnGlue->Execute(); });
+    RegistrarComando("mniHerramientasRetornoSaturno", [this] { SaturnReturnGlue->Execute(); });
+    RegistrarComando("mniHerramientasRetornoLunar", [this] { LunarReturnGlue->Execute(); });
+    RegistrarComando("mniHerramientasLunaciones", [this] { LunacionesGlue->Execute(); });
+    RegistrarComando("mniHerramientasRetornoNodo", [this] { NodeReturnGlue->Execute(); });
+    RegistrarComando("mniHerramientasAsteroides", pendiente("Posiciones de Asteroides"));
+    RegistrarComando("mniHerramientasAsistenteOstrel", [this] { AsistenteOstrelGlue->Execute(); });
+    RegistrarComando("mniHerramientasRectificacion", [this] { RectificacionGlue->Execute(); });
+    RegistrarComando("mniHerramientasPrediccionTA", [this] { PrediccionGlue->Execute(); });
+    RegistrarComando("mniHerramientasRadixTranscurridoRS", [this] { RadixTranscurridoRSGlue->Execute(); });
+    RegistrarComando("mniHerramientasRectificacionDP", [this] { RectificacionDPGlue->Execute(); });
+    RegistrarComando("mniHerramientasAsistenteIAPrompt", [this] {
+        if (!CartaCargada) {
+            MsgDlg::Information(this, "Seleccione una carta (doble clic en la lista) antes de generar el prompt.");
+            return;
+        }
+        MostrarEnDesarrollo(this, "Generar prompt de interpretacion (IA)...");
+    });
+
+    // Views.
+    RegistrarComando("sbsRuedaInt", [this] { RuedaSimpleClick(); });
+    RegistrarComando("sbsRuedaDoble", [this] { RuedaDobleClick(); });
+    RegistrarComando("mniReporteSpeculum", listado(1));
+    RegistrarComando("mniReporteRegenciasOcup", listado(2));
+    RegistrarComando("mniReporteDispositores", listado(4));
+    RegistrarComando("mniReporteListProg", listado(0));
+    RegistrarComando("mniReporteListadosPanel", listado(0));
+    RegistrarComando("mniReporteEfemerides", listado(5));
+    RegistrarComando("mniReporteMatrizVectores",
+                     [this] { nbkMainInfo->setCurrentWidget(nbkMainInfo->findChild<QWidget*>("Tabla")); });
+    RegistrarComando("sbsSpeculum", alias("mniReporteSpeculum"));
+    RegistrarComando("sbsProgresiones", alias("mniReporteListProg"));
+    RegistrarComando("sbsMatriz", alias("mniReporteMatrizVectores"));
+    RegistrarComando("sbsRegencias", alias("mniReporteRegenciasOcup"));
+    RegistrarComando("sbsDispositores", alias("mniReporteDispositores"));
+    RegistrarComando("sbsEfemerides", alias("mniReporteEfemerides"));
+    RegistrarComando("sbsPrinter", pendiente("Imprimir"));
+    RegistrarComando("sbsSwitch", [this] {
+        const int interna = cmbRuedaInterna->currentIndex();
+        cmbRuedaInterna->setCurrentIndex(cmbRuedaExterna->currentIndex());
+        cmbRuedaExterna->setCurrentIndex(interna);
+        WheelViewGlue->InvalidateWheel();
+    });
+
+    // Settings.
+    RegistrarComando("mniConfigAjustesGenerales", pendiente("Ajustes Generales"));
+    RegistrarComando("sbsSetup", alias("mniConfigAjustesGenerales"));
+    RegistrarComando("mniConfigDescargarJpl", pendiente("Descargar efemerides JPL/NASA"));
+    RegistrarComando("mniConfigBuscarActualizaciones", pendiente("Buscar actualizaciones"));
+
+    // Others.
+    RegistrarComando("mniOtrosAcercaDe", [] { FormAcercaDe::MostrarAcercaDe(); });
+    RegistrarComando("mniOtrosRestaurarPaneles", [this] { RestaurarPaneles(); });
+    RegistrarComando("mniOtrosSalir", [this] { OtrosSalirClick(); });
+}

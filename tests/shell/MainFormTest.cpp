@@ -1,0 +1,252 @@
+// The main window offscreen on a fresh program folder: what start-up writes,
+// the order of its steps, the menus after the release switch, the routing of
+// entries and buttons, the exit question and the tear-down.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "AppVersion.h"
+#include "IniFile.h"
+#include "MainForm.h"
+#include "MsgDlg.h"
+#include "ProgramFolder.h"
+#include "ShellFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        carpeta_ = CarpetaTemporal("mainform");
+        ProgramFolder::SetForTests(carpeta_);
+        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
+            mensajes_.push_back(r.Text);
+            return respuesta_;
+        });
+        TFormMain::SetTrazaForTests([this](const std::string& paso) { pasos_.push_back(paso); });
+        TFormMain::SetSplashForTests([this] { ++splashes_; });
+    }
+    void TearDown() override {
+        TFormMain::SetTrazaForTests({});
+        TFormMain::SetSplashForTests({});
+        MsgDlg::SetHandlerForTests({});
+        ProgramFolder::SetForTests({});
+        std::error_code ec;
+        fs::remove_all(carpeta_, ec);
+    }
+    std::string Ini() const { return (carpeta_ / "Quorvalind.ini").string(); }
+
+    fs::path carpeta_;
+    std::vector<std::string> mensajes_;
+    std::vector<std::string> pasos_;
+    bool respuesta_ = false;
+    int splashes_ = 0;
+};
+
+TEST_F(MainFormTest, FreshFolderWritesDataAndOrbsButNoStartupKeyNorDataFile) {
+    TFormMain form;
+    const TIniFile ini(Ini());
+    EXPECT_EQ(ini.ReadString("Archivos", "Data", ""), (carpeta_ / "BaseDatosQuorvalind.qvx").string());
+    for (const char* s : {"TPE", "TCE", "TPA"}) EXPECT_TRUE(ini.ValueExists(s, "1")) << s;
+    EXPECT_FALSE(ini.SectionExists("Startup"));
+    EXPECT_FALSE(fs::exists(carpeta_ / "BaseDatosQuorvalind.qvx"));
+    EXPECT_EQ(form.CalculoCarta.Radix.Planetas.size(), 13u);
+    EXPECT_GT(form.MomentoInicio, 0);
+    EXPECT_FALSE(form.CartaCargada);
+    GuardarVentana(form, "FormMain");
+}
+
+TEST_F(MainFormTest, StartUpStepsRunInOrder) {
+    TFormMain form;
+    const std::vector<std::string> esperados = {"CargarAjustesRueda", "CargarAjustesGenerales",
+                                                "JPLEngine.Inicializar", "CargarTolerancias",
+                                                "IniciarCartaDelMomento"};
+    std::vector<std::string> vistos;
+    for (const auto& p : pasos_)
+        if (std::find(esperados.begin(), esperados.end(), p) != esperados.end()) vistos.push_back(p);
+    EXPECT_EQ(vistos, esperados);
+}
+
+TEST_F(MainFormTest, VanishedDataFileGivesTheDefaultAndIsWrittenBack) {
+    TIniFile(Ini()).WriteString("Archivos", "Data", (carpeta_ / "borrado.qvx").string());
+    {
+        std::ofstream(carpeta_ / "basedatosquorvalind.qvx") << "A";
+    }
+    TFormMain form;
+    EXPECT_EQ(form.ArchivoDatos, (carpeta_ / "basedatosquorvalind.qvx").string());
+    EXPECT_EQ(TIniFile(Ini()).ReadString("Archivos", "Data", ""), form.ArchivoDatos);
+    EXPECT_NE(form.windowTitle().toStdString().find("[basedatosquorvalind]"), std::string::npos);
+}
+
+TEST_F(MainFormTest, UnwritableSettingsFileDoesNotStopTheStart) {
+    fs::create_directory(carpeta_ / "Quorvalind.ini");   // a folder where the file should be
+    TFormMain form;
+    EXPECT_EQ(form.CalculoCarta.Radix.Planetas.size(), 13u);
+}
+
+TEST_F(MainFormTest, HerramientasShowsTheReleasedEntriesInOrder) {
+    TFormMain form;
+    auto* menu = form.findChild<QMenu*>("mniHerramientas");
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> visibles;
+    for (QAction* a : menu->actions())
+        if (a->isVisible()) visibles.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    const std::vector<std::string> esperadas = {
+        "Ir a Mapa", "Agenda Astrologica", "Revolucion Solar Geometrica", "Retorno de Mercurio Geometrico",
+        "Retorno de Venus Geometrico", "Retorno de Marte Geometrico", "Retorno de Jupiter Geometrico",
+        "Retorno de Saturno Geometrico", "-", "Retorno Lunar Geometrico", "Lunaciones (Luna Nueva/Llena)",
+        "Retorno del Nodo Geometrico"};
+    EXPECT_EQ(visibles, esperadas);
+    for (auto* lista : {form.cmbRuedaInterna, form.cmbRuedaExterna}) {
+        ASSERT_EQ(lista->count(), 9);
+        EXPECT_EQ(lista->itemText(0), "Natal Ecliptica");
+        EXPECT_EQ(lista->itemText(8), "Radix Transcurrido");
+    }
+}
+
+TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
+    TFormMain form;
+    struct TCaso {
+        const char* Entrada;
+        const char* Mensaje;
+    };
+    const TCaso casos[] = {
+        {"mniHerramientasRevSolarPolich", "En Desarrollo: Revolucion Solar Polich"},
+        {"mniHerramientasRectificacionDP", "En Desarrollo: Rectificacion asistida (DP)..."},
+        {"mniHerramientasAsteroides", "En Desarrollo: Posiciones de Asteroides"},
+        {"mniHerramientasAsistenteIAPrompt",
+         "Seleccione una carta (doble clic en la lista) antes de generar el prompt."},
+        {"mniHerramientasRetornoVenus", "En Desarrollo: Retorno de Venus Geometrico"},
+    };
+    for (const auto& c : casos) {
+        mensajes_.clear();
+        auto* a = form.findChild<QAction*>(c.Entrada);
+        ASSERT_NE(a, nullptr) << c.Entrada;
+        a->trigger();
+        ASSERT_EQ(mensajes_.size(), 1u) << c.Entrada;
+        EXPECT_EQ(mensajes_[0], c.Mensaje);
+    }
+}
+
+TEST_F(MainFormTest, EveryEntryAndButtonHasAnOperation) {
+    TFormMain form;
+    for (QAction* a : form.findChildren<QAction*>()) {
+        const std::string n = a->objectName().toStdString();
+        if (n.empty() || a->isSeparator() || a->menu()) continue;
+        EXPECT_TRUE(form.TieneComando(n)) << n;
+    }
+    for (QToolButton* b : form.findChildren<QToolButton*>()) {
+        const std::string n = b->objectName().toStdString();
+        if (n.rfind("sbs", 0) == 0) {
+            EXPECT_TRUE(form.TieneComando(n)) << n;
+        }
+    }
+}
+
+TEST_F(MainFormTest, ButtonsReachTheSameOperationAsTheirEntries) {
+    TFormMain form;
+    form.findChild<QToolButton*>("sbsSpeculum")->click();
+    EXPECT_EQ(form.nbkMainInfo->currentWidget()->objectName(), "Listados");
+    EXPECT_EQ(form.nbkListado->currentWidget()->objectName(), "Speculum");
+    form.findChild<QToolButton*>("sbsRuedaDoble")->click();
+    EXPECT_EQ(form.nbkMainInfo->currentIndex(), 0);
+    EXPECT_TRUE(form.RuedaDoble);
+    form.findChild<QAction*>("mniCartaSimple")->trigger();
+    EXPECT_FALSE(form.RuedaDoble);
+    mensajes_.clear();
+    form.findChild<QToolButton*>("sbsRevSolar")->click();
+    ASSERT_EQ(mensajes_.size(), 1u);
+    EXPECT_EQ(mensajes_[0], "En Desarrollo: Revolucion Solar Geometrica");
+}
+
+TEST_F(MainFormTest, AnOperationThatThrowsIsReportedNotPropagated) {
+    TFormMain form;
+    form.RegistrarComando("mniCartaImprimir", [] { throw std::runtime_error("Fallo de prueba."); });
+    mensajes_.clear();
+    form.findChild<QAction*>("mniCartaImprimir")->trigger();
+    ASSERT_EQ(mensajes_.size(), 1u);
+    EXPECT_EQ(mensajes_[0], "Fallo de prueba.");
+}
+
+TEST_F(MainFormTest, SplashOnlyOncePerRunAndOnlyWhenSwitchedOn) {
+    struct TCaso {
+        const char* Valor;   // nullptr: no key
+        int Splashes;
+    };
+    const TCaso casos[] = {{nullptr, 1}, {"1", 1}, {"no", 1}, {"0", 0}};
+    for (const auto& c : casos) {
+        if (c.Valor) TIniFile(Ini()).WriteString("Startup", "ShowSplash", c.Valor);
+        splashes_ = 0;
+        TFormMain form;
+        form.FormShow();
+        form.FormShow();
+        EXPECT_EQ(splashes_, c.Splashes) << (c.Valor ? c.Valor : "(sin clave)");
+    }
+}
+
+TEST_F(MainFormTest, FirstShowStartsTheRelayoutAndUpdateTimers) {
+    TIniFile(Ini()).WriteString("Startup", "CheckUpdateOnStartup", "0");
+    TFormMain sinComprobar;
+    sinComprobar.FormShow();
+    ASSERT_NE(sinComprobar.TimerReacomodar, nullptr);
+    EXPECT_EQ(sinComprobar.TimerReacomodar->interval(), 400);
+    EXPECT_TRUE(sinComprobar.TimerReacomodar->isSingleShot());
+    EXPECT_EQ(sinComprobar.TimerActualizacion, nullptr);
+
+    TIniFile(Ini()).DeleteKey("Startup", "CheckUpdateOnStartup");
+    TFormMain conComprobar;
+    conComprobar.FormShow();
+    ASSERT_NE(conComprobar.TimerActualizacion, nullptr);
+    EXPECT_EQ(conComprobar.TimerActualizacion->interval(), 1500);
+}
+
+TEST_F(MainFormTest, ExitQuestionNoKeepsTheWindowYesFreesTheControllersInOrder) {
+    auto* form = new TFormMain;
+    form->show();
+    respuesta_ = false;
+    mensajes_.clear();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(mensajes_.size(), 1u);
+    EXPECT_EQ(mensajes_[0], "¿Desea salir de Quorvalind?");
+    EXPECT_NE(form->RevSolarGlue, nullptr);
+
+    respuesta_ = true;
+    EXPECT_TRUE(form->close());
+    pasos_.clear();
+    delete form;
+    const std::vector<std::string> esperados = {
+        "JPLEngine.LiberarCatalogo", "TSucesosPanelGlue", "TRevSolarMainGlue", "TLunacionesMainGlue",
+        "TRectificacionMainGlue", "TRectificacionDPMainGlue", "TPrediccionMainGlue",
+        "TRadixTranscurridoRSMainGlue", "TVenusReturnMainGlue", "TMercuryReturnMainGlue", "TLunarReturnMainGlue",
+        "TJupiterReturnMainGlue", "TSaturnReturnMainGlue", "TMarsReturnMainGlue", "TNodeReturnMainGlue",
+        "TAsistenteOstrelMainGlue", "TAgendaHostBinder", "TNotebookReportGlue", "TWheelViewGlue",
+        "Rueda.FreeGlyphBitmapCache"};
+    EXPECT_EQ(pasos_, esperados);
+}
+
+TEST_F(MainFormTest, RestoringPanelsDocksBothWindowsAgain) {
+    TFormMain form;
+    form.TWFiltro->setFloating(true);
+    form.TWDatos->setFloating(true);
+    form.findChild<QAction*>("mniOtrosRestaurarPaneles")->trigger();
+    EXPECT_FALSE(form.TWFiltro->isFloating());
+    EXPECT_FALSE(form.TWDatos->isFloating());
+    EXPECT_EQ(form.dockWidgetArea(form.TWDatos), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(form.TWDatos->features() & QDockWidget::DockWidgetClosable);
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ namespace {
 // The embedded map page's URL scheme must be known before the application exists.
 void RegistrarEsquemas() {
 #ifdef QV_ESQUEMA_MAPA
-    RegisterMapScheme();
+    MapPicker::RegisterMapScheme();
 #endif
 }
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the program.
+# Sets everything up, builds the program (not the tests or benchmarks) and
+# starts it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" quorvalind
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Quorvalind está compilado en build/bin, pero su ventana necesita un escritorio gráfico (X11 o Wayland): no hay DISPLAY ni WAYLAND_DISPLAY." >&2
   exit 1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, prepares the es_ES locale used by the
-# tests, then configures and builds into build/.
+# tests, then configures and builds into build/: everything, or only the
+# targets named as arguments.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -34,4 +35,8 @@ for step in scripts/setup.d/*.sh; do
 done
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+if [ $# -gt 0 ]; then
+  cmake --build build -j"$(nproc)" --target "$@"
+else
+  cmake --build build -j"$(nproc)"
+fi

@@ -513,19 +513,10 @@ void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascen
         v.Sign = ComunData::SignoDeLongitud(static_cast<double>(v.TrueLon));   // as SplitDMS sees it
         v.Retro = b.Retrogrado;
         v.Color = ComunData::ColorPlaneta(p);
-        const Extended q = std::fabs(b.PosicionCuadrante);
-        const Extended fq = q - std::trunc(q);
-        v.Deg = static_cast<Int32>(std::trunc(q));
-        v.Min = static_cast<Int32>(std::trunc(fq * 60));
-        v.Sec = static_cast<Int32>(Nearest((fq * 60 - v.Min) * 60));
-        if (v.Sec >= 60) {
-            v.Sec -= 60;
-            ++v.Min;
-        }
-        if (v.Min >= 60) {
-            v.Min -= 60;
-            ++v.Deg;
-        }
+        const ComunData::TGMS q = ComunData::DescomponerGMS(b.PosicionCuadrante);
+        v.Deg = static_cast<Int32>(q.Grados);
+        v.Min = q.Minutos;
+        v.Sec = q.Segundos;
         list.push_back({p - 1, CalcAstron::Normalizar360(lon - reference)});
     }
     const int n = static_cast<int>(list.size());

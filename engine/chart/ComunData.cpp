@@ -80,29 +80,6 @@ const char* const kNombresAspecto[13] = {
     "Trigono",            "Sesquicuadratura",   "Quincuncio", "Facilitador (165°)",
     "Oposicion"};
 
-struct TGMS {
-    int64_t Grados = 0;
-    int Minutos = 0;
-    int Segundos = 0;
-};
-
-// |x| split into whole units, minutes and rounded seconds with the carries.
-// A value that does not fit (or is not finite) reads as 0 instead of failing.
-TGMS DescomponerGMS(double x) {
-    TGMS r;
-    double a = std::fabs(x);
-    if (!std::isfinite(a) || a >= 9.0e15) return r;
-    double g = DateTimeRtl::Trunc(a);
-    double frac = a - g;
-    double m = DateTimeRtl::Trunc(frac * 60);
-    int64_t s = DateTimeRtl::Round((frac * 60 - m) * 60);
-    r.Grados = static_cast<int64_t>(g);
-    r.Minutos = static_cast<int>(m);
-    r.Segundos = static_cast<int>(s);
-    if (r.Segundos >= 60) { r.Segundos -= 60; ++r.Minutos; }
-    if (r.Minutos >= 60) { r.Minutos -= 60; ++r.Grados; }
-    return r;
-}
 
 std::string Dos(int64_t v) { return NumText::FormatInt(v, 2); }
 

@@ -3,9 +3,12 @@
 // Charts travel by value: the dynamic arrays are std::vector, so a copy of a
 // record never shares an array with the original.
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "DateTimeRtl.h"
 #include "RtlTypes.h"
 
 class TIniFile;
@@ -213,6 +216,31 @@ Integer AnguloAspecto(Integer k);       // 15*k for 0..12, else 0
 std::string NombreAspecto(Integer k);
 
 // ---- Texts -----------------------------------------------------------------
+
+// |x| in whole units (degrees or hours), minutes and rounded seconds, with the
+// carries; a value that is not finite or not below 9e15 gives zeros. Real is
+// the precision the caller holds the value in.
+struct TGMS {
+    int64_t Grados = 0;
+    int Minutos = 0;
+    int Segundos = 0;
+};
+template <class Real>
+TGMS DescomponerGMS(Real x) {
+    TGMS r;
+    const Real a = std::fabs(x);
+    if (!std::isfinite(a) || a >= Real(9.0e15)) return r;
+    const Real g = std::trunc(a);
+    const Real frac = a - g;
+    const Real m = std::trunc(frac * 60);
+    const int64_t s = DateTimeRtl::Round((frac * 60 - m) * 60);
+    r.Grados = static_cast<int64_t>(g);
+    r.Minutos = static_cast<int>(m);
+    r.Segundos = static_cast<int>(s);
+    if (r.Segundos >= 60) { r.Segundos -= 60; ++r.Minutos; }
+    if (r.Minutos >= 60) { r.Minutos -= 60; ++r.Grados; }
+    return r;
+}
 
 std::string FormatearGMS(double x);          // |x|: "DD° MM' SS\""
 std::string FormatearGMSConSigno(double x);  // "+ " or "- " and FormatearGMS(|x|)

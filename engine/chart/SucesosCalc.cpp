@@ -261,26 +261,12 @@ void SepararGMS(double Valor, Int32& G, Int32& M, Int32& S)
     // value that is not a number.
     if (!std::isfinite(Valor) || !(std::fabs(Valor) < 2147483647.0))
         return;
-    const double a = std::fabs(Valor);
-    const double g = std::trunc(a);
-    const double minutos = (a - g) * 60.0;
-    const double m = std::trunc(minutos);
-    int64_t gg = static_cast<int64_t>(g);
-    Int32 mm = static_cast<Int32>(m);
-    Int32 ss = static_cast<Int32>(DateTimeRtl::Round((minutos - m) * 60.0));
-    if (ss >= 60) {
-        ss -= 60;
-        ++mm;
-    }
-    if (mm >= 60) {
-        mm -= 60;
-        ++gg;
-    }
-    if (gg > INT32_MAX)
+    const ComunData::TGMS d = ComunData::DescomponerGMS(Valor);
+    if (d.Grados > INT32_MAX)
         return;
-    G = static_cast<Int32>(gg);
-    M = mm;
-    S = ss;
+    G = static_cast<Int32>(d.Grados);
+    M = d.Minutos;
+    S = d.Segundos;
 }
 
 bool FechaValidaD(double Valor)

@@ -266,20 +266,11 @@ std::wstring AWide(std::string_view utf8)
     std::wstring r;
     r.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         char32_t cp = 0;
-        bool ok = len > 0 && i + len <= utf8.size();
-        if (ok) {
-            cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-            for (size_t k = 1; k < len && ok; ++k) {
-                const auto t = static_cast<unsigned char>(utf8[i + k]);
-                ok = (t & 0xC0) == 0x80;
-                cp = (cp << 6) | (t & 0x3F);
-            }
-        }
-        if (!ok) {
-            cp = c;
+        size_t len = Win1252::DecodeUtf8(utf8, i, cp);
+        if (len == 0) {
+            // A byte that starts no valid sequence stands for itself.
+            cp = static_cast<unsigned char>(utf8[i]);
             len = 1;
         }
         r += static_cast<wchar_t>(cp);

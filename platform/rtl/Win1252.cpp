@@ -30,9 +30,9 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-// Decodes one strict UTF-8 sequence at s[i] (no overlong forms, no surrogates,
-// nothing above U+10FFFF). Returns its length, or 0 when invalid.
-size_t DecodeOne(std::string_view s, size_t i, char32_t& cp)
+} // namespace
+
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp)
 {
     const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = b(i);
@@ -58,6 +58,8 @@ size_t DecodeOne(std::string_view s, size_t i, char32_t& cp)
         return 0;
     return len;
 }
+
+namespace {
 
 int CodePointToByte(char32_t cp)
 {
@@ -95,7 +97,7 @@ std::string FromUtf8(std::string_view utf8, bool* lossless)
     size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp;
-        const size_t n = DecodeOne(utf8, i, cp);
+        const size_t n = DecodeUtf8(utf8, i, cp);
         if (n == 0) {
             out += '?';
             ok = false;
@@ -121,7 +123,7 @@ bool IsValidUtf8(std::string_view s)
     size_t i = 0;
     while (i < s.size()) {
         char32_t cp;
-        const size_t n = DecodeOne(s, i, cp);
+        const size_t n = DecodeUtf8(s, i, cp);
         if (n == 0)
             return false;
         i += n;

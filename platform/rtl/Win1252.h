@@ -11,6 +11,9 @@ std::string ToUtf8(std::string_view bytes);
 // that happened. Invalid UTF-8 sequences also count as lossy.
 std::string FromUtf8(std::string_view utf8, bool* lossless = nullptr);
 bool IsValidUtf8(std::string_view s);
+// Decodes one strict UTF-8 sequence at s[i] (no overlong forms, no surrogates,
+// nothing above U+10FFFF). Returns its length, or 0 when invalid.
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp);
 char32_t ByteToCodePoint(unsigned char b);
 
 } // namespace Win1252

@@ -57,7 +57,7 @@ TEST_F(FormGeoNamesSetupTest, LayoutAndPicture)
     EXPECT_EQ(ok->geometry(), QRect(262, 218, 96, 28));
     EXPECT_TRUE(ok->isDefault());
     f.show();
-    const fs::path art = fs::current_path() / "artifacts";
+    const fs::path art = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(art);
     EXPECT_TRUE(f.grab().save(QString::fromStdString((art / "FormGeoNamesSetup.png").string())));
 }

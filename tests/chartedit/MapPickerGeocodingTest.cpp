@@ -205,7 +205,7 @@ TEST(MapPickerGeocoding, ChooserAmongSeveralHits)
               MP::CoordinateText(42.88, -8.54) + " | Santiago de Compostela, Galicia, España");
     EXPECT_EQ(dlg.Lista()->item(2)->text().toStdString(), MP::CoordinateText(19.45, -70.7));
     dlg.show();
-    const fs::path art = fs::current_path() / "artifacts";
+    const fs::path art = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(art);
     EXPECT_TRUE(dlg.grab().save(QString::fromStdString((art / "FormElegirLugar.png").string())));
     dlg.hide();

@@ -11,9 +11,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "../support/RuntimeDir.h"
+
 #include "MapPickerScheme.h"
 
 int main(int argc, char** argv) {
+    QvTest::PrepararCarpetaRuntime();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     // The browser's cache goes to a scratch folder, not the user's.

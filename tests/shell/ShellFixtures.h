@@ -19,7 +19,7 @@ inline std::filesystem::path CarpetaTemporal(const std::string& nombre) {
 
 // The window at its design size, as <build>/tests/artifacts/<name>.png.
 inline void GuardarVentana(QWidget& w, const std::string& nombre) {
-    const auto dir = std::filesystem::current_path() / "artifacts";
+    const auto dir = std::filesystem::path(QV_ARTIFACTS_DIR);
     std::filesystem::create_directories(dir);
     w.grab().save(QString::fromStdString((dir / (nombre + ".png")).string()));
 }

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "RuntimeDir.h"
+
 int main(int argc, char** argv) {
+    QvTest::PrepararCarpetaRuntime();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

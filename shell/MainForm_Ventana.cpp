@@ -105,16 +105,18 @@ void TFormMain::CrearBarraBotones() {
         x += 29;
     }
     x += 8;
-    auto* lblInt = Nombrado(new QLabel(QStringLiteral("Rueda interna"), panel), "lblRuedaInterna");
-    lblInt->setGeometry(x, 8, 72, 16);
-    cmbRuedaInterna = ListaTipos(panel, "cmbRuedaInterna");
-    cmbRuedaInterna->move(x + 74, 5);
-    x += 74 + 140 + 8;
-    auto* lblExt = Nombrado(new QLabel(QStringLiteral("Rueda externa"), panel), "lblRuedaExterna");
-    lblExt->setGeometry(x, 8, 72, 16);
-    cmbRuedaExterna = ListaTipos(panel, "cmbRuedaExterna");
-    cmbRuedaExterna->move(x + 74, 5);
-    x += 74 + 140 + 6;
+    auto lista = [&](const char* nombreEtiqueta, const char* texto, const char* nombreLista) {
+        auto* etiqueta = Nombrado(new QLabel(QString::fromUtf8(texto), panel), nombreEtiqueta);
+        etiqueta->adjustSize();
+        etiqueta->move(x, (32 - etiqueta->height()) / 2);
+        x += etiqueta->width() + 4;
+        QComboBox* c = ListaTipos(panel, nombreLista);
+        c->move(x, (32 - c->sizeHint().height()) / 2);
+        x += 140 + 8;
+        return c;
+    };
+    cmbRuedaInterna = lista("lblRuedaInterna", "Rueda interna", "cmbRuedaInterna");
+    cmbRuedaExterna = lista("lblRuedaExterna", "Rueda externa", "cmbRuedaExterna");
     sbsSwitch = Nombrado(new QToolButton(panel), "sbsSwitch");
     sbsSwitch->setText(QStringLiteral("< >"));
     sbsSwitch->setToolTip(QStringLiteral("Intercambiar ruedas"));

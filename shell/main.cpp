@@ -5,6 +5,7 @@
 
 #include "AppVersion.h"
 #include "GlyphFontLoad.h"
+#include "HttpClient.h"
 #include "MainForm.h"
 #if __has_include("MapPickerForm.h")
 #include "MapPickerForm.h"
@@ -21,6 +22,8 @@ void RegistrarEsquemas() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // libcurl's global set-up before any other thread exists.
+    HttpClient::Inicializar();
     RegistrarEsquemas();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -150,6 +150,66 @@ def sucesos():
     put('sucesos', 'short.txt', PS.join([b'1'] * 17))
 
 
+def ext(x):
+    """80-bit x87 extended of a float: 64-bit mantissa with its integer bit, then sign and exponent."""
+    import math
+    if x == 0:
+        return bytes(10)
+    m, e = math.frexp(abs(x))
+    mant = int(m * (1 << 64))
+    se = (e - 1 + 16383) | (0x8000 if x < 0 else 0)
+    return struct.pack('<QH', mant, se)
+
+
+def rdp_str(b):
+    return struct.pack('<I', len(b)) + b
+
+
+def rdp_candidate(ev, darmc):
+    return (struct.pack('<BIBIBB', 1, 3, 0, 10, 7, 0) + ext(1.25) + ext(darmc) +
+            struct.pack('<dIBBI', 29221.5, ev, 1, 0, 0))
+
+
+def rdp(persona=b'', bodies=0, cusps=0, events=(), candidates=(), groups=(), options=0x1F):
+    natal = struct.pack('<7dBi13d', 27559.6, 27559.7, 0, 27559.6, 40.4, 3.7, 1, 0, 0,
+                        *([1.0] + [0.0] * 12))
+    natal += struct.pack('<I', bodies)
+    for i in range(bodies):
+        natal += b''.join(ext(i * 30.5) for _ in range(13)) + bytes([i & 1, 2, 1 + i % 12])
+        natal += rdp_str(b'AO' if i % 2 else b'DO')
+    for _ in range(2):
+        natal += struct.pack('<I', cusps)
+        natal += b''.join(struct.pack('<fBBB', 30.0 * i, 1 + i % 12, 0, 5) for i in range(cusps))
+    d = b'RDP1' + struct.pack('<IB', 2, 4) + rdp_str(persona) + natal
+    d += bytes([3]) + ext(0.1) + struct.pack('<i', 6) + ext(1.0) + struct.pack('<I', options)
+    d += struct.pack('<I', len(events))
+    for i, name in enumerate(events):
+        d += struct.pack('<i', i + 1) + rdp_str(name) + struct.pack('<d', 31000.0 + i) + ext(0) + b'\x01'
+    d += struct.pack('<I', 1) + struct.pack('<iii', 1, 2, 1000)
+    d += struct.pack('<I', len(candidates)) + b''.join(rdp_candidate(*c) for c in candidates)
+    d += struct.pack('<I', len(groups))
+    for gid, members in groups:
+        d += struct.pack('<iI', gid, len(members)) + b''.join(rdp_candidate(*c) for c in members)
+        d += struct.pack('<d', 27559.64) + ext(-4.75) + ext(0.75) + struct.pack('<ii', 2, 88)
+    return d
+
+
+def sesionrdp():
+    empty = rdp()
+    rich = rdp('José María'.encode('utf-8'), 13, 13, [b'Nacimiento de hijo.', b'Boda'],
+               [(1, -123.4), (2, 77.0)], [(1, [(1, -5.5), (2, -4.0)]), (2, [])], 0xFF)
+    put('sesionrdp', 'empty.rdp', empty)
+    put('sesionrdp', 'rich.rdp', rich)
+    put('sesionrdp', 'cut.rdp', rich[:len(rich) // 2])
+    put('sesionrdp', 'version1.rdp', b'RDP1' + struct.pack('<I', 1) + empty[8:])
+    huge = bytearray(empty + bytes(300 - len(empty)))
+    huge[len(empty) - 16:len(empty) - 12] = b'\xff\xff\xff\xff'
+    put('sesionrdp', 'huge_count.rdp', bytes(huge))
+    long_name = bytearray(huge)
+    long_name[9:13] = struct.pack('<I', 0x7FFFFFFF)
+    put('sesionrdp', 'huge_string.rdp', bytes(long_name))
+
+
 def timezone():
     put('timezone', 'fallback.json',
         b'{"timeZone":"Europe/Madrid","currentLocalTime":"2026-03-10T18:00:00","currentUtcOffset":{"seconds":3600,"milliseconds":3600000,"ticks":36000000000,"nanoseconds":3600000000000},"standardUtcOffset":{"seconds":3600},"hasDayLightSaving":true,"isDayLightSavingActive":false,"dstInterval":{"dstName":"CEST","dstOffsetToUtc":{"seconds":7200},"dstStart":"2026-03-29T01:00:00Z"}}')
@@ -177,5 +237,6 @@ if __name__ == '__main__':
     spkbin()
     deltat()
     sucesos()
+    sesionrdp()
     timezone()
     nominatim()

@@ -57,6 +57,7 @@ protected:
 };
 
 TEST_F(MainFormTest, FreshFolderWritesDataAndOrbsButNoStartupKeyNorDataFile) {
+    fs::copy(fs::path(QV_SOURCE_DIR) / "data/ico", carpeta_ / "ico");   // the side files, for the picture
     TFormMain form;
     const TIniFile ini(Ini());
     EXPECT_EQ(ini.ReadString("Archivos", "Data", ""), (carpeta_ / "BaseDatosQuorvalind.qvx").string());

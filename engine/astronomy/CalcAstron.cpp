@@ -15,24 +15,22 @@ namespace {
 
 // The Moon's ascending node and the mean longitudes of the Sun and the Moon,
 // degrees, for the abridged nutation.
-void ArgumentosNutacion(Extended t, Extended& omega, Extended& l, Extended& lp)
-{
-    omega = Normalizar360(125.04452L - 1934.136261L * t + 0.0020708L * t * t + t * t * t / 450000.0L);
+void ArgumentosNutacion(Extended t, Extended& omega, Extended& l, Extended& lp) {
+    omega =
+        Normalizar360(125.04452L - 1934.136261L * t + 0.0020708L * t * t + t * t * t / 450000.0L);
     l = Normalizar360(280.4665L + 36000.7698L * t);
     lp = Normalizar360(218.3165L + 481267.8813L * t);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Calendar ----
 
-Extended DiaJuliano(Word anio, Word mes, Extended diaConFraccion)
-{
+Extended DiaJuliano(Word anio, Word mes, Extended diaConFraccion) {
     return DiaJulianoDeCalendario<Extended>(anio, mes, diaConFraccion, 0, true);
 }
 
-void FechaDeDiaJuliano(double jd, Int32& anio, Word& mes, Word& dia)
-{
+void FechaDeDiaJuliano(double jd, Int32& anio, Word& mes, Word& dia) {
     // Outside any representable calendar (or not a number) the integer
     // conversions below would be undefined: report no date.
     if (!(std::fabs(jd) < 1e15)) {
@@ -58,12 +56,12 @@ void FechaDeDiaJuliano(double jd, Int32& anio, Word& mes, Word& dia)
 
 bool EsBisiesto(Int32 anio) { return DateTimeRtl::IsLeapYear(anio); }
 
-Word DiasDelMes(Int32 anio, Word mes) { return static_cast<Word>(DateTimeRtl::DaysInMonth(anio, mes)); }
+Word DiasDelMes(Int32 anio, Word mes) {
+    return static_cast<Word>(DateTimeRtl::DaysInMonth(anio, mes));
+}
 
-void DiferenciaFechas(TDateTime a, TDateTime b, Word& anios, Word& meses, Word& dias)
-{
-    if (a > b)
-        std::swap(a, b);
+void DiferenciaFechas(TDateTime a, TDateTime b, Word& anios, Word& meses, Word& dias) {
+    if (a > b) std::swap(a, b);
     int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
     DateTimeRtl::DecodeDate(a, y1, m1, d1);
     DateTimeRtl::DecodeDate(b, y2, m2, d2);
@@ -90,113 +88,96 @@ void DiferenciaFechas(TDateTime a, TDateTime b, Word& anios, Word& meses, Word& 
 
 // ---- Fundamental astronomy ----
 
-Extended Normalizar360(Extended x)
-{
-    if (std::isnan(x) || x > 1e200L || x < -1e200L)
-        return 0;
+Extended Normalizar360(Extended x) {
+    if (std::isnan(x) || x > 1e200L || x < -1e200L) return 0;
     const Extended q = std::trunc(x / 360.0L);
     Extended r;
     if (std::fabs(q) < 9.2e18L)
-        r = x - 360.0L * q;   // the quotient fits a 64-bit integer
+        r = x - 360.0L * q;  // the quotient fits a 64-bit integer
     else
         r = std::fmod(x, 360.0L);
     Extended v = x > 0 ? r : r + 360.0L;
-    if (v < 0)
-        v += 360.0L;
-    if (v >= 360.0L)
-        v -= 360.0L;
+    if (v < 0) v += 360.0L;
+    if (v >= 360.0L) v -= 360.0L;
     return v;
 }
 
-Extended AnguloDeXY(Extended y, Extended x)
-{
+Extended AnguloDeXY(Extended y, Extended x) {
     if (x > 0) {
-        if (y > 0)
-            return std::atan(y / x);
+        if (y > 0) return std::atan(y / x);
         return std::atan(y / x) + 2 * Pi;
     }
-    if (x < 0)
-        return std::atan(y / x) + Pi;
-    if (y > 0)
-        return Pi / 2;
-    if (y < 0)
-        return -Pi / 2;
+    if (x < 0) return std::atan(y / x) + Pi;
+    if (y > 0) return Pi / 2;
+    if (y < 0) return -Pi / 2;
     return 0;
 }
 
-Extended TiempoSidereoGreenwich(bool conEcuacion, Extended jd, Extended oblicuidad)
-{
+Extended TiempoSidereoGreenwich(bool conEcuacion, Extended jd, Extended oblicuidad) {
     const Extended d = jd - DiaJ2000;
     const Extended t = SiglosJ2000(jd);
-    const Extended medio =
-        Normalizar360(280.46061837L + 360.98564736629L * d + t * t * (0.000387933L - t / 38710000.0L))
-        / 15.0L;
-    if (!conEcuacion)
-        return medio;
+    const Extended medio = Normalizar360(280.46061837L + 360.98564736629L * d +
+                                         t * t * (0.000387933L - t / 38710000.0L)) /
+                           15.0L;
+    if (!conEcuacion) return medio;
     return medio + NutacionLongitud(jd) * std::cos(oblicuidad * GradARad) / 15.0L;
 }
 
-Extended ARMC(Extended tiempoSidereo, Extended longitudOeste)
-{
+Extended ARMC(Extended tiempoSidereo, Extended longitudOeste) {
     return Normalizar360(15.0L * tiempoSidereo - longitudOeste);
 }
 
-Extended NutacionLongitud(Extended jd)
-{
+Extended NutacionLongitud(Extended jd) {
     Extended om, l, lp;
     ArgumentosNutacion(SiglosJ2000(jd), om, l, lp);
     om *= GradARad;
     l *= GradARad;
     lp *= GradARad;
-    return (-17.20L * std::sin(om) - 1.32L * std::sin(2 * l) - 0.23L * std::sin(2 * lp)
-            + 0.21L * std::sin(2 * om))
-           / 3600.0L;
+    return (-17.20L * std::sin(om) - 1.32L * std::sin(2 * l) - 0.23L * std::sin(2 * lp) +
+            0.21L * std::sin(2 * om)) /
+           3600.0L;
 }
 
-Extended Oblicuidad(bool verdadera, Extended jd)
-{
+Extended Oblicuidad(bool verdadera, Extended jd) {
     const Extended t = SiglosJ2000(jd);
     const Extended e0 = OblicuidadMediaIAU1980Grados(t);
-    if (!verdadera)
-        return e0;
+    if (!verdadera) return e0;
     Extended om, l, lp;
     ArgumentosNutacion(t, om, l, lp);
     om *= GradARad;
     l *= GradARad;
     lp *= GradARad;
-    return e0 + (9.20L * std::cos(om) + 0.57L * std::cos(2 * l) + 0.10L * std::cos(2 * lp)
-                 - 0.09L * std::cos(2 * om))
-                    / 3600.0L;
+    return e0 + (9.20L * std::cos(om) + 0.57L * std::cos(2 * l) + 0.10L * std::cos(2 * lp) -
+                 0.09L * std::cos(2 * om)) /
+                    3600.0L;
 }
 
-void EclipticaAEcuatorial(Extended& ascRecta, Extended& declinacion,
-                          Extended longitud, Extended latitud, Extended oblicuidad)
-{
+void EclipticaAEcuatorial(Extended& ascRecta, Extended& declinacion, Extended longitud,
+                          Extended latitud, Extended oblicuidad) {
     const Extended l = longitud * GradARad, b = latitud * GradARad, e = oblicuidad * GradARad;
-    ascRecta = AnguloDeXY(std::sin(l) * std::cos(e) - std::tan(b) * std::sin(e), std::cos(l)) * RadAGrad;
+    ascRecta =
+        AnguloDeXY(std::sin(l) * std::cos(e) - std::tan(b) * std::sin(e), std::cos(l)) * RadAGrad;
     declinacion =
         std::asin(std::sin(b) * std::cos(e) + std::cos(b) * std::sin(e) * std::sin(l)) * RadAGrad;
 }
 
-void EcuatorialAEcliptica(Extended& longitud, Extended& latitud,
-                          Extended ascRecta, Extended declinacion, Extended oblicuidad)
-{
+void EcuatorialAEcliptica(Extended& longitud, Extended& latitud, Extended ascRecta,
+                          Extended declinacion, Extended oblicuidad) {
     const Extended a = ascRecta * GradARad, d = declinacion * GradARad, e = oblicuidad * GradARad;
-    longitud = AnguloDeXY(std::sin(a) * std::cos(e) + std::tan(d) * std::sin(e), std::cos(a)) * RadAGrad;
-    latitud = std::asin(std::sin(d) * std::cos(e) - std::cos(d) * std::sin(e) * std::sin(a)) * RadAGrad;
+    longitud =
+        AnguloDeXY(std::sin(a) * std::cos(e) + std::tan(d) * std::sin(e), std::cos(a)) * RadAGrad;
+    latitud =
+        std::asin(std::sin(d) * std::cos(e) - std::cos(d) * std::sin(e) * std::sin(a)) * RadAGrad;
 }
 
-void EsfericasDeSuma(Extended& longitud, Extended& latitud,
-                     Extended x1, Extended y1, Extended z1,
-                     Extended x2, Extended y2, Extended z2)
-{
+void EsfericasDeSuma(Extended& longitud, Extended& latitud, Extended x1, Extended y1, Extended z1,
+                     Extended x2, Extended y2, Extended z2) {
     const Extended x = x1 + x2, y = y1 + y2, z = z1 + z2;
     longitud = AnguloDeXY(y, x) * RadAGrad;
     latitud = std::asin(z / std::sqrt(x * x + y * y + z * z)) * RadAGrad;
 }
 
-void PrecesionDesdeJ2000(Extended& ascRecta, Extended& declinacion, Extended jd)
-{
+void PrecesionDesdeJ2000(Extended& ascRecta, Extended& declinacion, Extended jd) {
     const Extended t = SiglosJ2000(jd);
     const Extended t2 = t * t, t3 = t2 * t;
     const Extended zeta = 0.6406161389L * t + 0.00008385555556L * t2 + 0.000004999444444L * t3;
@@ -213,35 +194,30 @@ void PrecesionDesdeJ2000(Extended& ascRecta, Extended& declinacion, Extended jd)
     declinacion = std::asin(c) * RadAGrad;
 }
 
-void CorreccionFK5(Extended& longitud, Extended& latitud, Extended tau)
-{
-    if (latitud >= 180)
-        latitud -= 360;
+void CorreccionFK5(Extended& longitud, Extended& latitud, Extended tau) {
+    if (latitud >= 180) latitud -= 360;
     const Extended t = 10 * tau;
     const Extended lp = (longitud - 1.397L * t - 0.00031L * t * t) * GradARad;
     const Extended db = 0.03916L * (std::cos(lp) - std::sin(lp)) / 3600.0L;
     const Extended dl =
-        (-0.09033L + 0.03916L * (std::cos(lp) + std::sin(lp)) * std::tan(latitud * GradARad)) / 3600.0L;
+        (-0.09033L + 0.03916L * (std::cos(lp) + std::sin(lp)) * std::tan(latitud * GradARad)) /
+        3600.0L;
     latitud += db;
     longitud += dl;
 }
 
 void AberracionYNutacion(Extended& longitud, Extended& latitud, Extended jd, Extended tau,
-                         const InfoPlanetas& planetas)
-{
+                         const InfoPlanetas& planetas) {
     Extended dl, db;
     AberracionAnual<Extended>(longitud, latitud, planetas.size() > 1 ? planetas[1].Longitud : 0,
                               10 * tau, dl, db);
     longitud = longitud + dl + NutacionLongitud(jd);
     latitud = latitud + db;
-    if (longitud < 0)
-        longitud += 360;
+    if (longitud < 0) longitud += 360;
 }
 
-void NodoMedio(InfoPlanetas& planetas, Extended jd)
-{
-    if (planetas.size() <= 11)
-        return;
+void NodoMedio(InfoPlanetas& planetas, Extended jd) {
+    if (planetas.size() <= 11) return;
     const Extended om = LongitudMediaNodo(SiglosJ2000(jd));
     planetas[11].Longitud = Normalizar360(om + NutacionLongitud(jd));
     planetas[11].Latitud = 1e-12L;
@@ -265,34 +241,26 @@ private:
 };
 
 // [p, q) on the circle; an arc with p > q contains 0.
-bool EnArco(Extended x, Extended p, Extended q)
-{
-    if (p <= q)
-        return p <= x && x < q;
+bool EnArco(Extended x, Extended p, Extended q) {
+    if (p <= q) return p <= x && x < q;
     return (p <= x && x < 360) || (0 <= x && x < q);
 }
 
-Extended DistanciaAngular(Extended a, Extended b)
-{
+Extended DistanciaAngular(Extended a, Extended b) {
     Extended d = std::fabs(a - b);
-    if (d > 180)
-        d = 360 - d;
+    if (d > 180) d = 360 - d;
     return Normalizar360(d);
 }
 
-Extended ArcoSenoGrados(Extended x)
-{
-    if (std::fabs(x) >= 1)
-        x = PlegarSeno(x);
+Extended ArcoSenoGrados(Extended x) {
+    if (std::fabs(x) >= 1) x = PlegarSeno(x);
     return std::asin(x) * RadAGrad;
 }
 
-} // namespace
+}  // namespace
 
-Extended PlegarSeno(Extended x)
-{
-    if (x >= 1)
-        return 1 - (x - std::trunc(x));
+Extended PlegarSeno(Extended x) {
+    if (x >= 1) return 1 - (x - std::trunc(x));
     if (x <= -1) {
         const Extended a = std::fabs(x);
         return -(1 - (a - std::trunc(a)));
@@ -300,12 +268,12 @@ Extended PlegarSeno(Extended x)
     return x;
 }
 
-void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta,
-                   Extended latitud, Extended oblicuidad, Extended armc)
-{
-    if (casas.size() < 13 || casasAscRecta.size() < 13)
-        return;
-    auto circulo = [&](int h, Extended v) { casasAscRecta[h].Longitud = static_cast<Single>(Normalizar360(v)); };
+void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta, Extended latitud,
+                   Extended oblicuidad, Extended armc) {
+    if (casas.size() < 13 || casasAscRecta.size() < 13) return;
+    auto circulo = [&](int h, Extended v) {
+        casasAscRecta[h].Longitud = static_cast<Single>(Normalizar360(v));
+    };
     auto ar = [&](int h) { return static_cast<Extended>(casasAscRecta[h].Longitud); };
     circulo(10, armc);
     circulo(4, ar(10) + 180);
@@ -344,15 +312,15 @@ void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta,
         const Extended d = cosEps * (std::cos(hRad) - f * g);
         Extended lambda = std::atan(1 / (d / s)) * RadAGrad;
         if (lambda >= 0) {
-            if (hGrados > 180)
-                lambda += 180;
+            if (hGrados > 180) lambda += 180;
         } else {
             lambda += hGrados > 180 ? 360 : 180;
         }
         casas[h].Longitud = static_cast<Single>(lambda);
     }
     auto opuesta = [&](int h, int de) {
-        casas[h].Longitud = static_cast<Single>(Normalizar360(static_cast<Extended>(casas[de].Longitud) + 180));
+        casas[h].Longitud =
+            static_cast<Single>(Normalizar360(static_cast<Extended>(casas[de].Longitud) + 180));
     };
     opuesta(4, 10);
     opuesta(5, 11);
@@ -363,10 +331,8 @@ void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta,
 }
 
 void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
-                           const InfoCasas& casasAscRecta, Extended latitud)
-{
-    if (casas.size() < 13 || casasAscRecta.size() < 13)
-        return;
+                           const InfoCasas& casasAscRecta, Extended latitud) {
+    if (casas.size() < 13 || casasAscRecta.size() < 13) return;
     TEntornoFPEnmascarado entorno;
     const Extended c1 = casas[1].Longitud, c4 = casas[4].Longitud;
     const Extended c7 = casas[7].Longitud, c10 = casas[10].Longitud;
@@ -381,14 +347,10 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
         const Extended tanDelta = std::tan(p.Declinacion * GradARad);
 
         int q = 0;
-        if (EnArco(lon, c10, c1))
-            q = 1;
-        if (EnArco(lon, c1, c4))
-            q = 2;
-        if (EnArco(lon, c4, c7))
-            q = 3;
-        if (EnArco(lon, c7, c10))
-            q = 4;
+        if (EnArco(lon, c10, c1)) q = 1;
+        if (EnArco(lon, c1, c4)) q = 2;
+        if (EnArco(lon, c4, c7)) q = 3;
+        if (EnArco(lon, c7, c10)) q = 4;
 
         // A body beyond its semi-arc is moved to the neighbouring quadrant
         // nearer in longitude and tried again.
@@ -409,10 +371,9 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
             case 2: md = a4 - alfa; break;
             case 3: md = alfa - a4; break;
             case 4: md = a10 - alfa; break;
-            default: break;   // no quadrant: the previous value stands
+            default: break;  // no quadrant: the previous value stands
             }
-            if (md < 0)
-                md += 360;
+            if (md < 0) md += 360;
             p.DistanciaMeridiana = md;
             const Extended ad = ArcoSenoGrados(tanFi * tanDelta);
             p.DiferenciaAscensional = ad;
@@ -423,8 +384,7 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
             else
                 sa = ad;
             p.SemiArco = sa;
-            if (sa >= md)
-                break;
+            if (sa >= md) break;
             if (pasada == 8) {
                 md = sa;
                 p.DistanciaMeridiana = md;
@@ -437,13 +397,12 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
         const Extended adp = ArcoSenoGrados(std::tan(polo * GradARad) * tanDelta);
         p.DiferenciaAscensionalPolo = adp;
         std::string modo;
-        if (EnArco(alfa, a10, a4))
-            modo = "AO";
-        if (EnArco(alfa, a4, a10))
-            modo = "DO";
-        p.PosicionAscensional = modo == "AO" ? Normalizar360(alfa - adp) : Normalizar360(alfa + adp);
+        if (EnArco(alfa, a10, a4)) modo = "AO";
+        if (EnArco(alfa, a4, a10)) modo = "DO";
+        p.PosicionAscensional =
+            modo == "AO" ? Normalizar360(alfa - adp) : Normalizar360(alfa + adp);
         p.ModoAscension = modo;
     }
 }
 
-} // namespace CalcAstron
+}  // namespace CalcAstron

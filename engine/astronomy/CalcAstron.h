@@ -41,13 +41,12 @@ Extended NutacionLongitud(Extended jd);
 // Mean obliquity, plus the nutation in obliquity when verdadera.
 Extended Oblicuidad(bool verdadera, Extended jd);
 
-void EclipticaAEcuatorial(Extended& ascRecta, Extended& declinacion,
-                          Extended longitud, Extended latitud, Extended oblicuidad);
-void EcuatorialAEcliptica(Extended& longitud, Extended& latitud,
-                          Extended ascRecta, Extended declinacion, Extended oblicuidad);
+void EclipticaAEcuatorial(Extended& ascRecta, Extended& declinacion, Extended longitud,
+                          Extended latitud, Extended oblicuidad);
+void EcuatorialAEcliptica(Extended& longitud, Extended& latitud, Extended ascRecta,
+                          Extended declinacion, Extended oblicuidad);
 // Longitude- and latitude-like angles of the vector (x1 + x2, y1 + y2, z1 + z2).
-void EsfericasDeSuma(Extended& longitud, Extended& latitud,
-                     Extended x1, Extended y1, Extended z1,
+void EsfericasDeSuma(Extended& longitud, Extended& latitud, Extended x1, Extended y1, Extended z1,
                      Extended x2, Extended y2, Extended z2);
 // Equatorial coordinates of J2000 carried to the mean equinox of jd (IAU 1976).
 void PrecesionDesdeJ2000(Extended& ascRecta, Extended& declinacion, Extended jd);
@@ -66,8 +65,8 @@ void NodoMedio(InfoPlanetas& planetas, Extended jd);
 // Topocentric cusps 1..12 (casas) and the house circle in right ascension
 // (casasAscRecta, house h at armc + 30(h - 10)). Both arrays must hold 13
 // elements. Latitude north-positive.
-void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta,
-                   Extended latitud, Extended oblicuidad, Extended armc);
+void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta, Extended latitud,
+                   Extended oblicuidad, Extended armc);
 // Quadrant, meridian distance, semi-arc, pole and ascensional position of
 // bodies 1..12. Runs with every floating-point exception masked and leaves the
 // floating-point environment as it found it.
@@ -76,7 +75,7 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
 // Folds a sine argument of magnitude 1 or more back into [-1, 1].
 Extended PlegarSeno(Extended x);
 
-} // namespace CalcAstron
+}  // namespace CalcAstron
 
 // The analytic ephemeris of this unit (Sun, Moon, planets, Pluto, the chart pass).
 #include "CalcAstronAnalitico.h"

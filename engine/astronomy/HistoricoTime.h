@@ -32,4 +32,4 @@ void EstablecerManejadorInformacion(TManejadorInformacion Manejador);
 // Tests: drops the installed handler.
 void ReiniciarEstado();
 
-} // namespace HistoricoTime
+}  // namespace HistoricoTime

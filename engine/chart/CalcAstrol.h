@@ -20,9 +20,9 @@ using THabilitados = std::vector<bool>;
 
 // The best vector found between two points.
 struct TAspectoHallado {
-    Byte Aspecto = 0;          // 0..12
-    Single Desviacion = 0;     // degrees from the exact angle
-    Single Fuerza = 0;         // percent of the orb left
+    Byte Aspecto = 0;       // 0..12
+    Single Desviacion = 0;  // degrees from the exact angle
+    Single Fuerza = 0;      // percent of the orb left
 };
 
 // The closest angle within its orb (tolerance 1e-6; a tie keeps the lower
@@ -65,8 +65,8 @@ void TextoCasasRegidas(Integer cuerpo, const InfoCasas& casas, std::string& text
 // The bodies just before and after a body (itself excluded) or a longitude.
 bool PlanetasVecinosDePlaneta(const InfoPlanetas& planetas, Integer cuerpo, Integer& anterior,
                               Integer& siguiente);
-bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior,
-                               Integer& siguiente, Extended lon);
+bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior, Integer& siguiente,
+                               Extended lon);
 Integer CuadranteDeCasa(Integer casa);
 Integer PesoAngularDeCasa(Integer casa);
 
@@ -79,19 +79,19 @@ struct TValor {
     T v;
     constexpr explicit TValor(T x) : v(x) {}
 };
-using TLatitud = TValor<struct EtqLatitud, Extended>;           // geographic, degrees north
-using TLongitudEste = TValor<struct EtqLongitudEste, double>;   // degrees east
-using TOblicuidad = TValor<struct EtqOblicuidad, Extended>;     // degrees
-using TArco = TValor<struct EtqArco, Extended>;                 // degrees
-using TArmcRadix = TValor<struct EtqArmcRadix, Extended>;       // degrees
-using TArmcDestino = TValor<struct EtqArmcDestino, Extended>;   // degrees
-using TFechaUT = TValor<struct EtqFechaUT, double>;             // date-time, universal time
+using TLatitud = TValor<struct EtqLatitud, Extended>;          // geographic, degrees north
+using TLongitudEste = TValor<struct EtqLongitudEste, double>;  // degrees east
+using TOblicuidad = TValor<struct EtqOblicuidad, Extended>;    // degrees
+using TArco = TValor<struct EtqArco, Extended>;                // degrees
+using TArmcRadix = TValor<struct EtqArmcRadix, Extended>;      // degrees
+using TArmcDestino = TValor<struct EtqArmcDestino, Extended>;  // degrees
+using TFechaUT = TValor<struct EtqFechaUT, double>;            // date-time, universal time
 using TFechaNacimiento = TValor<struct EtqFechaNacimiento, double>;
 using TFechaObjetivo = TValor<struct EtqFechaObjetivo, double>;
-using TFechaLocal = TValor<struct EtqFechaLocal, double>;       // local date-time
-using TZona = TValor<struct EtqZona, double>;                   // hours east of Greenwich
+using TFechaLocal = TValor<struct EtqFechaLocal, double>;  // local date-time
+using TZona = TValor<struct EtqZona, double>;              // hours east of Greenwich
 using THoras = TValor<struct EtqHoras, double>;
-using TModoDeltaT = TValor<struct EtqModoDeltaT, double>;       // 1.0 applies delta T
+using TModoDeltaT = TValor<struct EtqModoDeltaT, double>;  // 1.0 applies delta T
 
 // Raised where a step of a chart calculation yields a value that is not a
 // finite number or a moment that is not a date of the years 1..9999; callers
@@ -149,7 +149,7 @@ void CalcularParteFortuna(TCartaData& carta, TLatitud latitud, TOblicuidad oblic
 // ---- Derived charts -------------------------------------------------------
 
 constexpr double DiasPorAnio = 365.242197;
-constexpr double ClaveNaibod = 0.9856473401949227;   // degrees per year
+constexpr double ClaveNaibod = 0.9856473401949227;  // degrees per year
 
 void CalcularCalculoCarta(TCalculoCarta& calculo, bool sinTransito, TLatitud latitud,
                           TLongitudEste longitudEste, TFechaLocal fechaLocalAlternativa,
@@ -183,16 +183,15 @@ void CalcularDireccionPorArco(const InfoPlanetas& radixPlanetas, const InfoCasas
                               InfoCasas& casas, InfoPlanetas& planetas, TLatitud latitud,
                               TOblicuidad oblicuidad, TArmcRadix armcRadix,
                               TArmcDestino armcDestino);
-void CalcularDireccionNaibodLongitud(const InfoPlanetas& radixPlanetas,
-                                     const InfoCasas& radixCasas, InfoPlanetas& planetas,
-                                     Extended& arco, InfoCasas& casas,
+void CalcularDireccionNaibodLongitud(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+                                     InfoPlanetas& planetas, Extended& arco, InfoCasas& casas,
                                      TFechaNacimiento fechaNacimiento,
                                      TFechaObjetivo fechaObjetivo);
 void AplicarArcoEcuatorial(const InfoPlanetas& radixPlanetas, InfoPlanetas& planetas,
                            InfoCasas& casasAR, InfoCasas& casas, const InfoCasas& radixCasasAR,
                            TLatitud latitud, TOblicuidad oblicuidad, TArco arco);
-void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planetas,
-                                  InfoCasas& casas, InfoCasas& casasAR, TZona zonaAlternativa,
+void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planetas, InfoCasas& casas,
+                                  InfoCasas& casasAR, TZona zonaAlternativa,
                                   TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo);
 // armcRadix and latitud are accepted and not used.
 void CalcularArcoSolar(const InfoPlanetas& radixPlanetas, const InfoPlanetas& progresionPlanetas,

@@ -105,9 +105,15 @@ struct TEntrada {
     Byte EsLMT;
     Int32 AnioExplicito;
     explicit TEntrada(const TCartaData& c)
-        : FechaHoraUT(c.FechaHoraUT), FechaLocal(c.FechaLocal), HoraLocal(c.HoraLocal),
-          Latitud(c.Latitud), Longitud(c.Longitud), Zona(c.Zona), ModoDeltaT(c.ModoDeltaT),
-          EsLMT(c.EsLMT), AnioExplicito(c.AnioExplicito) {}
+        : FechaHoraUT(c.FechaHoraUT),
+          FechaLocal(c.FechaLocal),
+          HoraLocal(c.HoraLocal),
+          Latitud(c.Latitud),
+          Longitud(c.Longitud),
+          Zona(c.Zona),
+          ModoDeltaT(c.ModoDeltaT),
+          EsLMT(c.EsLMT),
+          AnioExplicito(c.AnioExplicito) {}
 };
 
 void ExigirCuspidesFinitas(const InfoCasas& casas) {
@@ -132,7 +138,8 @@ void FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas) {
         RecPlaneta& p = planetas[i];
         p.Longitud = CalcAstron::Normalizar360(p.Longitud);
         p.LongitudNormal = p.Longitud;
-        p.Signo = static_cast<Byte>(ComunData::SignoDeLongitud(static_cast<double>(p.Longitud)) + 1);
+        p.Signo =
+            static_cast<Byte>(ComunData::SignoDeLongitud(static_cast<double>(p.Longitud)) + 1);
         p.PosicionAscensional = std::isfinite(p.PosicionAscensional)
                                     ? CalcAstron::Normalizar360(p.PosicionAscensional)
                                     : 0;
@@ -233,7 +240,8 @@ void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodi
         // longitude, right ascension and declination and on the cusps, so
         // the placement before the finishing step would be overwritten by
         // the same values and is left out.
-        ParteFortunaEn(planetas, casas, casasAR, TLatitud(e.Latitud), TOblicuidad(salida.Oblicuidad));
+        ParteFortunaEn(planetas, casas, casasAR, TLatitud(e.Latitud),
+                       TOblicuidad(salida.Oblicuidad));
         FinalizarCuerpos(planetas, casas);
     }
 
@@ -294,15 +302,18 @@ void CalcularCartaB(const TCartaData& entrada, TCartaData& salida) {
 }
 
 void CalcularPosiciones(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
-    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si, Decodificacion::Suelo, false);
+    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si,
+             Decodificacion::Suelo, false);
 }
 
 void CalcularPosicionesB(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
-    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si, Decodificacion::Calendario, false);
+    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si,
+             Decodificacion::Calendario, false);
 }
 
 void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
-    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si, Decodificacion::Suelo, true);
+    Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si,
+             Decodificacion::Suelo, true);
 }
 
 bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TCartaData& entrada,
@@ -359,8 +370,7 @@ bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TC
     try {
         std::string error;
         JPLEngine::ValidarDiaJuliano(error, DiaJulianoTTPorFecha(entrada));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return true;
 }
 
@@ -466,9 +476,9 @@ void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& ca
                     TLatitud latitud, TOblicuidad oblicuidad) {
     if (p.size() < N || casas.size() < 2) return;
     RecPlaneta& pf = p[ComunData::cParteFortuna];
-    pf.Longitud = ComunData::NormalizarGrados(
-        static_cast<Extended>(casas[ComunData::cAscendente].Longitud) +
-        p[ComunData::cLuna].Longitud - p[ComunData::cSol].Longitud);
+    pf.Longitud =
+        ComunData::NormalizarGrados(static_cast<Extended>(casas[ComunData::cAscendente].Longitud) +
+                                    p[ComunData::cLuna].Longitud - p[ComunData::cSol].Longitud);
     pf.Latitud = 1e-12L;
     CalcAstron::EclipticaAEcuatorial(pf.AscensionRecta, pf.Declinacion, pf.Longitud, pf.Latitud,
                                      oblicuidad.v);

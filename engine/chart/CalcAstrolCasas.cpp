@@ -106,10 +106,22 @@ bool Vecinos(const InfoPlanetas& planetas, int excluido, Extended referencia, In
     for (int i = 1; i <= NumPlanetas; ++i) {
         if (i == excluido || !ComunData::EsNumeroValido(planetas[i].Longitud)) continue;
         const Extended x = CalcAstron::Normalizar360(planetas[i].Longitud);
-        if (menor == 0 || x < xMenor) { menor = i; xMenor = x; }
-        if (mayor == 0 || x > xMayor) { mayor = i; xMayor = x; }
-        if (x < p && (anterior == 0 || x > xAnterior)) { anterior = i; xAnterior = x; }
-        if (x > p && (siguiente == 0 || x < xSiguiente)) { siguiente = i; xSiguiente = x; }
+        if (menor == 0 || x < xMenor) {
+            menor = i;
+            xMenor = x;
+        }
+        if (mayor == 0 || x > xMayor) {
+            mayor = i;
+            xMayor = x;
+        }
+        if (x < p && (anterior == 0 || x > xAnterior)) {
+            anterior = i;
+            xAnterior = x;
+        }
+        if (x > p && (siguiente == 0 || x < xSiguiente)) {
+            siguiente = i;
+            xSiguiente = x;
+        }
     }
     if (anterior == 0) anterior = mayor;
     if (siguiente == 0) siguiente = menor;
@@ -126,8 +138,8 @@ bool PlanetasVecinosDePlaneta(const InfoPlanetas& planetas, Integer cuerpo, Inte
     return Vecinos(planetas, cuerpo, planetas[cuerpo].Longitud, anterior, siguiente);
 }
 
-bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior,
-                               Integer& siguiente, Extended lon) {
+bool PlanetasVecinosDeLongitud(const InfoPlanetas& planetas, Integer& anterior, Integer& siguiente,
+                               Extended lon) {
     anterior = siguiente = 0;
     if (planetas.size() < N || !ComunData::EsNumeroValido(lon)) return false;
     return Vecinos(planetas, 0, lon, anterior, siguiente);
@@ -143,12 +155,18 @@ Integer CuadranteDeCasa(Integer casa) {
 
 Integer PesoAngularDeCasa(Integer casa) {
     switch (casa) {
-    case 10: case 4: return 0;
-    case 11: case 5: return 30;
-    case 12: case 6: return 60;
-    case 1: case 7: return 90;
-    case 2: case 8: return 60;
-    case 3: case 9: return 30;
+    case 10:
+    case 4: return 0;
+    case 11:
+    case 5: return 30;
+    case 12:
+    case 6: return 60;
+    case 1:
+    case 7: return 90;
+    case 2:
+    case 8: return 60;
+    case 3:
+    case 9: return 30;
     default: return 0;
     }
 }

@@ -156,11 +156,10 @@ void CalcularDireccionNaibod(const InfoPlanetas& radixPlanetas, const InfoCasas&
 }
 
 void CalcularDireccionNaibodConversa(const InfoPlanetas& radixPlanetas,
-                                     const InfoCasas& /*radixCasas*/,
-                                     const InfoCasas& radixCasasAR, Extended& arco,
-                                     InfoCasas& casasAR, InfoCasas& casas, InfoPlanetas& planetas,
-                                     TLatitud latitud, TOblicuidad oblicuidad,
-                                     TFechaNacimiento fechaNacimiento,
+                                     const InfoCasas& /*radixCasas*/, const InfoCasas& radixCasasAR,
+                                     Extended& arco, InfoCasas& casasAR, InfoCasas& casas,
+                                     InfoPlanetas& planetas, TLatitud latitud,
+                                     TOblicuidad oblicuidad, TFechaNacimiento fechaNacimiento,
                                      TFechaObjetivo fechaObjetivo) {
     // Only the converse arc is applied: it rewrites every field a direct run
     // would write over the radix copy.
@@ -201,9 +200,8 @@ void CalcularDireccionPorArco(const InfoPlanetas& radixPlanetas, const InfoCasas
               true);
 }
 
-void CalcularDireccionNaibodLongitud(const InfoPlanetas& radixPlanetas,
-                                     const InfoCasas& radixCasas, InfoPlanetas& planetas,
-                                     Extended& arco, InfoCasas& casas,
+void CalcularDireccionNaibodLongitud(const InfoPlanetas& radixPlanetas, const InfoCasas& radixCasas,
+                                     InfoPlanetas& planetas, Extended& arco, InfoCasas& casas,
                                      TFechaNacimiento fechaNacimiento,
                                      TFechaObjetivo fechaObjetivo) {
     arco = ArcoNaibodFraccion(fechaNacimiento.v, fechaObjetivo.v);
@@ -215,12 +213,13 @@ void CalcularDireccionNaibodLongitud(const InfoPlanetas& radixPlanetas,
     }
     for (int h = 1; h < N && h < static_cast<int>(radixCasas.size()); ++h) {
         casas[h] = radixCasas[h];
-        casas[h].Longitud = static_cast<Single>(CalcAstron::Normalizar360(casas[h].Longitud + arco));
+        casas[h].Longitud =
+            static_cast<Single>(CalcAstron::Normalizar360(casas[h].Longitud + arco));
     }
 }
 
-void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planetas,
-                                  InfoCasas& casas, InfoCasas& casasAR, TZona zonaAlternativa,
+void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planetas, InfoCasas& casas,
+                                  InfoCasas& casasAR, TZona zonaAlternativa,
                                   TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
     planetas.clear();
     if (radix.Planetas.size() < N || !HistoricoTime::FechaValida(fechaObjetivo.v)) return;

@@ -167,15 +167,19 @@ void ArmarCartaRetorno(TCartaData& destino, const TCartaData& origen, const Info
     e.CartaExternaValida = false;
     if (origen.Planetas.size() >= N) {
         Copiar1a12(origen.Planetas, e.PlanetasExternos);
-        if (&destino != &origen) destino.Planetas = Nuevo13Con(origen.Planetas);
-        else destino.Planetas.resize(N);
+        if (&destino != &origen)
+            destino.Planetas = Nuevo13Con(origen.Planetas);
+        else
+            destino.Planetas.resize(N);
     }
     // The given cusps may be destino's own arrays.
     TomarCasasDeRetorno(casas, e.CasasExternas, destino.Casas);
     TomarCasasDeRetorno(casasAR, e.CasasARExternas, destino.CasasAR);
     // The angles from the new cusps.
-    if (destino.Casas.size() >= 2) destino.Ascendente = destino.Casas[ComunData::cAscendente].Longitud;
-    if (destino.Casas.size() >= 11) destino.MedioCielo = destino.Casas[ComunData::cMedioCielo].Longitud;
+    if (destino.Casas.size() >= 2)
+        destino.Ascendente = destino.Casas[ComunData::cAscendente].Longitud;
+    if (destino.Casas.size() >= 11)
+        destino.MedioCielo = destino.Casas[ComunData::cMedioCielo].Longitud;
     // Time and place fields of the source, in the return's zone.
     CopiarCalculoYLugar(origen, destino);
     destino.Zona = zona.v;
@@ -202,7 +206,7 @@ Extended PosicionKVL(const InfoCasas& casasAR, int cuadrante, Extended desplazam
 }
 
 void ConvertirCartaKVL(const TCartaData& origen, TCartaData& destino) {
-    const InfoCasas fuente = origen.CasasAR;   // origen may be destino
+    const InfoCasas fuente = origen.CasasAR;  // origen may be destino
     if (&destino != &origen) destino = origen;
     static constexpr int kPares[4][2] = {{11, 12}, {3, 2}, {5, 6}, {9, 8}};
     for (int q = 1; q <= 4; ++q) {

@@ -20,7 +20,7 @@ enum class Decodificacion { Suelo, Calendario };
 
 struct TFechaDecodificada {
     int anio = 0, mes = 0, dia = 0;
-    Extended fraccion = 0;   // time of day, to the millisecond
+    Extended fraccion = 0;  // time of day, to the millisecond
 };
 
 // Raises for a value that is not a date of the years 1..9999: no chart is

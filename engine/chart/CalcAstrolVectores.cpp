@@ -94,13 +94,15 @@ void AgregarVectoresDeMarco(const InfoPlanetas& planetas, const InfoCasas& casas
     const TTablaOrbes& tablaPP = asc ? orbes.TPA : orbes.TPE;
     for (int i = 1; i < NumPlanetas; ++i)
         for (int j = i + 1; j <= NumPlanetas; ++j)
-            ProbarPar(tablaPP, habilitados, pl[i], pl[j], TipoPlaneta, i, TipoPlaneta, j, marco, lista);
+            ProbarPar(tablaPP, habilitados, pl[i], pl[j], TipoPlaneta, i, TipoPlaneta, j, marco,
+                      lista);
 
     TTablaOrbes tablaPC[NumCasas + 1];
     for (int j = 1; j <= NumCasas; ++j) ElegirTablaOrbes(orbes, asc, j, tablaPC[j]);
     for (int i = 1; i <= NumPlanetas; ++i)
         for (int j = 1; j <= NumCasas; ++j)
-            ProbarPar(tablaPC[j], habilitados, pl[i], cs[j], TipoPlaneta, i, TipoCasa, j, marco, lista);
+            ProbarPar(tablaPC[j], habilitados, pl[i], cs[j], TipoPlaneta, i, TipoCasa, j, marco,
+                      lista);
 
     const TTablaOrbes& tablaCC = asc ? orbes.TPA : orbes.TCE;
     for (int i = 1; i < NumCasas; ++i)
@@ -128,8 +130,10 @@ void ListarVectoresAmbos(const InfoPlanetas& planetas, const InfoCasas& casas,
                          const InfoCasas& casasAR, const TTablasOrbes& orbes,
                          const THabilitados& habilitados, TVectores& lista) {
     lista.clear();
-    AgregarVectoresDeMarco(planetas, casas, casasAR, orbes, ComunData::MarcoZodiacal, habilitados, lista);
-    AgregarVectoresDeMarco(planetas, casas, casasAR, orbes, ComunData::MarcoAscensional, habilitados, lista);
+    AgregarVectoresDeMarco(planetas, casas, casasAR, orbes, ComunData::MarcoZodiacal, habilitados,
+                           lista);
+    AgregarVectoresDeMarco(planetas, casas, casasAR, orbes, ComunData::MarcoAscensional,
+                           habilitados, lista);
     lista.shrink_to_fit();
 }
 
@@ -145,7 +149,9 @@ void AgregarVectores(TVectores& destino, const TVectores& origen) {
 bool VectorPermitido(const TVector& v, const TFiltroAgenda& filtro) {
     using namespace ComunData;
     if (v.Aspecto > 12 || !Activo(filtro.VectoresAngulo[v.Aspecto])) return false;
-    auto planeta = [&](int i) { return i >= 1 && i <= NumPlanetas && Activo(filtro.Planetas[i - 1]); };
+    auto planeta = [&](int i) {
+        return i >= 1 && i <= NumPlanetas && Activo(filtro.Planetas[i - 1]);
+    };
     auto casa = [&](int i) { return i >= 1 && i <= NumCasas && Activo(filtro.Casas[i - 1]); };
     if (v.TipoA == TipoPlaneta && v.TipoB == TipoPlaneta) {
         if (!Activo(filtro.ModoPlanetaPlaneta)) return false;

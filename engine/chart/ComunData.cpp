@@ -32,19 +32,52 @@ namespace {
 // Sign sets of bodies 1..12 by kind (domicile, exaltation, exile, fall); -1 = no sign.
 constexpr int kSinSigno = -1;
 constexpr int kDignidades[13][4][2] = {
-    {{kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}, {kSinSigno, kSinSigno}},
-    {{cLeo, kSinSigno}, {cAries, kSinSigno}, {cAcuario, kSinSigno}, {cLibra, kSinSigno}},             // Sun
-    {{cCancer, kSinSigno}, {cTauro, cPiscis}, {cCapricornio, kSinSigno}, {cVirgo, cEscorpio}},       // Moon
-    {{cGeminis, cVirgo}, {cAcuario, kSinSigno}, {cSagitario, cPiscis}, {cLeo, kSinSigno}},           // Mercury
-    {{cTauro, cLibra}, {cPiscis, kSinSigno}, {cAries, cEscorpio}, {cVirgo, kSinSigno}},              // Venus
-    {{cAries, kSinSigno}, {cEscorpio, cCapricornio}, {cLibra, kSinSigno}, {cTauro, cCancer}},        // Mars
-    {{cSagitario, kSinSigno}, {cCancer, kSinSigno}, {cGeminis, kSinSigno}, {cCapricornio, kSinSigno}},  // Jupiter
-    {{cCapricornio, kSinSigno}, {cLibra, kSinSigno}, {cCancer, kSinSigno}, {cAries, kSinSigno}},     // Saturn
-    {{cAcuario, kSinSigno}, {cEscorpio, kSinSigno}, {cLeo, kSinSigno}, {cTauro, kSinSigno}},         // Uranus
-    {{cPiscis, kSinSigno}, {cLeo, kSinSigno}, {cVirgo, kSinSigno}, {cAcuario, kSinSigno}},           // Neptune
-    {{cEscorpio, kSinSigno}, {cAcuario, kSinSigno}, {cTauro, kSinSigno}, {cLeo, kSinSigno}},         // Pluto
-    {{cSagitario, kSinSigno}, {cAcuario, kSinSigno}, {cGeminis, kSinSigno}, {cLeo, kSinSigno}},      // lunar node
-    {{cVirgo, kSinSigno}, {cTauro, kSinSigno}, {cPiscis, kSinSigno}, {cEscorpio, kSinSigno}},        // Part of Fortune
+    {{kSinSigno, kSinSigno},
+     {kSinSigno, kSinSigno},
+     {kSinSigno, kSinSigno},
+     {kSinSigno, kSinSigno}},
+    {{cLeo, kSinSigno}, {cAries, kSinSigno}, {cAcuario, kSinSigno}, {cLibra, kSinSigno}},  // Sun
+    {{cCancer, kSinSigno},
+     {cTauro, cPiscis},
+     {cCapricornio, kSinSigno},
+     {cVirgo, cEscorpio}},  // Moon
+    {{cGeminis, cVirgo},
+     {cAcuario, kSinSigno},
+     {cSagitario, cPiscis},
+     {cLeo, kSinSigno}},                                                                 // Mercury
+    {{cTauro, cLibra}, {cPiscis, kSinSigno}, {cAries, cEscorpio}, {cVirgo, kSinSigno}},  // Venus
+    {{cAries, kSinSigno},
+     {cEscorpio, cCapricornio},
+     {cLibra, kSinSigno},
+     {cTauro, cCancer}},  // Mars
+    {{cSagitario, kSinSigno},
+     {cCancer, kSinSigno},
+     {cGeminis, kSinSigno},
+     {cCapricornio, kSinSigno}},  // Jupiter
+    {{cCapricornio, kSinSigno},
+     {cLibra, kSinSigno},
+     {cCancer, kSinSigno},
+     {cAries, kSinSigno}},  // Saturn
+    {{cAcuario, kSinSigno},
+     {cEscorpio, kSinSigno},
+     {cLeo, kSinSigno},
+     {cTauro, kSinSigno}},  // Uranus
+    {{cPiscis, kSinSigno},
+     {cLeo, kSinSigno},
+     {cVirgo, kSinSigno},
+     {cAcuario, kSinSigno}},  // Neptune
+    {{cEscorpio, kSinSigno},
+     {cAcuario, kSinSigno},
+     {cTauro, kSinSigno},
+     {cLeo, kSinSigno}},  // Pluto
+    {{cSagitario, kSinSigno},
+     {cAcuario, kSinSigno},
+     {cGeminis, kSinSigno},
+     {cLeo, kSinSigno}},  // lunar node
+    {{cVirgo, kSinSigno},
+     {cTauro, kSinSigno},
+     {cPiscis, kSinSigno},
+     {cEscorpio, kSinSigno}},  // Part of Fortune
 };
 
 bool EnConjunto(int cuerpo, int tipo, int signo) {
@@ -65,21 +98,20 @@ constexpr TColor kColorRojo = ColorRGB(255, 0, 0);
 
 TColoresComunes ColoresPorDefecto() {
     TColoresComunes c;
-    c.Planetas = {kColorNegro,
-                  ColorRGB(243, 137, 31), ColorRGB(0, 0, 255),    ColorRGB(2, 162, 32),
-                  ColorRGB(255, 3, 192),  ColorRGB(255, 34, 0),   ColorRGB(255, 128, 0),
-                  ColorRGB(128, 64, 0),   ColorRGB(0, 170, 255),  ColorRGB(24, 24, 235),
-                  ColorRGB(10, 59, 165),  ColorRGB(194, 146, 0),  ColorRGB(132, 30, 162)};
+    c.Planetas = {kColorNegro,           ColorRGB(243, 137, 31), ColorRGB(0, 0, 255),
+                  ColorRGB(2, 162, 32),  ColorRGB(255, 3, 192),  ColorRGB(255, 34, 0),
+                  ColorRGB(255, 128, 0), ColorRGB(128, 64, 0),   ColorRGB(0, 170, 255),
+                  ColorRGB(24, 24, 235), ColorRGB(10, 59, 165),  ColorRGB(194, 146, 0),
+                  ColorRGB(132, 30, 162)};
     c.Elementos = {kColorRojo, kColorVerde, ColorRGB(128, 128, 0), ColorRGB(0, 0, 128)};
     return c;
 }
 
 const char* const kNombresAspecto[13] = {
-    "Conjuncion",         "Facilitador (15°)",  "SemiSextil", "Semicuadratura",
-    "Sextil",             "Facilitador (75°)",  "Cuadratura", "Facilitador (105°)",
-    "Trigono",            "Sesquicuadratura",   "Quincuncio", "Facilitador (165°)",
+    "Conjuncion", "Facilitador (15°)", "SemiSextil", "Semicuadratura",
+    "Sextil",     "Facilitador (75°)", "Cuadratura", "Facilitador (105°)",
+    "Trigono",    "Sesquicuadratura",  "Quincuncio", "Facilitador (165°)",
     "Oposicion"};
-
 
 std::string Dos(int64_t v) { return NumText::FormatInt(v, 2); }
 
@@ -92,9 +124,7 @@ Extended NormalizarGrados(Extended x) {
     return x > 0 ? r : r + 360.0L;
 }
 
-bool EsNumeroValido(Extended x) {
-    return !std::isnan(x) && std::fabs(x) < 1e9L;
-}
+bool EsNumeroValido(Extended x) { return !std::isnan(x) && std::fabs(x) < 1e9L; }
 
 Integer SignoDeLongitud(double lon) {
     Extended n = NormalizarGrados(lon) / 30.0L;
@@ -111,8 +141,10 @@ double GradosEnSigno(double lon) {
     if (n >= 360) n = 0;
     Extended q = n / 30.0L;
     int s = 0;
-    if (q >= 11) s = 11;
-    else if (q >= 0) s = static_cast<int>(q);
+    if (q >= 11)
+        s = 11;
+    else if (q >= 0)
+        s = static_cast<int>(q);
     return static_cast<double>(n - 30.0L * s);
 }
 
@@ -143,8 +175,10 @@ void RegentesDeSigno(Integer signo, Integer& primero, Integer& segundo, Integer&
     if (signo < 0 || signo > 11) return;
     for (int b = 1; b <= NumPlanetas; ++b) {
         if (!Rige(b, signo)) continue;
-        if (cantidad == 0) primero = b;
-        else if (cantidad == 1) segundo = b;
+        if (cantidad == 0)
+            primero = b;
+        else if (cantidad == 1)
+            segundo = b;
         ++cantidad;
     }
 }
@@ -192,9 +226,7 @@ TColor ColorPlaneta(Integer cuerpo) {
 
 // ---- Vectors ---------------------------------------------------------------
 
-Integer AnguloAspecto(Integer k) {
-    return (k >= 0 && k < NumAspectos) ? 15 * k : 0;
-}
+Integer AnguloAspecto(Integer k) { return (k >= 0 && k < NumAspectos) ? 15 * k : 0; }
 
 std::string NombreAspecto(Integer k) {
     if (k >= 0 && k < NumAspectos) return kNombresAspecto[k];
@@ -263,7 +295,10 @@ void OrbesPorDefecto(TTablasOrbes& orbes) {
     orbes.TPE.fill(1.0L);
     orbes.TCE.fill(1.0L);
     orbes.TPA.fill(1.0L);
-    struct Fila { int k; Extended tpe, tce, tpa; };
+    struct Fila {
+        int k;
+        Extended tpe, tce, tpa;
+    };
     constexpr Fila kFilas[] = {
         {0, 7, 3, 4.5L}, {4, 3, 2, 2}, {6, 7, 3, 3}, {8, 7, 3, 3}, {12, 7, 3, 4.5L}};
     for (const Fila& f : kFilas) {
@@ -275,9 +310,12 @@ void OrbesPorDefecto(TTablasOrbes& orbes) {
 
 void ElegirTablaOrbes(const TTablasOrbes& orbes, bool ascensional, Integer cuspide,
                       TTablaOrbes& tabla) {
-    if (ascensional) tabla = orbes.TPA;
-    else if (cuspide == cAscendente || cuspide == cMedioCielo) tabla = orbes.TPE;
-    else tabla = orbes.TCE;
+    if (ascensional)
+        tabla = orbes.TPA;
+    else if (cuspide == cAscendente || cuspide == cMedioCielo)
+        tabla = orbes.TPE;
+    else
+        tabla = orbes.TCE;
 }
 
 Extended OrbeConjuncionTPE(const TTablasOrbes& orbes) { return orbes.TPE[0]; }
@@ -323,14 +361,16 @@ void LeerOpcionesGenerales(const TIniFile* ini, TOpcionesGenerales& opciones) {
         if (!secResp || ini->ValueExists(sec, clave)) return ini->ReadInteger(sec, clave, 0);
         return ini->ReadInteger(secResp, claveResp, 0);
     };
-    opciones.ArranqueCartaDelDiaHL = entero("General", "ArranqueCartaDelDiaHL", nullptr, nullptr) != 0;
+    opciones.ArranqueCartaDelDiaHL =
+        entero("General", "ArranqueCartaDelDiaHL", nullptr, nullptr) != 0;
     opciones.HoraFormato24 = entero("General", "HoraFormato24", "Suceso", "Modo24") != 0;
     opciones.HoraMeridianoPM = entero("General", "HoraMeridianoPM", "Suceso", "PM") != 0;
 }
 
 bool GuardarOpcionesGenerales(TIniFile* ini, const TOpcionesGenerales& opciones) {
     if (!ini) return true;
-    bool ok = ini->WriteInteger("General", "ArranqueCartaDelDiaHL", opciones.ArranqueCartaDelDiaHL ? 1 : 0);
+    bool ok = ini->WriteInteger("General", "ArranqueCartaDelDiaHL",
+                                opciones.ArranqueCartaDelDiaHL ? 1 : 0);
     ok &= ini->WriteInteger("General", "HoraFormato24", opciones.HoraFormato24 ? 1 : 0);
     ok &= ini->WriteInteger("General", "HoraMeridianoPM", opciones.HoraMeridianoPM ? 1 : 0);
     return ok;

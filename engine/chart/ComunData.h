@@ -30,17 +30,17 @@ struct RecPlaneta {
     Extended LongitudNormal = 0;
     Byte Retrogrado = 0;
     Byte Cuadrante = 0;
-    Byte Signo = 0;                 // 1..12
-    std::string ModoAscension;      // "AO" or "DO"
+    Byte Signo = 0;             // 1..12
+    std::string ModoAscension;  // "AO" or "DO"
 };
 using InfoPlanetas = std::vector<RecPlaneta>;
 
 // One house cusp. Index 0 of every cusp array exists and stays empty.
 struct TCuspide {
     Single Longitud = 0;
-    Byte Signo = 0;                 // 1..12
+    Byte Signo = 0;  // 1..12
     Byte Reservado1 = 0;
-    Byte Regente = 0;               // first ruler of the sign, 0 when none
+    Byte Regente = 0;  // first ruler of the sign, 0 when none
     Byte Reservado2 = 0;
 };
 using InfoCasas = std::vector<TCuspide>;
@@ -53,22 +53,22 @@ struct TCartaData {
     double FechaLocal = 0;
     double HoraLocal = 0;
     double FechaHoraTT = 0;
-    double Latitud = 0;             // north positive
-    double Longitud = 0;            // WEST positive
-    double Zona = 0;                // hours east of Greenwich
+    double Latitud = 0;   // north positive
+    double Longitud = 0;  // WEST positive
+    double Zona = 0;      // hours east of Greenwich
     Byte EsLMT = 0;
     Int32 AnioExplicito = 0;
-    double ModoDeltaT = 0;          // 1.0 applies delta T
-    double DeltaT = 0;              // seconds
+    double ModoDeltaT = 0;  // 1.0 applies delta T
+    double DeltaT = 0;      // seconds
     double DiaJuliano = 0;
     double Oblicuidad = 0;
-    double TiempoSidereo = 0;       // hours
+    double TiempoSidereo = 0;  // hours
     double ARMC = 0;
     double Ascendente = 0;
     double MedioCielo = 0;
     double LongitudSolVerdadero = 0;
     double LongitudSolMedio = 0;
-    double EcuacionTiempo = 0;      // units of 0.4 minute of time
+    double EcuacionTiempo = 0;  // units of 0.4 minute of time
     double GiroRueda = 0;
     double GiroRuedaAR = 0;
     InfoPlanetas Planetas;
@@ -81,14 +81,14 @@ struct TCalculoCarta {
     static constexpr int NumSlots = 8;
 
     double FechaObjetivo = 0;
-    TCartaData Radix;                     // slot 0
-    TCartaData Transito;                  // slot 1
-    TCartaData DireccionNaibod;           // slot 2
-    TCartaData DireccionNaibodConversa;   // slot 3
-    TCartaData ProgresionSecundaria;      // slot 4
-    TCartaData ArcoSolar;                 // slot 5
-    TCartaData DireccionARMC;             // slot 6
-    TCartaData DireccionNaibodLongitud;   // slot 7
+    TCartaData Radix;                    // slot 0
+    TCartaData Transito;                 // slot 1
+    TCartaData DireccionNaibod;          // slot 2
+    TCartaData DireccionNaibodConversa;  // slot 3
+    TCartaData ProgresionSecundaria;     // slot 4
+    TCartaData ArcoSolar;                // slot 5
+    TCartaData DireccionARMC;            // slot 6
+    TCartaData DireccionNaibodLongitud;  // slot 7
     Extended ArcoARMC = 0;
 
     // Slot by number 0..7; nullptr outside.
@@ -98,14 +98,14 @@ struct TCalculoCarta {
 
 // One vector (aspect) between two points.
 struct TVector {
-    Byte TipoA = 0;                 // 0 body, 1 house cusp
-    Byte IndiceA = 0;               // 1..12
+    Byte TipoA = 0;    // 0 body, 1 house cusp
+    Byte IndiceA = 0;  // 1..12
     Byte TipoB = 0;
     Byte IndiceB = 0;
-    Byte Aspecto = 0;               // 0..12
-    Single Desviacion = 0;          // degrees from the exact angle
-    Single Fuerza = 0;              // percent
-    Byte Marco = 0;                 // 0 zodiacal, 1 ascensional
+    Byte Aspecto = 0;       // 0..12
+    Single Desviacion = 0;  // degrees from the exact angle
+    Single Fuerza = 0;      // percent
+    Byte Marco = 0;         // 0 zodiacal, 1 ascensional
 };
 using TVectores = std::vector<TVector>;
 
@@ -113,9 +113,9 @@ using TVectores = std::vector<TVector>;
 using TTablaOrbes = std::array<Extended, 13>;
 
 struct TTablasOrbes {
-    TTablaOrbes TPE{};   // zodiacal: body-body, and body with cusp 1 or 10
-    TTablaOrbes TCE{};   // zodiacal: body with the other cusps, cusp-cusp
-    TTablaOrbes TPA{};   // ascensional: every pair
+    TTablaOrbes TPE{};  // zodiacal: body-body, and body with cusp 1 or 10
+    TTablaOrbes TCE{};  // zodiacal: body with the other cusps, cusp-cusp
+    TTablaOrbes TPA{};  // ascensional: every pair
 };
 
 // The three general time options of section General.
@@ -135,12 +135,11 @@ constexpr int NumPlanetas = 12;
 constexpr int NumCasas = 12;
 // Length of every finished body or cusp array (entry 0 empty).
 constexpr int LongitudArregloCarta = 13;
-constexpr int cAscendente = 1, cMedioCielo = 10;    // cusps
+constexpr int cAscendente = 1, cMedioCielo = 10;  // cusps
 
 // Signs as indices 0..11 (records keep them as 1..12).
-constexpr int cAries = 0, cTauro = 1, cGeminis = 2, cCancer = 3, cLeo = 4, cVirgo = 5,
-              cLibra = 6, cEscorpio = 7, cSagitario = 8, cCapricornio = 9, cAcuario = 10,
-              cPiscis = 11;
+constexpr int cAries = 0, cTauro = 1, cGeminis = 2, cCancer = 3, cLeo = 4, cVirgo = 5, cLibra = 6,
+              cEscorpio = 7, cSagitario = 8, cCapricornio = 9, cAcuario = 10, cPiscis = 11;
 // Elements: sign index mod 4.
 constexpr int cFuego = 0, cTierra = 1, cAire = 2, cAgua = 3;
 
@@ -154,8 +153,7 @@ constexpr Byte TipoPlaneta = 0, TipoCasa = 1;
 // Dignity codes and the kinds of CopiarDignidad.
 constexpr Byte DignidadNinguna = 0, DignidadDomicilio = 1, DignidadExaltacion = 2,
                DignidadExilio = 3, DignidadCaida = 4;
-constexpr int ConjuntoDomicilio = 0, ConjuntoExaltacion = 1, ConjuntoExilio = 2,
-              ConjuntoCaida = 3;
+constexpr int ConjuntoDomicilio = 0, ConjuntoExaltacion = 1, ConjuntoExilio = 2, ConjuntoCaida = 3;
 
 // A set of signs 0..11.
 using TConjuntoSignos = std::array<bool, 12>;
@@ -199,8 +197,8 @@ TColor ColorDignidad(Integer dignidad);
 // The colours shared by the views: defaults at start, replaced by the wheel
 // settings later.
 struct TColoresComunes {
-    std::array<TColor, 13> Planetas{};   // bodies 1..12, entry 0 unused
-    std::array<TColor, 4> Elementos{};   // fire, earth, air, water
+    std::array<TColor, 13> Planetas{};  // bodies 1..12, entry 0 unused
+    std::array<TColor, 4> Elementos{};  // fire, earth, air, water
 };
 TColoresComunes& Colores();
 // Puts the default colours back.
@@ -212,7 +210,7 @@ TColor ColorPlaneta(Integer cuerpo);
 
 // ---- Vectors ---------------------------------------------------------------
 
-Integer AnguloAspecto(Integer k);       // 15*k for 0..12, else 0
+Integer AnguloAspecto(Integer k);  // 15*k for 0..12, else 0
 std::string NombreAspecto(Integer k);
 
 // ---- Texts -----------------------------------------------------------------
@@ -237,8 +235,14 @@ TGMS DescomponerGMS(Real x) {
     r.Grados = static_cast<int64_t>(g);
     r.Minutos = static_cast<int>(m);
     r.Segundos = static_cast<int>(s);
-    if (r.Segundos >= 60) { r.Segundos -= 60; ++r.Minutos; }
-    if (r.Minutos >= 60) { r.Minutos -= 60; ++r.Grados; }
+    if (r.Segundos >= 60) {
+        r.Segundos -= 60;
+        ++r.Minutos;
+    }
+    if (r.Minutos >= 60) {
+        r.Minutos -= 60;
+        ++r.Grados;
+    }
     return r;
 }
 

@@ -11,13 +11,13 @@
 // The vector filter of the main window's filter panel: 41 one-byte switches,
 // any byte other than 0 is on.
 struct TFiltroAgenda {
-    std::array<Byte, 12> Planetas{};         // bodies 1..12
-    std::array<Byte, 12> Casas{};            // cusps 1..12
-    std::array<Byte, 13> VectoresAngulo{};   // vectors 0..12
-    Byte ModoPlanetaPlaneta = 0;             // body-body vectors shown
-    Byte ModoPlanetaCasa = 0;                // body-cusp shown when the body is on
-    Byte ModoCasaPlaneta = 0;                // body-cusp shown whatever the body
-    Byte ModoCasaCasa = 0;                   // cusp-cusp vectors shown
+    std::array<Byte, 12> Planetas{};        // bodies 1..12
+    std::array<Byte, 12> Casas{};           // cusps 1..12
+    std::array<Byte, 13> VectoresAngulo{};  // vectors 0..12
+    Byte ModoPlanetaPlaneta = 0;            // body-body vectors shown
+    Byte ModoPlanetaCasa = 0;               // body-cusp shown when the body is on
+    Byte ModoCasaPlaneta = 0;               // body-cusp shown whatever the body
+    Byte ModoCasaCasa = 0;                  // cusp-cusp vectors shown
 };
 static_assert(sizeof(TFiltroAgenda) == 41, "41 one-byte switches");
 static_assert(offsetof(TFiltroAgenda, VectoresAngulo) == 24);
@@ -25,10 +25,10 @@ static_assert(offsetof(TFiltroAgenda, ModoCasaCasa) == 40);
 
 // Moment and place for the event computations.
 struct TMomentoYLugar {
-    double Momento = 0;       // universal time
-    double Latitud = 0;       // north positive
+    double Momento = 0;  // universal time
+    double Latitud = 0;  // north positive
     double ModoDeltaT = 0;
-    double Longitud = 0;      // west positive
+    double Longitud = 0;  // west positive
 };
 
 struct TFechaPanel {
@@ -41,9 +41,9 @@ struct THoraPanel {
 
 // The ephemeris page's controls as the monthly report reads them.
 struct TEfemeridesControles {
-    Int32 MesIndice = -1;     // cmbEfemMes item index, 0 = January
-    std::string AnioTexto;    // edtEfemAnio
-    Int32 ModoIndice = 0;     // cmbEfemMagnitud item index
+    Int32 MesIndice = -1;   // cmbEfemMes item index, 0 = January
+    std::string AnioTexto;  // edtEfemAnio
+    Int32 ModoIndice = 0;   // cmbEfemMagnitud item index
 };
 
 // The main window's read operations. The window implements it; tests use a fake.
@@ -65,8 +65,8 @@ public:
     virtual void ActualizarSucesoDesdePanel() = 0;
 
     // Page controls the printed reports read.
-    virtual bool FechaSucesoMarcada() const = 0;         // rbFechaEve checked
-    virtual bool NatalAscensionalMarcada() const = 0;    // rbResumenNatalAsc checked
+    virtual bool FechaSucesoMarcada() const = 0;       // rbFechaEve checked
+    virtual bool NatalAscensionalMarcada() const = 0;  // rbResumenNatalAsc checked
     virtual void GetEfemeridesControles(TEfemeridesControles& c) const = 0;
     // The event panel's country and place box texts, trimmed (cbPais, cbLugar).
     virtual void GetPaisYLugarPanel(std::string& pais, std::string& lugar) const = 0;

@@ -7,12 +7,10 @@
 
 namespace Efemerides {
 
-TMomento Decidir(double jd)
-{
+TMomento Decidir(double jd) {
     TMomento m;
     m.JD = jd;
-    if (!JPLEngine::Activo())
-        return m;
+    if (!JPLEngine::Activo()) return m;
     m.Archivo = JPLEngine::ElegirArchivo(jd);
     if (m.Archivo) {
         const JPLBin::TDE431Header& h = m.Archivo->Header();
@@ -22,26 +20,21 @@ TMomento Decidir(double jd)
     return m;
 }
 
-Extended OblicuidadVerdadera(const TMomento& m)
-{
-    if (m.Archivo)
-        return JPLAstro::OblicuidadVerdaderaGrados(*m.Archivo, m.JD);
+Extended OblicuidadVerdadera(const TMomento& m) {
+    if (m.Archivo) return JPLAstro::OblicuidadVerdaderaGrados(*m.Archivo, m.JD);
     return CalcAstron::Oblicuidad(true, m.JD);
 }
 
-Extended NutacionLongitud(const TMomento& m)
-{
-    if (m.Archivo)
-        return JPLAstro::NutacionLongitudGrados(*m.Archivo, m.JD);
+Extended NutacionLongitud(const TMomento& m) {
+    if (m.Archivo) return JPLAstro::NutacionLongitudGrados(*m.Archivo, m.JD);
     return CalcAstron::NutacionLongitud(m.JD);
 }
 
-Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT,
-                          Extended jd, Extended oblicuidad)
-{
+Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT, Extended jd,
+                          Extended oblicuidad) {
     if (m.ArchivoCuerpos)
         return JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
     return CalcAstron::CalcularPlanetasAnaliticos(planetas, fechaTT, jd, oblicuidad);
 }
 
-} // namespace Efemerides
+}  // namespace Efemerides

@@ -16,7 +16,7 @@ constexpr double LecturaDespues = PasoRetrogradoJPL[10];
 
 // The back-ends serving one moment.
 struct TMomento {
-    double JD = 0;                                    // terrestrial time
+    double JD = 0;  // terrestrial time
     // The covering DE file (obliquity, nutation); nullptr: analytic theories.
     JPLBin::TDE431Reader* Archivo = nullptr;
     // The same file when it also holds every moment a chart's bodies read;
@@ -34,7 +34,7 @@ Extended NutacionLongitud(const TMomento& m);
 // Bodies 1..11 of a chart at the moment (jd: the same day, kept in 80 bits
 // for the analytic series; fechaTT is not read). Returns the Sun's apparent
 // longitude before aberration.
-Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT,
-                          Extended jd, Extended oblicuidad);
+Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT, Extended jd,
+                          Extended oblicuidad);
 
-} // namespace Efemerides
+}  // namespace Efemerides

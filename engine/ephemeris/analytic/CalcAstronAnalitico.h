@@ -26,8 +26,8 @@ Extended SolYTierra(Extended& L0, Extended& B0, Extended& R0, RecPlaneta& sol, E
 
 // Apparent geocentric longitude and latitude of body 3..9, with light time.
 // Body 1 must already hold the Sun of the same moment.
-void PlanetaGeocentrico(Int32 planeta, InfoPlanetas& planetas,
-                        Extended L0, Extended B0, Extended R0, Extended jd);
+void PlanetaGeocentrico(Int32 planeta, InfoPlanetas& planetas, Extended L0, Extended B0,
+                        Extended R0, Extended jd);
 
 // The Moon into body 2: longitude with nutation, latitude, distance in km.
 void Luna(InfoPlanetas& planetas, Extended jd);
@@ -47,7 +47,7 @@ Byte RetrogradoPorDiferencia(Extended ahora, Extended despues);
 // latitude, distance where a theory gives one, right ascension and
 // declination; retrograde flags of bodies 3..11. Body 12 is left alone.
 // Returns the Sun's longitude before aberration.
-Extended CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime fechaTT,
-                                Extended jd, Extended oblicuidad);
+Extended CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime fechaTT, Extended jd,
+                                    Extended oblicuidad);
 
 }  // namespace CalcAstron

@@ -10,13 +10,13 @@ namespace SeriesVSOP {
 enum class Ruta { Escalar, AVX2, AVX512 };
 
 struct TEstado {
-  Ruta ruta;
-  void Reset();   // back to the best path this CPU supports
+    Ruta ruta;
+    void Reset();  // back to the best path this CPU supports
 };
 TEstado& Estado();
 
-Ruta MejorRuta();                  // best path supported by this CPU
-bool Disponible(Ruta ruta);        // whether this CPU can run the path
+Ruta MejorRuta();            // best path supported by this CPU
+bool Disponible(Ruta ruta);  // whether this CPU can run the path
 const char* NombreRuta(Ruta ruta);
 
 // Sum of A*cos(B + C*tau) over one series.

@@ -13,8 +13,7 @@
 namespace AsteroidPositions {
 
 bool CalcularAsteroides(const std::string& archivo, const TCartaData& carta,
-                        TAsteroidPosArray& posiciones, std::string& error)
-{
+                        TAsteroidPosArray& posiciones, std::string& error) {
     posiciones.clear();
     error.clear();
     const double jd = carta.DiaJuliano;
@@ -52,10 +51,8 @@ bool CalcularAsteroides(const std::string& archivo, const TCartaData& carta,
         SpkBin::TSpkSegmento s;
         lector->Segmento(i, s);
         bool visto = false;
-        for (Int32 id : ids)
-            visto = visto || id == s.Objetivo;
-        if (!visto)
-            ids.push_back(s.Objetivo);
+        for (Int32 id : ids) visto = visto || id == s.Objetivo;
+        if (!visto) ids.push_back(s.Objetivo);
     }
     if (ids.empty()) {
         error = sinSegmentos;
@@ -97,8 +94,7 @@ bool CalcularAsteroides(const std::string& archivo, const TCartaData& carta,
     return true;
 }
 
-void NombreAsteroide(Int32 id, std::string& nombre)
-{
+void NombreAsteroide(Int32 id, std::string& nombre) {
     switch (id) {
     case 2000001: nombre = "Ceres"; break;
     case 2000002: nombre = "Palas"; break;
@@ -108,36 +104,29 @@ void NombreAsteroide(Int32 id, std::string& nombre)
     }
 }
 
-Int32 CasaDeLongitud(const InfoCasas& casas, double longitud)
-{
-    if (casas.size() < 13)
-        return 1;
+Int32 CasaDeLongitud(const InfoCasas& casas, double longitud) {
+    if (casas.size() < 13) return 1;
     for (int h = 1; h <= 12; ++h) {
         const int siguiente = h == 12 ? 1 : h + 1;
         double ancho = static_cast<double>(casas[siguiente].Longitud) - casas[h].Longitud;
-        if (!(ancho > 0))
-            ancho += 360;
+        if (!(ancho > 0)) ancho += 360;
         const double d0 = longitud - casas[h].Longitud;
         double d = d0 - 360.0 * std::floor(d0 / 360.0);
-        if (d >= 360)
-            d -= 360;
-        if (d < ancho)
-            return h;
+        if (d >= 360) d -= 360;
+        if (d < ancho) return h;
     }
     return 1;
 }
 
 bool SegmentoParaFecha(SpkBin::TSpkReader& lector, Int32 id, SpkBin::TSpkSegmento& seg,
-                       double& inicioMin, double& finMax, double et)
-{
+                       double& inicioMin, double& finMax, double et) {
     inicioMin = std::numeric_limits<double>::infinity();
     finMax = -std::numeric_limits<double>::infinity();
     bool elegido = false;
     for (Int32 i = 0; i < lector.NumeroSegmentos(); ++i) {
         SpkBin::TSpkSegmento s;
         lector.Segmento(i, s);
-        if (s.Objetivo != id)
-            continue;
+        if (s.Objetivo != id) continue;
         inicioMin = std::min(inicioMin, s.Inicio);
         finMax = std::max(finMax, s.Fin);
         if (!elegido && s.Inicio <= et && et <= s.Fin) {
@@ -149,18 +138,17 @@ bool SegmentoParaFecha(SpkBin::TSpkReader& lector, Int32 id, SpkBin::TSpkSegment
 }
 
 bool PosicionCentro(JPLBin::TDE431Reader& lectorDE, Int32 centro, double& x, double& y, double& z,
-                    std::string& error, double jd)
-{
+                    std::string& error, double jd) {
     x = y = z = 0;
     error.clear();
-    if (centro == 0)
-        return true;
+    if (centro == 0) return true;
     if (centro == 10) {
         lectorDE.Posicion(JPLBin::ItemSol, jd, x, y, z);
         return true;
     }
-    error = "Centro SPK no soportado (NAIF " + NumText::FormatInt(centro) + "; solo 0=SSB o 10=Sol).";
+    error =
+        "Centro SPK no soportado (NAIF " + NumText::FormatInt(centro) + "; solo 0=SSB o 10=Sol).";
     return false;
 }
 
-} // namespace AsteroidPositions
+}  // namespace AsteroidPositions

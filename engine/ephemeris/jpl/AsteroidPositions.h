@@ -15,9 +15,9 @@ namespace AsteroidPositions {
 struct TAsteroidPos {
     std::string Nombre;
     Int32 IdNaif = 0;
-    double Longitud = 0;   // degrees, ecliptic of date
+    double Longitud = 0;  // degrees, ecliptic of date
     double Latitud = 0;
-    Int32 Casa = 1;        // 1..12
+    Int32 Casa = 1;  // 1..12
 };
 using TAsteroidPosArray = std::vector<TAsteroidPos>;
 
@@ -31,4 +31,4 @@ bool SegmentoParaFecha(SpkBin::TSpkReader& lector, Int32 id, SpkBin::TSpkSegment
 bool PosicionCentro(JPLBin::TDE431Reader& lectorDE, Int32 centro, double& x, double& y, double& z,
                     std::string& error, double jd);
 
-} // namespace AsteroidPositions
+}  // namespace AsteroidPositions

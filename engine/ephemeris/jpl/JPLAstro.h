@@ -13,8 +13,16 @@ using JPLPrecessVondrak::TVector3;
 
 // Body numbers of this unit.
 enum : int {
-    CuerpoSol = 0, CuerpoLuna = 1, CuerpoMercurio = 2, CuerpoVenus = 3, CuerpoMarte = 4,
-    CuerpoJupiter = 5, CuerpoSaturno = 6, CuerpoUrano = 7, CuerpoNeptuno = 8, CuerpoPluton = 9
+    CuerpoSol = 0,
+    CuerpoLuna = 1,
+    CuerpoMercurio = 2,
+    CuerpoVenus = 3,
+    CuerpoMarte = 4,
+    CuerpoJupiter = 5,
+    CuerpoSaturno = 6,
+    CuerpoUrano = 7,
+    CuerpoNeptuno = 8,
+    CuerpoPluton = 9
 };
 
 // Speed of light in astronomical units per day.
@@ -44,8 +52,8 @@ double NutacionLongitudGrados(JPLBin::TDE431Reader& Lector, double JD);
 
 // Cuerpo 0..9 as above; astronomical units, equatorial J2000.
 void PosicionBaricentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, TVector3& V);
-void PosicionGeocentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD,
-                         double& X, double& Y, double& Z);
+void PosicionGeocentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, double& X, double& Y,
+                         double& Z);
 // The same with the Earth at JD already known (barycentric, equatorial J2000).
 void PosicionGeocentrica(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD,
                          const TVector3& Tierra, double& X, double& Y, double& Z);
@@ -53,8 +61,8 @@ void CartesianasAEsfericas(double X, double Y, double Z, double& Longitud, doubl
                            double& Distancia);
 // Equatorial J2000 to ecliptic of date (precession, nutation, true obliquity).
 TMatriz3 MatrizEclipticaDeFecha(JPLBin::TDE431Reader& Lector, double JD);
-void PosicionEclipticaDeFecha(JPLBin::TDE431Reader& Lector, double X, double Y, double Z,
-                              double JD, double& Longitud, double& Latitud, double& Distancia);
+void PosicionEclipticaDeFecha(JPLBin::TDE431Reader& Lector, double X, double Y, double Z, double JD,
+                              double& Longitud, double& Latitud, double& Distancia);
 void PosicionAparente(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, double& Longitud,
                       double& Latitud, double& Distancia);
 // Bodies 0..9 at one moment, sharing the Earth and the matrix of the moment;
@@ -64,4 +72,4 @@ struct TPosicionAparente {
 };
 void PosicionesAparentes(JPLBin::TDE431Reader& Lector, double JD, TPosicionAparente (&P)[10]);
 
-} // namespace JPLAstro
+}  // namespace JPLAstro

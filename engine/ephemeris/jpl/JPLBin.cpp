@@ -18,8 +18,7 @@ std::string F2(double v) { return NumText::FormatFixed(v, 2, '.'); }
 std::string I(int64_t v) { return NumText::FormatInt(v); }
 
 template <typename T>
-T En(const unsigned char* bytes, int posicion)
-{
+T En(const unsigned char* bytes, int posicion) {
     T v;
     std::memcpy(&v, bytes + posicion, sizeof v);
     return v;
@@ -28,24 +27,20 @@ T En(const unsigned char* bytes, int posicion)
 [[noreturn]] void Error(const std::string& texto) { throw EDE431Error(texto); }
 
 // An item's triple fits inside one record and its series can be evaluated.
-void ComprobarItem(int item, const Int32 t[3])
-{
+void ComprobarItem(int item, const Int32 t[3]) {
     const int64_t primero = t[0], nc = t[1], nsub = t[2];
-    if (nc > MaximoCoeficientes)
-        Error("DE431: NC=" + I(nc) + " demasiado grande");
+    if (nc > MaximoCoeficientes) Error("DE431: NC=" + I(nc) + " demasiado grande");
     const int64_t componentes = item == ItemNutaciones ? 2 : 3;
     if (primero < 3 || nc < 1 || nsub < 1 || nsub > ValoresPorRegistro ||
         primero - 1 + nsub * componentes * nc > ValoresPorRegistro)
-        Error("DE431: cabecera no valida (item " + I(item) + ": " + I(primero) + "/" + I(nc) +
-              "/" + I(nsub) + ")");
+        Error("DE431: cabecera no valida (item " + I(item) + ": " + I(primero) + "/" + I(nc) + "/" +
+              I(nsub) + ")");
 }
 
-} // namespace
+}  // namespace
 
-TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(FileName)
-{
-    if (!stream_.Abrir(FileName))
-        Error("DE431: no se puede abrir el archivo " + FileName.string());
+TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(FileName) {
+    if (!stream_.Abrir(FileName)) Error("DE431: no se puede abrir el archivo " + FileName.string());
     unsigned char registro[BytesPorRegistro];
     if (!stream_.Leer(0, registro, BytesPorRegistro))
         Error("DE431: archivo demasiado corto " + FileName.string());
@@ -60,8 +55,7 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(Fil
         for (int j = 0; j < 3; ++j)
             header_.Items[i][j] = En<Int32>(registro, 2696 + (i * 3 + j) * 4);
     header_.NumeroEfemeride = En<Int32>(registro, 2840);
-    for (int j = 0; j < 3; ++j)
-        header_.Items[12][j] = En<Int32>(registro, 2844 + j * 4);
+    for (int j = 0; j < 3; ++j) header_.Items[12][j] = En<Int32>(registro, 2844 + j * 4);
 
     // A damaged or foreign file in the ephemeris folder must be refused here,
     // before any count or offset from it is used.
@@ -74,10 +68,9 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(Fil
         Error("DE431: cabecera no valida (NCON=" + I(h.NCON) + ")");
     if (!std::isfinite(h.AU) || !(h.AU > 0) || !std::isfinite(h.EMRAT) || !(h.EMRAT > 0))
         Error("DE431: cabecera no valida (AU/EMRAT)");
-    for (int i = 0; i < 12; ++i)
-        ComprobarItem(i, h.Items[i]);
+    for (int i = 0; i < 12; ++i) ComprobarItem(i, h.Items[i]);
     const Int32* lib = h.Items[12];
-    if (lib[0] != 0 || lib[1] != 0 || lib[2] != 0)   // librations are optional
+    if (lib[0] != 0 || lib[1] != 0 || lib[2] != 0)  // librations are optional
         ComprobarItem(12, lib);
 
     const double registros = (h.UltimoDia - h.PrimerDia) / h.Paso;
@@ -85,8 +78,8 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(Fil
         Error("DE431: cabecera no valida (" + F2(registros) + " registros)");
     ultimoRegistro_ = static_cast<int64_t>(registros) - 1;
     if (stream_.Tamano() / BytesPorRegistro < ultimoRegistro_ + 3)
-        Error("DE431: archivo truncado (" + I(ultimoRegistro_ + 1) + " registros de datos esperados) " +
-              FileName.string());
+        Error("DE431: archivo truncado (" + I(ultimoRegistro_ + 1) +
+              " registros de datos esperados) " + FileName.string());
 
     double constantes[ValoresPorRegistro];
     if (!stream_.Leer(BytesPorRegistro, constantes, BytesPorRegistro))
@@ -94,17 +87,14 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(Fil
     header_.Constantes.assign(constantes, constantes + h.NCON);
 }
 
-void TDE431Reader::CargarRegistro(int64_t N)
-{
-    if (N == registros_[actual_])
-        return;
+void TDE431Reader::CargarRegistro(int64_t N) {
+    if (N == registros_[actual_]) return;
     const int otro = 1 - actual_;
     if (N == registros_[otro]) {
         actual_ = otro;
         return;
     }
-    if (N < 0 || N > ultimoRegistro_)
-        Error("DE431: registro " + I(N) + " fuera del archivo");
+    if (N < 0 || N > ultimoRegistro_) Error("DE431: registro " + I(N) + " fuera del archivo");
     // The other buffer is the least recently used one: read into it.
     registros_[otro] = -1;
     double* b = buffers_[otro];
@@ -117,15 +107,12 @@ void TDE431Reader::CargarRegistro(int64_t N)
     actual_ = otro;
 }
 
-void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z)
-{
-    if (Item < 0 || Item > ItemLibraciones)
-        Error("DE431: item " + I(Item) + " no valido");
+void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z) {
+    if (Item < 0 || Item > ItemLibraciones) Error("DE431: item " + I(Item) + " no valido");
     const Int32* t = header_.Items[Item];
     const int primero = t[0], nc = t[1], nsub = t[2];
     const int componentes = Item == ItemNutaciones ? 2 : 3;
-    if (nc == 0)
-        Error("DE431: el archivo no contiene el item " + I(Item));
+    if (nc == 0) Error("DE431: el archivo no contiene el item " + I(Item));
 
     const TDE431Header& h = header_;
     if (!(JD >= h.PrimerDia && JD <= h.UltimoDia))
@@ -134,8 +121,8 @@ void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z
 
     // The last covered day belongs to the last record (at t = 1).
     const double q = std::trunc((JD - h.PrimerDia) / h.Paso);
-    const int64_t registro = q >= static_cast<double>(ultimoRegistro_) ? ultimoRegistro_
-                                                                       : static_cast<int64_t>(q);
+    const int64_t registro =
+        q >= static_cast<double>(ultimoRegistro_) ? ultimoRegistro_ : static_cast<int64_t>(q);
     CargarRegistro(registro);
 
     const double* buffer = buffers_[actual_];
@@ -145,8 +132,7 @@ void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z
     const int s = !(st > 0) ? 0 : (st >= nsub - 1 ? nsub - 1 : static_cast<int>(st));
     const double tc = 2 * (sf - s) - 1;
 
-    if (nc > MaximoCoeficientes)
-        Error("DE431: NC=" + I(nc) + " demasiado grande");
+    if (nc > MaximoCoeficientes) Error("DE431: NC=" + I(nc) + " demasiado grande");
     double v[3] = {0, 0, 0};
     Chebyshev::Evaluar(buffer + (primero - 1) + s * componentes * nc, nc, componentes, tc, v);
     if (Item != ItemNutaciones) {
@@ -159,8 +145,7 @@ void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z
     Z = v[2];
 }
 
-void TDE431Reader::PosicionTierra(double JD, double& X, double& Y, double& Z)
-{
+void TDE431Reader::PosicionTierra(double JD, double& X, double& Y, double& Z) {
     double bx, by, bz, lx, ly, lz;
     Posicion(ItemBaricentroTierraLuna, JD, bx, by, bz);
     Posicion(ItemLuna, JD, lx, ly, lz);
@@ -170,4 +155,4 @@ void TDE431Reader::PosicionTierra(double JD, double& X, double& Y, double& Z)
     Z = bz - lz * k;
 }
 
-} // namespace JPLBin
+}  // namespace JPLBin

@@ -13,14 +13,24 @@
 namespace JPLBin {
 
 constexpr int ValoresPorRegistro = 1018;
-constexpr int BytesPorRegistro = ValoresPorRegistro * 8;   // 8144
+constexpr int BytesPorRegistro = ValoresPorRegistro * 8;  // 8144
 constexpr int MaximoCoeficientes = 32;
 
 // Items of a data record.
 enum : int {
-    ItemMercurio = 0, ItemVenus = 1, ItemBaricentroTierraLuna = 2, ItemMarte = 3,
-    ItemJupiter = 4, ItemSaturno = 5, ItemUrano = 6, ItemNeptuno = 7, ItemPluton = 8,
-    ItemLuna = 9, ItemSol = 10, ItemNutaciones = 11, ItemLibraciones = 12
+    ItemMercurio = 0,
+    ItemVenus = 1,
+    ItemBaricentroTierraLuna = 2,
+    ItemMarte = 3,
+    ItemJupiter = 4,
+    ItemSaturno = 5,
+    ItemUrano = 6,
+    ItemNeptuno = 7,
+    ItemPluton = 8,
+    ItemLuna = 9,
+    ItemSol = 10,
+    ItemNutaciones = 11,
+    ItemLibraciones = 12
 };
 
 // Every error of the reader; the message is the text shown to the user.
@@ -68,10 +78,10 @@ private:
     TLecturaBinaria stream_;
     TDE431Header header_;
     double buffers_[2][ValoresPorRegistro] = {};
-    int64_t registros_[2] = {-1, -1};   // record held by each buffer
-    int actual_ = 0;                    // the buffer last used
-    int64_t ultimoRegistro_ = 0;   // index of the last data record
+    int64_t registros_[2] = {-1, -1};  // record held by each buffer
+    int actual_ = 0;                   // the buffer last used
+    int64_t ultimoRegistro_ = 0;       // index of the last data record
     int64_t registrosLeidos_ = 0;
 };
 
-} // namespace JPLBin
+}  // namespace JPLBin

@@ -17,16 +17,14 @@
 namespace JPLEngine {
 namespace fs = std::filesystem;
 
-void TEstadoJPL::Reset()
-{
-    Catalogo.clear();   // frees the readers
+void TEstadoJPL::Reset() {
+    Catalogo.clear();  // frees the readers
     DiaMinimo = 0;
     DiaMaximo = 0;
     JPLActivo = 0;
 }
 
-TEstadoJPL& Estado()
-{
+TEstadoJPL& Estado() {
     static TEstadoJPL estado;
     return estado;
 }
@@ -34,21 +32,17 @@ TEstadoJPL& Estado()
 namespace {
 
 // Name rules of the catalogue, on the lower-cased file name.
-bool NombreAceptable(const std::string& nombre)
-{
+bool NombreAceptable(const std::string& nombre) {
     if (nombre.starts_with("asc") || nombre.starts_with("header") || nombre == "testpo.431")
         return false;
-    if (!nombre.starts_with("lnx") && !nombre.starts_with("linux"))
-        return false;
+    if (!nombre.starts_with("lnx") && !nombre.starts_with("linux")) return false;
     return nombre.ends_with(".430") || nombre.ends_with(".431") || nombre.ends_with(".421") ||
            nombre.ends_with(".441");
 }
 
 // Tries one file; appends it when it opens as a usable DE file.
-void Catalogar(const fs::path& archivo)
-{
-    if (!NombreAceptable(TextUtil::LowerCase(archivo.filename().string())))
-        return;
+void Catalogar(const fs::path& archivo) {
+    if (!NombreAceptable(TextUtil::LowerCase(archivo.filename().string()))) return;
     try {
         JPLBin::TDE431Reader lector(archivo);
         TDE431CatalogEntry e;
@@ -61,13 +55,12 @@ void Catalogar(const fs::path& archivo)
     }
 }
 
-std::string TextoInicio(int anio)
-{
-    return anio < 0 ? NumText::FormatInt(-static_cast<int64_t>(anio)) + " BC" : NumText::FormatInt(anio);
+std::string TextoInicio(int anio) {
+    return anio < 0 ? NumText::FormatInt(-static_cast<int64_t>(anio)) + " BC"
+                    : NumText::FormatInt(anio);
 }
 
-std::string TextoFin(int anio)
-{
+std::string TextoFin(int anio) {
     return anio >= 0 ? NumText::FormatInt(anio) + " AD"
                      : NumText::FormatInt(-static_cast<int64_t>(anio)) + " BC";
 }
@@ -75,18 +68,15 @@ std::string TextoFin(int anio)
 // Year shown for a covered day when no file name carries years: the calendar
 // year, counted as the next one from 26 December on; before year 1 the
 // negative (before Christ) year.
-int AnioDeDia(double jd)
-{
+int AnioDeDia(double jd) {
     int a, m, d;
     double h;
     JPLAstro::CalendarioDeDiaJuliano(jd, true, a, m, d, h);
-    if (m == 12 && d >= 26)
-        ++a;
+    if (m == 12 && d >= 26) ++a;
     return a >= 1 ? a : -(1 - a);
 }
 
-std::string TextoRango()
-{
+std::string TextoRango() {
     const TEstadoJPL& st = Estado();
     bool hay = false;
     int inicio = 0, fin = 0;
@@ -105,19 +95,17 @@ std::string TextoRango()
     return TextoInicio(inicio) + " \x13 " + TextoFin(fin);
 }
 
-} // namespace
+}  // namespace
 
 std::string CarpetaJPL() { return (ProgramFolder::Path() / "jpl" / "").string(); }
 
-bool Inicializar(std::string& Error)
-{
+bool Inicializar(std::string& Error) {
     Error.clear();
     EscanearCarpeta(CarpetaJPL());
     return true;
 }
 
-void EscanearCarpeta(const std::string& Carpeta)
-{
+void EscanearCarpeta(const std::string& Carpeta) {
     LiberarCatalogo();
     std::string c = TextUtil::Trim(Carpeta);
     fs::path carpeta;
@@ -134,8 +122,7 @@ void EscanearCarpeta(const std::string& Carpeta)
             fs::directory_iterator it(carpeta, ec), fin;
             for (; !ec && it != fin; it.increment(ec)) {
                 std::error_code ec2;
-                if (!it->is_regular_file(ec2))
-                    continue;
+                if (!it->is_regular_file(ec2)) continue;
                 if (TextUtil::LowerCase(it->path().filename().string()).ends_with(ext))
                     Catalogar(it->path());
             }
@@ -145,16 +132,14 @@ void EscanearCarpeta(const std::string& Carpeta)
     }
 
     TEstadoJPL& st = Estado();
-    if (st.Catalogo.empty())
-        return;
+    if (st.Catalogo.empty()) return;
     std::stable_sort(st.Catalogo.begin(), st.Catalogo.end(),
                      [](const TDE431CatalogEntry& a, const TDE431CatalogEntry& b) {
                          return a.PrimerDia < b.PrimerDia;
                      });
     st.DiaMinimo = st.Catalogo.front().PrimerDia;
     st.DiaMaximo = st.Catalogo.front().UltimoDia;
-    for (const auto& e : st.Catalogo)
-        st.DiaMaximo = std::max(st.DiaMaximo, e.UltimoDia);
+    for (const auto& e : st.Catalogo) st.DiaMaximo = std::max(st.DiaMaximo, e.UltimoDia);
     st.JPLActivo = 1;
 }
 
@@ -162,26 +147,20 @@ void LiberarCatalogo() { Estado().Reset(); }
 
 bool Activo() { return Estado().JPLActivo != 0 && !Estado().Catalogo.empty(); }
 
-JPLBin::TDE431Reader* ElegirArchivo(double JD)
-{
+JPLBin::TDE431Reader* ElegirArchivo(double JD) {
     TDE431CatalogEntry* mejor = nullptr;
     for (auto& e : Estado().Catalogo) {
-        if (!(e.PrimerDia <= JD && JD <= e.UltimoDia))
-            continue;
-        if (!mejor || e.UltimoDia - e.PrimerDia < mejor->UltimoDia - mejor->PrimerDia)
-            mejor = &e;
+        if (!(e.PrimerDia <= JD && JD <= e.UltimoDia)) continue;
+        if (!mejor || e.UltimoDia - e.PrimerDia < mejor->UltimoDia - mejor->PrimerDia) mejor = &e;
     }
-    if (!mejor)
-        return nullptr;
-    if (!mejor->Lector)
-        mejor->Lector = std::make_unique<JPLBin::TDE431Reader>(mejor->Archivo);
+    if (!mejor) return nullptr;
+    if (!mejor->Lector) mejor->Lector = std::make_unique<JPLBin::TDE431Reader>(mejor->Archivo);
     return mejor->Lector.get();
 }
 
 JPLBin::TDE431Reader* ArchivoParaJD(double JD) { return ElegirArchivo(JD); }
 
-bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin)
-{
+bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin) {
     std::string s = TextUtil::LowerCase(Nombre);
     s = s.substr(0, s.find('.'));
     if (s.starts_with("lnx"))
@@ -199,108 +178,89 @@ bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin)
             valor = std::min<int64_t>(valor * 10 + (s[j] - '0'), 100000000);
         i = j - 1;
         if (valor == 0 || valor >= 100000000)
-            continue;   // 0 is no year; longer digit runs are no year either
+            continue;  // 0 is no year; longer digit runs are no year either
         const int anio = static_cast<int>(negativo ? -valor : valor);
-        if (cuenta == 0)
-            Inicio = anio;
+        if (cuenta == 0) Inicio = anio;
         Fin = anio;
         ++cuenta;
     }
     return cuenta >= 2;
 }
 
-Extended ObliquidadVerdadera(double JD)
-{
+Extended ObliquidadVerdadera(double JD) {
     return Efemerides::OblicuidadVerdadera(Efemerides::Decidir(JD));
 }
 
-Extended NutacionLongitud(double JD)
-{
+Extended NutacionLongitud(double JD) {
     return Efemerides::NutacionLongitud(Efemerides::Decidir(JD));
 }
 
 Extended EcuacionDeTiempo(Extended& LongitudMediaSol, double JD, Extended Oblicuidad,
-                          Extended AscensionRectaSol)
-{
+                          Extended AscensionRectaSol) {
     return EcuacionDeTiempo(LongitudMediaSol, Efemerides::Decidir(JD), Oblicuidad,
                             AscensionRectaSol);
 }
 
 Extended EcuacionDeTiempo(Extended& LongitudMediaSol, const Efemerides::TMomento& Momento,
-                          Extended Oblicuidad, Extended AscensionRectaSol)
-{
+                          Extended Oblicuidad, Extended AscensionRectaSol) {
     const double JD = Momento.JD;
     LongitudMediaSol = 0;
-    if (!(JD >= 100000.0 && JD <= 100000000.0))
-        return 0;
+    if (!(JD >= 100000.0 && JD <= 100000000.0)) return 0;
     const Extended tau = CalcAstron::MilenariosJ2000<Extended>(JD);
     Extended L0 = 280.4664567L + 360007.6982779L * tau + 0.03032028L * tau * tau +
                   tau * tau * tau / 49931.0L - tau * tau * tau * tau / 15300.0L -
                   tau * tau * tau * tau * tau / 2000000.0L;
-    if (!std::isfinite(L0))
-        return 0;
+    if (!std::isfinite(L0)) return 0;
     L0 = CalcAstron::Normalizar360(L0);
     LongitudMediaSol = L0;
     Extended E = CalcAstron::Normalizar360(L0 - 0.0057183L - AscensionRectaSol);
-    if (E > 180)
-        E -= 360;
+    if (E > 180) E -= 360;
     E += Efemerides::NutacionLongitud(Momento) * std::cos(Oblicuidad * CalcAstron::Pi / 180.0L);
     return E * 4 / 0.4L;
 }
 
-bool TierraBaricentrica(double& X, double& Y, double& Z, double JD)
-{
+bool TierraBaricentrica(double& X, double& Y, double& Z, double JD) {
     X = Y = Z = 0;
-    if (!Activo())
-        return false;
+    if (!Activo()) return false;
     JPLBin::TDE431Reader* r = ElegirArchivo(JD);
-    if (!r)
-        return false;
+    if (!r) return false;
     r->PosicionTierra(JD, X, Y, Z);
     return true;
 }
 
-std::string DescribirRango()
-{
-    if (!Activo())
-        return "Motor analitico VSOP87 (instale JPL para maxima precision)";
+std::string DescribirRango() {
+    if (!Activo()) return "Motor analitico VSOP87 (instale JPL para maxima precision)";
     const size_t n = Estado().Catalogo.size();
-    if (n == 1)
-        return "Rango permitido: " + TextoRango();
+    if (n == 1) return "Rango permitido: " + TextoRango();
     return "Rango permitido: " + TextoRango() + " (" + NumText::FormatInt(static_cast<int64_t>(n)) +
            " archivos JPL)";
 }
 
-std::string LineaEstado()
-{
+std::string LineaEstado() {
     return Activo() ? " - Rango Efemerides: " + TextoRango() : std::string(" - Efemerides: VSOP87");
 }
 
-std::string MensajeFueraDeRango()
-{
+std::string MensajeFueraDeRango() {
     const std::string ampliar =
-        "\r\n\r\nPuede ampliar el rango instalado desde Configuracion > Descargar efemerides ampliadas...";
+        "\r\n\r\nPuede ampliar el rango instalado desde Configuracion > Descargar efemerides "
+        "ampliadas...";
     const std::string rango = DescribirRango();
-    if (rango.empty())
-        return "Fecha fuera del rango de efemerides JPL instaladas." + ampliar;
+    if (rango.empty()) return "Fecha fuera del rango de efemerides JPL instaladas." + ampliar;
     return "Fecha fuera del rango de efemerides instaladas.\r\n" + rango + ampliar;
 }
 
-bool FechaAceptada(TDateTime Fecha)
-{
+bool FechaAceptada(TDateTime Fecha) {
     int a, m, d;
-    if (!DateTimeRtl::DecodeDate(Fecha, a, m, d))
-        return false;
+    if (!DateTimeRtl::DecodeDate(Fecha, a, m, d)) return false;
     std::string error;
     ValidarDiaJuliano(error, JPLAstro::DiaJulianoCal(a, m, d, true, 12));
     return true;
 }
 
-bool ValidarDiaJuliano(std::string& Error, double JD)
-{
+bool ValidarDiaJuliano(std::string& Error, double JD) {
     Error.clear();
     ElegirArchivo(JD);
     return true;
 }
 
-} // namespace JPLEngine
+}  // namespace JPLEngine

@@ -15,15 +15,15 @@
 namespace JPLEngine {
 
 struct TDE431CatalogEntry {
-    std::string Archivo;          // full path
+    std::string Archivo;  // full path
     double PrimerDia = 0;
     double UltimoDia = 0;
-    std::unique_ptr<JPLBin::TDE431Reader> Lector;   // opened on first use
+    std::unique_ptr<JPLBin::TDE431Reader> Lector;  // opened on first use
 };
 
 // Unit state: the catalogue with its open readers.
 struct TEstadoJPL {
-    std::vector<TDE431CatalogEntry> Catalogo;   // sorted by first covered day
+    std::vector<TDE431CatalogEntry> Catalogo;  // sorted by first covered day
     double DiaMinimo = 0;
     double DiaMaximo = 0;
     Byte JPLActivo = 0;
@@ -85,4 +85,4 @@ Extended CuerposDeCarta(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, do
 void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulianoTT,
                       Extended Oblicuidad);
 
-} // namespace JPLEngine
+}  // namespace JPLEngine

@@ -14,10 +14,8 @@ namespace JPLEngine {
 namespace {
 
 // Bodies 1..10 and the mean node (nutation from the same file) at JD.
-void CuerposDeArchivo(JPLBin::TDE431Reader& r, InfoPlanetas& Planetas, double JD)
-{
-    if (Planetas.size() < 12)
-        Planetas.resize(13);
+void CuerposDeArchivo(JPLBin::TDE431Reader& r, InfoPlanetas& Planetas, double JD) {
+    if (Planetas.size() < 12) Planetas.resize(13);
     JPLAstro::TPosicionAparente p[10];
     JPLAstro::PosicionesAparentes(r, JD, p);
     for (int i = 1; i <= 10; ++i) {
@@ -34,16 +32,14 @@ void CuerposDeArchivo(JPLBin::TDE431Reader& r, InfoPlanetas& Planetas, double JD
 // every body: the results move by under 1e-13 degree.
 struct TOblicuidadTrig {
     double Seno, Coseno;
-    explicit TOblicuidadTrig(Extended oblicuidad)
-    {
+    explicit TOblicuidadTrig(Extended oblicuidad) {
         const double e = static_cast<double>(oblicuidad * CalcAstron::GradARad);
         Seno = std::sin(e);
         Coseno = std::cos(e);
     }
 };
 
-void AEcuatorial(RecPlaneta& p, const TOblicuidadTrig& e)
-{
+void AEcuatorial(RecPlaneta& p, const TOblicuidadTrig& e) {
     const double l = static_cast<double>(p.Longitud * CalcAstron::GradARad);
     const double b = static_cast<double>(p.Latitud * CalcAstron::GradARad);
     const Extended sl = std::sin(l), cl = std::cos(l), sb = std::sin(b), cb = std::cos(b);
@@ -53,32 +49,25 @@ void AEcuatorial(RecPlaneta& p, const TOblicuidadTrig& e)
         std::asin(static_cast<double>(sb * e.Coseno + cb * e.Seno * sl)) * CalcAstron::RadAGrad;
 }
 
-} // namespace
+}  // namespace
 
-void CuerposJPL(InfoPlanetas& Planetas, double JD)
-{
-    if (!Activo())
-        return;
-    if (JPLBin::TDE431Reader* r = ElegirArchivo(JD))
-        CuerposDeArchivo(*r, Planetas, JD);
+void CuerposJPL(InfoPlanetas& Planetas, double JD) {
+    if (!Activo()) return;
+    if (JPLBin::TDE431Reader* r = ElegirArchivo(JD)) CuerposDeArchivo(*r, Planetas, JD);
 }
 
-void CalcularNodo(InfoPlanetas& Planetas, double JD)
-{
+void CalcularNodo(InfoPlanetas& Planetas, double JD) {
     NodoMedioConNutacion(Planetas, JD, NutacionLongitud(JD));
 }
 
-void NodoMedioConNutacion(InfoPlanetas& Planetas, double JD, Extended Nutacion)
-{
-    if (Planetas.size() < 12)
-        Planetas.resize(13);
+void NodoMedioConNutacion(InfoPlanetas& Planetas, double JD, Extended Nutacion) {
+    if (Planetas.size() < 12) Planetas.resize(13);
     const Extended omega = CalcAstron::LongitudMediaNodo(CalcAstron::SiglosJ2000<Extended>(JD));
     Planetas[11].Longitud = CalcAstron::Normalizar360(omega + Nutacion);
     Planetas[11].Latitud = 1e-12L;
 }
 
-void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended LongitudSol)
-{
+void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended LongitudSol) {
     // The terms are below 0.006 degree, so double sines and cosines (of the
     // angles formed in 80 bits) move them by under 1e-17 degree, and run
     // several times faster than the 80-bit ones.
@@ -90,10 +79,8 @@ void Aberracion(Extended& Longitud, Extended& Latitud, double JD, Extended Longi
     Latitud = Latitud + db;
 }
 
-void AplicarAberracion(InfoPlanetas& Planetas, double JD)
-{
-    if (Planetas.size() < 11)
-        return;
+void AplicarAberracion(InfoPlanetas& Planetas, double JD) {
+    if (Planetas.size() < 11) return;
     Aberracion(Planetas[1].Longitud, Planetas[1].Latitud, JD, Planetas[1].Longitud);
     for (int i = 3; i <= 10; ++i)
         Aberracion(Planetas[i].Longitud, Planetas[i].Latitud, JD, Planetas[1].Longitud);
@@ -102,30 +89,25 @@ void AplicarAberracion(InfoPlanetas& Planetas, double JD)
 void CopiarPlanetas(const InfoPlanetas& Origen, InfoPlanetas& Destino) { Destino = Origen; }
 
 void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended& LongitudNodo,
-                        double JD)
-{
+                        double JD) {
     Crudos.clear();
     Aparentes.clear();
     LongitudNodo = 0;
     CuerposJPL(Crudos, JD);
-    if (Crudos.empty())
-        return;
+    if (Crudos.empty()) return;
     CopiarPlanetas(Crudos, Aparentes);
     AplicarAberracion(Aparentes, JD);
     LongitudNodo = Crudos[11].Longitud;
 }
 
 Extended CuerposDeCarta(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, double JD,
-                        Extended Oblicuidad)
-{
-    if (Planetas.size() < 13)
-        Planetas.resize(13);
+                        Extended Oblicuidad) {
+    if (Planetas.size() < 13) Planetas.resize(13);
     CuerposDeArchivo(Lector, Planetas, JD);
     const Extended solSinAberracion = Planetas[1].Longitud;
     AplicarAberracion(Planetas, JD);
     const TOblicuidadTrig eps(Oblicuidad);
-    for (int i = 1; i <= 11; ++i)
-        AEcuatorial(Planetas[i], eps);
+    for (int i = 1; i <= 11; ++i) AEcuatorial(Planetas[i], eps);
 
     // Retrograde: the body a step later, with the Sun's corrected longitude of
     // the chart's moment.
@@ -145,10 +127,9 @@ Extended CuerposDeCarta(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, do
 }
 
 void CalcularPlanetas(InfoPlanetas& Planetas, double FechaTT, Extended DiaJulianoTT,
-                      Extended Oblicuidad)
-{
+                      Extended Oblicuidad) {
     const Efemerides::TMomento m = Efemerides::Decidir(static_cast<double>(DiaJulianoTT));
     Efemerides::CalcularPlanetas(m, Planetas, FechaTT, DiaJulianoTT, Oblicuidad);
 }
 
-} // namespace JPLEngine
+}  // namespace JPLEngine

@@ -7,7 +7,7 @@
 namespace JPLPrecessVondrak {
 
 using TVector3 = std::array<double, 3>;
-using TMatriz3 = std::array<TVector3, 3>;   // row by row
+using TMatriz3 = std::array<TVector3, 3>;  // row by row
 
 // True when the date lies more than two Julian centuries from J2000.0
 // (outside the range of the IAU 1976 model).
@@ -25,4 +25,4 @@ TMatriz3 MatrizPrecesion(double JD);
 
 void ProductoVectorial(const TVector3& A, const TVector3& B, TVector3& C);
 
-} // namespace JPLPrecessVondrak
+}  // namespace JPLPrecessVondrak

@@ -49,6 +49,30 @@ bool LlevarAMinutos(int MaxGrados, int& D, int& M, int& S, int Carry)
     return false;
 }
 
+// One step of a field 0..Max: a value that already ran round counts from the
+// end it came from; the result runs round with a carry of +1 or -1.
+int PasoCampo(int& v, int Anterior, bool Arriba, int Max)
+{
+    if (Arriba) {
+        if (v == 0 && Anterior >= Max)
+            v = Max;
+        ++v;
+    } else {
+        if (v == Max && Anterior < 1)
+            v = 0;
+        --v;
+    }
+    if (v > Max) {
+        v = 0;
+        return 1;
+    }
+    if (v < 0) {
+        v = Max;
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 void ClampLatDms(int& D, int& M, int& S) { ClampDms(90, D, M, S); }
@@ -62,18 +86,7 @@ void ClampTzHM(int& H, int& M)
 
 void StepSeconds(int MaxGrados, int& D, int& M, int Anterior, bool Arriba, int& S)
 {
-    if (Arriba) {
-        if (S == 0 && Anterior >= 59)
-            S = 59;
-        ++S;
-    } else {
-        if (S == 59 && Anterior < 1)
-            S = 0;
-        --S;
-    }
-    Int32 s2 = 0, c = 0;
-    SucesosCalc::AjustarMinutos(S, s2, c);
-    S = s2;
+    const int c = PasoCampo(S, Anterior, Arriba, 59);
     LlevarAMinutos(MaxGrados, D, M, S, c);
     Clamp(MaxGrados, D, M, S);
 }
@@ -100,23 +113,7 @@ void StepMinutes(int MaxGrados, int& D, int& M, int, bool Arriba, int& S)
 
 void StepTenths(int MaxGrados, int& D, int& M, int Anterior, bool Arriba, int& T, int& S)
 {
-    if (Arriba) {
-        if (T == 0 && Anterior >= 9)
-            T = 9;
-        ++T;
-    } else {
-        if (T == 9 && Anterior < 1)
-            T = 0;
-        --T;
-    }
-    int c = 0;
-    if (T > 9) {
-        T = 0;
-        c = 1;
-    } else if (T < 0) {
-        T = 9;
-        c = -1;
-    }
+    const int c = PasoCampo(T, Anterior, Arriba, 9);
     if (c != 0) {
         Int32 s2 = 0, cs = 0;
         SucesosCalc::AjustarMinutos(S + c, s2, cs);

@@ -14,6 +14,7 @@
 #include "FormGeoNamesSetup.h"
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
+#include "TempProgramFolder.h"
 #include "TimezoneOnline.h"
 
 namespace fs = std::filesystem;
@@ -24,22 +25,15 @@ class FormGeoNamesSetupTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("qv_gnu_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        ProgramFolder::SetForTests(dir_);
         ::unsetenv("GEONAMES_USER");
         MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
             avisos_.push_back(r.Text);
             return true;
         });
     }
-    void TearDown() override
-    {
-        MsgDlg::SetHandlerForTests({});
-        ProgramFolder::SetForTests({});
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    void TearDown() override { MsgDlg::SetHandlerForTests({}); }
+    TTempProgramFolder carpeta_{"qv_gnu"};
+    const fs::path& dir_ = carpeta_.Dir();
     std::vector<std::string> avisos_;
 };
 

@@ -11,7 +11,7 @@
 
 #include "FakeWeb.h"
 #include "MapPickerGeocoding.h"
-#include "ProgramFolder.h"
+#include "TempProgramFolder.h"
 
 namespace fs = std::filesystem;
 namespace MP = MapPicker;
@@ -156,14 +156,12 @@ TEST(MapPickerGeocoding, RequestsAreKeptOneSecondApart)
 
 TEST(MapPickerGeocoding, RequestsAsTheServiceSeesThem)
 {
-    const fs::path dir = fs::temp_directory_path() / ("qv_geo_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    ProgramFolder::SetForTests(dir);
+    const TTempProgramFolder carpeta("qv_geo");
     FakeWeb::TServidor s;
     s.Rutas(R"({"/search": {"body": "[{\"lat\":\"-23.55\",\"lon\":\"-46.63\",\"display_name\":\"São Paulo, Brasil\"}]"},
                "/reverse": {"body": "{\"error\":\"Unable to geocode\"}"}})");
-    std::ofstream(dir / "Quorvalind.ini") << "[Web]\r\nGeocodingHost=" << s.Host()
-                                          << "\r\nCAFile=" << FakeWeb::Certificados().Ca.string() << "\r\n";
+    carpeta.Ini("[Web]\r\nGeocodingHost=" + s.Host() + "\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
+                "\r\n");
     auto& e = MP::Estado();
     e.Reset();
     e.Esperar = [](std::chrono::milliseconds) {};
@@ -183,8 +181,6 @@ TEST(MapPickerGeocoding, RequestsAsTheServiceSeesThem)
     EXPECT_EQ(v[1].Path, "/reverse");
     EXPECT_EQ(v[1].Query, "lat=40.416775&lon=-3.70379&format=json&addressdetails=1&accept-language=es,en");
     e.Reset();
-    ProgramFolder::SetForTests({});
-    fs::remove_all(dir);
 }
 
 TEST(MapPickerGeocoding, ChooserAmongSeveralHits)

@@ -11,6 +11,7 @@
 #include "FakeWeb.h"
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
+#include "TempProgramFolder.h"
 #include "TimezoneOnline.h"
 
 namespace fs = std::filesystem;
@@ -25,9 +26,6 @@ class TimezoneOnlineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("qv_tz_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        ProgramFolder::SetForTests(dir_);
         ::unsetenv("GEONAMES_USER");
         TZ::Estado().Reset();
         TZ::Estado().Hoy = [] { return kHoy; };
@@ -37,16 +35,10 @@ protected:
         };
         Ini("");
     }
-    void TearDown() override
-    {
-        TZ::Estado().Reset();
-        ProgramFolder::SetForTests({});
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { TZ::Estado().Reset(); }
     void Ini(const std::string& web)
     {
-        std::ofstream(dir_ / "Quorvalind.ini") << "[Web]\r\nGeoNamesSite=https://geo.example\r\n"
-                                                  "FallbackLabel=Respaldo\r\n" << web;
+        carpeta_.Ini("[Web]\r\nGeoNamesSite=https://geo.example\r\nFallbackLabel=Respaldo\r\n" + web);
     }
     void Usuario(const std::string& u) { std::ofstream(dir_ / "geonames_user.txt") << u; }
 
@@ -63,7 +55,8 @@ protected:
         return r;
     }
 
-    fs::path dir_;
+    TTempProgramFolder carpeta_{"qv_tz"};
+    const fs::path& dir_ = carpeta_.Dir();
     std::vector<std::string> urls_;
     std::string geonames_, fallback_;
 };

@@ -8,7 +8,7 @@
 
 #include "FakeWeb.h"
 #include "HttpClient.h"
-#include "ProgramFolder.h"
+#include "TempProgramFolder.h"
 
 namespace fs = std::filesystem;
 using FakeWeb::TServidor;
@@ -17,25 +17,13 @@ namespace {
 
 class HttpClientTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("qv_http_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        ProgramFolder::SetForTests(dir_);
-        Ini("");
-    }
-    void TearDown() override
-    {
-        ProgramFolder::SetForTests({});
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { Ini(""); }
     void Ini(const std::string& extra)
     {
-        std::ofstream(dir_ / "Quorvalind.ini")
-            << "[Web]\r\nCAFile=" << FakeWeb::Certificados().Ca.string()
-            << "\r\nConnectTimeout=1\r\nStallTimeout=1\r\nTotalTimeout=2\r\n" << extra;
+        carpeta_.Ini("[Web]\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
+                     "\r\nConnectTimeout=1\r\nStallTimeout=1\r\nTotalTimeout=2\r\n" + extra);
     }
-    fs::path dir_;
+    TTempProgramFolder carpeta_{"qv_http"};
 };
 
 TEST_F(HttpClientTest, BodyWithUserAgentPathAndQuery)

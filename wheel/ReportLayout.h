@@ -53,11 +53,13 @@ int TextLineCount(const std::string& text);
 std::string LineaNombre(const std::string& nombre);
 // The report window's caption: short form and the trimmed name, or the full
 // title when the name is blank.
-std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle, const std::string& nombre);
+std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle,
+                          const std::string& nombre);
 
 // Draws the header block from (1200, 1200) and the sub-title line when not
 // empty; the age line only when it has text. Returns the y of the last line.
-int DrawPersonHeader(TCanvas* canvas, const TReportPersonHeader& header, const std::string& subtitulo);
+int DrawPersonHeader(TCanvas* canvas, const TReportPersonHeader& header,
+                     const std::string& subtitulo);
 
 // (PaperWidth - 2400) / base, never below 1.
 double TableScale(int paperWidth, int base);

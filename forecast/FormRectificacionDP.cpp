@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -149,6 +150,8 @@ TFormRectificacionDP::TFormRectificacionDP(QWidget* owner) : QDialog(owner)
     setModal(false);
     setFont(QFont("Segoe UI", 8));
     resize(1040, 700);
+    if (QScreen* pantalla = QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
     Construir();
 }
 

@@ -1,9 +1,15 @@
 // The rectification launcher over a fake main window: preconditions, the
 // session it builds, one window at a time, and a fresh start after closing.
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <gtest/gtest.h>
 
+#include "../forecast/CartasDP.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "FormRectificacionDP.h"
@@ -52,12 +58,8 @@ protected:
             mensajes.push_back(r.Text);
             return false;
         });
-        TCartaData e;
-        e.FechaHoraUT = DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 20, 0, 0);
-        e.Latitud = 40.4;
-        e.Longitud = 3.7;
-        e.ModoDeltaT = 1.0;
-        CalcAstrol::CalcularCartaB(e, f.carta.Radix);
+        CalcAstrol::CalcularCartaB(
+            CartasDP::Natal(DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 20, 0, 0)), f.carta.Radix);
     }
     void TearDown() override { MsgDlg::SetHandlerForTests(nullptr); }
 
@@ -121,6 +123,44 @@ TEST_F(GlueDP, AbreUnaVezYEmpiezaDeNuevoTrasCerrar)
     EXPECT_EQ(glue.Sesion()->Eventos.at(0).Id, 1);
     EXPECT_TRUE(RectificacionDP::Registro().Puntos.empty());
     EXPECT_TRUE(mensajes.empty());
+}
+
+// Separators of the data file's person line and of its event records.
+TEST_F(GlueDP, EventosUtilesNumeradosYSoloElDia)
+{
+    const std::string F = "\xe2", EV = "\xdf", EF = "\xea";
+    const auto evento = [&](const std::string& titulo, const std::string& tipo,
+                            const std::string& version, const std::string& momento) {
+        return EF + titulo + EF + "1" + EF + tipo + EF + version + EF + momento + EF + "0" + EF + EV;
+    };
+    const std::string legado = EV + "-1" + EV + EV + EV + EV + EV + EV + "0" + EV + EV;
+    const std::string lineas[] = {
+        "A" + F + "1" + F + "Quorvalind" + F + "1.0" + F,
+        "P" + F + "1" + F + "Italia" + F,
+        "L" + F + "1" + F + "Roma" + F + "1" + F + "0" + F + "1" + F + "41,9" + F + "-12,5" + F + F,
+        "I" + F + "1" + F + "Ana" + F + "Ruiz" + F + "1" + F + "1" + F + "1" + F + "20000,5" + F +
+            "0" + F + "1" + F + legado + F + legado + F + EV + F +
+            evento("Boda", "1", "1", "30000,9791666667") + evento("Viaje", "2", "1", "30500") +
+            evento("Antiguo", "1", "0", "30600") + evento("Sin fecha", "1", "1", "0") +
+            evento("Mudanza", "1", "1", "31000,5") + F,
+    };
+    const auto ruta = std::filesystem::temp_directory_path() /
+                      ("qv-dpglue-" + std::to_string(::getpid()) + ".qvx");
+    {
+        std::ofstream out(ruta, std::ios::binary);
+        for (const std::string& l : lineas)
+            out << l << "\r\n";
+    }
+    TRectifDPSesion s;
+    TRectificacionDPMainGlue::CargarEventosPersona(s, ruta.string(), 1);
+    std::filesystem::remove(ruta);
+    ASSERT_EQ(s.Eventos.size(), 2u);
+    EXPECT_EQ(s.Eventos[0].Id, 1);
+    EXPECT_EQ(s.Eventos[0].Nombre, "Boda");
+    EXPECT_EQ(s.Eventos[0].Fecha, 30000.0);   // 23:30 stays on its day
+    EXPECT_EQ(s.Eventos[1].Id, 2);
+    EXPECT_EQ(s.Eventos[1].Nombre, "Mudanza");
+    EXPECT_EQ(s.Eventos[1].Fecha, 31000.0);
 }
 
 TEST_F(GlueDP, SinArchivoOSinPersonaNoHayEventos)

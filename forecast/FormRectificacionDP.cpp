@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -86,10 +87,8 @@ constexpr TColor kAmarillo = ColorRGB(255, 255, 0);
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Hoy()
-{
-    return DateTimeRtl::FormatDateTime("dd/mm/yyyy", std::floor(DateTimeRtl::NowUTC()));
-}
+// The user's calendar day, not the UTC one.
+std::string Hoy() { return QDate::currentDate().toString("dd/MM/yyyy").toStdString(); }
 
 void ConfigurarGrilla(TStringGrid* g)
 {

@@ -1,0 +1,259 @@
+#include "AgeFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cwchar>
+#include <cwctype>
+#include <system_error>
+
+#include "Win1252.h"
+
+#include "AgeFileInterno.h"
+
+namespace fs = std::filesystem;
+
+namespace AgeFile {
+using namespace Interno;
+
+namespace {
+
+// One chart of the listing, kept sorted with the cached lines so that a
+// listing from the cache only filters.
+struct TEntradaListado {
+    std::string Texto;
+    Int32 Id = 0;
+    std::wstring Mayusculas;  // for the filter
+};
+
+struct TEstado {
+    TLineas Lineas;
+    TIndiceIds Indice;
+    fs::path RutaCache;  // empty: no valid cache
+    int64_t Sello = -1;
+    int64_t Tamano = -1;
+    fs::path ArchivoActual;
+    TManejadorMensaje Mensaje;
+    uint64_t Lecturas = 0;
+    std::vector<TEntradaListado> Listado;
+    bool ListadoValido = false;
+    std::string ListadoLocale;  // collation the listing was sorted with
+};
+
+TEstado& Estado() {
+    static TEstado estado;
+    return estado;
+}
+
+// --- Locale-aware text (the user's locale, as set by the application) ---
+
+std::wstring AWide(std::string_view utf8) {
+    std::wstring r;
+    r.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        size_t len = Win1252::DecodeUtf8(utf8, i, cp);
+        if (len == 0) {
+            // A byte that starts no valid sequence stands for itself.
+            cp = static_cast<unsigned char>(utf8[i]);
+            len = 1;
+        }
+        r += static_cast<wchar_t>(cp);
+        i += len;
+    }
+    return r;
+}
+
+std::wstring CajaLocal(std::string_view utf8, bool mayusculas) {
+    std::wstring w = AWide(utf8);
+    for (auto& c : w) {
+        const auto u = static_cast<wint_t>(c);
+        c = static_cast<wchar_t>(mayusculas ? std::towupper(u) : std::towlower(u));
+    }
+    return w;
+}
+
+std::wstring MayusculasLocal(std::string_view utf8) { return CajaLocal(utf8, true); }
+
+std::wstring ClaveOrden(std::string_view utf8) {
+    const std::wstring w = MinusculasLocal(utf8);
+    const size_t n = std::wcsxfrm(nullptr, w.c_str(), 0);
+    std::wstring clave(n + 1, L'\0');
+    std::wcsxfrm(clave.data(), w.c_str(), n + 1);
+    clave.resize(n);
+    return clave;
+}
+
+template <class T, class Texto>
+void OrdenarPorTexto(std::vector<T>& v, Texto texto) {
+    std::vector<std::pair<std::wstring, size_t>> claves;
+    claves.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) claves.emplace_back(ClaveOrden(texto(v[i])), i);
+    std::stable_sort(claves.begin(), claves.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<T> r;
+    r.reserve(v.size());
+    for (const auto& c : claves) r.push_back(std::move(v[c.second]));
+    v = std::move(r);
+}
+
+// Index of the person line of Id in the cached lines, or -1.
+int64_t BuscarLineaPersona(Int32 Id) {
+    const auto& idx = Estado().Indice;
+    const auto it = idx.find(Id);
+    return it == idx.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+namespace Interno {
+
+std::wstring MinusculasLocal(std::string_view utf8) { return CajaLocal(utf8, false); }
+
+// --- Cache ---
+
+TLineas& CacheMutable(const fs::path& Path) {
+    TEstado& st = Estado();
+    const fs::path full = fs::absolute(Path).lexically_normal();
+    int64_t sello, tamano;
+    if (!st.RutaCache.empty() && st.RutaCache == full && DatosArchivo(full, sello, tamano) &&
+        sello == st.Sello && tamano == st.Tamano)
+        return st.Lineas;
+    st.RutaCache.clear();
+    st.Lineas.clear();
+    st.Indice.clear();
+    st.ListadoValido = false;
+    int64_t selloAntes, tamanoAntes;
+    const bool antes = DatosArchivo(full, selloAntes, tamanoAntes);
+    CargarLineas(full, st.Lineas);
+    ++st.Lecturas;
+    ConstruirIndiceIds(st.Lineas, st.Indice);
+    // A file that changed while it was read is read again next time.
+    if (antes && DatosArchivo(full, sello, tamano) && sello == selloAntes &&
+        tamano == tamanoAntes) {
+        st.Sello = sello;
+        st.Tamano = tamano;
+        st.RutaCache = full;
+    }
+    return st.Lineas;
+}
+
+// Fields of the person line of Id in the cached lines and its index; false
+// when there is none or it is too short to be a chart.
+bool CamposPersona(const TLineas& lineas, Int32 Id, std::vector<std::string>& f, size_t& i) {
+    const int64_t k = BuscarLineaPersona(Id);
+    if (k < 0) return false;
+    i = static_cast<size_t>(k);
+    SepararCampos(lineas[i], f);
+    return f.size() >= 8;
+}
+
+}  // namespace Interno
+
+// ===================== Cache and listing =====================
+
+const TLineas& CargarArchivoCache(const fs::path& Path) { return CacheMutable(Path); }
+
+void InvalidarCache() {
+    Estado().RutaCache.clear();
+    Estado().ListadoValido = false;
+}
+
+bool DatosArchivo(const fs::path& Path, int64_t& Sello, int64_t& Tamano) {
+    Sello = Tamano = -1;
+    std::error_code ec;
+    const auto t = fs::last_write_time(Path, ec);
+    if (ec) return false;
+    const auto s = fs::file_size(Path, ec);
+    if (ec) return false;
+    Sello = static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+    Tamano = static_cast<int64_t>(s);
+    return true;
+}
+
+void ConstruirIndiceIds(const TLineas& Lines, TIndiceIds& Index) {
+    Index.clear();
+    Index.reserve(Lines.size());
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        Int32 id;
+        if (IdDeLinea(Lines[i], 'I', id)) Index.try_emplace(id, static_cast<Int32>(i));
+    }
+}
+
+fs::path& ArchivoDatosActual() { return Estado().ArchivoActual; }
+
+bool LlenarListaPersonas(const fs::path& Path, std::vector<TItemLista>& Lista,
+                         std::string_view Filtro) {
+    ArchivoDatosActual() = Path;
+    Lista.clear();
+    TEstado& st = Estado();
+    const TLineas* lineas = nullptr;
+    try {
+        lineas = &CacheMutable(Path);
+    } catch (const std::exception& e) {
+        if (st.Mensaje) st.Mensaje(std::string("No se pudo leer el archivo:\r") + e.what());
+        return false;
+    }
+    const char* collate = std::setlocale(LC_COLLATE, nullptr);
+    const std::string localeActual = collate ? collate : "";
+    if (!st.ListadoValido || st.ListadoLocale != localeActual) {
+        std::vector<TEntradaListado> entradas;
+        for (const auto& l : *lineas) {
+            const std::string_view t = Recortar(l);
+            std::string_view f1, f2, f3;
+            Int32 id;
+            if (!EsLineaDe(t, 'I') || !Campo(t, 3, f3) || !Campo(t, 1, f1) || !LeerId(f1, id))
+                continue;
+            Campo(t, 2, f2);
+            std::string texto(Recortar(f2));
+            texto += ' ';
+            texto += Recortar(f3);
+            texto = AUtf8(Recortar(texto));
+            if (texto.empty()) texto = "Persona #" + Entero(id);
+            std::wstring may = MayusculasLocal(texto);
+            entradas.push_back(TEntradaListado{std::move(texto), id, std::move(may)});
+        }
+        OrdenarPorTexto(entradas,
+                        [](const TEntradaListado& x) -> const std::string& { return x.Texto; });
+        st.Listado = std::move(entradas);
+        st.ListadoValido = true;
+        st.ListadoLocale = localeActual;
+    }
+    const std::string_view filtro = Recortar(Filtro);
+    const std::wstring filtroMay = MayusculasLocal(filtro);
+    Lista.reserve(st.Listado.size());
+    for (const auto& e : st.Listado)
+        if (filtro.empty() || e.Mayusculas.find(filtroMay) != std::wstring::npos)
+            Lista.push_back(TItemLista{e.Texto, e.Id});
+    return true;
+}
+
+void OrdenarLista(std::vector<TItemLista>& Lista) {
+    if (!Lista.empty())
+        OrdenarPorTexto(Lista, [](const TItemLista& x) -> const std::string& { return x.Texto; });
+}
+
+void OrdenarListaSiVarios(std::vector<TItemLista>& Lista) {
+    if (Lista.size() >= 2) OrdenarLista(Lista);
+}
+
+void OrdenarLista(std::vector<std::string>& Lista) {
+    if (!Lista.empty())
+        OrdenarPorTexto(Lista, [](const std::string& x) -> const std::string& { return x; });
+}
+
+int CompararTextoLocal(std::string_view A, std::string_view B) {
+    const int r = std::wcscoll(MinusculasLocal(A).c_str(), MinusculasLocal(B).c_str());
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+void EstablecerManejadorMensaje(TManejadorMensaje Manejador) {
+    Estado().Mensaje = std::move(Manejador);
+}
+
+void ReiniciarEstado() { Estado() = TEstado{}; }
+
+uint64_t LecturasDeArchivo() { return Estado().Lecturas; }
+
+}  // namespace AgeFile

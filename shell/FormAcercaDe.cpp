@@ -10,6 +10,7 @@
 
 #include "AppVersion.h"
 #include "ExceptionGuard.h"
+#include "FormSplash.h"
 #include "MsgDlg.h"
 
 #ifndef QV_ACERCA_CREDITOS
@@ -27,27 +28,15 @@
 
 namespace {
 
-const char* kFondo = "#FFFFF5";
-const char* kTitulo = "#000080";
-const char* kSecundario = "#1040A8";
-const char* kEnlace = "#0070C0";
+using FormSplash::Etiqueta;
+using FormSplash::kEnlace;
+using FormSplash::kFondo;
+using FormSplash::kSecundario;
+using FormSplash::kTitulo;
 
 std::function<bool(const QUrl&)>& Abrir() {
     static std::function<bool(const QUrl&)> abrir;
     return abrir;
-}
-
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const char* color, int puntos,
-                 bool negrita) {
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(nombre);
-    l->setAlignment(Qt::AlignCenter);
-    QFont f = l->font();
-    f.setPointSize(puntos);
-    f.setBold(negrita);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
-    return l;
 }
 
 QLabel* Enlace(QWidget* padre, const char* nombre, const char* texto) {

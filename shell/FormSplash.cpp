@@ -9,23 +9,10 @@
 #include "AppVersion.h"
 #include "ExceptionGuard.h"
 
-namespace {
-const char* kFondo = "#FFFFF5";
-const char* kTitulo = "#000080";
-const char* kSecundario = "#1040A8";
-
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const char* color, int puntos, bool negrita) {
-    auto* l = new QLabel(padre);
-    l->setObjectName(nombre);
-    l->setAlignment(Qt::AlignCenter);
-    QFont f = l->font();
-    f.setPointSize(puntos);
-    f.setBold(negrita);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
-    return l;
-}
-}  // namespace
+using FormSplash::Etiqueta;
+using FormSplash::kFondo;
+using FormSplash::kSecundario;
+using FormSplash::kTitulo;
 
 TFormSplash::TFormSplash(QWidget* parent) : QDialog(parent) {
     setObjectName("FormSplash");
@@ -38,16 +25,16 @@ TFormSplash::TFormSplash(QWidget* parent) : QDialog(parent) {
     pnlMain->setObjectName("pnlMain");
     pnlMain->setGeometry(8, 8, 404, 304);
     auto* lay = new QVBoxLayout(pnlMain);
-    lblApp = Etiqueta(pnlMain, "lblApp", kTitulo, 20, true);
-    lblApp->setText(AppVersion::kVersionSplash);
-    lblSub = Etiqueta(pnlMain, "lblSub", kTitulo, 11, false);
-    lblSub->setText(QStringLiteral("Sistema Ostrel - Astrologia Profesional"));
+    lblApp = Etiqueta(pnlMain, "lblApp", AppVersion::kVersionSplash, kTitulo, 20, true);
+    lblSub = Etiqueta(pnlMain, "lblSub", QStringLiteral("Sistema Ostrel - Astrologia Profesional"), kTitulo, 11,
+                      false);
     lblSub->setWordWrap(false);
-    lblCredit = Etiqueta(pnlMain, "lblCredit", kSecundario, 10, false);
+    lblCredit = Etiqueta(pnlMain, "lblCredit",
+                         QStringLiteral("Quorvalind es el software creado para aplicar con rigor el Sistema Ostrel."),
+                         kSecundario, 10, false);
     lblCredit->setWordWrap(true);
     lblCredit->setFixedHeight(108);
-    lblCredit->setText(QStringLiteral("Quorvalind es el software creado para aplicar con rigor el Sistema Ostrel."));
-    lblDemo = Etiqueta(pnlMain, "lblDemo", kSecundario, 9, false);
+    lblDemo = Etiqueta(pnlMain, "lblDemo", QString(), kSecundario, 9, false);
     lblDemo->setVisible(false);
     lay->addStretch();
     lay->addWidget(lblApp);
@@ -100,8 +87,23 @@ bool TFormSplash::eventFilter(QObject* watched, QEvent* event) {
 void TFormSplash::mousePressEvent(QMouseEvent*) { Cerrar(); }
 
 namespace FormSplash {
+
 void MostrarSplash() {
     TFormSplash splash;
     splash.exec();
 }
+
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const char* color, int puntos,
+                 bool negrita) {
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(nombre);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPointSize(puntos);
+    f.setBold(negrita);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
+    return l;
+}
+
 }  // namespace FormSplash

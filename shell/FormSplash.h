@@ -33,4 +33,13 @@ private:
 namespace FormSplash {
 // Creates the splash, shows it modally and frees it.
 void MostrarSplash();
-}
+
+// The colours the splash and the about box share: background, titles, other texts, links.
+inline constexpr const char* kFondo = "#FFFFF5";
+inline constexpr const char* kTitulo = "#000080";
+inline constexpr const char* kSecundario = "#1040A8";
+inline constexpr const char* kEnlace = "#0070C0";
+// A centred label in one colour and size.
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const char* color, int puntos,
+                 bool negrita);
+}  // namespace FormSplash

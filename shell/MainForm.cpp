@@ -286,40 +286,37 @@ void TFormMain::FormShow() {
     SucesosPanelGlue->InitDateControls();
     WheelViewGlue->InvalidateWheel();
     AjustarPanelesAcoplados();
-    TimerReacomodar = new QTimer(this);
-    TimerReacomodar->setObjectName("TimerReacomodar");
-    TimerReacomodar->setSingleShot(true);
-    TimerReacomodar->setInterval(400);
-    connect(TimerReacomodar, &QTimer::timeout, this, [this] { ExceptionGuard::Run(this, [&] { TimerReacomodarTimer(); }); });
-    TimerReacomodar->start();
-    if (AppVersion::CheckUpdateOnStartup()) {
-        TimerActualizacion = new QTimer(this);
-        TimerActualizacion->setObjectName("TimerActualizacion");
-        TimerActualizacion->setSingleShot(true);
-        TimerActualizacion->setInterval(1500);
-        connect(TimerActualizacion, &QTimer::timeout, this,
-                [this] { ExceptionGuard::Run(this, [&] { TimerBuscarActualizacionTimer(); }); });
-        TimerActualizacion->start();
+    TimerReacomodar = TimerUnico("TimerReacomodar", 400, &TFormMain::TimerReacomodarTimer);
+    if (AppVersion::CheckUpdateOnStartup())
+        TimerActualizacion = TimerUnico("TimerActualizacion", 1500, &TFormMain::TimerBuscarActualizacionTimer);
+}
+
+QTimer* TFormMain::TimerUnico(const char* nombre, int ms, void (TFormMain::*alVencer)()) {
+    auto* t = new QTimer(this);
+    t->setObjectName(nombre);
+    t->setSingleShot(true);
+    t->setInterval(ms);
+    connect(t, &QTimer::timeout, this, [this, alVencer] { ExceptionGuard::Run(this, [&] { (this->*alVencer)(); }); });
+    t->start();
+    return t;
+}
+
+void TFormMain::LiberarTimer(QTimer*& timer) {
+    QTimer* t = timer;
+    timer = nullptr;
+    if (t) {
+        t->stop();
+        t->deleteLater();
     }
 }
 
 void TFormMain::TimerReacomodarTimer() {
-    QTimer* t = TimerReacomodar;
-    TimerReacomodar = nullptr;
-    if (t) {
-        t->stop();
-        t->deleteLater();
-    }
+    LiberarTimer(TimerReacomodar);
     AjustarPanelesAcoplados();
 }
 
 void TFormMain::TimerBuscarActualizacionTimer() {
-    QTimer* t = TimerActualizacion;
-    TimerActualizacion = nullptr;
-    if (t) {
-        t->stop();
-        t->deleteLater();
-    }
+    LiberarTimer(TimerActualizacion);
     // The silent check belongs to the updater; without one nothing happens.
     if (TieneComando("ActualizacionSilenciosa")) EjecutarComando("ActualizacionSilenciosa");
 }

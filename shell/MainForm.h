@@ -54,7 +54,8 @@ public:
 
     // ---- Command routing: entry or button name -> operation ----
     using TComando = std::function<void()>;
-    // Replaces (or adds) the operation of an entry or button.
+    // Replaces (or adds) the operation of an entry or button. Besides them,
+    // "ActualizacionSilenciosa" is the silent update check of the first showing.
     void RegistrarComando(const std::string& nombre, TComando comando);
     bool TieneComando(const std::string& nombre) const;
     // Runs the operation of an entry or button under the exception guard;
@@ -164,6 +165,9 @@ private:
     void ConectarBotones();
     void ConfigurarGrillas();
     void FormDestroy();
+    // A one-shot timer owned by the window, started; it frees itself when it fires.
+    QTimer* TimerUnico(const char* nombre, int ms, void (TFormMain::*alVencer)());
+    static void LiberarTimer(QTimer*& timer);
     void TimerReacomodarTimer();
     void TimerBuscarActualizacionTimer();
     void RuedaSimpleClick();

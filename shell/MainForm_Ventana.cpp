@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -173,6 +174,9 @@ void TFormMain::CrearPanelesAcoplados() {
     TWDatos->setWidget(PCDatosCartas);
     addDockWidget(Qt::LeftDockWidgetArea, TWDatos, Qt::Vertical);
     resizeDocks({TWFiltro, TWDatos}, {282, 282}, Qt::Horizontal);
+    // "Filtro" at its design height; "Datos" takes the rest of the dock.
+    resizeDocks({TWFiltro, TWDatos}, {207 + TWFiltro->style()->pixelMetric(QStyle::PM_TitleBarHeight), 436},
+                Qt::Vertical);
 }
 
 void TFormMain::CrearCentro() {

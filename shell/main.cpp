@@ -7,18 +7,11 @@
 #include "GlyphFontLoad.h"
 #include "HttpClient.h"
 #include "MainForm.h"
-#if __has_include("MapPickerForm.h")
-#include "MapPickerForm.h"
-#define QV_ESQUEMA_MAPA 1
-#endif
+#include "MapPickerScheme.h"
 
 namespace {
 // The embedded map page's URL scheme must be known before the application exists.
-void RegistrarEsquemas() {
-#ifdef QV_ESQUEMA_MAPA
-    RegisterMapScheme();
-#endif
-}
+void RegistrarEsquemas() { MapPicker::RegisterMapScheme(); }
 }  // namespace
 
 int main(int argc, char** argv) {

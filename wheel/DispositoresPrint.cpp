@@ -18,15 +18,18 @@ constexpr int kGapBetweenTables = 400;
 constexpr int kMinGlyphSide = 19;
 const char* const kGrado = "\u00B0";
 
-void DrawDispRow(TCanvas* c, const TImageList* glyphs, const std::vector<int>& xs, int top, const TFilaDisp& f) {
+void DrawDispRow(TCanvas* c, const TImageList* glyphs, const std::vector<int>& xs, int top,
+                 const TFilaDisp& f) {
     if (!f.Valida) return;
     const auto cell = [&](int k) { return TRect{xs[k], top, xs[k + 1], top + kRowHeight}; };
-    Rueda::DrawGlyph(c, GlyphBox(c, glyphs, cell(0), f.Planeta + 11), glyphs, f.Planeta + 11, clBlack);
+    Rueda::DrawGlyph(c, GlyphBox(c, glyphs, cell(0), f.Planeta + 11), glyphs, f.Planeta + 11,
+                     clBlack);
     Rueda::DrawGlyph(c, GlyphBox(c, glyphs, cell(1), f.Signo), glyphs, f.Signo, clBlack);
     DrawCentered(c, cell(2), QString::fromStdString(f.TextoGrado));
     const TRect r = cell(3);
     if (f.NumRegentes == 1) {
-        Rueda::DrawGlyph(c, GlyphBox(c, glyphs, r, f.Regente1 + 11), glyphs, f.Regente1 + 11, clBlack);
+        Rueda::DrawGlyph(c, GlyphBox(c, glyphs, r, f.Regente1 + 11), glyphs, f.Regente1 + 11,
+                         clBlack);
     } else if (f.NumRegentes >= 2) {
         const auto side = [&](int n) {
             return std::max(std::min(Rueda::MeasureGlyph(c, glyphs, n), r.Height()), kMinGlyphSide);
@@ -35,7 +38,8 @@ void DrawDispRow(TCanvas* c, const TImageList* glyphs, const std::vector<int>& x
         const int x = r.Left + std::max(0, (r.Width() - (l1 + 4 + l2)) / 2);
         const int y1 = r.Top + (r.Height() - l1) / 2, y2 = r.Top + (r.Height() - l2) / 2;
         Rueda::DrawGlyph(c, {x, y1, x + l1, y1 + l1}, glyphs, f.Regente1 + 11, clBlack);
-        Rueda::DrawGlyph(c, {x + l1 + 4, y2, x + l1 + 4 + l2, y2 + l2}, glyphs, f.Regente2 + 11, clBlack);
+        Rueda::DrawGlyph(c, {x + l1 + 4, y2, x + l1 + 4 + l2, y2 + l2}, glyphs, f.Regente2 + 11,
+                         clBlack);
     }
 }
 
@@ -45,18 +49,25 @@ void TopCentred(TCanvas* c, const TRect& r, const QString& t) {
     c->TextOut(r.Left + (r.Width() - c->TextExtent(t).cx) / 2, r.Top + 3, t);
 }
 
-void DrawCompRow(TCanvas* c, const TImageList* glyphs, const std::vector<int>& xs, int top, const TFilaComp& f) {
+void DrawCompRow(TCanvas* c, const TImageList* glyphs, const std::vector<int>& xs, int top,
+                 const TFilaComp& f) {
     const auto cell = [&](int k) { return TRect{xs[k], top, xs[k + 1], top + kRowHeight}; };
     const auto half = [&](const TMediaComp& h, int first) {
         if (!h.Valida) return;
-        Dispositores::DrawCompHalf(c, glyphs, cell(first), h.RetroA, h.TextoA, h.SignoA, h.IndiceA, h.TipoA);
-        TopCentred(c, cell(first + 1), QString::fromStdString(NumText::FormatInt(h.Angulo) + kGrado));
-        Dispositores::DrawCompHalf(c, glyphs, cell(first + 2), h.RetroB, h.TextoB, h.SignoB, h.IndiceB, h.TipoB);
-        TopCentred(c, cell(first + 3), QString::fromStdString(NumText::FormatScreen(h.Desviacion, 2) + kGrado));
+        Dispositores::DrawCompHalf(c, glyphs, cell(first), h.RetroA, h.TextoA, h.SignoA, h.IndiceA,
+                                   h.TipoA);
+        TopCentred(c, cell(first + 1),
+                   QString::fromStdString(NumText::FormatInt(h.Angulo) + kGrado));
+        Dispositores::DrawCompHalf(c, glyphs, cell(first + 2), h.RetroB, h.TextoB, h.SignoB,
+                                   h.IndiceB, h.TipoB);
+        TopCentred(c, cell(first + 3),
+                   QString::fromStdString(NumText::FormatScreen(h.Desviacion, 2) + kGrado));
     };
     half(f.Ecliptica, 0);
     half(f.Ascensional, 5);
-    const char* mark = f.PorDispositor ? "D" : (f.Ecliptica.Valida && f.Ascensional.Valida) ? "=>" : "";
+    const char* mark = f.PorDispositor                                ? "D"
+                       : (f.Ecliptica.Valida && f.Ascensional.Valida) ? "=>"
+                                                                      : "";
     if (*mark) TopCentred(c, cell(4), mark);
 }
 
@@ -70,7 +81,8 @@ void DrawCompBand(TCanvas* c, const std::vector<int>& xs, int top) {
 
 // Closes this page's part of the comparison: bottom line, the column lines
 // from the page's band to the bottom, the footer.
-void ClosePage(TCanvas* c, const TReportPages& preview, const std::vector<int>& xs, int bandTop, int bottom) {
+void ClosePage(TCanvas* c, const TReportPages& preview, const std::vector<int>& xs, int bandTop,
+               int bottom) {
     c->Line(xs.front(), bottom, xs.back(), bottom);
     for (int x : xs) c->Line(x, bandTop, x, bottom);
     DrawReportFooter(c, &preview);
@@ -88,17 +100,17 @@ bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, TDispositores
     CalcAstrol::CalcularVectores(radix.Planetas, radix.Casas, radix.CasasAR, orbs, vectors);
     info.FilasComp.assign(vectors.size(), TFilaComp{});
     int count = 0;
-    Dispositores::BuildCompRows(vectors, radix.Planetas, radix.CasasAR, count, info.FilasComp, orbs, radix.Casas);
+    Dispositores::BuildCompRows(vectors, radix.Planetas, radix.CasasAR, count, info.FilasComp, orbs,
+                                radix.Casas);
     count = std::clamp(count, 0, static_cast<int>(info.FilasComp.size()));
     info.FilasComp.resize(static_cast<size_t>(count));
     info.NumComp = count;
     return true;
 }
 
-void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info, const TImageList* glyphs) {
-    preview.BeginDoc();
-    TCanvas* c = preview.Canvas();
-    SetupReportCanvas(c);
+void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info,
+                        const TImageList* glyphs) {
+    TCanvas* c = BeginReport(preview);
     const int lastLine = DrawPersonHeader(c, info.Cabecera, info.Subtitulo);
     const double s = TableScale(preview.PaperWidth(), kWidthBase);
 
@@ -107,9 +119,11 @@ void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& inf
     const auto xs1 = ColumnEdges(kWidthsDisp, s);
     const auto ys1 = RowEdges(top1, kHeaderRowHeight, kRowHeight, 12);
     DrawGrid(c, xs1, ys1);
-    DrawHeaderCaptions(c, xs1, top1, kHeaderRowHeight, {"Planeta", "Signo", "Grado en signo", "Dispositor"});
+    DrawHeaderCaptions(c, xs1, top1, kHeaderRowHeight,
+                       {"Planeta", "Signo", "Grado en signo", "Dispositor"});
     for (int r = 0; r < 12; ++r) {
-        DrawDispRow(c, glyphs, xs1, ys1[static_cast<size_t>(r + 1)], info.FilasDisp[static_cast<size_t>(r)]);
+        DrawDispRow(c, glyphs, xs1, ys1[static_cast<size_t>(r + 1)],
+                    info.FilasDisp[static_cast<size_t>(r)]);
         SetupReportCanvas(c);
     }
 

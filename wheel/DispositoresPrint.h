@@ -29,6 +29,7 @@ inline constexpr const char* kContinuacion = "Control por Dispositores (continua
 bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, TDispositoresPrintInfo& info);
 
 // Records the pages.
-void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info, const TImageList* glyphs);
+void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info,
+                        const TImageList* glyphs);
 
 }  // namespace DispositoresPrint

@@ -89,7 +89,8 @@ bool EncodeJpeg(const QImage& rgb, std::vector<unsigned char>& out, std::string&
     jpeg_set_quality(&cinfo, kJpegQuality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -171,25 +172,26 @@ bool ExportPreviewToPdf(const TReportDocument* preview, const std::filesystem::p
     beginObject(2);
     WriteText(file, "<< /Type /Pages /Kids [" + kids + "] /Count " + Num(n) + " >>\nendobj\n");
     beginObject(3);
-    WriteText(file, "<< /Title (" + InfoText(preview->PdfTitle) + ") /Creator (" + InfoText(preview->PdfCreator) +
-                        ") /Producer (Quorvalind) >>\nendobj\n");
+    WriteText(file, "<< /Title (" + InfoText(preview->PdfTitle) + ") /Creator (" +
+                        InfoText(preview->PdfCreator) + ") /Producer (Quorvalind) >>\nendobj\n");
 
     std::string jpeg;
     for (int i = 1; i <= n; ++i) {
         jpeg.clear();
         RenderPageJpeg(preview->Page(i - 1), W, H, jpeg);
         beginObject(3 * i + 1);
-        WriteText(file, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Num(w) + " " + Num(h) + "] " +
-                            "/Resources << /XObject << /Im1 " + Num(3 * i + 3) + " 0 R >> >> /Contents " +
-                            Num(3 * i + 2) + " 0 R >>\nendobj\n");
+        WriteText(file, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Num(w) + " " + Num(h) +
+                            "] " + "/Resources << /XObject << /Im1 " + Num(3 * i + 3) +
+                            " 0 R >> >> /Contents " + Num(3 * i + 2) + " 0 R >>\nendobj\n");
         const std::string body = "q \n" + Num(w) + " 0 0 " + Num(h) + " 0 0 cm\n/Im1 Do\nQ\n";
         beginObject(3 * i + 2);
-        WriteText(file, "<< /Length " + Num(static_cast<int64_t>(body.size())) + " >>\nstream\n" + body +
-                            "endstream\nendobj\n");
+        WriteText(file, "<< /Length " + Num(static_cast<int64_t>(body.size())) + " >>\nstream\n" +
+                            body + "endstream\nendobj\n");
         beginObject(3 * i + 3);
-        WriteText(file, "<< /Type /XObject /Subtype /Image /Width " + Num(W) + " /Height " + Num(H) +
-                            " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
-                            Num(static_cast<int64_t>(jpeg.size())) + " >>\nstream\n");
+        WriteText(file,
+                  "<< /Type /XObject /Subtype /Image /Width " + Num(W) + " /Height " + Num(H) +
+                      " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+                      Num(static_cast<int64_t>(jpeg.size())) + " >>\nstream\n");
         WriteText(file, jpeg);
         WriteText(file, "\nendstream\nendobj\n");
     }
@@ -202,8 +204,8 @@ bool ExportPreviewToPdf(const TReportDocument* preview, const std::filesystem::p
                       static_cast<long long>(offsets[static_cast<size_t>(k)]));
         WriteText(file, entry);
     }
-    WriteText(file, "trailer\n<< /Size " + Num(3 * n + 4) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" +
-                        Num(xref) + "\n%%EOF\n");
+    WriteText(file, "trailer\n<< /Size " + Num(3 * n + 4) +
+                        " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + Num(xref) + "\n%%EOF\n");
 
     std::string error;
     if (!AtomicFile::WriteFileAtomic(fileName, file, &error)) throw std::runtime_error(error);

@@ -1,8 +1,13 @@
 #include "ReportGridUtils.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
+#include "ComunData.h"
+#include "Rueda.h"
 #include "StringGrid.h"
+#include "WheelGlyphs.h"
 
 namespace ReportGridUtils {
 
@@ -109,6 +114,49 @@ void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle styl
     canvas->Rectangle(r.Left, r.Top, r.Right - 1, r.Bottom - 1);
     canvas->Pen = pen;
     canvas->Brush.Style = brush;
+}
+
+void SetupTableGrid(TStringGrid* grid, int rows, int fixedCols, std::span<const char* const> headers,
+                    std::span<const int> widths) {
+    if (!grid) return;
+    const int columns = static_cast<int>(widths.size());
+    grid->SetDefaultDrawing(false);
+    TFont f;
+    f.Name = "MS Sans Serif";
+    f.Size = 9;
+    grid->SetFont(f);
+    grid->setFocusPolicy(Qt::StrongFocus);
+    grid->unsetCursor();
+    grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goTabs);
+    grid->SetColCount(columns);
+    grid->SetRowCount(rows);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(fixedCols);
+    grid->SetDefaultRowHeight(20);
+    for (int c = 0; c < columns; ++c) {
+        grid->SetColWidth(c, widths[static_cast<size_t>(c)]);
+        grid->SetCell(c, 0, static_cast<size_t>(c) < headers.size() ? headers[static_cast<size_t>(c)] : "");
+    }
+}
+
+void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, const std::string& text,
+                      int sign, bool retro, TColor retroColour) {
+    if (!canvas || text.empty()) return;
+    const QString t = QString::fromStdString(text);
+    const int alto = rect.Height();
+    canvas->Brush.Style = TBrushStyle::Clear;
+    canvas->Font.Color = clWindowText;
+    canvas->TextOut(rect.Left + 4, rect.Top + (alto - TextHeightWg(canvas)) / 2, t);
+    if (!glyphs) return;
+    int x = rect.Left + 4 + canvas->TextExtent(t).cx + 4;
+    auto glifo = [&](int n, TColor colour) {
+        const int lado = std::max(Rueda::MeasureGlyph(canvas, glyphs, n), 20);
+        const int y = rect.Top + (alto - lado) / 2;
+        Rueda::DrawGlyph(canvas, TRect{x, y, x + lado, y + lado}, glyphs, n, colour);
+        x += lado + 3;
+    };
+    if (sign >= 0 && sign <= 11) glifo(WheelGlyphs::GlifoDeSigno(sign), ComunData::ColorElemento(sign));
+    if (retro) glifo(WheelGlyphs::kRxGlyph, retroColour);
 }
 
 void DrawThickFrame(TCanvas* canvas, const TRect& rect) {

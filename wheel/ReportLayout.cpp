@@ -8,6 +8,13 @@
 
 namespace ReportLayout {
 
+TCanvas* BeginReport(TReportPages& preview) {
+    preview.BeginDoc();
+    TCanvas* c = preview.Canvas();
+    SetupReportCanvas(c);
+    return c;
+}
+
 void SetupReportCanvas(TCanvas* canvas) {
     if (!canvas) return;
     canvas->Font = TFont{};
@@ -47,12 +54,14 @@ void DrawTextLines(TCanvas* canvas, int x, int y, int step, const std::string& t
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of("\r\n", start);
-        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!line.empty()) canvas->TextOut(x, y, QString::fromStdString(line));
         y += step;
         if (end == std::string::npos) break;
         // CR LF is one break.
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        start =
+            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
         if (start == text.size()) break;
     }
 }
@@ -72,7 +81,8 @@ std::string LineaNombre(const std::string& nombre) {
     return "Nombre: " + (t.empty() ? std::string("(sin persona)") : t);
 }
 
-std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle, const std::string& nombre) {
+std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle,
+                          const std::string& nombre) {
     const std::string t = TextUtil::Trim(nombre);
     return t.empty() ? fullTitle : shortForm + " | " + t;
 }
@@ -125,13 +135,19 @@ void DrawGrid(TCanvas* canvas, const std::vector<int>& xs, const std::vector<int
 void DrawCentered(TCanvas* canvas, const TRect& cell, const QString& text) {
     if (!canvas || text.isEmpty()) return;
     const TSize ext = canvas->TextExtent(text);
-    canvas->TextOut(cell.Left + (cell.Width() - ext.cx) / 2, cell.Top + (cell.Height() - ext.cy) / 2, text);
+    canvas->TextOut(cell.Left + (cell.Width() - ext.cx) / 2,
+                    cell.Top + (cell.Height() - ext.cy) / 2, text);
 }
 
 TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int n) {
-    const int w = std::max(std::min({cell.Width(), cell.Height(), Rueda::MeasureGlyph(canvas, glyphs, n)}), 19);
+    const int w = std::max(
+        std::min({cell.Width(), cell.Height(), Rueda::MeasureGlyph(canvas, glyphs, n)}), 19);
     const int x = cell.Left + (cell.Width() - w) / 2;
     return {x, cell.Top, x + w, cell.Bottom};
+}
+
+int GlyphSquareSide(TCanvas* canvas, const TImageList* glyphs, int n, int cellHeight) {
+    return std::min(std::max(Rueda::MeasureGlyph(canvas, glyphs, n), 170), cellHeight - 70);
 }
 
 void FitFontToWidth(TCanvas* canvas, const QString& text, int width, int minSize) {

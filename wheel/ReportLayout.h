@@ -35,6 +35,8 @@ constexpr int kMinHeaderStep = 420;
 constexpr int kHeaderRowHeight = 520;
 inline constexpr const char* ReportFooterText = "Quorvalind 2.0 - Astrologia Profesional";
 
+// Begins the document and returns page 1's canvas, set up.
+TCanvas* BeginReport(TReportPages& preview);
 // Font "MS Sans Serif" 9 pt regular black, clear brush, black pen of width 1.
 void SetupReportCanvas(TCanvas* canvas);
 // Text height of "Wg", at least 200.
@@ -53,11 +55,13 @@ int TextLineCount(const std::string& text);
 std::string LineaNombre(const std::string& nombre);
 // The report window's caption: short form and the trimmed name, or the full
 // title when the name is blank.
-std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle, const std::string& nombre);
+std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle,
+                          const std::string& nombre);
 
 // Draws the header block from (1200, 1200) and the sub-title line when not
 // empty; the age line only when it has text. Returns the y of the last line.
-int DrawPersonHeader(TCanvas* canvas, const TReportPersonHeader& header, const std::string& subtitulo);
+int DrawPersonHeader(TCanvas* canvas, const TReportPersonHeader& header,
+                     const std::string& subtitulo);
 
 // (PaperWidth - 2400) / base, never below 1.
 double TableScale(int paperWidth, int base);
@@ -73,6 +77,9 @@ void DrawCentered(TCanvas* canvas, const TRect& cell, const QString& text);
 // The box of a glyph in a cell: as wide as the smallest of the cell's width
 // and height and the glyph's measured size, at least 19, centred, full height.
 TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int n);
+// Side of a glyph square beside a cell's text: the measured size, at least
+// 170, at most the cell height less 70.
+int GlyphSquareSide(TCanvas* canvas, const TImageList* glyphs, int n, int cellHeight);
 // Our substitute fonts run wider than the ones the tables were measured
 // for: lowers the font size (not below minSize) until the text fits the width.
 void FitFontToWidth(TCanvas* canvas, const QString& text, int width, int minSize = 6);

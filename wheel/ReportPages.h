@@ -35,7 +35,7 @@ public:
 // One recorded page with the paper it was recorded for.
 struct TReportPage {
     QPicture Picture;
-    int Width = 0;    // hundredths of a millimetre
+    int Width = 0;  // hundredths of a millimetre
     int Height = 0;
 };
 
@@ -68,7 +68,7 @@ public:
     std::string PdfTitle;
     std::string PdfCreator;
 
-    TReportDocument();   // on the default paper
+    TReportDocument();  // on the default paper
     TReportDocument(int paperWidth, int paperHeight);
     ~TReportDocument() override;
 

@@ -40,7 +40,9 @@ QString ChooseFile(QWidget* parent, const QString& defaultName) {
     return dlg.selectedFiles().first();
 }
 
-bool OpenFile(const QUrl& url) { return g_openFile ? g_openFile(url) : QDesktopServices::openUrl(url); }
+bool OpenFile(const QUrl& url) {
+    return g_openFile ? g_openFile(url) : QDesktopServices::openUrl(url);
+}
 
 // Our own 16 x 16 pictures: magnifiers and the zoom modes.
 QIcon Drawn(int index) {
@@ -64,7 +66,7 @@ QIcon Drawn(int index) {
         p.setBrush(Qt::NoBrush);
     };
     switch (index) {
-    case 5:   // printer
+    case 5:  // printer
         page(QRectF(4.5, 1.5, 7, 5));
         p.setBrush(QColor(190, 190, 190));
         p.drawRect(QRectF(1.5, 6.5, 13, 6));
@@ -210,7 +212,8 @@ QToolButton* TfraReportPrintPreview::addButton(const char* name, const char* hin
     b->setAutoRaise(true);
     b->setFixedSize(23, 22);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(b, &QToolButton::clicked, this, [this, slot] { ExceptionGuard::Run(this, [&] { (this->*slot)(); }); });
+    connect(b, &QToolButton::clicked, this,
+            [this, slot] { ExceptionGuard::Run(this, [&] { (this->*slot)(); }); });
     toolBar_->addWidget(b);
     return b;
 }
@@ -231,7 +234,8 @@ TfraReportPrintPreview::TfraReportPrintPreview(QWidget* parent) : QWidget(parent
     toolBar_->setIconSize(QSize(16, 16));
     toolBar_->setMovable(false);
     btnZoomOut_ = addButton("btnZoomOut", "Alejar", 7, &TfraReportPrintPreview::btnZoomOutClick);
-    btnZoomMode_ = addButton("btnZoomMode", "Modo de zoom", 24, &TfraReportPrintPreview::btnZoomModeClick);
+    btnZoomMode_ =
+        addButton("btnZoomMode", "Modo de zoom", 24, &TfraReportPrintPreview::btnZoomModeClick);
     btnZoomIn_ = addButton("btnZoomIn", "Acercar", 8, &TfraReportPrintPreview::btnZoomInClick);
     toolBar_->addSeparator()->setObjectName("tbSepZoom");
     btnPrint_ = addButton("btnPrint", "Imprimir", 5, &TfraReportPrintPreview::btnPrintClick);
@@ -326,7 +330,8 @@ void TfraReportPrintPreview::btnPdfClick() {
     try {
         if (!PdfExport::ExportPreviewToPdf(doc_, name.toStdString()))
             throw std::runtime_error("No se pudo guardar el PDF.");
-        if (!OpenFile(QUrl::fromLocalFile(name))) MsgDlg::Information(this, "PDF guardado correctamente.");
+        if (!OpenFile(QUrl::fromLocalFile(name)))
+            MsgDlg::Information(this, "PDF guardado correctamente.");
     } catch (const std::exception& e) {
         MsgDlg::Error(this, std::string("Error al exportar PDF: ") + e.what());
     }

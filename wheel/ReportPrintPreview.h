@@ -78,7 +78,8 @@ public:
     static void SetOpenFileForTests(TOpenFile f);
 
 private:
-    QToolButton* addButton(const char* name, const char* hint, int image, void (TfraReportPrintPreview::*slot)());
+    QToolButton* addButton(const char* name, const char* hint, int image,
+                           void (TfraReportPrintPreview::*slot)());
     void afterZoom();
     void showPage(void (TReportPreviewModel::*move)());
     TReportPreviewModel model_;
@@ -87,7 +88,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QLabel* lblPage_ = nullptr;
     TPrintPreview* preview_ = nullptr;
-    QToolButton *btnZoomOut_ = nullptr, *btnZoomMode_ = nullptr, *btnZoomIn_ = nullptr, *btnPrint_ = nullptr,
-                *btnPdf_ = nullptr, *btnFirst_ = nullptr, *btnPrev_ = nullptr, *btnNext_ = nullptr,
-                *btnLast_ = nullptr;
+    QToolButton *btnZoomOut_ = nullptr, *btnZoomMode_ = nullptr, *btnZoomIn_ = nullptr,
+                *btnPrint_ = nullptr, *btnPdf_ = nullptr, *btnFirst_ = nullptr, *btnPrev_ = nullptr,
+                *btnNext_ = nullptr, *btnLast_ = nullptr;
 };

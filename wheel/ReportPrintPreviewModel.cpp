@@ -42,8 +42,10 @@ void TReportPreviewModel::applyFit() {
 void TReportPreviewModel::ZoomModeClick() {
     switch (state_) {
     case zsFree:
-        if (zoom_ != 100) SetZoom(100);
-        else SetZoomState(zsFitWidth);
+        if (zoom_ != 100)
+            SetZoom(100);
+        else
+            SetZoomState(zsFitWidth);
         break;
     case zsFitWidth: SetZoomState(zsFitHeight); break;
     case zsFitHeight: SetZoomState(zsWholePage); break;
@@ -65,9 +67,18 @@ TReportPreviewModel::TControls TReportPreviewModel::Controls() const {
     c.ZoomOut = zoom_ > ZoomMin;
     c.ZoomIn = zoom_ < ZoomMax;
     switch (state_) {
-    case zsFitWidth: c.ZoomModeImage = imgFitWidth; c.ZoomModeHint = "Ajustar al ancho"; break;
-    case zsFitHeight: c.ZoomModeImage = imgFitHeight; c.ZoomModeHint = "Ajustar al alto"; break;
-    case zsWholePage: c.ZoomModeImage = imgWholePage; c.ZoomModeHint = "Pagina completa"; break;
+    case zsFitWidth:
+        c.ZoomModeImage = imgFitWidth;
+        c.ZoomModeHint = "Ajustar al ancho";
+        break;
+    case zsFitHeight:
+        c.ZoomModeImage = imgFitHeight;
+        c.ZoomModeHint = "Ajustar al alto";
+        break;
+    case zsWholePage:
+        c.ZoomModeImage = imgWholePage;
+        c.ZoomModeHint = "Pagina completa";
+        break;
     default:
         if (zoom_ == 100) {
             c.ZoomModeImage = imgRealSize;
@@ -78,7 +89,8 @@ TReportPreviewModel::TControls TReportPreviewModel::Controls() const {
         }
         break;
     }
-    if (pages_ > 0) c.PageLabel = "Pagina " + std::to_string(current_) + " / " + std::to_string(pages_);
+    if (pages_ > 0)
+        c.PageLabel = "Pagina " + std::to_string(current_) + " / " + std::to_string(pages_);
     c.First = c.Prev = pages_ > 0 && current_ > 1;
     c.Next = c.Last = pages_ > current_;
     c.Pdf = pages_ > 0;

@@ -44,9 +44,15 @@ public:
     // Clamped to 1..page count.
     void SetCurrentPage(int page);
     void First() { SetCurrentPage(1); }
-    void Prev() { if (current_ > 1) SetCurrentPage(current_ - 1); }
-    void Next() { if (current_ < pages_) SetCurrentPage(current_ + 1); }
-    void Last() { if (pages_ > 0) SetCurrentPage(pages_); }
+    void Prev() {
+        if (current_ > 1) SetCurrentPage(current_ - 1);
+    }
+    void Next() {
+        if (current_ < pages_) SetCurrentPage(current_ + 1);
+    }
+    void Last() {
+        if (pages_ > 0) SetCurrentPage(pages_);
+    }
 
     TControls Controls() const;
 

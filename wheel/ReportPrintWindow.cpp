@@ -12,7 +12,8 @@
 
 namespace ReportPrintWindow {
 
-const TReportKind Speculum{"FormSpeculumPrint", "Speculum", "Speculum", "No hay datos de Speculum para imprimir."};
+const TReportKind Speculum{"FormSpeculumPrint", "Speculum", "Speculum",
+                           "No hay datos de Speculum para imprimir."};
 const TReportKind Dispositores{"FormDispositoresPrint", "Dispositores", "Control por Dispositores",
                                "No hay datos de Dispositores para imprimir."};
 const TReportKind ListProg{"FormListProgPrint", "Progresiones", "Listado de Progresiones",
@@ -55,7 +56,8 @@ void PrintDocument(const TReportDocument& doc, QPrinter& printer) {
 
 void SetShowForTests(std::function<void(TFormReportPrint&)> show) { g_show = std::move(show); }
 
-void OpenReport(const TReportKind& kind, bool hayDatos, const std::string& caption, TReportLayout layout) {
+void OpenReport(const TReportKind& kind, bool hayDatos, const std::string& caption,
+                TReportLayout layout) {
     if (!hayDatos) {
         MsgDlg::Information(nullptr, kind.NoDataMessage);
         return;
@@ -99,8 +101,10 @@ TFormReportPrint::TFormReportPrint(const TReportKind& kind, TReportLayout layout
     btnPrint->setAutoDefault(false);
     main->addWidget(pnlButtons);
 
-    connect(btnPrint, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [&] { btnPrintClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [&] { btnCloseClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this,
+            [this] { ExceptionGuard::Run(this, [&] { btnPrintClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this,
+            [this] { ExceptionGuard::Run(this, [&] { btnCloseClick(); }); });
 }
 
 void TFormReportPrint::BuildPages() {

@@ -15,9 +15,9 @@ class QPushButton;
 
 // Names and texts of one report.
 struct TReportKind {
-    const char* ObjectName;     // the window's component name
-    const char* CaptionShort;   // caption before " | " and the name
-    const char* TitleFull;      // caption when there is no name
+    const char* ObjectName;    // the window's component name
+    const char* CaptionShort;  // caption before " | " and the name
+    const char* TitleFull;     // caption when there is no name
     const char* NoDataMessage;
 };
 
@@ -68,7 +68,8 @@ void PrintDocument(const TReportDocument& doc, QPrinter& printer);
 
 // Opens a report: the information box when there is no data, else the
 // window with its caption and pages, shown modally and freed on closing.
-void OpenReport(const TReportKind& kind, bool hayDatos, const std::string& caption, TReportLayout layout);
+void OpenReport(const TReportKind& kind, bool hayDatos, const std::string& caption,
+                TReportLayout layout);
 // Tests see the window in place of the modal showing.
 void SetShowForTests(std::function<void(TFormReportPrint&)> show);
 

@@ -19,14 +19,14 @@ constexpr int kRightInset = 40;
 
 bool GatherBlocks(const TCartaData& carta, TSpeculumPrintInfo& info) {
     info.Carta = carta;
-    Speculum::HeaderTexts(carta, info.Bloques[0], info.Bloques[1], info.Bloques[2], info.Bloques[3]);
+    Speculum::HeaderTexts(carta, info.Bloques[0], info.Bloques[1], info.Bloques[2],
+                          info.Bloques[3]);
     return !info.Bloques[0].empty();
 }
 
-void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info, const TImageList* glyphs) {
-    preview.BeginDoc();
-    TCanvas* c = preview.Canvas();
-    SetupReportCanvas(c);
+void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info,
+                    const TImageList* glyphs) {
+    TCanvas* c = BeginReport(preview);
     const int lastLine = DrawPersonHeader(c, info.Cabecera, "");
     const int lh = ReportLineHeight(c);
     const int step = HeaderLineStep(c);
@@ -34,7 +34,8 @@ void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info, const
     const int blocksTop = lastLine + lh + 200;
     const int w = ((preview.PaperWidth() - 2 * kMargin) - 3 * kBlockGap) / 4;
     for (int k = 0; k < 4; ++k)
-        DrawTextLines(c, kMargin + k * (w + kBlockGap), blocksTop, step, info.Bloques[static_cast<size_t>(k)]);
+        DrawTextLines(c, kMargin + k * (w + kBlockGap), blocksTop, step,
+                      info.Bloques[static_cast<size_t>(k)]);
 
     // Four line heights and 300 below the blocks; with our fonts the header
     // step can exceed the line height, so never less than the longest block's
@@ -46,8 +47,8 @@ void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info, const
     const auto ys = RowEdges(top, kHeaderRowHeight, kRowHeight, 12);
     DrawGrid(c, xs, ys);
     DrawHeaderCaptions(c, xs, top, kHeaderRowHeight,
-                       {"Planeta", "Longitud", "Latitud", "Declinacion", "RA", "MD", "AD", "SA", "M.D.O.", "Polo",
-                        "OA/OD"});
+                       {"Planeta", "Longitud", "Latitud", "Declinacion", "RA", "MD", "AD", "SA",
+                        "M.D.O.", "Polo", "OA/OD"});
     const bool bodies = info.Carta.Planetas.size() >= 13;
     for (int p = 1; p <= 12; ++p) {
         const int rowTop = ys[static_cast<size_t>(p)];
@@ -61,7 +62,8 @@ void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info, const
             const int cellWidth = xs[static_cast<size_t>(col + 1)] - xs[static_cast<size_t>(col)];
             FitFontToWidth(c, t, cellWidth - 2 * kRightInset);
             const TSize ext = c->TextExtent(t);
-            c->TextOut(xs[static_cast<size_t>(col + 1)] - kRightInset - ext.cx, rowTop + (kRowHeight - ext.cy) / 2, t);
+            c->TextOut(xs[static_cast<size_t>(col + 1)] - kRightInset - ext.cx,
+                       rowTop + (kRowHeight - ext.cy) / 2, t);
             SetupReportCanvas(c);
         }
     }

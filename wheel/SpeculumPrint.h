@@ -22,6 +22,7 @@ constexpr int kWidthBase = 916;
 // The chart's blocks; false (no data) when block 0 is empty.
 bool GatherBlocks(const TCartaData& carta, TSpeculumPrintInfo& info);
 
-void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info, const TImageList* glyphs);
+void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info,
+                    const TImageList* glyphs);
 
 }  // namespace SpeculumPrint

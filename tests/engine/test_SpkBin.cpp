@@ -28,6 +28,21 @@ fs::path Escribir(const Sinteticas::TSpk& spk, const std::string& carpeta, const
     return dir / nombre;
 }
 
+// The message of evaluating the file's first segment, empty when there is none.
+std::string MensajeDePosicion(const fs::path& p)
+{
+    TSpkReader r(p);
+    TSpkSegmento s;
+    r.Segmento(0, s);
+    double x, y, z;
+    try {
+        r.Posicion(s, x, y, z, 10.0);
+    } catch (const ESpkError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 } // namespace
 
 TEST(SpkBin, FixtureSegmentsInFileOrder)
@@ -177,16 +192,7 @@ TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation)
         seg.Rsize = c.rsize;
         spk.Segmentos.push_back(seg);
         spk.Resumenes = {{0}};
-        TSpkReader r(Escribir(spk, "spk_seg", c.nombre));
-        TSpkSegmento s;
-        r.Segmento(0, s);
-        double x, y, z;
-        try {
-            r.Posicion(s, x, y, z, 10.0);
-            ADD_FAILURE() << c.nombre;
-        } catch (const ESpkError& e) {
-            EXPECT_STREQ(e.what(), c.mensaje);
-        }
+        EXPECT_EQ(MensajeDePosicion(Escribir(spk, "spk_seg", c.nombre)), c.mensaje) << c.nombre;
     }
     // RSIZE x N larger than the segment.
     Sinteticas::TSpk spk;
@@ -230,15 +236,6 @@ TEST(SpkBin, RecordSizeWordsThatAreNoIntegerAreRefusedWithoutConversion)
         const fs::path p = fs::temp_directory_path() / "qv_jpl_spk_seg" / "rsize.bsp";
         fs::create_directories(p.parent_path());
         Sinteticas::Escribir(p, bytes);
-        TSpkReader r(p);
-        TSpkSegmento s;
-        r.Segmento(0, s);
-        double x, y, z;
-        try {
-            r.Posicion(s, x, y, z, 10.0);
-            ADD_FAILURE() << c.rsize;
-        } catch (const ESpkError& e) {
-            EXPECT_STREQ(e.what(), c.mensaje) << c.rsize;
-        }
+        EXPECT_EQ(MensajeDePosicion(p), c.mensaje) << c.rsize;
     }
 }

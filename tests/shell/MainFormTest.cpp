@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -241,6 +242,13 @@ TEST_F(MainFormTest, ExitQuestionNoKeepsTheWindowYesFreesTheControllersInOrder) 
 
 TEST_F(MainFormTest, RestoringPanelsDocksBothWindowsAgain) {
     TFormMain form;
+    // A double click on a floating window's frame title docks it again.
+    form.TWFiltro->setFloating(true);
+    QMouseEvent dobleClic(QEvent::NonClientAreaMouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.TWFiltro, &dobleClic);
+    EXPECT_FALSE(form.TWFiltro->isFloating());
+
     form.TWFiltro->setFloating(true);
     form.TWDatos->setFloating(true);
     form.findChild<QAction*>("mniOtrosRestaurarPaneles")->trigger();

@@ -8,12 +8,12 @@
 #include <string>
 
 struct TPdfCheck {
-    bool Available = false;     // both tools found
+    bool Available = false;  // both tools found
     bool QpdfOk = false;
     int Pages = -1;
-    std::string PageSize;       // pdfinfo's "Page size" value
+    std::string PageSize;  // pdfinfo's "Page size" value
     std::string Title;
-    std::string Output;         // what the tools printed
+    std::string Output;  // what the tools printed
 };
 
 inline std::string RunTool(const std::string& command, int* status = nullptr) {
@@ -36,7 +36,8 @@ inline bool ToolPresent(const char* tool) {
 
 inline std::string InfoField(const std::string& info, const std::string& key) {
     const auto at = info.find("\n" + key + ":");
-    const auto start = at == std::string::npos ? (info.rfind(key + ":", 0) == 0 ? 0 : std::string::npos) : at + 1;
+    const auto start =
+        at == std::string::npos ? (info.rfind(key + ":", 0) == 0 ? 0 : std::string::npos) : at + 1;
     if (start == std::string::npos) return {};
     auto v = info.find_first_not_of(' ', start + key.size() + 1);
     auto e = info.find('\n', v);
@@ -50,7 +51,8 @@ inline TPdfCheck CheckPdf(const std::filesystem::path& file) {
     const std::string quoted = "'" + file.string() + "'";
     int st = 0;
     r.Output = RunTool("qpdf --check " + quoted, &st);
-    r.QpdfOk = st == 0 && r.Output.find("No syntax or stream encoding errors found") != std::string::npos;
+    r.QpdfOk =
+        st == 0 && r.Output.find("No syntax or stream encoding errors found") != std::string::npos;
     const std::string info = RunTool("pdfinfo " + quoted);
     r.Output += info;
     const std::string pages = InfoField(info, "Pages");
@@ -61,4 +63,5 @@ inline TPdfCheck CheckPdf(const std::filesystem::path& file) {
 }
 
 #define QV_SKIP_WITHOUT_PDF_TOOLS(check) \
-    if (!(check).Available) GTEST_SKIP() << "qpdf o pdfinfo no instalados: comprobación del PDF omitida"
+    if (!(check).Available)              \
+    GTEST_SKIP() << "qpdf o pdfinfo no instalados: comprobación del PDF omitida"

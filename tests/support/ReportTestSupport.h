@@ -2,10 +2,11 @@
 // Shared by the printed-report tests: the artefact folder, a computed chart,
 // and a report window shown offscreen whose pages are exported to a PDF.
 #include <filesystem>
+#include <functional>
 #include <string>
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
@@ -32,21 +33,29 @@ inline TCartaData ComputedMadridChart(int year = 1985) {
     return chart;
 }
 
-// Opens the report window offscreen, saves its picture as <objectName>.png,
-// writes its pages to the PDF artefact and returns the page count (-1 when
-// no window opened).
-inline int ShowReportToPdf(const TReportKind& kind, const std::string& caption, TReportLayout layout,
-                           const std::filesystem::path& pdf) {
+// Runs open() (which opens a report window) with the window shown offscreen:
+// saves its picture as <objectName>.png, writes its pages to the PDF artefact
+// and returns the page count (-1 when no window opened).
+inline int CaptureReportWindow(const std::function<void()>& open, const std::filesystem::path& pdf,
+                               std::string* caption = nullptr) {
     std::filesystem::remove(pdf);
     int pages = -1;
     ReportPrintWindow::SetShowForTests([&](TFormReportPrint& f) {
         f.show();
         QApplication::processEvents();
-        f.grab().save(QString::fromStdString((ReportArtifactDir() / (f.objectName().toStdString() + ".png")).string()));
+        f.grab().save(QString::fromStdString(
+            (ReportArtifactDir() / (f.objectName().toStdString() + ".png")).string()));
         pages = f.Document().PageCount();
+        if (caption) *caption = f.windowTitle().toStdString();
         EXPECT_TRUE(PdfExport::ExportPreviewToPdf(&f.Document(), pdf));
     });
-    ReportPrintWindow::OpenReport(kind, true, caption, std::move(layout));
+    open();
     ReportPrintWindow::SetShowForTests(nullptr);
     return pages;
+}
+
+inline int ShowReportToPdf(const TReportKind& kind, const std::string& caption,
+                           TReportLayout layout, const std::filesystem::path& pdf) {
+    return CaptureReportWindow(
+        [&] { ReportPrintWindow::OpenReport(kind, true, caption, std::move(layout)); }, pdf);
 }

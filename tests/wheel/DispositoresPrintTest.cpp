@@ -45,7 +45,8 @@ TDispositoresPrintInfo Info(int n) {
     for (int i = 0; i < n; ++i) {
         TFilaComp f;
         for (TMediaComp* h : {&f.Ecliptica, &f.Ascensional}) {
-            h->Valida = 1, h->IndiceA = 1 + i % 12, h->IndiceB = 2, h->Angulo = 90, h->Desviacion = 1.25f;
+            h->Valida = 1, h->IndiceA = 1 + i % 12, h->IndiceB = 2, h->Angulo = 90,
+            h->Desviacion = 1.25f;
             h->TextoA = h->TextoB = "01° 00'";
         }
         f.PorDispositor = i % 2;
@@ -53,12 +54,6 @@ TDispositoresPrintInfo Info(int n) {
     }
     info.NumComp = n;
     return info;
-}
-
-const TRecordedOp* FindText(const TRecordingCanvas& c, const QString& t) {
-    for (const auto& op : c.ops)
-        if (op.kind == TRecordedOp::Text && op.text == t) return &op;
-    return nullptr;
 }
 
 }  // namespace
@@ -94,8 +89,10 @@ TEST(DispositoresPrint, ComparisonBreaksOverPagesWithClosedGrids) {
         ASSERT_NE(band, nullptr);
         EXPECT_NE(FindText(c, "Carta Ascensional"), nullptr);
         EXPECT_NE(FindText(c, "Quorvalind 2.0 - Astrologia Profesional"), nullptr);
-        rowsSeen += static_cast<int>(std::count_if(texts.begin(), texts.end(),
-                                                   [](const TRecordedOp& t) { return t.text == "=>" || t.text == "D"; }));
+        rowsSeen +=
+            static_cast<int>(std::count_if(texts.begin(), texts.end(), [](const TRecordedOp& t) {
+                return t.text == "=>" || t.text == "D";
+            }));
 
         // The comparison's column lines: nine columns, ten edges, all from the
         // band's top to one bottom, which is closed by a horizontal line and
@@ -112,7 +109,8 @@ TEST(DispositoresPrint, ComparisonBreaksOverPagesWithClosedGrids) {
         }
         EXPECT_LE(bottom, limit);
         const bool closed = std::any_of(lines.begin(), lines.end(), [&](const TRecordedOp& l) {
-            return l.b == bottom && l.d == bottom && l.a == verticals.front().a && l.c == verticals.back().a;
+            return l.b == bottom && l.d == bottom && l.a == verticals.front().a &&
+                   l.c == verticals.back().a;
         });
         EXPECT_TRUE(closed);
     }
@@ -149,9 +147,12 @@ TEST(DispositoresPrint, ComputedChartToPdf) {
     EXPECT_TRUE(info.FilasDisp[0].Valida);
 
     const fs::path pdf = ReportArtifactDir() / "reporte_dispositores.pdf";
-    EXPECT_GE(ShowReportToPdf(ReportPrintWindow::Dispositores, "Dispositores | Ana Ruiz",
-                              [&](TReportPages& pages) { DispositoresPrint::LayoutDispositores(pages, info, &glyphs); },
-                              pdf),
+    EXPECT_GE(ShowReportToPdf(
+                  ReportPrintWindow::Dispositores, "Dispositores | Ana Ruiz",
+                  [&](TReportPages& pages) {
+                      DispositoresPrint::LayoutDispositores(pages, info, &glyphs);
+                  },
+                  pdf),
               1);
     const TPdfCheck check = CheckPdf(pdf);
     QV_SKIP_WITHOUT_PDF_TOOLS(check);

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QImage>
+#include <QPainter>
 
 #include "AtomicFile.h"
 #include "PdfCheck.h"
@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 struct TScratch {
     fs::path dir;
     TScratch() {
-        dir = fs::temp_directory_path() / ("qv_pdf_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("qv_pdf_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -37,7 +38,8 @@ struct TScratch {
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            out.push_back(e.path().filename().string());
         return out;
     }
 };
@@ -79,7 +81,8 @@ TEST(PdfExport, ThreePagesGiveTwelveObjectsWithExactOffsetsAndPassTheReaders) {
 
     EXPECT_EQ(s.rfind("%PDF-1.4\n", 0), 0u);
     EXPECT_NE(s.find("<< /Type /Pages /Kids [4 0 R 7 0 R 10 0 R] /Count 3 >>"), std::string::npos);
-    EXPECT_NE(s.find("/Title (a\\(b\\)c\\\\d) /Creator (Quorvalind) /Producer (Quorvalind)"), std::string::npos);
+    EXPECT_NE(s.find("/Title (a\\(b\\)c\\\\d) /Creator (Quorvalind) /Producer (Quorvalind)"),
+              std::string::npos);
     EXPECT_NE(s.find("/MediaBox [0 0 842 595]"), std::string::npos);
     EXPECT_NE(s.find("/Width 1754 /Height 1240 "), std::string::npos);
     EXPECT_NE(s.find("<< /Size 13 /Root 1 0 R /Info 3 0 R >>"), std::string::npos);
@@ -110,8 +113,8 @@ TEST(PdfExport, ThreePagesGiveTwelveObjectsWithExactOffsetsAndPassTheReaders) {
 
 TEST(PdfExport, EscapesParenthesesAndBackslashOnly) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""}, {"Quorvalind", "Quorvalind"}, {"(", "\\("}, {")", "\\)"}, {"\\", "\\\\"},
-        {"a(b)c\\d", "a\\(b\\)c\\\\d"}, {"%/<>[]", "%/<>[]"}, {"\xF1", "\xF1"}};
+        {"", ""},       {"Quorvalind", "Quorvalind"},   {"(", "\\("},         {")", "\\)"},
+        {"\\", "\\\\"}, {"a(b)c\\d", "a\\(b\\)c\\\\d"}, {"%/<>[]", "%/<>[]"}, {"\xF1", "\xF1"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(PdfExport::EscapePdfText(in), out) << in;
 }
 
@@ -120,11 +123,16 @@ TEST(PdfExport, InformationTextsGoThroughWindows1252) {
     doc.PdfTitle = "Año (ñ)";
     doc.PdfCreator = "Astrología";
     Record(doc, 1);
-    TScratch tmp;
-    const fs::path file = tmp.dir / "info.pdf";
+    const fs::path file = ReportArtifactDir() / "pdf_informacion.pdf";
     ASSERT_TRUE(PdfExport::ExportPreviewToPdf(&doc, file));
     const std::string s = ReadAll(file);
-    EXPECT_NE(s.find("/Title (A\xF1o \\(\xF1\\)) /Creator (Astrolog\xED" "a)"), std::string::npos);
+    EXPECT_NE(s.find("/Title (A\xF1o \\(\xF1\\)) /Creator (Astrolog\xED"
+                     "a)"),
+              std::string::npos);
+    const TPdfCheck check = CheckPdf(file);
+    QV_SKIP_WITHOUT_PDF_TOOLS(check);
+    EXPECT_TRUE(check.QpdfOk) << check.Output;
+    EXPECT_EQ(check.Title, "Año (ñ)");
 }
 
 TEST(PdfExport, PageWithoutSizeIsWhiteAtFullPixelSize) {
@@ -134,7 +142,8 @@ TEST(PdfExport, PageWithoutSizeIsWhiteAtFullPixelSize) {
     EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(jpeg[1]), 0xD8);
     QImage img;
-    ASSERT_TRUE(img.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()), "JPG"));
+    ASSERT_TRUE(img.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()),
+                                 static_cast<int>(jpeg.size()), "JPG"));
     EXPECT_EQ(img.width(), 1754);
     EXPECT_EQ(img.height(), 1240);
     for (QPoint p : {QPoint(0, 0), QPoint(877, 620), QPoint(1753, 1239)})
@@ -155,8 +164,9 @@ TEST(PdfExport, HairlinesAndTextSurviveTheSmallImage) {
     std::string jpeg;
     PdfExport::RenderPageJpeg(doc.Page(0), 1754, 1240, jpeg);
     QImage img;
-    ASSERT_TRUE(img.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()), "JPG"));
-    const double px = 1754.0 / 29700.0;   // pixels per unit
+    ASSERT_TRUE(img.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()),
+                                 static_cast<int>(jpeg.size()), "JPG"));
+    const double px = 1754.0 / 29700.0;  // pixels per unit
     const int lineY = static_cast<int>(5000 * px);
     int darkest = 255;
     for (int dy = -1; dy <= 1; ++dy) darkest = std::min(darkest, qGray(img.pixel(500, lineY + dy)));
@@ -174,7 +184,7 @@ TEST(PdfExport, HairlinesAndTextSurviveTheSmallImage) {
 TEST(PdfExport, NothingToWriteCreatesNoFile) {
     TScratch tmp;
     TReportDocument empty(ReportPages::kA4Width, ReportPages::kA4Height);
-    TReportDocument tiny(10, 10);   // below one point
+    TReportDocument tiny(10, 10);  // below one point
     Record(tiny, 1);
     TReportDocument ok(ReportPages::kA4Width, ReportPages::kA4Height);
     Record(ok, 1);
@@ -187,7 +197,8 @@ TEST(PdfExport, NothingToWriteCreatesNoFile) {
                                       {"sin nombre", &ok, fs::path()},
                                       {"sin paginas", &empty, tmp.dir / "b.pdf"},
                                       {"papel menor que un punto", &tiny, tmp.dir / "c.pdf"}};
-    for (const auto& c : cases) EXPECT_FALSE(PdfExport::ExportPreviewToPdf(c.doc, c.name)) << c.what;
+    for (const auto& c : cases)
+        EXPECT_FALSE(PdfExport::ExportPreviewToPdf(c.doc, c.name)) << c.what;
     EXPECT_TRUE(tmp.Names().empty());
 }
 
@@ -197,7 +208,7 @@ TEST(PdfExport, FailedWriteKeepsTheExistingFile) {
     Record(doc, 2);
     const std::string old = "%PDF-1.4 earlier report\n";
 
-    {   // injected write failure
+    {  // injected write failure
         TScratch tmp;
         const fs::path file = tmp.dir / "reporte.pdf";
         std::ofstream(file, std::ios::binary) << old;
@@ -207,7 +218,7 @@ TEST(PdfExport, FailedWriteKeepsTheExistingFile) {
         EXPECT_EQ(ReadAll(file), old);
         EXPECT_EQ(tmp.Names(), std::vector<std::string>{"reporte.pdf"});
     }
-    {   // the target is a folder
+    {  // the target is a folder
         TScratch tmp;
         const fs::path file = tmp.dir / "reporte.pdf";
         fs::create_directory(file);
@@ -220,10 +231,11 @@ TEST(PdfExport, FailedWriteKeepsTheExistingFile) {
         EXPECT_TRUE(fs::is_directory(file));
         EXPECT_EQ(tmp.Names(), std::vector<std::string>{"reporte.pdf"});
     }
-    {   // the folder is a file
+    {  // the folder is a file
         TScratch tmp;
         std::ofstream(tmp.dir / "carpeta", std::ios::binary) << old;
-        EXPECT_THROW(PdfExport::ExportPreviewToPdf(&doc, tmp.dir / "carpeta" / "reporte.pdf"), std::runtime_error);
+        EXPECT_THROW(PdfExport::ExportPreviewToPdf(&doc, tmp.dir / "carpeta" / "reporte.pdf"),
+                     std::runtime_error);
         EXPECT_EQ(ReadAll(tmp.dir / "carpeta"), old);
     }
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "MsgDlg.h"
 #include "PdfCheck.h"
@@ -55,11 +55,12 @@ struct TSeams {
             ++opened;
             return openOk;
         });
-        ReportPrintWindow::SetPrinterForTests([this] { return printer; },
-                                              [this](QPrinter& p) {
-                                                  p.setOutputFormat(QPrinter::PdfFormat);
-                                                  p.setOutputFileName(QString::fromStdString(printTo.string()));
-                                              });
+        ReportPrintWindow::SetPrinterForTests(
+            [this] { return printer; },
+            [this](QPrinter& p) {
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(QString::fromStdString(printTo.string()));
+            });
     }
     ~TSeams() {
         TfraReportPrintPreview::SetChooseFileForTests(nullptr);
@@ -78,7 +79,8 @@ TReportLayout Pages(int n) {
             TCanvas* c = doc.Canvas();
             ReportLayout::SetupReportCanvas(c);
             c->TextOut(1200, 1200, QString("Pagina de prueba %1").arg(p));
-            const auto xs = ReportLayout::ColumnEdges({190, 55, 190, 75}, ReportLayout::TableScale(doc.PaperWidth(), 510));
+            const auto xs = ReportLayout::ColumnEdges(
+                {190, 55, 190, 75}, ReportLayout::TableScale(doc.PaperWidth(), 510));
             ReportLayout::DrawGrid(c, xs, ReportLayout::RowEdges(2000, 520, 480, 10));
             ReportLayout::DrawReportFooter(c, &doc);
         }
@@ -225,7 +227,8 @@ TEST(ReportLayout, TextLinesKeepEmptyLinesAsSteps) {
 TEST(ReportLayout, NameLineAndCaption) {
     EXPECT_EQ(ReportLayout::LineaNombre("  Ana Ruiz "), "Nombre: Ana Ruiz");
     EXPECT_EQ(ReportLayout::LineaNombre("   "), "Nombre: (sin persona)");
-    EXPECT_EQ(ReportLayout::ReportCaption("Dispositores", "Control por Dispositores", " Ana "), "Dispositores | Ana");
+    EXPECT_EQ(ReportLayout::ReportCaption("Dispositores", "Control por Dispositores", " Ana "),
+              "Dispositores | Ana");
     EXPECT_EQ(ReportLayout::ReportCaption("Dispositores", "Control por Dispositores", "  "),
               "Control por Dispositores");
 }
@@ -255,8 +258,8 @@ TEST(ReportLayout, TableScaleAndEdges) {
     // 175 each, 375, 325: 70 x 2.5 = 175 exactly; ties go to even.
     EXPECT_EQ(xs, (std::vector<int>{1200, 1375, 1550, 1925, 2250}));
     EXPECT_EQ(ReportLayout::ColumnEdges({1, 3}, 0.5 + 1e-12)[1], 1201);
-    EXPECT_EQ(ReportLayout::ColumnEdges({1}, 1.5)[1], 1202);   // 1.5 -> 2
-    EXPECT_EQ(ReportLayout::ColumnEdges({5}, 0.5)[1], 1202);   // 2.5 -> 2
+    EXPECT_EQ(ReportLayout::ColumnEdges({1}, 1.5)[1], 1202);  // 1.5 -> 2
+    EXPECT_EQ(ReportLayout::ColumnEdges({5}, 0.5)[1], 1202);  // 2.5 -> 2
     const auto ys = ReportLayout::RowEdges(5000, 520, 480, 2);
     EXPECT_EQ(ys, (std::vector<int>{5000, 5520, 6000, 6480}));
 
@@ -368,9 +371,9 @@ TEST(ReportPrintWindow, NavigatesExportsAndPrints) {
         EXPECT_EQ(f.result(), QDialog::Rejected);
         EXPECT_FALSE(f.isVisible());
     });
-    ReportPrintWindow::OpenReport(ReportPrintWindow::Dispositores, true,
-                                  ReportLayout::ReportCaption("Dispositores", "Control por Dispositores", "Ana"),
-                                  Pages(3));
+    ReportPrintWindow::OpenReport(
+        ReportPrintWindow::Dispositores, true,
+        ReportLayout::ReportCaption("Dispositores", "Control por Dispositores", "Ana"), Pages(3));
     ASSERT_TRUE(shown);
     for (const fs::path& file : {pdf, printed}) {
         const TPdfCheck check = CheckPdf(file);
@@ -379,7 +382,8 @@ TEST(ReportPrintWindow, NavigatesExportsAndPrints) {
         EXPECT_EQ(check.Pages, 3) << file;
         EXPECT_NE(check.PageSize.find("(A4)"), std::string::npos) << file << ": " << check.PageSize;
         // Landscape: wider than high.
-        const double pw = std::stod(check.PageSize), ph = std::stod(check.PageSize.substr(check.PageSize.find('x') + 1));
+        const double pw = std::stod(check.PageSize),
+                     ph = std::stod(check.PageSize.substr(check.PageSize.find('x') + 1));
         EXPECT_GT(pw, ph) << file;
     }
 }

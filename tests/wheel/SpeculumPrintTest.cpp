@@ -61,7 +61,7 @@ TEST(SpeculumPrint, BlocksEndAboveTheTableAndApartWithOurFonts) {
         const int k = (t.a - 1200) / (w + 200);
         EXPECT_LE(t.a + ext.cx, 1200 + k * (w + 200) + w + 200) << t.text.toStdString();
     }
-    EXPECT_EQ(blockLines, 11);   // 4 + 3 + 3 + 1
+    EXPECT_EQ(blockLines, 11);  // 4 + 3 + 3 + 1
 
     // The body values sit inside their cells, 40 from the right edge.
     std::vector<int> xs;
@@ -91,9 +91,11 @@ TEST(SpeculumPrint, ComputedChartToPdf) {
     const TImageList glyphs = GlyphImages::CreateImgGlifos();
     const TSpeculumPrintInfo info = Info(ComputedMadridChart(1985), "Transito Ecliptico");
     const fs::path pdf = ReportArtifactDir() / "reporte_speculum.pdf";
-    EXPECT_EQ(ShowReportToPdf(ReportPrintWindow::Speculum, "Speculum | Ana Ruiz",
-                              [&](TReportPages& pages) { SpeculumPrint::LayoutSpeculum(pages, info, &glyphs); }, pdf),
-              1);
+    EXPECT_EQ(
+        ShowReportToPdf(
+            ReportPrintWindow::Speculum, "Speculum | Ana Ruiz",
+            [&](TReportPages& pages) { SpeculumPrint::LayoutSpeculum(pages, info, &glyphs); }, pdf),
+        1);
     const TPdfCheck check = CheckPdf(pdf);
     QV_SKIP_WITHOUT_PDF_TOOLS(check);
     EXPECT_TRUE(check.QpdfOk) << check.Output;

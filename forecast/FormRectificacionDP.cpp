@@ -4,8 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -85,10 +87,8 @@ constexpr TColor kAmarillo = ColorRGB(255, 255, 0);
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Hoy()
-{
-    return DateTimeRtl::FormatDateTime("dd/mm/yyyy", std::floor(DateTimeRtl::NowUTC()));
-}
+// The user's calendar day, not the UTC one.
+std::string Hoy() { return QDate::currentDate().toString("dd/MM/yyyy").toStdString(); }
 
 void ConfigurarGrilla(TStringGrid* g)
 {
@@ -149,6 +149,8 @@ TFormRectificacionDP::TFormRectificacionDP(QWidget* owner) : QDialog(owner)
     setModal(false);
     setFont(QFont("Segoe UI", 8));
     resize(1040, 700);
+    if (QScreen* pantalla = QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
     Construir();
 }
 

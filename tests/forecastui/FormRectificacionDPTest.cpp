@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "../forecast/CartasDP.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "FormRectificacionDP.h"
@@ -34,12 +35,8 @@ protected:
             mensajes.push_back(r.Text);
             return respuesta;
         });
-        TCartaData e;
-        e.FechaHoraUT = DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 20, 0, 0);
-        e.Latitud = 40.4168;
-        e.Longitud = 3.7038;
-        e.ModoDeltaT = 1.0;
-        CalcAstrol::CalcularCartaB(e, sesion.Natal);
+        CalcAstrol::CalcularCartaB(
+            CartasDP::Natal(DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 20, 0, 0)), sesion.Natal);
         sesion.Persona = "Ana Prueba";
         sesion.Eventos = {{1, "Nacimiento de hijo.", DateTimeRtl::EncodeDate(2001, 5, 10), 0, false}};
         glifos = GlyphImages::CreateImgGlifos();

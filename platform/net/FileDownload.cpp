@@ -16,6 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// UI thread only, like the transfers themselves.
+bool g_enCurso = false;
+bool g_cancelar = false;
+
 bool EsHttps(const std::string& url)
 {
     return TextUtil::LowerCase(TextUtil::Trim(url)).rfind("https://", 0) == 0;
@@ -46,6 +50,24 @@ bool EscribirTodo(int fd, std::string_view d)
 }
 
 } // namespace
+
+TEnCurso::TEnCurso()
+{
+    g_enCurso = true;
+    g_cancelar = false;
+}
+TEnCurso::~TEnCurso()
+{
+    g_enCurso = false;
+    g_cancelar = false;
+}
+bool EnCurso() { return g_enCurso; }
+void PedirCancelacion()
+{
+    if (g_enCurso)
+        g_cancelar = true;
+}
+bool CancelacionPedida() { return g_cancelar; }
 
 bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string& Cuerpo,
                   std::string& Error)
@@ -132,7 +154,7 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
         return true;
     };
     p.AlRecibir = [&](std::string_view d) {
-        if (Progreso && Progreso->Cancelado()) {
+        if (g_cancelar || (Progreso && Progreso->Cancelado())) {
             cancelado = true;
             return false;
         }

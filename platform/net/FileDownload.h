@@ -38,6 +38,19 @@ public:
     virtual bool Cancelado() const = 0;
 };
 
+// One download or update check at a time in the program: held while one
+// runs; the main window asks for a cancel when it closes.
+class TEnCurso {
+public:
+    TEnCurso();
+    ~TEnCurso();
+    TEnCurso(const TEnCurso&) = delete;
+    TEnCurso& operator=(const TEnCurso&) = delete;
+};
+bool EnCurso();
+void PedirCancelacion();
+bool CancelacionPedida();
+
 // The body of a text GET; false with the error text on failure (a body cut
 // off mid-way is a failure and gives no body).
 bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string& Cuerpo,

@@ -80,7 +80,9 @@ TEST_F(FileDownloadTest, AcceptedFileReplacesTargetAndReportsProgress)
     EXPECT_EQ(pr.nombre, "de.441");
     EXPECT_EQ(pr.total, kTamXml);
     EXPECT_EQ(pr.hecho, kTamXml);
-    EXPECT_GE(pr.avisos, 30);
+    // Once per 64 KiB, not once per piece.
+    EXPECT_GE(pr.avisos, 16);
+    EXPECT_LE(pr.avisos, 33);
     ASSERT_FALSE(s.Vistos().empty());
     EXPECT_EQ(s.Vistos()[0].UserAgent, "Prueba/1.0");
 }

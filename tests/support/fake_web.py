@@ -95,10 +95,14 @@ def main():
                 self.close_connection = True
                 return
             if "trickle" in r:
-                for i in range(0, len(body), 65536):
-                    self.wfile.write(body[i:i + 65536])
-                    self.wfile.flush()
-                    time.sleep(float(r["trickle"]))
+                try:
+                    for i in range(0, len(body), 65536):
+                        self.wfile.write(body[i:i + 65536])
+                        self.wfile.flush()
+                        time.sleep(float(r["trickle"]))
+                except (BrokenPipeError, ConnectionResetError):
+                    pass   # the client cancelled
+                self.close_connection = True
                 return
             self.wfile.write(body)
 

@@ -91,13 +91,13 @@ TEST_F(ConversorQVXTest, RefusesWithoutTouchingAnything)
 {
     Escribir("base.qvx", "P|1|Chile\r\n");
     fs::create_directories(dir_ / "carpeta.age");
-    fs::create_symlink(dir_ / "base.qvx", dir_ / "enlace.age");
+    fs::create_symlink(dir_ / "base.qvx", dir_ / "base.age");
     const char* origenes[] = {
         "",                  // no name
         "falta.age",         // no such file
         "carpeta.age",       // a folder, not a file
         "base.qvx",          // the destination is the source
-        "enlace.age",        // a link to the destination: the same file
+        "base.age",          // a link to its own destination: the same file
     };
     for (const char* o : origenes) {
         std::string dst = "basura";

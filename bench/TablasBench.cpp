@@ -27,7 +27,7 @@ void EfemeridesMes_JPL(benchmark::State& state) {
         return;
     }
     JPLEngine::EscanearCarpeta(archivo);
-    Efemerides::ComputeMonth(2024, 3, 0);   // opens the reader
+    Efemerides::ComputeMonth(2024, 3, 0);  // opens the reader
     for (auto _ : state) benchmark::DoNotOptimize(Efemerides::ComputeMonth(2024, 3, 0));
     JPLEngine::LiberarCatalogo();
 }
@@ -45,8 +45,8 @@ void ListProg_ComputeAll(benchmark::State& state) {
     CalcAstrol::CalcularCarta(in, set.Radix);
     set.FechaObjetivo = DateTimeRtl::EncodeDateTime(2024, 6, 1, 12, 0, 0, 0);
     CalcAstrol::CalcularCalculoCarta(set, false, CalcAstrol::TLatitud(in.Latitud),
-                                     CalcAstrol::TLongitudEste(-in.Longitud), CalcAstrol::TFechaLocal(0),
-                                     CalcAstrol::TZona(0));
+                                     CalcAstrol::TLongitudEste(-in.Longitud),
+                                     CalcAstrol::TFechaLocal(0), CalcAstrol::TZona(0));
     TMomentoYLugar evento;
     evento.Momento = set.FechaObjetivo;
     evento.Latitud = in.Latitud;

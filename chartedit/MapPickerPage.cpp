@@ -4,23 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "NumText.h"
+#include "MapPickerGeocoding.h"
 #include "TextUtil.h"
 
 namespace MapPicker {
 
 namespace {
-
-// At most eight decimals, trailing zeros dropped, point as separator.
-std::string Num(double v) {
-    std::string s = NumText::FormatFixed(v, 8, '.');
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
-}
 
 // A text as a single-quoted JavaScript string literal that cannot end the
 // literal or the script element early.
@@ -127,14 +116,14 @@ std::string BuildPage(const TMapPickerView& v, const std::string& tileUrl) {
     // The channel object is set up by the window's injected script.
     p.Line("function qvPostMessage(obj){try{if(window.qvChannel){window.qvChannel.postMessage(JSON.stringify(obj));}}"
            "catch(e){}}");
-    p.Line("var clat=" + Num(v.CenterLat) + ",clon=" + Num(v.CenterLon) + ";");
+    p.Line("var clat=" + FormatCoordinate(v.CenterLat) + ",clon=" + FormatCoordinate(v.CenterLon) + ";");
     const std::string tiles = "L.tileLayer(" + JsString(tileUrl) +
                               ",{maxZoom:20,attribution:'&copy; Leaflet | OSM'}).addTo(map);";
     p.Line("var map=L.map('mapbox');");
     if (v.HasBBox) {
         p.Line(tiles);
-        p.Line("map.fitBounds([[" + Num(v.BBoxSouth) + "," + Num(v.BBoxWest) + "],[" + Num(v.BBoxNorth) + "," +
-               Num(v.BBoxEast) + "]],{maxZoom:18,padding:[32,32]});");
+        p.Line("map.fitBounds([[" + FormatCoordinate(v.BBoxSouth) + "," + FormatCoordinate(v.BBoxWest) + "],[" + FormatCoordinate(v.BBoxNorth) + "," +
+               FormatCoordinate(v.BBoxEast) + "]],{maxZoom:18,padding:[32,32]});");
     } else {
         p.Line("map.setView([clat,clon]," + std::to_string(v.UseHitZoom ? 18 : v.Zoom) + ");");
         p.Line(tiles);

@@ -177,22 +177,6 @@ TFilaDisp FilaDisp(const RecPlaneta& b, int p) {
     return f;
 }
 
-void SetupGrid(TStringGrid& g, int cols, int rows) {
-    g.SetDefaultDrawing(false);
-    TFont f;
-    f.Name = "MS Sans Serif";
-    f.Size = 9;
-    g.SetFont(f);
-    g.setFocusPolicy(Qt::StrongFocus);
-    g.unsetCursor();
-    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goTabs);
-    g.SetColCount(cols);
-    g.SetRowCount(rows);
-    g.SetFixedRows(1);
-    g.SetFixedCols(0);
-    g.SetDefaultRowHeight(20);
-}
-
 }  // namespace
 
 TEstado& Estado() {
@@ -203,22 +187,12 @@ TEstado& Estado() {
 void Reset() { Estado() = TEstado{}; }
 
 void InitGrids(TStringGrid* sgDispositores, TStringGrid* sgDispComp) {
-    if (sgDispositores) {
-        SetupGrid(*sgDispositores, 4, 13);
-        const char* const cab[] = {"Planeta", "Signo", "Grado en signo", "Dispositor"};
-        const int anchos[] = {60, 56, 100, 80};
-        for (int c = 0; c < 4; ++c) {
-            sgDispositores->SetCell(c, 0, cab[c]);
-            sgDispositores->SetColWidth(c, anchos[c]);
-        }
-    }
-    if (sgDispComp) {
-        SetupGrid(*sgDispComp, 9, 2);
-        const int anchos[] = {130, 30, 130, 44, 26, 130, 30, 130, 44};
-        for (int c = 0; c < 9; ++c) sgDispComp->SetColWidth(c, anchos[c]);
-        sgDispComp->SetCell(0, 0, "Carta Ecliptica");
-        sgDispComp->SetCell(5, 0, "Carta Ascensional");
-    }
+    static constexpr const char* kCabDisp[] = {"Planeta", "Signo", "Grado en signo", "Dispositor"};
+    static constexpr int kAnchosDisp[] = {60, 56, 100, 80};
+    static constexpr const char* kCabComp[] = {"Carta Ecliptica", "", "", "", "", "Carta Ascensional"};
+    static constexpr int kAnchosComp[] = {130, 30, 130, 44, 26, 130, 30, 130, 44};
+    ReportGridUtils::SetupTableGrid(sgDispositores, 13, 0, kCabDisp, kAnchosDisp);
+    ReportGridUtils::SetupTableGrid(sgDispComp, 2, 0, kCabComp, kAnchosComp);
 }
 
 // ---------------------------------------------------------------- dispositor table

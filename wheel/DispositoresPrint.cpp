@@ -110,9 +110,7 @@ bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, TDispositores
 
 void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info,
                         const TImageList* glyphs) {
-    preview.BeginDoc();
-    TCanvas* c = preview.Canvas();
-    SetupReportCanvas(c);
+    TCanvas* c = BeginReport(preview);
     const int lastLine = DrawPersonHeader(c, info.Cabecera, info.Subtitulo);
     const double s = TableScale(preview.PaperWidth(), kWidthBase);
 

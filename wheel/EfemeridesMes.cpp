@@ -17,15 +17,18 @@ namespace Efemerides {
 
 namespace {
 
-const char* const kMeses[12] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
-                                "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-const char* const kDias[7] = {"Domingo", "Lunes", "Martes", "Miercoles", "Jueves", "Viernes", "Sabado"};
+const char* const kMeses[12] = {"Enero",      "Febrero", "Marzo",     "Abril",
+                                "Mayo",       "Junio",   "Julio",     "Agosto",
+                                "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+const char* const kDias[7] = {"Domingo", "Lunes",   "Martes", "Miercoles",
+                              "Jueves",  "Viernes", "Sabado"};
 
 // The eleven points of one day at 00:00 UT; false when the back-end fails.
 bool Dia(int year, int month, int day, InfoPlanetas& cuerpos) {
     try {
         const TDateTime fecha = DateTimeRtl::EncodeDate(year, month, day);
-        const Extended jd = CalcAstron::DiaJuliano(static_cast<Word>(year), static_cast<Word>(month), day);
+        const Extended jd =
+            CalcAstron::DiaJuliano(static_cast<Word>(year), static_cast<Word>(month), day);
         const Extended obl = JPLEngine::ObliquidadVerdadera(static_cast<double>(jd));
         cuerpos.assign(ComunData::LongitudArregloCarta, RecPlaneta{});
         JPLEngine::CalcularPlanetas(cuerpos, fecha, jd, obl);
@@ -36,13 +39,10 @@ bool Dia(int year, int month, int day, InfoPlanetas& cuerpos) {
 }
 
 void ApplyLayout(TStringGrid& grid, int rows) {
-    ReportGridUtils::SetupTableGrid(&grid, kPuntos + 1, rows, 1);
-    grid.SetColWidth(0, 80);
-    grid.SetCell(0, 0, "Dia");
-    for (int c = 1; c <= kPuntos; ++c) {
-        grid.SetColWidth(c, 105);
-        grid.SetCell(c, 0, "");
-    }
+    static constexpr const char* kCabecera[] = {"Dia"};
+    static constexpr int kAnchos[kPuntos + 1] = {80,  105, 105, 105, 105, 105,
+                                                 105, 105, 105, 105, 105, 105};
+    ReportGridUtils::SetupTableGrid(&grid, rows, 1, kCabecera, kAnchos);
 }
 
 }  // namespace
@@ -56,7 +56,9 @@ void ResetMes() { EstadoMes() = TEstadoMes{}; }
 
 TEfemeridesPrintCell CeldaDePunto(const RecPlaneta& b, int mode) {
     TEfemeridesPrintCell c;
-    const Extended valor = mode == ModoLatitud ? b.Latitud : mode == ModoDeclinacion ? b.Declinacion : b.Longitud;
+    const Extended valor = mode == ModoLatitud       ? b.Latitud
+                           : mode == ModoDeclinacion ? b.Declinacion
+                                                     : b.Longitud;
     if (!ComunData::EsNumeroValido(valor)) return c;
     if (mode == ModoLatitud || mode == ModoDeclinacion) {
         c.Texto = ComunData::FormatearGMSConSigno(static_cast<double>(valor));
@@ -90,7 +92,8 @@ int ParseYear(const std::string& text, int fallback) {
 std::string DayName(int weekday) { return weekday >= 1 && weekday <= 7 ? kDias[weekday - 1] : ""; }
 
 std::string Title(int month, int year, int mode) {
-    return MonthName(month) + " " + NumText::FormatInt(year) + "   -   " + ModeTitle(mode) + "  (00:00 UT)";
+    return MonthName(month) + " " + NumText::FormatInt(year) + "   -   " + ModeTitle(mode) +
+           "  (00:00 UT)";
 }
 
 void InitGrid(TStringGrid* grid) {
@@ -109,7 +112,8 @@ int ComputeMonth(int year, int month, int mode) {
                         DayName(DateTimeRtl::DayOfWeek(DateTimeRtl::EncodeDate(year, month, d)));
         if (!Dia(year, month, d, cuerpos)) continue;
         for (int p = 1; p <= kPuntos; ++p)
-            fila.Celdas[static_cast<size_t>(p - 1)] = CeldaDePunto(cuerpos[static_cast<size_t>(p)], mode);
+            fila.Celdas[static_cast<size_t>(p - 1)] =
+                CeldaDePunto(cuerpos[static_cast<size_t>(p)], mode);
     }
     return e.NumDias;
 }
@@ -129,7 +133,8 @@ void FillGrid(TStringGrid* grid, int year, int month, int mode) {
     ReportGridUtils::EndGridRedraw(grid, true);
 }
 
-void BuildPrintRows(int year, int month, int mode, std::span<TEfemeridesPrintRow> rows, int& numDias) {
+void BuildPrintRows(int year, int month, int mode, std::span<TEfemeridesPrintRow> rows,
+                    int& numDias) {
     numDias = 0;
     const int dias = ComputeMonth(year, month, mode);
     if (dias < 1 || static_cast<int>(rows.size()) < dias) return;
@@ -146,8 +151,10 @@ void DrawCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, con
     canvas->Brush.Style = TBrushStyle::Solid;
     if (row == 0) {
         ReportGridUtils::FillGridCell(grid, rect, clBtnFace);
-        if (col == 0) ReportGridUtils::DrawCellText(grid, col, row, rect, true);
-        else if (glyphs && col <= kPuntos) Rueda::DrawGlyph(canvas, rect, glyphs, WheelGlyphs::GlifoDeCuerpo(col), clNavy);
+        if (col == 0)
+            ReportGridUtils::DrawCellText(grid, col, row, rect, true);
+        else if (glyphs && col <= kPuntos)
+            Rueda::DrawGlyph(canvas, rect, glyphs, WheelGlyphs::GlifoDeCuerpo(col), clNavy);
         ReportGridUtils::DrawFocusFrame(grid, rect, (state & gdFocused) != 0);
         return;
     }
@@ -160,10 +167,12 @@ void DrawCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, con
         const QString t = QString::fromStdString(grid->Cell(col, row));
         if (!t.isEmpty()) canvas->TextOut(rect.Left + 4, rect.Top + (alto - hTexto) / 2, t);
     } else if (col <= kPuntos && row <= e.NumDias) {
-        const TEfemeridesPrintCell& c = e.Filas[static_cast<size_t>(row - 1)].Celdas[static_cast<size_t>(col - 1)];
+        const TEfemeridesPrintCell& c =
+            e.Filas[static_cast<size_t>(row - 1)].Celdas[static_cast<size_t>(col - 1)];
         if (c.Valida)
-            ReportGridUtils::DrawPositionCell(canvas, glyphs, rect, c.Texto, c.ConGlifo ? c.Signo : -1,
-                                              c.Retrogrado != 0, clBlack);
+            ReportGridUtils::DrawPositionCell(canvas, glyphs, rect, c.Texto,
+                                              c.ConGlifo ? c.Signo : -1, c.Retrogrado != 0,
+                                              clBlack);
     }
     ReportGridUtils::DrawFocusFrame(grid, rect, (state & gdFocused) != 0);
 }

@@ -16,14 +16,14 @@ class TImageList;
 // One position of the month table.
 struct TEfemeridesPrintCell {
     std::string Texto;
-    Int32 Signo = 0;        // 0..11, longitude mode
-    Byte ConGlifo = 0;      // a sign glyph belongs to the cell
+    Int32 Signo = 0;    // 0..11, longitude mode
+    Byte ConGlifo = 0;  // a sign glyph belongs to the cell
     Byte Retrogrado = 0;
     Byte Valida = 0;
 };
 
 struct TEfemeridesPrintRow {
-    std::string Etiqueta;   // "1 Jueves"
+    std::string Etiqueta;  // "1 Jueves"
     std::array<TEfemeridesPrintCell, 11> Celdas{};
 };
 
@@ -43,12 +43,12 @@ struct TEstadoMes {
 TEstadoMes& EstadoMes();
 void ResetMes();
 
-std::string MonthName(int month);   // empty outside 1..12
+std::string MonthName(int month);  // empty outside 1..12
 std::string ModeTitle(int mode);
-bool IsValidYear(int year);         // 1..9999
+bool IsValidYear(int year);  // 1..9999
 // The trimmed text as a year when it is a valid one, else the fallback.
 int ParseYear(const std::string& text, int fallback);
-std::string DayName(int weekday);   // 1 Sunday .. 7 Saturday; empty otherwise
+std::string DayName(int weekday);  // 1 Sunday .. 7 Saturday; empty otherwise
 std::string Title(int month, int year, int mode);
 
 // The cell of one point in a mode (invalid when its value is not a number).
@@ -62,7 +62,8 @@ int ComputeMonth(int year, int month, int mode);
 void FillGrid(TStringGrid* grid, int year, int month, int mode);
 // Computes the month and copies it when all its days fit; numDias is the
 // count copied (0 when none).
-void BuildPrintRows(int year, int month, int mode, std::span<TEfemeridesPrintRow> rows, int& numDias);
+void BuildPrintRows(int year, int month, int mode, std::span<TEfemeridesPrintRow> rows,
+                    int& numDias);
 void DrawCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, const TRect& rect,
               TGridDrawState state);
 

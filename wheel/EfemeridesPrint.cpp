@@ -17,18 +17,15 @@ constexpr int kRowHeight = 340;
 constexpr int kTextInset = 35;
 constexpr int kRxGlyph = 42;
 
-int GlyphSide(TCanvas* c, const TImageList* glyphs, int n) {
-    return std::min(std::max(Rueda::MeasureGlyph(c, glyphs, n), 170), kRowHeight - 70);
-}
-
 void DrawDataCell(TCanvas* c, const TImageList* glyphs, const TRect& r,
                   const TEfemeridesPrintCell& cell) {
     if (!cell.Valida || cell.Texto.empty()) return;
     const QString t = QString::fromStdString(cell.Texto);
     const int w = r.Width();
     c->Font.Size = w < 900 ? 6 : w < 1200 ? 7 : 9;
-    const int side = cell.ConGlifo ? GlyphSide(c, glyphs, cell.Signo) : 0;
-    const int rxSide = cell.ConGlifo && cell.Retrogrado ? GlyphSide(c, glyphs, kRxGlyph) : 0;
+    const int side = cell.ConGlifo ? GlyphSquareSide(c, glyphs, cell.Signo, kRowHeight) : 0;
+    const int rxSide =
+        cell.ConGlifo && cell.Retrogrado ? GlyphSquareSide(c, glyphs, kRxGlyph, kRowHeight) : 0;
     // Our fonts run wider: keep text and glyphs inside the cell.
     FitFontToWidth(c, t, w - 2 * kTextInset - (side ? 45 + side : 0) - (rxSide ? 30 + rxSide : 0));
     const TSize ext = c->TextExtent(t);
@@ -72,9 +69,7 @@ bool Gather(const TFormMainServicios* host, TEfemeridesPrintInfo& info) {
 
 void LayoutEfemerides(TReportPages& preview, const TEfemeridesPrintInfo& info,
                       const TImageList* glyphs) {
-    preview.BeginDoc();
-    TCanvas* c = preview.Canvas();
-    SetupReportCanvas(c);
+    TCanvas* c = BeginReport(preview);
     const int step = HeaderLineStep(c);
     c->Font.Bold = true;
     c->TextOut(kMargin, kMargin, "Efemerides del mes");

@@ -22,12 +22,12 @@ namespace ListProg {
 
 namespace {
 
+using CalcAstrol::TFechaLocal;
 using CalcAstrol::TFechaNacimiento;
 using CalcAstrol::TFechaObjetivo;
 using CalcAstrol::TLatitud;
 using CalcAstrol::TOblicuidad;
 using CalcAstrol::TZona;
-using CalcAstrol::TFechaLocal;
 
 constexpr int kN = ComunData::LongitudArregloCarta;
 constexpr int kMinGlifo = 20;
@@ -80,8 +80,8 @@ TListProgPrintCell KVL(Extended valor, int cuadrante) {
 enum class TPosicion { Longitud, Ascensional };
 
 // One zodiac column: bodies in rows 1..12, the given cusp circle in rows 13..24.
-void Columna(TTabla& t, int col, const InfoPlanetas& cuerpos, const InfoCasas& cuspides, TPosicion pos,
-             bool conRetro) {
+void Columna(TTabla& t, int col, const InfoPlanetas& cuerpos, const InfoCasas& cuspides,
+             TPosicion pos, bool conRetro) {
     for (int i = 1; i <= 12; ++i) {
         auto& cuerpo = t[static_cast<size_t>(i)][static_cast<size_t>(col)];
         auto& cuspide = t[static_cast<size_t>(i + 12)][static_cast<size_t>(col)];
@@ -123,39 +123,44 @@ void Terna(TTabla& t, int primera, const InfoPlanetas& cuerpos, const InfoCasas&
 }
 
 CalcAstrol::TArmcRadix ArmcRadix(const TCartaData& radix) {
-    return CalcAstrol::TArmcRadix(Tiene13(radix.CasasAR) ? Extended(radix.CasasAR[ComunData::cMedioCielo].Longitud)
-                                                         : Extended(radix.ARMC));
+    return CalcAstrol::TArmcRadix(Tiene13(radix.CasasAR)
+                                      ? Extended(radix.CasasAR[ComunData::cMedioCielo].Longitud)
+                                      : Extended(radix.ARMC));
 }
 
 bool RadixUtil(const TCartaData& radix) { return Tiene13(radix.Planetas) && Tiene13(radix.Casas); }
 
-// Columns 7..10 computed from the radix for the target moment.
-void Direcciones(TTabla& t, const TCartaData& radix, double objetivo) {
+// Columns 7..10 computed from the radix for the target moment, with the
+// Naibod and solar arcs.
+void Direcciones(TTabla& t, const TCartaData& radix, double objetivo, Extended& arcoNaibod,
+                 Extended& arcoSolar) {
     Vaciar(t, 7, 10);
+    arcoNaibod = arcoSolar = 0;
     if (!SucesosCalc::FechaValidaD(objetivo)) return;
     const TLatitud lat(radix.Latitud);
     const TOblicuidad obl(radix.Oblicuidad);
     const TFechaNacimiento nacimiento(CalcAstrol::FechaNacimientoDeCarta(radix));
     InfoPlanetas planetas;
     InfoCasas casas, casasAR;
-    Extended arco = 0;
+    Extended arcoConverso = 0;
+    CalcAstrol::CalcularDireccionNaibod(radix.Planetas, radix.Casas, radix.CasasAR, arcoNaibod,
+                                        casasAR, casas, planetas, lat, obl, nacimiento,
+                                        TFechaObjetivo(objetivo));
     // A directed chart needs the radix's right-ascension circle.
     if (Tiene13(radix.CasasAR)) {
-        CalcAstrol::CalcularDireccionNaibod(radix.Planetas, radix.Casas, radix.CasasAR, arco, casasAR, casas,
-                                            planetas, lat, obl, nacimiento, TFechaObjetivo(objetivo));
         Columna(t, 7, planetas, casas, TPosicion::Longitud, false);
-        CalcAstrol::CalcularDireccionNaibodConversa(radix.Planetas, radix.Casas, radix.CasasAR, arco, casasAR,
-                                                    casas, planetas, lat, obl, nacimiento,
-                                                    TFechaObjetivo(objetivo));
+        CalcAstrol::CalcularDireccionNaibodConversa(radix.Planetas, radix.Casas, radix.CasasAR,
+                                                    arcoConverso, casasAR, casas, planetas, lat,
+                                                    obl, nacimiento, TFechaObjetivo(objetivo));
         Columna(t, 8, planetas, casas, TPosicion::Longitud, false);
     }
     InfoPlanetas progresados;
-    CalcAstrol::CalcularProgresionSecundaria(radix, progresados, casas, casasAR, TZona(0), TFechaLocal(0),
-                                             TFechaObjetivo(objetivo));
+    CalcAstrol::CalcularProgresionSecundaria(radix, progresados, casas, casasAR, TZona(0),
+                                             TFechaLocal(0), TFechaObjetivo(objetivo));
     if (!Tiene13(progresados)) return;
     Columna(t, 9, progresados, casas, TPosicion::Longitud, true);
-    CalcAstrol::CalcularArcoSolar(radix.Planetas, progresados, radix.Casas, arco, casasAR, casas, planetas,
-                                  ArmcRadix(radix), obl, lat, radix.CasasAR);
+    CalcAstrol::CalcularArcoSolar(radix.Planetas, progresados, radix.Casas, arcoSolar, casasAR,
+                                  casas, planetas, ArmcRadix(radix), obl, lat, radix.CasasAR);
     Columna(t, 10, planetas, casas, TPosicion::Longitud, true);
 }
 
@@ -169,17 +174,21 @@ void RadixTranscurrido(TTabla& t, const TCalculoCarta& calculo) {
 void Moviles(TTabla& t, const TCalculoCarta& calculo, double objetivo) {
     const bool llenos = Tiene13(calculo.DireccionNaibod.Planetas) &&
                         Tiene13(calculo.DireccionNaibodConversa.Planetas) &&
-                        Tiene13(calculo.ProgresionSecundaria.Planetas) && Tiene13(calculo.ArcoSolar.Planetas);
+                        Tiene13(calculo.ProgresionSecundaria.Planetas) &&
+                        Tiene13(calculo.ArcoSolar.Planetas);
     if (llenos) {
         // Directed bodies carry no motion of their own: no retrograde marks.
-        Columna(t, 7, calculo.DireccionNaibod.Planetas, calculo.DireccionNaibod.Casas, TPosicion::Longitud, false);
-        Columna(t, 8, calculo.DireccionNaibodConversa.Planetas, calculo.DireccionNaibodConversa.Casas,
+        Columna(t, 7, calculo.DireccionNaibod.Planetas, calculo.DireccionNaibod.Casas,
                 TPosicion::Longitud, false);
+        Columna(t, 8, calculo.DireccionNaibodConversa.Planetas,
+                calculo.DireccionNaibodConversa.Casas, TPosicion::Longitud, false);
         Columna(t, 9, calculo.ProgresionSecundaria.Planetas, calculo.ProgresionSecundaria.Casas,
                 TPosicion::Longitud, true);
-        Columna(t, 10, calculo.ArcoSolar.Planetas, calculo.ArcoSolar.Casas, TPosicion::Longitud, true);
+        Columna(t, 10, calculo.ArcoSolar.Planetas, calculo.ArcoSolar.Casas, TPosicion::Longitud,
+                true);
     } else {
-        Direcciones(t, calculo.Radix, objetivo);
+        Extended arcoNaibod, arcoSolar;
+        Direcciones(t, calculo.Radix, objetivo, arcoNaibod, arcoSolar);
     }
     RadixTranscurrido(t, calculo);
 }
@@ -200,7 +209,8 @@ bool Momentos(const TCalculoCarta& calculo, double& nacimiento, double& objetivo
     return SucesosCalc::FechaValidaD(nacimiento) && SucesosCalc::FechaValidaD(objetivo);
 }
 
-std::string LineaEdad(const TCalculoCarta& calculo, double nacimiento, double objetivo, double& dias) {
+std::string LineaEdad(const TCalculoCarta& calculo, double nacimiento, double objetivo,
+                      double& dias) {
     const TCartaData& r = calculo.Radix;
     long long anios = 0, meses = 0, resto = 0;
     if (r.AnioExplicito != 0) {
@@ -220,8 +230,8 @@ std::string LineaEdad(const TCalculoCarta& calculo, double nacimiento, double ob
 }
 
 // "Fecha ..." and "Hora ..." of the secondary progression; empty when no date results.
-void LineasProgresion(const TCalculoCarta& calculo, double dias, double objetivo, std::string& fecha,
-                      std::string& hora) {
+void LineasProgresion(const TCalculoCarta& calculo, double dias, double objetivo,
+                      std::string& fecha, std::string& hora) {
     const TCartaData& r = calculo.Radix;
     fecha.clear(), hora.clear();
     if (r.AnioExplicito != 0) {
@@ -233,9 +243,13 @@ void LineasProgresion(const TCalculoCarta& calculo, double dias, double objetivo
         double tiempo = (jd + 0.5) - std::trunc(jd + 0.5);
         if (tiempo < 0) tiempo += 1;
         const std::string inicio = Dos(dia) + " " + DateTimeRtl::ShortMonthName(mes) + " ";
-        if (anio > 0) fecha = inicio + NumText::FormatInt(anio);
-        else if (anio == 0) fecha = inicio + "1 AC";
-        else fecha = inicio + NumText::FormatInt(std::llabs(static_cast<long long>(anio)) + 1) + " AC";
+        if (anio > 0)
+            fecha = inicio + NumText::FormatInt(anio);
+        else if (anio == 0)
+            fecha = inicio + "1 AC";
+        else
+            fecha =
+                inicio + NumText::FormatInt(std::llabs(static_cast<long long>(anio)) + 1) + " AC";
         hora = DateTimeRtl::FormatDateTime("hh:nn:ss", tiempo) + " TU";
         return;
     }
@@ -247,7 +261,8 @@ void LineasProgresion(const TCalculoCarta& calculo, double dias, double objetivo
         progresado = local + (objetivo - local) / CalcAstrol::DiasPorAnio;
     } else {
         const double base = Continuo(local);
-        progresado = HistoricoTime::NormalizarFechaHora(base + (Continuo(objetivo) - base) / CalcAstrol::DiasPorAnio);
+        progresado = HistoricoTime::NormalizarFechaHora(base + (Continuo(objetivo) - base) /
+                                                                   CalcAstrol::DiasPorAnio);
     }
     progresado = CalcAstrol::SumarHorasFecha(progresado, CalcAstrol::THoras(-r.Zona));
     if (!SucesosCalc::FechaValidaD(progresado)) return;
@@ -260,7 +275,9 @@ int Lado(TCanvas* canvas, const TImageList* glyphs, int n) {
     return std::max(Rueda::MeasureGlyph(canvas, glyphs, n), kMinGlifo);
 }
 
-bool ConRetro(int col) { return col == 1 || col == 2 || col == 4 || col == 5 || col == 9 || col == 10; }
+bool ConRetro(int col) {
+    return col == 1 || col == 2 || col == 4 || col == 5 || col == 9 || col == 10;
+}
 
 }  // namespace
 
@@ -279,11 +296,7 @@ std::string RowLabel(int row) {
 
 void InitGrid(TStringGrid* grid) {
     if (!grid) return;
-    ReportGridUtils::SetupTableGrid(grid, kColumnas, kFilas, 1);
-    for (int c = 0; c < kColumnas; ++c) {
-        grid->SetCell(c, 0, kCabeceras[c]);
-        grid->SetColWidth(c, kAnchos[c]);
-    }
+    ReportGridUtils::SetupTableGrid(grid, kFilas, 1, kCabeceras, kAnchos);
 }
 
 void ComputeAll(const TCalculoCarta& calculo, const TMomentoYLugar& evento) {
@@ -294,12 +307,15 @@ void ComputeAll(const TCalculoCarta& calculo, const TMomentoYLugar& evento) {
     if (!RadixUtil(radix)) return;
     try {
         double objetivo = 0;
-        if (SucesosCalc::FechaValidaD(evento.Momento)) objetivo = evento.Momento;
-        else if (SucesosCalc::FechaValidaD(calculo.FechaObjetivo)) objetivo = calculo.FechaObjetivo;
+        if (SucesosCalc::FechaValidaD(evento.Momento))
+            objetivo = evento.Momento;
+        else if (SucesosCalc::FechaValidaD(calculo.FechaObjetivo))
+            objetivo = calculo.FechaObjetivo;
         const bool valido = objetivo != 0;
         CalcAstrol::TEstadoCartas& estado = CalcAstrol::Estado();
         if (valido && !estado.ModoRevSolar)
-            CalcAstrol::FijarCartaActivaYExterna(radix, CalcAstrol::TFechaUT(objetivo), TLatitud(evento.Latitud),
+            CalcAstrol::FijarCartaActivaYExterna(radix, CalcAstrol::TFechaUT(objetivo),
+                                                 TLatitud(evento.Latitud),
                                                  CalcAstrol::TLongitudEste(-evento.Longitud));
         else
             CalcAstrol::FijarCartaActiva(radix);
@@ -309,12 +325,15 @@ void ComputeAll(const TCalculoCarta& calculo, const TMomentoYLugar& evento) {
         else
             Terna(e.Tabla, 1, radix.Planetas, radix.Casas, radix.CasasAR);
         if (Tiene13(estado.PlanetasExternos))
-            Terna(e.Tabla, 4, estado.PlanetasExternos, estado.CasasExternas, estado.CasasARExternas);
+            Terna(e.Tabla, 4, estado.PlanetasExternos, estado.CasasExternas,
+                  estado.CasasARExternas);
         else
-            Terna(e.Tabla, 4, calculo.Transito.Planetas, calculo.Transito.Casas, calculo.Transito.CasasAR);
+            Terna(e.Tabla, 4, calculo.Transito.Planetas, calculo.Transito.Casas,
+                  calculo.Transito.CasasAR);
 
         if (!valido) objetivo = calculo.FechaObjetivo;
-        Direcciones(e.Tabla, radix, objetivo);
+        Extended arcoNaibod, arcoSolar;
+        Direcciones(e.Tabla, radix, objetivo, arcoNaibod, arcoSolar);
         RadixTranscurrido(e.Tabla, calculo);
         e.HasData = true;
     } catch (const std::exception&) {
@@ -331,11 +350,14 @@ void Compute(TStringGrid* grid, const TCalculoCarta& calculo, const TMomentoYLug
         CalcAstrol::TEstadoCartas& estado = CalcAstrol::Estado();
         if (estado.ModoRevSolar) {
             if (Tiene13(estado.PlanetasExternos))
-                Terna(e.Tabla, 4, estado.PlanetasExternos, estado.CasasExternas, estado.CasasARExternas);
+                Terna(e.Tabla, 4, estado.PlanetasExternos, estado.CasasExternas,
+                      estado.CasasARExternas);
             else if (Tiene13(calculo.Transito.Planetas))
-                Terna(e.Tabla, 4, calculo.Transito.Planetas, calculo.Transito.Casas, calculo.Transito.CasasAR);
+                Terna(e.Tabla, 4, calculo.Transito.Planetas, calculo.Transito.Casas,
+                      calculo.Transito.CasasAR);
         } else {
-            CalcAstrol::CalcularCartaExternaB(CalcAstrol::TFechaUT(evento.Momento), TLatitud(evento.Latitud),
+            CalcAstrol::CalcularCartaExternaB(CalcAstrol::TFechaUT(evento.Momento),
+                                              TLatitud(evento.Latitud),
                                               CalcAstrol::TLongitudEste(-evento.Longitud),
                                               CalcAstrol::TModoDeltaT(calculo.Radix.ModoDeltaT));
             if (!estado.CartaExternaValida || !Tiene13(estado.CartaExterna.Planetas)) return;
@@ -373,7 +395,8 @@ bool BuildPrintRows(const TCalculoCarta& calculo, std::span<TListProgPrintRow> r
         TListProgPrintRow& fila = rows[static_cast<size_t>(r - 1)];
         fila.Etiqueta = RowLabel(r);
         for (int c = 1; c <= 11; ++c)
-            fila.Celdas[static_cast<size_t>(c - 1)] = e.Tabla[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            fila.Celdas[static_cast<size_t>(c - 1)] =
+                e.Tabla[static_cast<size_t>(r)][static_cast<size_t>(c)];
     }
     return true;
 }
@@ -387,17 +410,8 @@ std::string InfoText(const TCalculoCarta& calculo) {
 
     Extended arcoNaibod = 0, arcoSolar = 0;
     try {
-        InfoPlanetas planetas, progresados;
-        InfoCasas casas, casasAR;
-        CalcAstrol::CalcularDireccionNaibod(r.Planetas, r.Casas, r.CasasAR, arcoNaibod, casasAR, casas, planetas,
-                                            TLatitud(r.Latitud), TOblicuidad(r.Oblicuidad),
-                                            TFechaNacimiento(CalcAstrol::FechaNacimientoDeCarta(r)),
-                                            TFechaObjetivo(objetivo));
-        CalcAstrol::CalcularProgresionSecundaria(r, progresados, casas, casasAR, TZona(0), TFechaLocal(0),
-                                                 TFechaObjetivo(objetivo));
-        CalcAstrol::CalcularArcoSolar(r.Planetas, progresados, r.Casas, arcoSolar, casasAR, casas, planetas,
-                                      ArmcRadix(r), TOblicuidad(r.Oblicuidad),
-                                      TLatitud(r.Latitud), r.CasasAR);
+        TTabla columnas{};
+        Direcciones(columnas, r, objetivo, arcoNaibod, arcoSolar);
     } catch (const std::exception&) {
         // The arcs read 0 when the progressed chart cannot be computed.
     }
@@ -405,7 +419,8 @@ std::string InfoText(const TCalculoCarta& calculo) {
     texto += "Arco Dirección Primaria: " +
              ComunData::FormatearGMS(static_cast<double>(CalcAstron::Normalizar360(arcoNaibod)));
     texto += kCRLF;
-    texto += "Arco Solar: " + ComunData::FormatearGMS(static_cast<double>(CalcAstron::Normalizar360(arcoSolar)));
+    texto += "Arco Solar: " +
+             ComunData::FormatearGMS(static_cast<double>(CalcAstron::Normalizar360(arcoSolar)));
 
     std::string fecha, hora;
     LineasProgresion(calculo, dias, objetivo, fecha, hora);
@@ -418,14 +433,17 @@ std::string InfoText(const TCalculoCarta& calculo) {
     return texto;
 }
 
-void UpdateCaptions(QLabel* title, QLabel* info, const TCalculoCarta& calculo, const std::string& name) {
+void UpdateCaptions(QLabel* title, QLabel* info, const TCalculoCarta& calculo,
+                    const std::string& name) {
     if (title) {
         const QString trimmed = QString::fromStdString(name).trimmed();
         title->setText(trimmed.isEmpty() ? QStringLiteral("Listado de Progresiones")
                                          : QStringLiteral("Listado de Progresiones | ") + trimmed);
     }
     // A label breaks lines at LF; the CR of the shared text would show.
-    if (info) info->setText(QString::fromStdString(InfoText(calculo)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (info)
+        info->setText(QString::fromStdString(InfoText(calculo))
+                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void GridClick(TStringGrid* grid, int col, int row) {
@@ -455,15 +473,18 @@ void DrawCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, con
         if (row >= 1 && row <= 12) {
             if (glyphs) {
                 const int lado = Lado(canvas, glyphs, WheelGlyphs::GlifoDeCuerpo(row));
-                const int x = rect.Left + (rect.Width() - lado) / 2, y = rect.Top + (alto - lado) / 2;
-                Rueda::DrawGlyph(canvas, TRect{x, y, x + lado, y + lado}, glyphs, WheelGlyphs::GlifoDeCuerpo(row), clNavy);
+                const int x = rect.Left + (rect.Width() - lado) / 2,
+                          y = rect.Top + (alto - lado) / 2;
+                Rueda::DrawGlyph(canvas, TRect{x, y, x + lado, y + lado}, glyphs,
+                                 WheelGlyphs::GlifoDeCuerpo(row), clNavy);
             }
         } else {
             const QString t = QString::fromStdString(grid->Cell(col, row));
             if (!t.isEmpty()) canvas->TextOut(rect.Left + 4, rect.Top + (alto - hTexto) / 2, t);
         }
     } else if (col < kColumnas && row < kFilas && Estado().HasData) {
-        const TListProgPrintCell& c = Estado().Tabla[static_cast<size_t>(row)][static_cast<size_t>(col)];
+        const TListProgPrintCell& c =
+            Estado().Tabla[static_cast<size_t>(row)][static_cast<size_t>(col)];
         if (c.Valida)
             ReportGridUtils::DrawPositionCell(canvas, glyphs, rect, c.Texto, c.Signo,
                                               c.Retrogrado && row <= 12 && ConRetro(col), clMaroon);

@@ -33,8 +33,8 @@ struct TListProgPrintRow {
 
 namespace ListProg {
 
-constexpr int kColumnas = 12;   // grid columns: labels, then 11 chart kinds
-constexpr int kFilas = 25;      // header, 12 bodies, 12 cusps
+constexpr int kColumnas = 12;  // grid columns: labels, then 11 chart kinds
+constexpr int kFilas = 25;     // header, 12 bodies, 12 cusps
 
 struct TEstado {
     // Rows 1..24 (index 0 unused), columns 1..11 (index 0 unused).
@@ -58,7 +58,8 @@ void FillGrid(TStringGrid* grid, const TCalculoCarta& calculo, const TMomentoYLu
 // room for 24 rows or nothing was computed.
 bool BuildPrintRows(const TCalculoCarta& calculo, std::span<TListProgPrintRow> rows,
                     const TMomentoYLugar& evento);
-void UpdateCaptions(QLabel* title, QLabel* info, const TCalculoCarta& calculo, const std::string& name);
+void UpdateCaptions(QLabel* title, QLabel* info, const TCalculoCarta& calculo,
+                    const std::string& name);
 // Age, arcs and progressed date; lines separated by CR LF; empty without
 // valid birth and target moments.
 std::string InfoText(const TCalculoCarta& calculo);

@@ -14,12 +14,7 @@ constexpr int kRowHeight = 420;
 constexpr int kTextInset = 35;
 constexpr int kRxGlyph = 42;
 
-// Side of a glyph square in a cell: its measured size, at least 170, at most
-// the cell height less 70.
-int GlyphSide(TCanvas* c, const TImageList* glyphs, int n, int cellHeight) {
-    return std::min(std::max(Rueda::MeasureGlyph(c, glyphs, n), 170), cellHeight - 70);
-}
-
+// Body rows of these columns show the retrograde mark.
 bool RetroColumn(int col) {
     return col == 1 || col == 2 || col == 4 || col == 5 || col == 9 || col == 10;
 }
@@ -37,9 +32,9 @@ void DrawDataCell(TCanvas* c, const TImageList* glyphs, const TRect& r,
     }
     const int x = r.Left + kTextInset;
     if (x + c->TextExtent(t).cx + 215 > r.Right - kTextInset && c->Font.Size > 6) c->Font.Size = 6;
-    const int side = GlyphSide(c, glyphs, cell.Signo, h);
+    const int side = GlyphSquareSide(c, glyphs, cell.Signo, h);
     const bool retro = row <= 12 && RetroColumn(col) && cell.Retrogrado;
-    const int rxSide = retro ? GlyphSide(c, glyphs, kRxGlyph, h) : 0;
+    const int rxSide = retro ? GlyphSquareSide(c, glyphs, kRxGlyph, h) : 0;
     // Our fonts run wider: keep text and glyphs inside the cell.
     FitFontToWidth(c, t, w - 2 * kTextInset - 45 - side - (retro ? 35 + rxSide : 0));
     const TSize ext = c->TextExtent(t);
@@ -66,9 +61,7 @@ bool GatherRows(const TCalculoCarta& calculo, const TMomentoYLugar& evento,
 
 void LayoutListProg(TReportPages& preview, const TListProgPrintInfo& info,
                     const TImageList* glyphs) {
-    preview.BeginDoc();
-    TCanvas* c = preview.Canvas();
-    SetupReportCanvas(c);
+    TCanvas* c = BeginReport(preview);
     const int lastLine = DrawPersonHeader(c, info.Cabecera, "");
     const int lh = ReportLineHeight(c);
     const int step = HeaderLineStep(c);

@@ -13,9 +13,9 @@ namespace Regencias {
 namespace {
 
 constexpr int kN = ComunData::LongitudArregloCarta;
-const char* const kCabeceras[kColumnas] = {"Planeta",  "Signo",     "Dignidad",  "Regencia", "Ocupancia",
-                                           "Decanato", "Intencion", "Ejecucion", "",         "Casa",
-                                           "Signo",    "Co-Reg",    "Decanato",  "Intencion", "Ejecucion"};
+const char* const kCabeceras[kColumnas] = {
+    "Planeta", "Signo", "Dignidad", "Regencia", "Ocupancia", "Decanato",  "Intencion", "Ejecucion",
+    "",        "Casa",  "Signo",    "Co-Reg",   "Decanato",  "Intencion", "Ejecucion"};
 constexpr int kAnchos[kColumnas] = {50, 44, 52, 62, 62, 58, 58, 58, 12, 38, 44, 50, 58, 58, 58};
 // Drawn for a body cell without a body; there is no picture for it, so it shows nothing.
 constexpr int kGlifoVacio = 44;
@@ -24,7 +24,8 @@ constexpr TColor kVerde = ColorRGB(0, 128, 0);
 constexpr TColor kRojo = ColorRGB(255, 0, 0);
 
 bool Ascensional(int chartKind) {
-    return chartKind == CartasCruzadas::TipoNatalAscensional || chartKind == CartasCruzadas::TipoTransitoAscensional;
+    return chartKind == CartasCruzadas::TipoNatalAscensional ||
+           chartKind == CartasCruzadas::TipoTransitoAscensional;
 }
 
 const InfoCasas& Circulo(const TCartaData& chart, bool ascensional) {
@@ -33,7 +34,8 @@ const InfoCasas& Circulo(const TCartaData& chart, bool ascensional) {
 
 // The chart can give its twelve rows in the frame.
 bool Completa(const TCartaData& chart, bool ascensional) {
-    return static_cast<int>(chart.Planetas.size()) >= kN && static_cast<int>(chart.Casas.size()) >= kN &&
+    return static_cast<int>(chart.Planetas.size()) >= kN &&
+           static_cast<int>(chart.Casas.size()) >= kN &&
            static_cast<int>(Circulo(chart, ascensional).size()) >= kN;
 }
 
@@ -60,7 +62,8 @@ InfoPlanetas EnMarco(const InfoPlanetas& cuerpos, bool ascensional) {
 void Construir(const TCartaData& chart, const TTablasOrbes& orbs, bool ascensional,
                std::span<TRegenciasPrintRow> rows) {
     const InfoCasas& cuspides = Circulo(chart, ascensional);
-    for (int n = 1; n <= 12; ++n) BuildRow(n, chart, orbs, rows[static_cast<size_t>(n - 1)], cuspides, ascensional);
+    for (int n = 1; n <= 12; ++n)
+        BuildRow(n, chart, orbs, rows[static_cast<size_t>(n - 1)], cuspides, ascensional);
 }
 
 void Glifo(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, int n, TColor colour) {
@@ -78,11 +81,7 @@ void Reset() { Estado() = TEstado{}; }
 
 void InitGrid(TStringGrid* grid) {
     if (!grid) return;
-    ReportGridUtils::SetupTableGrid(grid, kColumnas, kFilas, 1);
-    for (int c = 0; c < kColumnas; ++c) {
-        grid->SetCell(c, 0, kCabeceras[c]);
-        grid->SetColWidth(c, kAnchos[c]);
-    }
+    ReportGridUtils::SetupTableGrid(grid, kFilas, 1, kCabeceras, kAnchos);
 }
 
 void BuildRow(int n, const TCartaData& chart, const TTablasOrbes& orbs, TRegenciasPrintRow& row,
@@ -93,7 +92,8 @@ void BuildRow(int n, const TCartaData& chart, const TTablasOrbes& orbs, TRegenci
     v[0] = n;
     v[9] = n;
     row.TextoCasa = NumText::FormatInt(n);
-    if (n < 1 || n > 12 || static_cast<int>(chart.Planetas.size()) < kN || static_cast<int>(cusps.size()) < kN)
+    if (n < 1 || n > 12 || static_cast<int>(chart.Planetas.size()) < kN ||
+        static_cast<int>(cusps.size()) < kN)
         return;
     CalcAstrol::TextoCasasRegidas(n, cusps, row.TextoRegencia);
     const RecPlaneta& b = chart.Planetas[static_cast<size_t>(n)];
@@ -101,12 +101,14 @@ void BuildRow(int n, const TCartaData& chart, const TTablasOrbes& orbs, TRegenci
     const InfoPlanetas cuerpos = EnMarco(chart.Planetas, ascensional);
     if (ComunData::EsNumeroValido(pos)) {
         v[1] = Signo(pos);
-        v[2] = ComunData::ImagenDignidad(ComunData::DignidadEnLongitud(n, static_cast<double>(pos)));
+        v[2] =
+            ComunData::ImagenDignidad(ComunData::DignidadEnLongitud(n, static_cast<double>(pos)));
         v[4] = CalcAstrol::CasaDePunto(cusps, orbs, ascensional, pos);
         row.TextoOcupancia = NumText::FormatInt(v[4]);
         v[5] = Decanato(pos);
         Integer antes, despues;
-        if (CalcAstrol::PlanetasVecinosDePlaneta(cuerpos, n, antes, despues)) v[6] = antes, v[7] = despues;
+        if (CalcAstrol::PlanetasVecinosDePlaneta(cuerpos, n, antes, despues))
+            v[6] = antes, v[7] = despues;
     }
     const Extended cuspide = cusps[static_cast<size_t>(n)].Longitud;
     if (ComunData::EsNumeroValido(cuspide)) {
@@ -114,7 +116,8 @@ void BuildRow(int n, const TCartaData& chart, const TTablasOrbes& orbs, TRegenci
         v[11] = CalcAstrol::SignoSiguienteDeCuspide(n, cusps);
         v[12] = Decanato(cuspide);
         Integer antes, despues;
-        if (CalcAstrol::PlanetasVecinosDeLongitud(cuerpos, antes, despues, cuspide)) v[13] = antes, v[14] = despues;
+        if (CalcAstrol::PlanetasVecinosDeLongitud(cuerpos, antes, despues, cuspide))
+            v[13] = antes, v[14] = despues;
     }
 }
 
@@ -158,32 +161,44 @@ void DrawCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, TGr
     if (!e.Lleno || col < 0 || col >= kColumnas) return;
     const Int32 v = e.Filas[static_cast<size_t>(row - 1)].Valores[static_cast<size_t>(col)];
     switch (col) {
-        case 3: {
-            const QString t = QString::fromStdString(grid->Cell(col, row));
-            if (t.isEmpty()) break;
-            canvas->Brush.Style = TBrushStyle::Clear;
-            canvas->Font.Color = clNavy;
-            canvas->TextOut(rect.Left + 2, rect.Top + (rect.Height() - canvas->TextExtent(t).cy) / 2, t);
-            break;
-        }
-        case 4: case 9:
-            ReportGridUtils::DrawCellText(grid, col, row, rect, true);
-            break;
-        case 0: case 6: case 7: case 13: case 14:
-            if (v >= 1 && v <= 12) Glifo(canvas, glyphs, rect, WheelGlyphs::GlifoDeCuerpo(v), clNavy);
-            else Glifo(canvas, glyphs, rect, kGlifoVacio, kGris);
-            break;
-        case 1: case 5: case 10: case 11: case 12:
-            if (v >= 0 && v <= 11) Glifo(canvas, glyphs, rect, WheelGlyphs::GlifoDeSigno(v), ComunData::ColorElemento(v));
-            break;
-        case 2:
-            if (v >= 0) Glifo(canvas, glyphs, rect, v, v == ComunData::ImagenDignidad(ComunData::DignidadDomicilio) ||
-                                                       v == ComunData::ImagenDignidad(ComunData::DignidadExaltacion)
-                                                   ? kVerde
-                                                   : kRojo);
-            break;
-        default:
-            break;
+    case 3: {
+        const QString t = QString::fromStdString(grid->Cell(col, row));
+        if (t.isEmpty()) break;
+        canvas->Brush.Style = TBrushStyle::Clear;
+        canvas->Font.Color = clNavy;
+        canvas->TextOut(rect.Left + 2, rect.Top + (rect.Height() - canvas->TextExtent(t).cy) / 2,
+                        t);
+        break;
+    }
+    case 4:
+    case 9: ReportGridUtils::DrawCellText(grid, col, row, rect, true); break;
+    case 0:
+    case 6:
+    case 7:
+    case 13:
+    case 14:
+        if (v >= 1 && v <= 12)
+            Glifo(canvas, glyphs, rect, WheelGlyphs::GlifoDeCuerpo(v), clNavy);
+        else
+            Glifo(canvas, glyphs, rect, kGlifoVacio, kGris);
+        break;
+    case 1:
+    case 5:
+    case 10:
+    case 11:
+    case 12:
+        if (v >= 0 && v <= 11)
+            Glifo(canvas, glyphs, rect, WheelGlyphs::GlifoDeSigno(v), ComunData::ColorElemento(v));
+        break;
+    case 2:
+        if (v >= 0)
+            Glifo(canvas, glyphs, rect, v,
+                  v == ComunData::ImagenDignidad(ComunData::DignidadDomicilio) ||
+                          v == ComunData::ImagenDignidad(ComunData::DignidadExaltacion)
+                      ? kVerde
+                      : kRojo);
+        break;
+    default: break;
     }
 }
 

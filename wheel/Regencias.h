@@ -19,9 +19,9 @@ class TImageList;
 // One row of the table; a value of -100 is an empty cell.
 struct TRegenciasPrintRow {
     std::array<Int32, 15> Valores{};
-    std::string TextoRegencia;    // column 3
-    std::string TextoOcupancia;   // column 4
-    std::string TextoCasa;        // column 9
+    std::string TextoRegencia;   // column 3
+    std::string TextoOcupancia;  // column 4
+    std::string TextoCasa;       // column 9
 };
 
 namespace Regencias {
@@ -32,7 +32,7 @@ constexpr Int32 kVacio = -100;
 
 struct TEstado {
     std::array<TRegenciasPrintRow, 12> Filas{};
-    bool Lleno = false;   // the rows hold a filled table
+    bool Lleno = false;  // the rows hold a filled table
 };
 TEstado& Estado();
 void Reset();

@@ -28,9 +28,7 @@ bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, bool ascensio
 
 void LayoutRegencias(TReportPages& preview, const TRegenciasPrintInfo& info,
                      const TImageList* glyphs) {
-    preview.BeginDoc();
-    TCanvas* c = preview.Canvas();
-    SetupReportCanvas(c);
+    TCanvas* c = BeginReport(preview);
     const int lastLine = DrawPersonHeader(c, info.Cabecera, info.Subtitulo);
     const int top = lastLine + ReportLineHeight(c) + 200;
     const auto xs = ColumnEdges(kWidths, TableScale(preview.PaperWidth(), kWidthBase));

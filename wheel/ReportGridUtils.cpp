@@ -116,8 +116,10 @@ void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle styl
     canvas->Brush.Style = brush;
 }
 
-void SetupTableGrid(TStringGrid* grid, int columns, int rows, int fixedCols) {
+void SetupTableGrid(TStringGrid* grid, int rows, int fixedCols, std::span<const char* const> headers,
+                    std::span<const int> widths) {
     if (!grid) return;
+    const int columns = static_cast<int>(widths.size());
     grid->SetDefaultDrawing(false);
     TFont f;
     f.Name = "MS Sans Serif";
@@ -131,6 +133,10 @@ void SetupTableGrid(TStringGrid* grid, int columns, int rows, int fixedCols) {
     grid->SetFixedRows(1);
     grid->SetFixedCols(fixedCols);
     grid->SetDefaultRowHeight(20);
+    for (int c = 0; c < columns; ++c) {
+        grid->SetColWidth(c, widths[static_cast<size_t>(c)]);
+        grid->SetCell(c, 0, static_cast<size_t>(c) < headers.size() ? headers[static_cast<size_t>(c)] : "");
+    }
 }
 
 void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, const std::string& text,

@@ -3,6 +3,7 @@
 // style, focus and selection frames, text placement, and suspending a
 // control's repainting while it is filled. Every routine does nothing for a
 // missing grid, control or canvas.
+#include <span>
 #include <string>
 
 #include "Canvas.h"
@@ -24,8 +25,10 @@ void DrawCellText(TStringGrid* grid, int column, int row, const TRect& rect, boo
 void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle style, int width, int inset);
 void DrawThickFrame(TCanvas* canvas, const TRect& rect);
 // The tables' common grid: owner-drawn, "MS Sans Serif" 9, rows of 20, one
-// fixed row, lines and tab navigation, a tab stop with the default cursor.
-void SetupTableGrid(TStringGrid* grid, int columns, int rows, int fixedCols);
+// fixed row, lines and tab navigation, a tab stop with the default cursor;
+// one column per width, with the header texts given (the rest empty).
+void SetupTableGrid(TStringGrid* grid, int rows, int fixedCols, std::span<const char* const> headers,
+                    std::span<const int> widths);
 // A position cell of the progression and ephemeris tables: the text 4 pixels
 // in, vertically centred; 4 pixels after it the sign glyph (sign 0..11) in its
 // element colour; 3 pixels after that, when retro, the retrograde glyph.

@@ -8,6 +8,13 @@
 
 namespace ReportLayout {
 
+TCanvas* BeginReport(TReportPages& preview) {
+    preview.BeginDoc();
+    TCanvas* c = preview.Canvas();
+    SetupReportCanvas(c);
+    return c;
+}
+
 void SetupReportCanvas(TCanvas* canvas) {
     if (!canvas) return;
     canvas->Font = TFont{};
@@ -137,6 +144,10 @@ TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int
         std::min({cell.Width(), cell.Height(), Rueda::MeasureGlyph(canvas, glyphs, n)}), 19);
     const int x = cell.Left + (cell.Width() - w) / 2;
     return {x, cell.Top, x + w, cell.Bottom};
+}
+
+int GlyphSquareSide(TCanvas* canvas, const TImageList* glyphs, int n, int cellHeight) {
+    return std::min(std::max(Rueda::MeasureGlyph(canvas, glyphs, n), 170), cellHeight - 70);
 }
 
 void FitFontToWidth(TCanvas* canvas, const QString& text, int width, int minSize) {

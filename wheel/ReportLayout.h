@@ -35,6 +35,8 @@ constexpr int kMinHeaderStep = 420;
 constexpr int kHeaderRowHeight = 520;
 inline constexpr const char* ReportFooterText = "Quorvalind 2.0 - Astrologia Profesional";
 
+// Begins the document and returns page 1's canvas, set up.
+TCanvas* BeginReport(TReportPages& preview);
 // Font "MS Sans Serif" 9 pt regular black, clear brush, black pen of width 1.
 void SetupReportCanvas(TCanvas* canvas);
 // Text height of "Wg", at least 200.
@@ -75,6 +77,9 @@ void DrawCentered(TCanvas* canvas, const TRect& cell, const QString& text);
 // The box of a glyph in a cell: as wide as the smallest of the cell's width
 // and height and the glyph's measured size, at least 19, centred, full height.
 TRect GlyphBox(TCanvas* canvas, const TImageList* glyphs, const TRect& cell, int n);
+// Side of a glyph square beside a cell's text: the measured size, at least
+// 170, at most the cell height less 70.
+int GlyphSquareSide(TCanvas* canvas, const TImageList* glyphs, int n, int cellHeight);
 // Our substitute fonts run wider than the ones the tables were measured
 // for: lowers the font size (not below minSize) until the text fits the width.
 void FitFontToWidth(TCanvas* canvas, const QString& text, int width, int minSize = 6);

@@ -26,9 +26,7 @@ bool GatherBlocks(const TCartaData& carta, TSpeculumPrintInfo& info) {
 
 void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info,
                     const TImageList* glyphs) {
-    preview.BeginDoc();
-    TCanvas* c = preview.Canvas();
-    SetupReportCanvas(c);
+    TCanvas* c = BeginReport(preview);
     const int lastLine = DrawPersonHeader(c, info.Cabecera, "");
     const int lh = ReportLineHeight(c);
     const int step = HeaderLineStep(c);

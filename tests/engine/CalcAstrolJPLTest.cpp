@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
 #include "CalcAstronAnalitico.h"
+#include "Efemerides.h"
 #include "JPLEngine.h"
 
 using namespace CalcAstrol;
@@ -120,4 +123,50 @@ TEST_F(CalcAstrolJPL, TrialMomentBodiesUseTheSameChoice) {
         EXPECT_NEAR(static_cast<double>(p[i].Longitud), static_cast<double>(c.Planetas[i].Longitud),
                     1e-9)
             << i;
+}
+
+// Retrograde flags beside real stations, with each back-end: the stations are
+// found from the positions alone, and each flag is checked a little more than
+// the body's own test step away from its station, so that a step much longer
+// than the table's shows as a wrong flag.
+TEST_F(CalcAstrolJPL, RetrogradeFlagsBesideRealStations) {
+    const auto jpl = [](double jd) { return Carta(jd).Planetas; };
+    const auto analitico = [](double jd) {
+        InfoPlanetas p(N);
+        CalcAstron::CalcularPlanetasAnaliticos(p, 0, jd, CalcAstron::Oblicuidad(true, jd));
+        return p;
+    };
+    const auto avance = [](Extended desde, Extended hasta) {
+        Extended d = hasta - desde;
+        if (d > 180) d -= 360;
+        if (d < -180) d += 360;
+        return d;
+    };
+    const double desde = primero + 20, hasta = ultimo - 40;
+    for (int usarJPL = 0; usarJPL < 2; ++usarJPL) {
+        const auto cuerpos = [&](double jd) { return usarJPL ? jpl(jd) : analitico(jd); };
+        std::vector<InfoPlanetas> diarios;
+        for (double jd = desde; jd <= hasta; jd += 1) diarios.push_back(cuerpos(jd));
+        for (int b = 3; b <= 10; ++b) {
+            const double margen = 1.5 * std::max<double>(
+                                            Efemerides::PasoRetrogradoJPL[b],
+                                            static_cast<double>(Efemerides::PasoRetrogradoAnalitico[b])) + 1;
+            int estaciones = 0;
+            for (size_t k = 1; k + 1 < diarios.size() && estaciones < 3; ++k) {
+                const Extended antes = avance(diarios[k - 1][b].Longitud, diarios[k][b].Longitud);
+                const Extended despues = avance(diarios[k][b].Longitud, diarios[k + 1][b].Longitud);
+                if ((antes < 0) == (despues < 0)) continue;
+                ++estaciones;
+                const double estacion = desde + k;
+                for (double t : {estacion - margen - 1, estacion + margen + 1}) {
+                    if (t < desde || t > hasta) continue;
+                    const InfoPlanetas p = cuerpos(t);
+                    const bool retro = avance(p[b].Longitud, cuerpos(t + 0.05)[b].Longitud) < 0;
+                    EXPECT_EQ(p[b].Retrogrado, retro ? 1 : 0)
+                        << (usarJPL ? "JPL" : "analytic") << " body " << b << " jd " << t;
+                }
+            }
+            EXPECT_GT(estaciones, 0) << b;
+        }
+    }
 }

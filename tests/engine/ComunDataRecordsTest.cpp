@@ -18,13 +18,11 @@ static TCartaData CartaDePrueba() {
     return c;
 }
 
-TEST(ComunDataRecords, FieldTypesAsStored) {
-    static_assert(std::is_same_v<decltype(RecPlaneta::Longitud), long double>);
-    static_assert(std::is_same_v<decltype(TCuspide::Longitud), float>);
-    static_assert(std::is_same_v<decltype(TVector::Desviacion), float>);
-    static_assert(std::is_same_v<decltype(TCalculoCarta::ArcoARMC), long double>);
-    SUCCEED();
-}
+// The field types as stored (checked when this file compiles).
+static_assert(std::is_same_v<decltype(RecPlaneta::Longitud), long double>);
+static_assert(std::is_same_v<decltype(TCuspide::Longitud), float>);
+static_assert(std::is_same_v<decltype(TVector::Desviacion), float>);
+static_assert(std::is_same_v<decltype(TCalculoCarta::ArcoARMC), long double>);
 
 TEST(ComunDataRecords, CopiesNeverShareArrays) {
     TCalculoCarta set;

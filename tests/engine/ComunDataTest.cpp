@@ -82,6 +82,46 @@ TEST(ComunDataDignities, DignitiesInTestOrder) {
     EXPECT_EQ(DignidadEnLongitud(9, 0), DignidadDomicilio);     // 0 reads as Pisces
 }
 
+TEST(ComunDataDignities, WholeTableAgainstTheListing) {
+    // Rows bodies 1..12, columns Aries..Pisces: D domicile, E exaltation,
+    // X exile, F fall, . none (no sign holds two dignities of one body).
+    const char* const kListado[12] = {
+        "E...D.F...X.",   // Sun
+        ".E.D.F.F.X.E",   // Moon
+        "..D.FD..X.EX",   // Mercury
+        "XD...FDX...E",   // Venus
+        "DF.F..XE.E..",   // Mars
+        "..XE....DF..",   // Jupiter
+        "F..X..E..D..",   // Saturn
+        ".F..X..E..D.",   // Uranus
+        "....EX....FD",   // Neptune
+        ".X..F..D..E.",   // Pluto
+        "..X.F...D.E.",   // lunar node
+        ".E...D.F...X",   // Part of Fortune
+    };
+    struct Tipo { char letra; Byte dignidad; int conjunto; };
+    const Tipo tipos[] = {{'D', DignidadDomicilio, ConjuntoDomicilio},
+                          {'E', DignidadExaltacion, ConjuntoExaltacion},
+                          {'X', DignidadExilio, ConjuntoExilio},
+                          {'F', DignidadCaida, ConjuntoCaida}};
+    for (int cuerpo = 1; cuerpo <= 12; ++cuerpo) {
+        for (int signo = 0; signo < 12; ++signo) {
+            const char letra = kListado[cuerpo - 1][signo];
+            Byte esperada = DignidadNinguna;
+            for (const Tipo& t : tipos)
+                if (t.letra == letra) esperada = t.dignidad;
+            EXPECT_EQ(DignidadPlaneta(cuerpo, signo), esperada) << cuerpo << " " << signo;
+        }
+        for (const Tipo& t : tipos) {
+            TConjuntoSignos s;
+            CopiarDignidad(cuerpo, t.conjunto, s);
+            for (int signo = 0; signo < 12; ++signo)
+                EXPECT_EQ(s[signo], kListado[cuerpo - 1][signo] == t.letra)
+                    << cuerpo << " " << t.letra << " " << signo;
+        }
+    }
+}
+
 TEST(ComunDataDignities, CopiarDignidad) {
     TConjuntoSignos s;
     CopiarDignidad(4, ConjuntoExilio, s);

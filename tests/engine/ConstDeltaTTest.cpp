@@ -184,8 +184,13 @@ TEST_F(DeltaT, CeroDesde2001AcortaLaTabla)
     Escribir("deltat_data.txt", "2029 0\n2020 0\n");
     Reiniciar();
     EXPECT_EQ(EntradasTabla(), 2020 - 1620);
-    // Extrapolation now starts after 2019.
-    EXPECT_NE(DeltaTSegundos(JDdeYt(2021.0)), 69.3593);
+    // Extrapolation now starts after 2019: it leaves the 2019 value without a
+    // jump and reaches the long-term polynomial a century later.
+    const double fin2019 = Estado().TablaDeltaT[2019 - 1620];
+    EXPECT_NEAR(DeltaTSegundos(JDdeYt(2019.0 + 1e-6)), fin2019, 1e-3);
+    const double t = 119;
+    EXPECT_NEAR(DeltaTSegundos(JDdeYt(2119.0)),
+                64 + 521 * t / 3000 + t * t / 1250 + 121 * t * t * t / 30000000, 1e-9);
 }
 
 TEST_F(DeltaT, DeltatTxtSoloSinDeltatData)

@@ -127,7 +127,8 @@ TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
     };
     const TCaso casos[] = {
         {"mniHerramientasRevSolarPolich", "En Desarrollo: Revolucion Solar Polich"},
-        {"mniHerramientasRectificacionDP", "En Desarrollo: Rectificacion asistida (DP)..."},
+        {"mniHerramientasRectificacionDP",
+         "Seleccione una carta (doble clic en la lista) antes de rectificar."},
         {"mniHerramientasAsteroides", "En Desarrollo: Posiciones de Asteroides"},
         {"mniHerramientasAsistenteIAPrompt",
          "Seleccione una carta (doble clic en la lista) antes de generar el prompt."},

@@ -37,7 +37,18 @@ inline const TCertificados& Certificados()
     static const TCertificados c = [] {
         TCertificados r;
         r.Dir = fs::temp_directory_path() / ("qv_fakeweb_" + std::to_string(::getpid()));
+        // Process ids come round again: a folder left by an earlier process of the
+        // same id would hand this one its request logs.
+        fs::remove_all(r.Dir);
         fs::create_directories(r.Dir);
+        static const struct TLimpieza {
+            fs::path Dir;
+            ~TLimpieza()
+            {
+                std::error_code ec;
+                fs::remove_all(Dir, ec);
+            }
+        } limpieza{r.Dir};
         r.Ca = r.Dir / "ca.pem";
         r.CaKey = r.Dir / "ca.key";
         r.Otra = r.Dir / "otra.pem";

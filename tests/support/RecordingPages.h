@@ -7,6 +7,13 @@
 #include "RecordingCanvas.h"
 #include "ReportPages.h"
 
+// The first text op with exactly this text, or null.
+inline const TRecordedOp* FindText(const TRecordingCanvas& c, const QString& t) {
+    for (const auto& op : c.ops)
+        if (op.kind == TRecordedOp::Text && op.text == t) return &op;
+    return nullptr;
+}
+
 class TRecordingPages : public TReportPages {
 public:
     std::vector<std::unique_ptr<TRecordingCanvas>> pages;

@@ -85,11 +85,30 @@ TEST(CartasCruzadas, TransitKindsShowTheOuterChart) {
 }
 
 TEST(CartasCruzadas, KindPredicates) {
-    for (Integer k = -1; k <= 11; ++k) {
-        const bool asc = k == 1 || k == 3 || k == 8 || k == 9 || k == 10;
-        EXPECT_EQ(CartasCruzadas::IsAscensionalKind(k), asc) << k;
-        EXPECT_EQ(CartasCruzadas::IsTransitKind(k), k == 2 || k == 3 || k == 10) << k;
-        EXPECT_EQ(CartasCruzadas::IsProgressionKind(k), k >= 4 && k <= 8) << k;
+    // The kinds' listing: selector text, title, ascensional, transit, progression.
+    struct Fila { Integer kind; const char* selector; const char* titulo; bool asc, transit, prog; };
+    const Fila filas[] = {
+        {0, "Natal Ecliptica", "Natal Ecliptica", false, false, false},
+        {1, "Natal Ascensional", "Natal Ascensional", true, false, false},
+        {2, "Transito Ecliptico", "Transito Ecliptico", false, true, false},
+        {3, "Transito Ascensional", "Transito Ascensional", true, true, false},
+        {4, "Direccion Primaria Directa", "Direccion Primaria Directa", false, false, true},
+        {5, "Direccion Primaria Conversa", "Direccion Primaria Conversa", false, false, true},
+        {6, "Direccion Secundaria", "Dir. Secundaria", false, false, true},
+        {7, "Arco Solar", "Arco Solar", false, false, true},
+        {8, "Radix Transcurrido", "Radix Transcurrido", true, false, true},
+        {9, "Natal KVL", "Natal KVL", true, false, false},
+        {10, "Transito KVL", "Transito KVL", true, true, false},
+        {-1, nullptr, nullptr, false, false, false},
+        {11, nullptr, nullptr, false, false, false},
+    };
+    for (const Fila& f : filas) {
+        EXPECT_EQ(CartasCruzadas::IsAscensionalKind(f.kind), f.asc) << f.kind;
+        EXPECT_EQ(CartasCruzadas::IsTransitKind(f.kind), f.transit) << f.kind;
+        EXPECT_EQ(CartasCruzadas::IsProgressionKind(f.kind), f.prog) << f.kind;
+        if (!f.selector) continue;
+        EXPECT_STREQ(CartasCruzadas::TextoSelector[f.kind], f.selector) << f.kind;
+        EXPECT_STREQ(CartasCruzadas::TituloTipo[f.kind], f.titulo) << f.kind;
     }
     EXPECT_FALSE(CartasCruzadas::AnyTransitKind(0, 3, false));
     EXPECT_TRUE(CartasCruzadas::AnyTransitKind(0, 3, true));
@@ -100,8 +119,6 @@ TEST(CartasCruzadas, KindPredicates) {
     EXPECT_FALSE(CartasCruzadas::IsNatalPair(-1, 0));   // compared unsigned
     EXPECT_TRUE(CartasCruzadas::IsCrossPair(-1, 0));
     EXPECT_TRUE(CartasCruzadas::IsCrossPair(0, 2));
-    EXPECT_STREQ(CartasCruzadas::TextoSelector[6], "Direccion Secundaria");
-    EXPECT_STREQ(CartasCruzadas::TituloTipo[6], "Dir. Secundaria");
     struct { Integer point; const char* label; } labels[] = {
         {1, "So"}, {11, "No"}, {12, "Ru"}, {13, "C1"}, {24, "C12"}, {0, ""}, {25, ""}};
     for (const auto& l : labels) EXPECT_EQ(CartasCruzadas::EtiquetaPunto(l.point), l.label) << l.point;

@@ -56,12 +56,6 @@ TDispositoresPrintInfo Info(int n) {
     return info;
 }
 
-const TRecordedOp* FindText(const TRecordingCanvas& c, const QString& t) {
-    for (const auto& op : c.ops)
-        if (op.kind == TRecordedOp::Text && op.text == t) return &op;
-    return nullptr;
-}
-
 }  // namespace
 
 // About 120 rows: page 1 carries the header and table 1, later pages start

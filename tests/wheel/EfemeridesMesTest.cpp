@@ -12,6 +12,7 @@
 #include "GlyphImages.h"
 #include "JPLEngine.h"
 #include "RecordingCanvas.h"
+#include "ReportTestSupport.h"
 #include "WheelFixtures.h"
 
 namespace {
@@ -40,21 +41,26 @@ TEST(EfemeridesTexts, NamesTitleAndYearText) {
     EXPECT_EQ(Efemerides::DayName(1), "Domingo");
     EXPECT_EQ(Efemerides::DayName(4), "Miercoles");
     EXPECT_EQ(Efemerides::DayName(0) + Efemerides::DayName(8), "");
-    EXPECT_EQ(Efemerides::Title(2, 2024, 0), "Febrero 2024   -   Longitud (transito ecliptico)  (00:00 UT)");
+    EXPECT_EQ(Efemerides::Title(2, 2024, 0),
+              "Febrero 2024   -   Longitud (transito ecliptico)  (00:00 UT)");
     EXPECT_EQ(Efemerides::Title(12, 7, 1), "Diciembre 7   -   Latitud ecliptica  (00:00 UT)");
     EXPECT_EQ(Efemerides::ModeTitle(2), "Declinacion");
     EXPECT_EQ(Efemerides::ModeTitle(9), "Longitud (transito ecliptico)");
 
-    struct { const char* text; int year; } cases[] = {
-        {"", 1999},    {"abc", 1999},   {"0", 1999},  {"10000", 1999}, {"-5", 1999},
+    struct {
+        const char* text;
+        int year;
+    } cases[] = {
+        {"", 1999},    {"abc", 1999},    {"0", 1999}, {"10000", 1999}, {"-5", 1999},
         {"12x", 1999}, {" 2024 ", 2024}, {"1", 1},    {"9999", 9999},
     };
-    for (const auto& k : cases) EXPECT_EQ(Efemerides::ParseYear(k.text, 1999), k.year) << '"' << k.text << '"';
+    for (const auto& k : cases)
+        EXPECT_EQ(Efemerides::ParseYear(k.text, 1999), k.year) << '"' << k.text << '"';
 }
 
 TEST(EfemeridesCells, ModesAndTheSignRule) {
     RecPlaneta p;
-    p.Longitud = 0;   // exactly 0: Pisces at 29.9999, never 00° beside Pisces
+    p.Longitud = 0;  // exactly 0: Pisces at 29.9999, never 00° beside Pisces
     p.Latitud = -1.5;
     p.Declinacion = 23.25;
     p.Retrogrado = 1;
@@ -65,8 +71,9 @@ TEST(EfemeridesCells, ModesAndTheSignRule) {
     EXPECT_EQ((std::tuple{lat.Texto, lat.ConGlifo, lat.Retrogrado}),
               (std::tuple{std::string("- 01° 30' 00\""), Byte(0), Byte(1)}));
     const auto dec = Efemerides::CeldaDePunto(p, Efemerides::ModoDeclinacion);
-    EXPECT_EQ((std::tuple{dec.Texto, dec.ConGlifo}), (std::tuple{std::string("+ 23° 15' 00\""), Byte(0)}));
-    p.Longitud = 59.99999;   // carries reach 30: 29° 59' 59" of Taurus
+    EXPECT_EQ((std::tuple{dec.Texto, dec.ConGlifo}),
+              (std::tuple{std::string("+ 23° 15' 00\""), Byte(0)}));
+    p.Longitud = 59.99999;  // carries reach 30: 29° 59' 59" of Taurus
     EXPECT_EQ(Efemerides::CeldaDePunto(p, 0).Texto, "29° 59' 59\"");
     EXPECT_EQ(Efemerides::CeldaDePunto(p, 0).Signo, 1);
     p.Longitud = std::numeric_limits<double>::quiet_NaN();
@@ -90,7 +97,7 @@ TEST(EfemeridesMonth, DaysLabelsAndBadInput) {
     EXPECT_EQ(Efemerides::ComputeMonth(2000, 2, 0), 29);
     for (auto [y, m] : {std::pair{2024, 0}, {2024, 13}, {0, 5}, {10000, 5}}) {
         EXPECT_EQ(Efemerides::ComputeMonth(y, m, 0), 0) << y << "-" << m;
-        EXPECT_EQ(e.Filas[0].Etiqueta, "");   // emptied
+        EXPECT_EQ(e.Filas[0].Etiqueta, "");  // emptied
     }
 }
 
@@ -131,23 +138,25 @@ TEST(EfemeridesMonth, EveryDayOfTheFirstJPLMonth) {
         for (int p = 0; p < 11; ++p) {
             const auto& cell = jpl.Filas[static_cast<size_t>(d)].Celdas[static_cast<size_t>(p)];
             EXPECT_EQ(cell.Valida, 1) << d + 1 << " " << p + 1;
-            differ += cell.Texto != analytic.Filas[static_cast<size_t>(d)].Celdas[static_cast<size_t>(p)].Texto;
+            differ += cell.Texto !=
+                      analytic.Filas[static_cast<size_t>(d)].Celdas[static_cast<size_t>(p)].Texto;
         }
-    EXPECT_GT(differ, 0);   // the file, not the series, served the month
+    EXPECT_GT(differ, 0);  // the file, not the series, served the month
 }
 
 TEST(EfemeridesGrid, FillKeepsRowsOnBadMonthAndPrintRowsFit) {
     Clean c;
     TStringGrid grid;
     Efemerides::InitGrid(&grid);
-    EXPECT_EQ((std::array{grid.ColCount(), grid.FixedCols(), grid.FixedRows(), grid.ColWidth(0), grid.ColWidth(11)}),
+    EXPECT_EQ((std::array{grid.ColCount(), grid.FixedCols(), grid.FixedRows(), grid.ColWidth(0),
+                          grid.ColWidth(11)}),
               (std::array{12, 1, 1, 80, 105}));
     EXPECT_EQ(grid.Cell(0, 0), "Dia");
     EXPECT_FALSE(grid.DefaultDrawing());
     Efemerides::FillGrid(&grid, 2024, 2, 0);
     EXPECT_EQ(grid.RowCount(), 30);
     EXPECT_EQ(grid.Cell(0, 1), "1 Jueves");
-    EXPECT_EQ(grid.Cell(1, 1), "");   // drawn from the rows
+    EXPECT_EQ(grid.Cell(1, 1), "");  // drawn from the rows
     Efemerides::FillGrid(&grid, 2024, 13, 0);
     EXPECT_EQ(grid.RowCount(), 30);
     EXPECT_EQ(grid.Cell(0, 29), "29 Jueves");
@@ -228,9 +237,8 @@ TEST(EfemeridesDraw, SavesThePicture) {
     Efemerides::FillGrid(&grid, 2024, 4, 0);
     grid.resize(1248, 651);
     const QImage img = grid.grab().toImage();
-    const std::filesystem::path dir = std::filesystem::path(QV_ARTIFACTS_DIR);
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(img.save(QString::fromStdString((dir / "sgEfemerides.png").string())));
+    EXPECT_TRUE(
+        img.save(QString::fromStdString((ReportArtifactDir() / "sgEfemerides.png").string())));
 }
 
 }  // namespace

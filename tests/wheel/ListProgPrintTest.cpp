@@ -41,12 +41,6 @@ TListProgPrintInfo Info() {
     return info;
 }
 
-const TRecordedOp* FindText(const TRecordingCanvas& c, const QString& t) {
-    for (const auto& op : c.ops)
-        if (op.kind == TRecordedOp::Text && op.text == t) return &op;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST(ListProgPrint, ElevenColumnsAndTheInformationAboveTheTableWithOurFonts) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <regex>
 
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QLabel>
 
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
@@ -16,6 +16,7 @@
 #include "ListProg.h"
 #include "NumText.h"
 #include "RecordingCanvas.h"
+#include "ReportTestSupport.h"
 #include "WheelFixtures.h"
 
 namespace {
@@ -55,7 +56,8 @@ TCalculoCarta ChartSet(double objetivo, bool derivadas, Int32 anioAC = 0) {
     c.Radix = Radix(anioAC);
     c.FechaObjetivo = objetivo;
     if (derivadas)
-        CalcularCalculoCarta(c, false, TLatitud(kLat), TLongitudEste(-kLonOeste), TFechaLocal(0), TZona(0));
+        CalcularCalculoCarta(c, false, TLatitud(kLat), TLongitudEste(-kLonOeste), TFechaLocal(0),
+                             TZona(0));
     return c;
 }
 
@@ -109,10 +111,12 @@ TEST(ListProgCompute, ElevenColumnsOfAComputedChartSet) {
     EXPECT_EQ(t[1][1].Signo, signo);
     EXPECT_EQ(t[1][1].Texto, ComunData::FormatearGradoEnSigno(grado));
     // KVL cells: the body's value with its quadrant; the house weights.
-    EXPECT_EQ(t[1][3].Texto, ComunData::FormatearGMS(static_cast<double>(set.Radix.Planetas[1].PosicionCuadrante)) +
+    EXPECT_EQ(t[1][3].Texto, ComunData::FormatearGMS(
+                                 static_cast<double>(set.Radix.Planetas[1].PosicionCuadrante)) +
                                  " (" + std::to_string(set.Radix.Planetas[1].Cuadrante) + ")");
-    EXPECT_EQ((std::array{t[13][3].Texto, t[16][6].Texto, t[23][3].Texto}),
-              (std::array<std::string, 3>{"90° 00' 00\" (2)", "00° 00' 00\" (3)", "30° 00' 00\" (1)"}));
+    EXPECT_EQ(
+        (std::array{t[13][3].Texto, t[16][6].Texto, t[23][3].Texto}),
+        (std::array<std::string, 3>{"90° 00' 00\" (2)", "00° 00' 00\" (3)", "30° 00' 00\" (1)"}));
     // Transits of the event moment: the calculator's outer chart, also left
     // as its outer chart; the node is retrograde.
     EXPECT_TRUE(CalcAstrol::Estado().CartaExternaValida);
@@ -159,7 +163,7 @@ TEST(ListProgCompute, RefreshWithAndWithoutSlots) {
 
     TCalculoCarta empty = full;
     for (int s = 2; s <= 5; ++s) empty.Slot(s)->Planetas.clear();
-    ListProg::Estado().Tabla = {};   // columns 1..3 must stay as the refresh leaves them
+    ListProg::Estado().Tabla = {};  // columns 1..3 must stay as the refresh leaves them
     ListProg::Estado().HasData = true;
     ListProg::Compute(nullptr, empty, Evento(kObjetivo));
     EXPECT_EQ(Texts(ListProg::Estado().Tabla, 4, 11), reference);
@@ -220,14 +224,17 @@ TEST(ListProgText, InfoTextOfAModernBirth) {
     const TCalculoCarta set = ChartSet(kObjetivo, false);
     const std::string info = ListProg::InfoText(set);
     // 1985-03-10 to 2024-06-01: 39 years, 2 months, 22 days.
-    EXPECT_TRUE(Line(info, 0).starts_with("Edad: 39 años 2 meses 22 días [14327,")) << Line(info, 0);
+    EXPECT_TRUE(Line(info, 0).starts_with("Edad: 39 años 2 meses 22 días [14327,"))
+        << Line(info, 0);
     EXPECT_TRUE(Line(info, 0).ends_with(" días]"));
     EXPECT_TRUE(Line(info, 1).starts_with("Arco Dirección Primaria: 38° ")) << Line(info, 1);
     EXPECT_TRUE(Line(info, 2).starts_with("Arco Solar: ")) << Line(info, 2);
     // 39.2 years after the birth: the progressed day is 1985-04-18.
-    EXPECT_TRUE(std::regex_match(Line(info, 3), std::regex("Fecha Dirección Secundaria: abr 18 1985")))
+    EXPECT_TRUE(
+        std::regex_match(Line(info, 3), std::regex("Fecha Dirección Secundaria: abr 18 1985")))
         << Line(info, 3);
-    EXPECT_TRUE(std::regex_match(Line(info, 4), std::regex("Hora Dirección Secundaria: \\d\\d:\\d\\d:\\d\\d TU")))
+    EXPECT_TRUE(std::regex_match(Line(info, 4),
+                                 std::regex("Hora Dirección Secundaria: \\d\\d:\\d\\d:\\d\\d TU")))
         << Line(info, 4);
     // Without valid moments: no text.
     TCalculoCarta bad = set;
@@ -250,9 +257,11 @@ TEST(ListProgText, EraYearBirth) {
     const TCalculoCarta set = ChartSet(kObjetivo, false, -100);
     const std::string info = ListProg::InfoText(set);
     EXPECT_TRUE(Line(info, 0).starts_with("Edad: 2124 años ")) << Line(info, 0);
-    EXPECT_TRUE(std::regex_match(Line(info, 3), std::regex("Fecha Dirección Secundaria: \\d\\d [a-z]{3} 95 AC")))
+    EXPECT_TRUE(std::regex_match(Line(info, 3),
+                                 std::regex("Fecha Dirección Secundaria: \\d\\d [a-z]{3} 95 AC")))
         << Line(info, 3);
-    EXPECT_TRUE(std::regex_match(Line(info, 4), std::regex("Hora Dirección Secundaria: \\d\\d:\\d\\d:\\d\\d TU")))
+    EXPECT_TRUE(std::regex_match(Line(info, 4),
+                                 std::regex("Hora Dirección Secundaria: \\d\\d:\\d\\d:\\d\\d TU")))
         << Line(info, 4);
 }
 
@@ -268,10 +277,11 @@ TEST(ListProgGrid, LayoutPrintRowsAndMarks) {
     const TCalculoCarta set = ChartSet(kObjetivo, true);
     ListProg::GridClick(&grid, 3, 5);
     ListProg::FillGrid(&grid, set, Evento(kObjetivo));
-    EXPECT_EQ(grid.Object(3, 5), 0);   // marks cleared
+    EXPECT_EQ(grid.Object(3, 5), 0);  // marks cleared
     EXPECT_EQ((std::array{grid.Cell(0, 1), grid.Cell(0, 13), grid.Cell(0, 24), grid.Cell(2, 2)}),
               (std::array<std::string, 4>{"", "Casa 1", "Casa 12", ""}));
-    for (auto [c, r, ok] : {std::tuple{0, 1, true}, {11, 24, true}, {3, 0, false}, {12, 3, false}, {2, 25, false}}) {
+    for (auto [c, r, ok] :
+         {std::tuple{0, 1, true}, {11, 24, true}, {3, 0, false}, {12, 3, false}, {2, 25, false}}) {
         ListProg::GridClick(&grid, c, r);
         EXPECT_EQ(grid.Object(c, r) == 1, ok) << c << "," << r;
         ListProg::GridClick(&grid, c, r);
@@ -283,7 +293,7 @@ TEST(ListProgGrid, LayoutPrintRowsAndMarks) {
     EXPECT_EQ(rows[0].Etiqueta, "");
     EXPECT_EQ(rows[12].Etiqueta, "Casa 1");
     for (const auto& row : rows)
-        for (const auto& cell : row.Celdas) EXPECT_EQ(cell.Valida, 1);   // all eleven columns
+        for (const auto& cell : row.Celdas) EXPECT_EQ(cell.Valida, 1);  // all eleven columns
     EXPECT_EQ(rows[0].Celdas[0].Texto, ListProg::Estado().Tabla[1][1].Texto);
 }
 
@@ -297,7 +307,8 @@ TEST(ListProgDraw, Cells) {
     TCalculoCarta set = ChartSet(kObjetivo, true);
     ListProg::FillGrid(&grid, set, Evento(kObjetivo));
     // The node (row 11) is retrograde in every column that keeps the flag.
-    for (int c : {1, 2, 4, 5, 9, 10, 11}) ListProg::Estado().Tabla[11][static_cast<size_t>(c)].Retrogrado = 1;
+    for (int c : {1, 2, 4, 5, 9, 10, 11})
+        ListProg::Estado().Tabla[11][static_cast<size_t>(c)].Retrogrado = 1;
     TRecordingCanvas rec;
     grid.SetCanvas(&rec);
     const TRect cell{51, 221, 161, 241};
@@ -310,9 +321,15 @@ TEST(ListProgDraw, Cells) {
         for (const auto& op : rec.Of(TRecordedOp::Text)) n += op.text == "Rx";
         return n;
     };
-    auto pictures = [&] { return rec.Of(TRecordedOp::Stretch).size() + rec.Of(TRecordedOp::Draw).size(); };
-    struct { int col; size_t signs; int rx; } cases[] = {
-        {1, 1, 1}, {2, 1, 1}, {3, 0, 0}, {4, 1, 1}, {6, 0, 0}, {7, 1, 0}, {8, 1, 0}, {9, 1, 1}, {10, 1, 1}, {11, 1, 0}};
+    auto pictures = [&] {
+        return rec.Of(TRecordedOp::Stretch).size() + rec.Of(TRecordedOp::Draw).size();
+    };
+    struct {
+        int col;
+        size_t signs;
+        int rx;
+    } cases[] = {{1, 1, 1}, {2, 1, 1}, {3, 0, 0}, {4, 1, 1},  {6, 0, 0},
+                 {7, 1, 0}, {8, 1, 0}, {9, 1, 1}, {10, 1, 1}, {11, 1, 0}};
     for (const auto& k : cases) {
         draw(k.col, 11);
         EXPECT_EQ(pictures(), k.signs) << k.col;
@@ -360,9 +377,8 @@ TEST(ListProgDraw, SavesThePicture) {
     ListProg::GridClick(&grid, 9, 4);
     grid.resize(1193, 526);
     const QImage img = grid.grab().toImage();
-    const std::filesystem::path dir = std::filesystem::path(QV_ARTIFACTS_DIR);
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(img.save(QString::fromStdString((dir / "sgListProg.png").string())));
+    EXPECT_TRUE(
+        img.save(QString::fromStdString((ReportArtifactDir() / "sgListProg.png").string())));
 }
 
 }  // namespace

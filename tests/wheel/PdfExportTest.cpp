@@ -123,13 +123,16 @@ TEST(PdfExport, InformationTextsGoThroughWindows1252) {
     doc.PdfTitle = "Año (ñ)";
     doc.PdfCreator = "Astrología";
     Record(doc, 1);
-    TScratch tmp;
-    const fs::path file = tmp.dir / "info.pdf";
+    const fs::path file = ReportArtifactDir() / "pdf_informacion.pdf";
     ASSERT_TRUE(PdfExport::ExportPreviewToPdf(&doc, file));
     const std::string s = ReadAll(file);
     EXPECT_NE(s.find("/Title (A\xF1o \\(\xF1\\)) /Creator (Astrolog\xED"
                      "a)"),
               std::string::npos);
+    const TPdfCheck check = CheckPdf(file);
+    QV_SKIP_WITHOUT_PDF_TOOLS(check);
+    EXPECT_TRUE(check.QpdfOk) << check.Output;
+    EXPECT_EQ(check.Title, "Año (ñ)");
 }
 
 TEST(PdfExport, PageWithoutSizeIsWhiteAtFullPixelSize) {

@@ -13,6 +13,7 @@
 #include "JPLEngine.h"
 #include "RecordingCanvas.h"
 #include "Regencias.h"
+#include "ReportTestSupport.h"
 #include "WheelFixtures.h"
 
 namespace {
@@ -32,7 +33,7 @@ size_t GlyphOps(const TRecordingCanvas& rec) {
 // (Scorpio 18: fall, second decan), Mars 29.5 (Aries, ascensional 30.5 in
 // Taurus), the others spread.
 TCartaData Chart() {
-    auto b = SpreadBodies();   // 5, 35, 65, ... 335
+    auto b = SpreadBodies();  // 5, 35, 65, ... 335
     b[0] = 125;
     b[1] = 228;
     b[4] = 29.5;
@@ -51,22 +52,26 @@ TEST(RegenciasRows, EclipticRow) {
               (std::array{1, 4, 38, 4}));
     EXPECT_EQ(sol.TextoRegencia, "5");
     EXPECT_EQ(sol.TextoOcupancia, "5");
-    EXPECT_EQ((std::array{sol.Valores[6], sol.Valores[7]}), (std::array{4, 6}));   // Venus 95, Jupiter 155
+    EXPECT_EQ((std::array{sol.Valores[6], sol.Valores[7]}),
+              (std::array{4, 6}));  // Venus 95, Jupiter 155
     // Moon: Scorpio 18, fall, decan Pisces.
-    EXPECT_EQ((std::array{luna.Valores[1], luna.Valores[2], luna.Valores[5]}), (std::array{7, 41, 11}));
+    EXPECT_EQ((std::array{luna.Valores[1], luna.Valores[2], luna.Valores[5]}),
+              (std::array{7, 41, 11}));
     // House 1 at 0: the one sign rule puts it at the end of Pisces; the next
     // sign (Aries) co-rules; the neighbours wrap round the circle.
     EXPECT_EQ(sol.TextoCasa, "1");
     EXPECT_EQ((std::array{sol.Valores[9], sol.Valores[10], sol.Valores[11], sol.Valores[12]}),
               (std::array{1, 11, -1, 11}));
-    EXPECT_EQ((std::array{sol.Valores[13], sol.Valores[14]}), (std::array{12, 5}));   // 335 and 29.5
+    EXPECT_EQ((std::array{sol.Valores[13], sol.Valores[14]}), (std::array{12, 5}));  // 335 and 29.5
     EXPECT_EQ((std::array{sol.Valores[3], sol.Valores[8]}), (std::array{E, E}));
 }
 
 TEST(RegenciasRows, CoRulingSignAt27Degrees) {
     const TTablasOrbes orbs = WideOrbs();
-    struct { double cusp1; Int32 coReg; } cases[] = {
-        {27.0, 1}, {26.0 + 59.0 / 60, E}, {29.99, 1}, {57.0, 2}, {357.5, 0}, {340, E}};
+    struct {
+        double cusp1;
+        Int32 coReg;
+    } cases[] = {{27.0, 1}, {26.0 + 59.0 / 60, E}, {29.99, 1}, {57.0, 2}, {357.5, 0}, {340, E}};
     for (const auto& k : cases) {
         const TCartaData c = FixedChart(k.cusp1, SpreadBodies());
         TRegenciasPrintRow r;
@@ -98,19 +103,20 @@ TEST(RegenciasRows, AscensionalFrame) {
 
 TEST(RegenciasRows, EmptyNeighboursAndInvalidPositions) {
     auto b = SpreadBodies();
-    for (int i = 1; i < 12; ++i) b[static_cast<size_t>(i)] = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 1; i < 12; ++i)
+        b[static_cast<size_t>(i)] = std::numeric_limits<double>::quiet_NaN();
     const TCartaData c = FixedChart(0, b);
     const TTablasOrbes orbs = WideOrbs();
     TRegenciasPrintRow sol, luna;
     Regencias::BuildRow(1, c, orbs, sol, c.Casas, false);
-    EXPECT_EQ(sol.Valores[1], 0);                                   // the Sun itself is there
+    EXPECT_EQ(sol.Valores[1], 0);  // the Sun itself is there
     EXPECT_EQ((std::array{sol.Valores[6], sol.Valores[7]}), (std::array{E, E}));
-    EXPECT_EQ((std::array{sol.Valores[13], sol.Valores[14]}), (std::array{1, 1}));   // only the Sun
+    EXPECT_EQ((std::array{sol.Valores[13], sol.Valores[14]}), (std::array{1, 1}));  // only the Sun
     Regencias::BuildRow(2, c, orbs, luna, c.Casas, false);
     EXPECT_EQ((std::array{luna.Valores[0], luna.Valores[1], luna.Valores[2], luna.Valores[5]}),
               (std::array{2, E, E, E}));
     EXPECT_EQ(luna.TextoOcupancia, "");
-    EXPECT_EQ(luna.TextoRegencia, "4");   // Cancer on cusp 4, wherever the Moon is
+    EXPECT_EQ(luna.TextoRegencia, "4");  // Cancer on cusp 4, wherever the Moon is
     EXPECT_EQ(luna.TextoCasa, "2");
 }
 
@@ -149,7 +155,8 @@ TEST(RegenciasDraw, Cells) {
     RuedaDefaults d;
     const TImageList glyphs = GlyphImages::CreateImgGlifos();
     auto b = SpreadBodies();
-    for (int i = 1; i < 12; ++i) b[static_cast<size_t>(i)] = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 1; i < 12; ++i)
+        b[static_cast<size_t>(i)] = std::numeric_limits<double>::quiet_NaN();
     b[3] = 95;   // Venus: the Sun's only neighbour
     b[0] = 125;  // Sun in Leo, domicile
     TStringGrid grid;
@@ -165,7 +172,7 @@ TEST(RegenciasDraw, Cells) {
     };
     // Glyph cells of the Sun's row: body, sign, dignity, decan, both neighbours (Venus).
     for (int col : {0, 1, 2, 5, 6, 7, 10, 12, 13, 14}) EXPECT_EQ(draw(col, 1), 1u) << col;
-    EXPECT_EQ(draw(11, 1), 0u);   // no co-ruling sign
+    EXPECT_EQ(draw(11, 1), 0u);  // no co-ruling sign
     EXPECT_EQ(draw(8, 1), 0u);
     EXPECT_EQ(rec.Of(TRecordedOp::FillRect).at(0).brush.Color, clWindow);
     // The Moon has no position: no sign, no dignity, no neighbours; the
@@ -175,7 +182,8 @@ TEST(RegenciasDraw, Cells) {
         Rueda::RuedaCfg.UseWindowsGlyphs = font;
         for (int col : {1, 2, 5, 6, 7}) {
             EXPECT_NO_THROW(draw(col, 2));
-            EXPECT_EQ(GlyphOps(rec) + rec.Of(TRecordedOp::Text).size(), 0u) << col << " font " << font;
+            EXPECT_EQ(GlyphOps(rec) + rec.Of(TRecordedOp::Text).size(), 0u)
+                << col << " font " << font;
         }
     }
     // Texts: the ruled houses navy 2 pixels in; occupancy and house centred.
@@ -201,14 +209,7 @@ TEST(RegenciasDraw, Cells) {
 TEST(RegenciasDraw, SavesThePicture) {
     Clean cl;
     RuedaDefaults d;
-    JPLEngine::LiberarCatalogo();
-    TCartaData in;
-    in.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0);
-    in.Latitud = 40.4168;
-    in.Longitud = 3.7038;
-    in.ModoDeltaT = 1.0;
-    TCartaData chart;
-    CalcAstrol::CalcularCarta(in, chart);
+    const TCartaData chart = ComputedMadridChart();
     TTablasOrbes orbs;
     ComunData::OrbesPorDefecto(orbs);
     const TImageList glyphs = GlyphImages::CreateImgGlifos();
@@ -222,12 +223,12 @@ TEST(RegenciasDraw, SavesThePicture) {
     Regencias::FillGrid(&grid, chart, orbs, 0);
     std::array<TRegenciasPrintRow, 12> rows{};
     ASSERT_TRUE(Regencias::BuildPrintRows(chart, orbs, 0, rows));
-    for (int r = 1; r <= 12; ++r) EXPECT_EQ(rows[static_cast<size_t>(r - 1)].TextoRegencia, grid.Cell(3, r));
+    for (int r = 1; r <= 12; ++r)
+        EXPECT_EQ(rows[static_cast<size_t>(r - 1)].TextoRegencia, grid.Cell(3, r));
     grid.resize(816, 273);
     const QImage img = grid.grab().toImage();
-    const std::filesystem::path dir = std::filesystem::path(QV_ARTIFACTS_DIR);
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(img.save(QString::fromStdString((dir / "sgRegencias.png").string())));
+    EXPECT_TRUE(
+        img.save(QString::fromStdString((ReportArtifactDir() / "sgRegencias.png").string())));
 }
 
 }  // namespace

@@ -55,6 +55,23 @@ TEST(RuedaLayout, InnerRingSpreadsRunsAroundTheirMean) {
     EXPECT_NEAR(small[1], 10.75, 1e-9);
 }
 
+TEST(RuedaLayout, RunsThatMeetOnceSpreadAreSpreadAgain) {
+    RuedaDefaults d;
+    // Spread once, each pair touches the next; later passes spread them
+    // until neighbours are nearly a gap apart, keeping their centre.
+    for (const std::vector<double>& in :
+         {std::vector<double>{10, 12, 20, 22}, std::vector<double>{10, 12, 20, 22, 30, 32}}) {
+        const auto got = Layout(in, false);
+        double suma = 0, sumaEntrada = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            suma += got[i];
+            sumaEntrada += in[i];
+            if (i > 0) EXPECT_GT(got[i] - got[i - 1], 5) << i;   // one pass leaves 4
+        }
+        EXPECT_NEAR(suma, sumaEntrada, 1e-9);
+    }
+}
+
 TEST(RuedaLayout, CrowdAcrossTheReferenceIsSplitOnTheInnerRingOnly) {
     RuedaDefaults d;
     const auto inner = Layout({99, 101, 200}, false, 6, 100);

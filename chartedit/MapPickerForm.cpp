@@ -1,0 +1,467 @@
+#include "MapPickerForm.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+#include "AppVersion.h"
+#include "AtomicFile.h"
+#include "ExceptionGuard.h"
+#include "FontMap.h"
+#include "HttpClient.h"
+#include "MapPickerGeocoding.h"
+#include "MsgDlg.h"
+#include "ProgramFolder.h"
+#include "TextUtil.h"
+#include "WaitCursor.h"
+
+namespace fs = std::filesystem;
+
+namespace MapPicker {
+
+namespace {
+
+constexpr int kDesignWidth = 1028;
+constexpr int kDesignHeight = 713;
+
+fs::path MapFolder() { return ProgramFolder::Path() / "map"; }
+
+// Key MapTileUrl of [Web].
+std::string TileUrl() { return HttpClient::LeerClaveWeb("MapTileUrl", kDefaultTileUrl); }
+
+std::function<void(const QUrl&)>& ExternalOpener() {
+    static std::function<void(const QUrl&)> opener;
+    return opener;
+}
+
+void OpenExternally(const QUrl& url) {
+    if (auto& f = ExternalOpener()) {
+        f(url);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+QByteArray MimeOf(const fs::path& file) {
+    const std::string ext = file.extension().string();
+    if (ext == ".html") return "text/html";
+    if (ext == ".js") return "application/javascript";
+    if (ext == ".css") return "text/css";
+    if (ext == ".png") return "image/png";
+    if (ext == ".svg") return "image/svg+xml";
+    return "application/octet-stream";
+}
+
+// Serves the windows' pages from memory and the map folder's files; nothing
+// outside the map folder.
+class TMapSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    std::map<int, QByteArray> Pages;
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const QUrl url = job->requestUrl();
+        const QString path = url.path();
+        if (path == QLatin1String("/picker.html")) {
+            bool ok = false;
+            const int id = QUrlQuery(url).queryItemValue(QStringLiteral("w")).toInt(&ok);
+            const auto it = Pages.find(id);
+            if (!ok || it == Pages.end()) {
+                job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                return;
+            }
+            Reply(job, "text/html", it->second);
+            return;
+        }
+        // Files of the map folder only: no way up out of it.
+        const QString rel = url.path(QUrl::FullyDecoded).mid(1);
+        const QStringList parts = rel.split(QLatin1Char('/'));
+        if (rel.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QString())) {
+            job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+            return;
+        }
+        const fs::path file = MapFolder() / fs::path(rel.toStdString());
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        QFile in(QString::fromStdString(file.string()));
+        if (!in.open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        Reply(job, MimeOf(file), in.readAll());
+    }
+
+private:
+    static void Reply(QWebEngineUrlRequestJob* job, const QByteArray& mime, const QByteArray& body) {
+        auto* buffer = new QBuffer(job);
+        buffer->setData(body);
+        job->reply(mime, buffer);
+    }
+};
+
+// One profile for every picker: the scheme handler, the user agent and the
+// cache in the user's cache folder.
+struct TMapProfile {
+    QWebEngineProfile* Profile = nullptr;
+    TMapSchemeHandler* Handler = nullptr;
+};
+
+TMapProfile& MapProfile() {
+    static TMapProfile p;
+    if (!p.Profile) {
+        p.Profile = new QWebEngineProfile(QStringLiteral("qvmapa"), qApp);
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                              QStringLiteral("/Quorvalind/mapa");
+        p.Profile->setCachePath(cache);
+        p.Profile->setPersistentStoragePath(cache + QStringLiteral("/datos"));
+        p.Profile->setHttpUserAgent(QString::fromUtf8(kGeocodingUserAgent));
+        p.Handler = new TMapSchemeHandler(p.Profile);
+        p.Profile->installUrlSchemeHandler(kMapScheme, p.Handler);
+        QObject::connect(p.Profile, &QObject::destroyed, [] { p = TMapProfile{}; });
+    }
+    return p;
+}
+
+// A page that stays on the program's own scheme: links and new windows open
+// in the system browser.
+class TMapPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (url.scheme() == QLatin1String(kMapScheme)) return true;
+        if (isMainFrame && type == NavigationTypeLinkClicked) OpenExternally(url);
+        return false;
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override {
+        // Catches the new window's first navigation and hands it on.
+        auto* page = new TRedirectPage(profile(), this);
+        return page;
+    }
+
+private:
+    class TRedirectPage : public QWebEnginePage {
+    public:
+        TRedirectPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+    protected:
+        bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+            if (url.scheme() != QLatin1String("about")) OpenExternally(url);
+            deleteLater();
+            return false;
+        }
+    };
+};
+
+}  // namespace
+
+// The page's messages arrive here through the web channel.
+class TMapChannel : public QObject {
+    Q_OBJECT
+public:
+    TMapChannel(TFormMapPicker* form) : QObject(form), form_(form) {}
+
+    Q_INVOKABLE void postMessage(const QString& text) {
+        ExceptionGuard::Run(form_, [&] {
+            // Only the program's own page is heard.
+            if (form_->Browser()->url().scheme() != QLatin1String(kMapScheme)) return;
+            form_->DispatchWebMessage(text.toStdString());
+        });
+    }
+
+private:
+    TFormMapPicker* form_;
+};
+
+void TFormMapPicker::SetExternalOpenerForTests(std::function<void(const QUrl&)> opener) {
+    ExternalOpener() = std::move(opener);
+}
+
+namespace {
+
+// The picker stays above its owner, or above the main window when it has none.
+QWidget* OwnerWindow(QWidget* owner) {
+    if (owner) return owner->window();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+TFormMapPicker::TFormMapPicker(QWidget* owner) : QDialog(OwnerWindow(owner)) {
+    static int lastId = 0;
+    pageId_ = ++lastId;
+    setObjectName(QStringLiteral("FormMapPicker"));
+    setWindowTitle(QStringLiteral("Relocalizacion de Precision - Mapa Interactivo"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(FontMap::MapFont("MS Sans Serif", 8));
+    resize(kDesignWidth, kDesignHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlBrowserHost = new QFrame(this);
+    pnlBrowserHost->setObjectName(QStringLiteral("pnlBrowserHost"));
+    pnlBrowserHost->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    layout->addWidget(pnlBrowserHost, 1);
+
+    pnlBottom = new QFrame(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    pnlBottom->setFixedHeight(70);
+    layout->addWidget(pnlBottom);
+
+    lblCoord = new QLabel(
+        QStringLiteral("Clic en el mapa: las coordenadas se aplican al panel principal al instante."), pnlBottom);
+    lblCoord->setObjectName(QStringLiteral("lblCoord"));
+    lblCoord->setWordWrap(true);
+    lblCoord->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblHover = new QLabel(QStringLiteral("Cursor: ---"), pnlBottom);
+    lblHover->setObjectName(QStringLiteral("lblHover"));
+    lblHover->setStyleSheet(QStringLiteral("color: navy;"));
+    btnCerrar = new QPushButton(QStringLiteral("Cerrar"), pnlBottom);
+    btnCerrar->setObjectName(QStringLiteral("btnCerrar"));
+    btnCerrar->setDefault(true);
+    btnCerrar->setAutoDefault(true);
+    connect(btnCerrar, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [&] { accept(); }); });
+    // Anchors of the design: the labels stretch, the button keeps to the right.
+    auto place = [this] {
+        const int w = pnlBottom->width();
+        lblCoord->setGeometry(10, 10, std::max(0, w - (kDesignWidth - 900)), 32);
+        lblHover->setGeometry(10, 46, std::max(0, w - (kDesignWidth - 900)), 15);
+        btnCerrar->setGeometry(w - (kDesignWidth - 910), 12, 87, 25);
+    };
+    pnlBottom->installEventFilter(this);
+    placeBottom_ = place;
+    place();
+
+    ClearBBox();
+    Zoom = 18;
+    ShowMeridian = false;
+    ShowLatGrid = false;
+    CreateBrowserControls();
+    AppVersion::ApplyAppIcon(this);
+}
+
+TFormMapPicker::~TFormMapPicker() {
+    if (auto& p = MapProfile(); p.Handler) p.Handler->Pages.erase(pageId_);
+    // The page goes before the profile it uses.
+    delete browser_;
+}
+
+bool TFormMapPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlBottom && event->type() == QEvent::Resize && placeBottom_) placeBottom_();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormMapPicker::CreateBrowserControls() {
+    auto& mp = MapProfile();
+    auto* hostLayout = new QVBoxLayout(pnlBrowserHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    browser_ = new QWebEngineView(pnlBrowserHost);
+    browser_->setObjectName(QStringLiteral("WVBrowser"));
+    auto* page = new TMapPage(mp.Profile, browser_);
+    browser_->setPage(page);
+    hostLayout->addWidget(browser_);
+
+    auto* channel = new QWebChannel(page);
+    auto* bridge = new TMapChannel(this);
+    channel->registerObject(QStringLiteral("qvChannel"), bridge);
+    page->setWebChannel(channel);
+
+    QFile api(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QByteArray source;
+    if (api.open(QIODevice::ReadOnly)) source = api.readAll();
+    source += "\n(function(){if(typeof qt==='undefined'||!qt.webChannelTransport)return;"
+              "new QWebChannel(qt.webChannelTransport,function(ch){window.qvChannel=ch.objects.qvChannel;});})();\n";
+    QWebEngineScript script;
+    script.setName(QStringLiteral("qvChannel"));
+    script.setSourceCode(QString::fromUtf8(source));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    page->scripts().insert(script);
+
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                ExceptionGuard::Run(this, [&] {
+                    if (status == QWebEnginePage::NormalTerminationStatus) return;
+                    BrowserFailed(QStringLiteral("el proceso de la página terminó de forma inesperada."));
+                });
+            });
+}
+
+void TFormMapPicker::BrowserFailed(const QString& text) {
+    MsgDlg::Error(this, "Navegador integrado: " + text.toStdString());
+}
+
+void TFormMapPicker::ClearBBox() { MapPicker::ClearBBox(*this); }
+
+void TFormMapPicker::SetCenter(double lat, double lon) { MapPicker::SetCenter(*this, lat, lon); }
+
+void TFormMapPicker::ShowPoint(double lat, double lon) {
+    SetCenter(lat, lon);
+    lblCoord->setText(QString::fromStdString("Centro: " + CoordinateText(PickLat, PickLon) +
+                                             ". Clic en el mapa o busque un lugar; Cerrar al terminar."));
+    WritePageAndNavigate();
+}
+
+std::string TFormMapPicker::BuildPage() const { return MapPicker::BuildPage(*this, TileUrl()); }
+
+void TFormMapPicker::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    ExceptionGuard::Run(this, [&] {
+        lblCoord->setText(QString::fromStdString("Centro: " + CoordinateText(PickLat, PickLon) +
+                                                 ". Clic en el mapa o busque un lugar; Cerrar al terminar."));
+        WritePageAndNavigate();
+    });
+}
+
+void TFormMapPicker::WritePageAndNavigate() {
+    const std::string page = BuildPage();
+    MapProfile().Handler->Pages[pageId_] = QByteArray::fromStdString(page);
+    // The copy on disk is for the user's eyes; the view is served from memory,
+    // so a read-only program folder does not stop the map.
+    std::error_code ec;
+    fs::create_directories(MapFolder(), ec);
+    AtomicFile::WriteFileAtomic(MapFolder() / "picker.html", page);
+    NavigatePage();
+}
+
+QUrl TFormMapPicker::PageUrl() const {
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kMapScheme));
+    url.setHost(QString::fromLatin1(kMapHost));
+    url.setPath(QStringLiteral("/picker.html"));
+    // A new query per navigation: the same address would not reload.
+    url.setQuery(QStringLiteral("w=%1&n=%2").arg(pageId_).arg(navigation_));
+    return url;
+}
+
+void TFormMapPicker::NavigatePage() {
+    ++navigation_;
+    browser_->setUrl(PageUrl());
+}
+
+void TFormMapPicker::DispatchWebMessage(const std::string& text) {
+    const TPageMessage m = ParseMessage(text);
+    switch (m.Kind) {
+        case TMessageKind::Pick:
+            if (!busy_) HandlePick(m.Lat, m.Lon);
+            break;
+        case TMessageKind::Hover:
+            HandleHover(m.Lat, m.Lon);
+            break;
+        case TMessageKind::Search:
+            if (!busy_) Search(m.Query);
+            break;
+        case TMessageKind::None:
+            break;
+    }
+}
+
+namespace {
+
+// Picks and searches that arrive while a look-up runs are dropped.
+class TBusy {
+public:
+    explicit TBusy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TBusy() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
+
+}  // namespace
+
+void TFormMapPicker::HandlePick(double lat, double lon) {
+    lon = WrapLongitude(lon);
+    PickLat = lat;
+    PickLon = lon;
+    std::string name, country, locality;
+    {
+        TBusy busy(busy_);
+        TWaitCursor hourglass;
+        ReverseGeocode(name, country, locality, lat, lon);
+    }
+    if (!TextUtil::Trim(name).empty())
+        lblCoord->setText(QString::fromStdString(AppliedText(name, lat, lon)));
+    else
+        lblCoord->setText(QString::fromStdString("Punto: " + CoordinateText(lat, lon) +
+                                                 " - aplicado al panel. Cierre cuando termine."));
+    if (OnPick) OnPick(this, name, lat, lon, country, locality);
+}
+
+void TFormMapPicker::HandleHover(double lat, double lon) {
+    lblHover->setText(QString::fromStdString("Cursor: " + CoordinateText(lat, lon)));
+}
+
+void TFormMapPicker::Search(const std::string& query) {
+    const std::string q = TextUtil::Trim(query);
+    if (q.empty()) return;
+    TBusy busy(busy_);
+    lblCoord->setText(QStringLiteral("Buscando \"") + QString::fromStdString(q).left(48) + QStringLiteral("\"..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    std::string answer;
+    {
+        TWaitCursor hourglass;
+        answer = SearchAnswer(q);
+    }
+    if (TextUtil::Trim(answer).empty()) {
+        lblCoord->setText(QStringLiteral("Sin respuesta del servidor. Revise internet e intente de nuevo."));
+        MsgDlg::Warning(this, "No hubo respuesta de OpenStreetMap. Compruebe la conexion a internet.");
+        return;
+    }
+    const TNominatimHits hits = ParseHits(answer);
+    if (hits.empty()) {
+        lblCoord->setText(QStringLiteral("Sin resultados para esa busqueda."));
+        MsgDlg::Information(this, "No se encontraron resultados. Pruebe otra busqueda o mas detalle (ciudad, pais).");
+        return;
+    }
+    const int index = ChooseHit(hits);
+    if (index < 0 || index >= static_cast<int>(hits.size())) {
+        lblCoord->setText(QStringLiteral("Busqueda cancelada. Mapa sin cambios."));
+        return;
+    }
+    ApplyHit(hits[static_cast<size_t>(index)]);
+}
+
+void TFormMapPicker::ApplyHit(const TNominatimHit& hit) {
+    ApplyHitView(*this, hit.Lat, hit.Lon, hit.HasBBox, hit.South, hit.North, hit.West, hit.East);
+    lblCoord->setText(QString::fromStdString(AppliedText(hit.DisplayName, hit.Lat, hit.Lon)));
+    WritePageAndNavigate();
+    if (OnPick) OnPick(this, hit.DisplayName, hit.Lat, hit.Lon, hit.Country, hit.Locality);
+}
+
+}  // namespace MapPicker
+
+#include "MapPickerForm.moc"

@@ -8,4 +8,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Quorvalind está compilado en build/bin, pero su ventana necesita un escritorio gráfico (X11 o Wayland): no hay DISPLAY ni WAYLAND_DISPLAY." >&2
   exit 1
 fi
+# The embedded map browser refuses to start its sandbox as root.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 exec "$here/build/bin/quorvalind" "$@"

@@ -444,6 +444,12 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
     const bool innerAscensional = opciones.InnerAscensional;
     const bool innerKVL = opciones.InnerKVL;
     if (!canvas || rect.Left >= rect.Right || rect.Bottom <= rect.Top) return;
+    // Circles, chords and glyphs drawn smooth on screen, in pictures and on paper.
+    struct TSuavizado {
+        TCanvas* c;
+        bool antes;
+        ~TSuavizado() { c->SetAntialiasing(antes); }
+    } suavizado{canvas, canvas->SetAntialiasing(true)};
     TRuedaCtx ctx;
     ctx.Canvas = canvas;
     ctx.Glifos = opciones.Glyphs;

@@ -44,7 +44,15 @@ QImage WhiteTransparent(const QImage& image) {
 }  // namespace Canvas
 
 TQtCanvas::TQtCanvas(QPainter& painter, int pixelsPerInch) : p_(painter), ppi_(pixelsPerInch) {
+    // Grids and tables keep crisp one-pixel lines; the wheel asks for smoothing.
     p_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+bool TQtCanvas::SetAntialiasing(bool on) {
+    const bool antes = p_.testRenderHint(QPainter::Antialiasing);
+    p_.setRenderHint(QPainter::Antialiasing, on);
+    p_.setRenderHint(QPainter::TextAntialiasing, on);
+    return antes;
 }
 
 void TQtCanvas::applyPen() {

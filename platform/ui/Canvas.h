@@ -116,6 +116,9 @@ public:
     virtual void SaveClip() = 0;
     virtual void IntersectClip(const TRect& r) = 0;
     virtual void RestoreClip() = 0;
+    // Smooth (antialiased) lines, circles and text; a canvas without it
+    // ignores the request. Returns the previous setting.
+    virtual bool SetAntialiasing(bool /*on*/) { return false; }
 };
 
 class QPainter;
@@ -142,6 +145,7 @@ public:
     void SaveClip() override;
     void IntersectClip(const TRect& r) override;
     void RestoreClip() override;
+    bool SetAntialiasing(bool on) override;
 
 private:
     void applyPen();

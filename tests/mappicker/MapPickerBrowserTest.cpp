@@ -177,7 +177,7 @@ TEST_F(MapPickerBrowser, PageLoadsLeafletMarkerPicturesAndLoopbackTiles) {
     const std::string disk((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(disk, f.BuildPage());
 
-    const fs::path artifacts = fs::current_path() / "artifacts";
+    const fs::path artifacts = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(artifacts);
     WaitFor([&] { return false; }, 500);   // the tiles paint
     f.grab().save(QString::fromStdString((artifacts / "FormMapPicker.png").string()));
@@ -437,4 +437,37 @@ TEST_F(MapPickerGeocoder, LongQueryIsCutOnlyInTheLabel) {
     EXPECT_EQ(during, "Buscando \"" + QString::fromStdString(query).left(48).toStdString() + "\"...");
     ASSERT_EQ(urls_.size(), 1u);
     EXPECT_NE(urls_[0].find(MapPicker::UrlEncodeUtf8(query)), std::string::npos) << urls_[0];
+}
+
+TEST_F(MapPickerBrowser, UnwritableMapFolderStillShowsTheMap) {
+    // Where the page's copy cannot be written, the view is served from memory.
+    fs::create_directory(dir_ / "map" / "picker.html");
+    TFormMapPicker& f = Open([](TFormMapPicker& f) { f.SetCenter(-33.45, -70.6667); });
+    EXPECT_NEAR(Js(f, "mk.getLatLng().lat").toDouble(), -33.45, 1e-9);
+    EXPECT_TRUE(fs::is_directory(dir_ / "map" / "picker.html"));
+}
+
+TEST_F(MapPickerBrowser, SchemeServesOnlyTheMapFolder) {
+    TFormMapPicker& f = Open();
+    const struct {
+        const char* Path;
+        bool Served;
+    } cases[] = {
+        {"leaflet/leaflet.css", true},
+        {"leaflet/leaflet.js", true},
+        {"%2e%2e/Quorvalind.ini", false},
+        {"leaflet/%2e%2e/%2e%2e/Quorvalind.ini", false},
+        {"..%2fQuorvalind.ini", false},
+        {"nada.js", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        // A script element loads whatever the scheme serves, and fails on a refusal.
+        Js(f, QString("window.qvGot=null;var s=document.createElement('script');s.src='qvmapa://mapa/%1';"
+                      "s.onload=function(){window.qvGot='ok';};s.onerror=function(){window.qvGot='no';};"
+                      "document.head.appendChild(s);")
+                  .arg(c.Path));
+        ASSERT_TRUE(WaitFor([&] { return !Js(f, "window.qvGot").isNull(); }));
+        EXPECT_EQ(Js(f, "window.qvGot").toString().toStdString(), c.Served ? "ok" : "no");
+    }
 }

@@ -58,10 +58,11 @@ QImage Render(const TCartaData& inner, const TCartaData& outer, bool dbl, const 
 
 QRgb Pixel(const QImage& img, TPoint p) { return img.pixel(p.X, p.Y) & 0xFFFFFF; }
 
+// A black line drawn smooth shades its pixels: dark, not pure black.
 bool BlackNear(const QImage& img, TPoint p) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            if (Pixel(img, {p.X + dx, p.Y + dy}) == 0) return true;
+            if (qGray(Pixel(img, {p.X + dx, p.Y + dy})) < 128) return true;
     return false;
 }
 
@@ -145,7 +146,9 @@ TEST(RuedaPng, SingleAndDoubleWheelOfAComputedChart) {
             bool navy = false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if ((dbl.pixel(p.X + dx, p.Y + dy) & 0xFFFFFF) == 0x000080) navy = true;
+                    if (const QRgb q = dbl.pixel(p.X + dx, p.Y + dy);   // navy, shaded
+                        qBlue(q) > qRed(q) + 48 && qBlue(q) > qGreen(q) + 48 && qRed(q) < 160)
+                        navy = true;
             ++total;
             if (navy) ++hits;
         }

@@ -9,7 +9,7 @@
 
 #include "AsistenteOstrelData.h"
 #include "AtomicFile.h"
-#include "TempProgramFolder.h"
+#include "../support/TempProgramFolder.h"
 
 namespace A = AsistenteOstrelData;
 namespace fs = std::filesystem;

@@ -177,7 +177,7 @@ TEST_F(MapPickerBrowser, PageLoadsLeafletMarkerPicturesAndLoopbackTiles) {
     const std::string disk((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(disk, f.BuildPage());
 
-    const fs::path artifacts = fs::current_path() / "artifacts";
+    const fs::path artifacts = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(artifacts);
     WaitFor([&] { return false; }, 500);   // the tiles paint
     f.grab().save(QString::fromStdString((artifacts / "FormMapPicker.png").string()));

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "ExceptionGuard.h"
 #include "NumText.h"
 
 namespace SpinWrap {
@@ -42,8 +43,15 @@ void TSpinWrapLink::Assign()
     Spin->SetTag(Maximo);
     Spin->SetMinValue(Minimo - 1);
     Spin->SetMaxValue(Maximo + 1);
-    conexion_ = QObject::connect(Spin.data(), &TSpinEdit::Changed, this, [this] { SpinChange(); });
+    conexion_ = QObject::connect(Spin.data(), &TSpinEdit::Changed, this, [this] { Cambio(); });
     UltimoValor = ValorEnRango();
+}
+
+// The owner's handlers run inside a Qt slot: nothing may leave it.
+void TSpinWrapLink::Cambio()
+{
+    QWidget* ventana = Spin ? Spin->window() : nullptr;
+    ExceptionGuard::Run(ventana, [this] { SpinChange(); });
 }
 
 void TSpinWrapLink::SpinChange()
@@ -68,24 +76,36 @@ void TSpinWrapLink::SpinChange()
     Desconectar();
     const QPointer<TSpinWrapLink> yo(this);
     const TWrapEvent alEnvolver = OnWrap;   // the handler may re-attach this link
-    if (over) {
-        if (alEnvolver)
-            alEnvolver(s, true, anterior);
-        else
-            s->SetValue(Minimo);
-    } else if (under) {
-        if (alEnvolver)
-            alEnvolver(s, false, anterior);
-        else
-            s->SetValue(Maximo);
-    } else if (EventosDePaso && alEnvolver && v != anterior) {
-        alEnvolver(s, v >= anterior, anterior);
+    // Back on the spin edit, also when the handler fails, unless it freed the
+    // spin edit or dropped this link.
+    const auto reconectar = [&] {
+        if (!yo || !Spin || LinkOf(s) != this)
+            return false;
+        Desconectar();
+        conexion_ = QObject::connect(s, &TSpinEdit::Changed, this, [this] { Cambio(); });
+        return true;
+    };
+    try {
+        if (over) {
+            if (alEnvolver)
+                alEnvolver(s, true, anterior);
+            else
+                s->SetValue(Minimo);
+        } else if (under) {
+            if (alEnvolver)
+                alEnvolver(s, false, anterior);
+            else
+                s->SetValue(Maximo);
+        } else if (EventosDePaso && alEnvolver && v != anterior) {
+            alEnvolver(s, v >= anterior, anterior);
+        }
+    } catch (...) {
+        if (reconectar())
+            UltimoValor = ValorEnRango();
+        throw;
     }
-    // The handler may have freed the spin edit or dropped this link.
-    if (!yo || !Spin || LinkOf(s) != this)
+    if (!reconectar())
         return;
-    Desconectar();
-    conexion_ = QObject::connect(s, &TSpinEdit::Changed, this, [this] { SpinChange(); });
     // The wrap handler may have written the neighbouring spin edits.
     if (OnWrap && (over || under || EventosDePaso))
         SyncSpinWrapsOf(s);

@@ -33,6 +33,7 @@ public:
     void Desconectar();
 
 private:
+    void Cambio();
     void SpinChange();
     int ValorEnRango() const;
     QMetaObject::Connection conexion_;

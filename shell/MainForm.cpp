@@ -24,10 +24,12 @@
 #include "CalcAstrol.h"
 #include "ExceptionGuard.h"
 #include "FormAcercaDe.h"
+#include "FileDownload.h"
 #include "FormSplash.h"
 #include "GlyphImages.h"
 #include "IniFile.h"
 #include "JPLEngine.h"
+#include "JplDownload.h"
 #include "MainForm_AgendaHost.h"
 #include "MainForm_AsistenteOstrel.h"
 #include "MainForm_JupiterReturn.h"
@@ -317,17 +319,55 @@ void TFormMain::TimerReacomodarTimer() {
 
 void TFormMain::TimerBuscarActualizacionTimer() {
     LiberarTimer(TimerActualizacion);
+    if (FileDownload::EnCurso()) return;
     // The silent check belongs to the updater; without one nothing happens.
     if (TieneComando("ActualizacionSilenciosa")) EjecutarComando("ActualizacionSilenciosa");
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+    if (cerrarTrasDescarga_ && !FileDownload::EnCurso()) {
+        event->accept();
+        return;
+    }
     bool salir = false;
     ExceptionGuard::Run(this, [&] { salir = MsgDlg::Confirm(this, "¿Desea salir de Quorvalind?"); });
+    if (salir && FileDownload::EnCurso()) {
+        // The download returns first; its command closes the window then.
+        cerrarTrasDescarga_ = true;
+        FileDownload::PedirCancelacion();
+        event->ignore();
+        return;
+    }
     if (salir)
         event->accept();
     else
         event->ignore();
+}
+
+void TFormMain::ConfigDescargarEfemeridesClick() {
+    if (FileDownload::EnCurso()) return;
+    const char* const entradas[] = {"mniConfigDescargarJpl", "mniConfigBuscarActualizaciones"};
+    const auto activar = [this, &entradas](bool activas) {
+        for (const char* n : entradas)
+            if (auto* a = findChild<QAction*>(n)) a->setEnabled(activas);
+    };
+    activar(false);
+    bool ok = false;
+    try {
+        ok = JplDownload::DownloadJplEphemerides(this);
+    } catch (...) {
+        activar(true);
+        throw;
+    }
+    activar(true);
+    if (cerrarTrasDescarga_) {
+        close();
+        return;
+    }
+    if (ok) {
+        SucesosPanelGlue->InitDateControls();
+        ActualizarTitulo();
+    }
 }
 
 void TFormMain::OtrosSalirClick() { close(); }

@@ -64,6 +64,7 @@ public:
 
     // ---- Operations of the window ----
     void OtrosSalirClick();
+    void ConfigDescargarEfemeridesClick();
     void IniciarCartaDelMomento();
     void ActualizarTitulo();
     void AjustarPanelesAcoplados();
@@ -177,4 +178,5 @@ private:
     std::map<std::string, TComando> comandos_;
     bool ajustando_ = false;
     bool formShowPendiente_ = false;
+    bool cerrarTrasDescarga_ = false;   // closing waits for the running download
 };

@@ -374,7 +374,7 @@ void TFormMain::RegistrarComandos() {
     // Settings.
     RegistrarComando("mniConfigAjustesGenerales", pendiente("Ajustes Generales"));
     RegistrarComando("sbsSetup", alias("mniConfigAjustesGenerales"));
-    RegistrarComando("mniConfigDescargarJpl", pendiente("Descargar efemerides JPL/NASA"));
+    RegistrarComando("mniConfigDescargarJpl", [this] { ConfigDescargarEfemeridesClick(); });
     RegistrarComando("mniConfigBuscarActualizaciones", pendiente("Buscar actualizaciones"));
 
     // Others.

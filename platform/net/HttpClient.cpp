@@ -57,6 +57,9 @@ struct TRecepcion {
     std::string* Cuerpo = nullptr;
     int64_t Tope = -1;      // body cap, -1 none
     int64_t Recibidos = 0;
+    bool Empezado = false;
+    bool Detenido = false;   // stopped by the caller's callbacks
+    CURL* Curl = nullptr;
 };
 
 size_t Escribir(char* datos, size_t, size_t n, void* usuario)
@@ -65,6 +68,25 @@ size_t Escribir(char* datos, size_t, size_t n, void* usuario)
     r->Recibidos += static_cast<int64_t>(n);
     if (r->Tope >= 0 && r->Recibidos > r->Tope)
         return 0;   // over the cap: libcurl ends with a write error
+    if (!r->Empezado) {
+        r->Empezado = true;
+        if (r->Peticion->AlEmpezar) {
+            long estado = 0;
+            curl_off_t longitud = -1;
+            curl_easy_getinfo(r->Curl, CURLINFO_RESPONSE_CODE, &estado);
+            curl_easy_getinfo(r->Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &longitud);
+            bool seguir = false;
+            try {
+                seguir = r->Peticion->AlEmpezar(estado, static_cast<int64_t>(longitud));
+            } catch (...) {
+                seguir = false;
+            }
+            if (!seguir) {
+                r->Detenido = true;
+                return 0;
+            }
+        }
+    }
     if (r->Peticion->AlRecibir) {
         bool seguir = false;
         try {
@@ -72,6 +94,8 @@ size_t Escribir(char* datos, size_t, size_t n, void* usuario)
         } catch (...) {
             seguir = false;
         }
+        if (!seguir)
+            r->Detenido = true;
         return seguir ? n : 0;
     }
     r->Cuerpo->append(datos, n);
@@ -136,16 +160,20 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     const bool https = EmpiezaCon(Peticion.Url, "https://");
     if (!https && !(Peticion.PermitirHttp && EmpiezaCon(Peticion.Url, "http://"))) {
         Respuesta.Error = "URL rechazada";
+        Respuesta.Fallo = TFallo::Rechazada;
         return false;
     }
     Inicializar();
     const TConfigWeb cfg = LeerConfigWeb();
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
-    if (!h)
+    if (!h) {
+        Respuesta.Fallo = TFallo::Conexion;
         return false;
+    }
     CURL* c = h.get();
     TRecepcion rec;
+    rec.Curl = c;
     rec.Peticion = &Peticion;
     rec.Cuerpo = &Respuesta.Cuerpo;
     if (Peticion.Texto)
@@ -165,7 +193,8 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     curl_easy_setopt(c, CURLOPT_NOPROXY, sinProxy.c_str());
     if (!Peticion.UserAgent.empty())
         curl_easy_setopt(c, CURLOPT_USERAGENT, Peticion.UserAgent.c_str());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(cfg.ConnectTimeout * 1000));
+    const double conectar = Peticion.ConnectTimeout > 0 ? Peticion.ConnectTimeout : cfg.ConnectTimeout;
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conectar * 1000));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(cfg.StallTimeout)));
     if (Peticion.Texto) {
@@ -185,6 +214,9 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     if (rc != CURLE_OK) {
         Respuesta.Error = curl_easy_strerror(rc);
         Respuesta.Cuerpo.clear();
+        Respuesta.Fallo = rec.Detenido          ? TFallo::Receptor
+                          : Respuesta.Estado != 0 ? TFallo::Lectura
+                                                  : TFallo::Conexion;
         return false;
     }
     Respuesta.Ok = true;

@@ -38,6 +38,20 @@ struct TPeticion {
     // When set, the body is handed over piece by piece instead of kept;
     // returning false stops the transfer (a failure).
     std::function<bool(std::string_view)> AlRecibir;
+    // Called once before the first body byte with the status and the
+    // Content-Length (-1 when absent); returning false stops the transfer.
+    std::function<bool(long Estado, int64_t Longitud)> AlEmpezar;
+    // This caller's connect time-out in seconds; 0: the one of [Web].
+    double ConnectTimeout = 0;
+};
+
+// The step at which a request failed, so callers can word their message.
+enum class TFallo {
+    Ninguno,
+    Rechazada,   // not an address this request may fetch
+    Conexion,    // no answer: connection, TLS, no status line
+    Lectura,     // the answer started and was cut off (or went over the cap)
+    Receptor,    // AlEmpezar or AlRecibir stopped the transfer
 };
 
 struct TRespuesta {
@@ -45,6 +59,7 @@ struct TRespuesta {
     long Estado = 0;          // HTTP status, for the callers that want it
     std::string Cuerpo;       // empty when AlRecibir took the body
     std::string Error;        // libcurl's reason when not Ok
+    TFallo Fallo = TFallo::Ninguno;
 };
 
 // Performs the GET; false on any failure (Cuerpo is then empty).

@@ -25,7 +25,7 @@ TEST(MapPickerGeocoding, QueryEncoding)
         const char* sale;
     } casos[] = {
         {"Sao Paulo, BR", "Sao+Paulo%2C+BR"},
-        {"Bogot\xC3\xA1", "Bogot%C3%A1"},
+        {"Caf\xC3\xA9 Bogot\xC3\xA1", "Caf%C3%A9+Bogot%C3%A1"},
         {"a-b.c_d~e", "a-b.c_d~e"},
         {"x&y=z#?/", "x%26y%3Dz%23%3F%2F"},
         {"\xE2\x82\xAC", "%E2%82%AC"},

@@ -4,8 +4,11 @@
 
 #include <QWidget>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "MsgDlg.h"
 #include "SpinEdit.h"
 #include "SpinWrap.h"
 
@@ -170,6 +173,36 @@ TEST_F(SpinWrapTest, HandlerThatDropsOrReattachesItsLink)
     s.SetValue(30);
     EXPECT_EQ(cambios, 3);
     EXPECT_EQ(s.Text(), "30");
+}
+
+TEST_F(SpinWrapTest, AHandlerThatThrowsIsShownNotPropagated)
+{
+    std::vector<std::string> avisos;
+    MsgDlg::SetHandlerForTests([&](const MsgDlg::TRequest& r) {
+        avisos.push_back(r.Text);
+        return true;
+    });
+    TSpinEdit s(&ventana_);
+    SpinWrap::AttachSpinWrap(&s, 59, [](TSpinEdit*) { throw std::runtime_error("Valor imposible."); });
+    s.SetValue(5);
+    TSpinEdit t(&ventana_);
+    int vueltas = 0;
+    SpinWrap::AttachSpinWrap(&t, 59, [&](TSpinEdit*, bool, int) {
+        if (++vueltas == 1)
+            throw std::runtime_error("Acarreo imposible.");
+    });
+    t.SetValue(60);
+    ASSERT_EQ(avisos.size(), 2u);
+    EXPECT_EQ(avisos[0], "Valor imposible.");
+    EXPECT_EQ(avisos[1], "Acarreo imposible.");
+    // The links still work afterwards.
+    s.SetValue(60);
+    EXPECT_EQ(s.Text(), "0");
+    EXPECT_EQ(avisos.size(), 3u);
+    t.SetValue(0);    // from 59 (kept within the range after the failure): a wrap
+    t.SetValue(-1);
+    EXPECT_EQ(vueltas, 3);
+    MsgDlg::SetHandlerForTests({});
 }
 
 TEST_F(SpinWrapTest, SetSpinValueAndWrapByTag)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "AppVersion.h"
+#include "FileDownload.h"
 #include "IniFile.h"
 #include "MainForm.h"
 #include "MsgDlg.h"
@@ -257,6 +258,34 @@ TEST_F(MainFormTest, RestoringPanelsDocksBothWindowsAgain) {
     EXPECT_FALSE(form.TWDatos->isFloating());
     EXPECT_EQ(form.dockWidgetArea(form.TWDatos), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(form.TWDatos->features() & QDockWidget::DockWidgetClosable);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, EphemerisDownloadEntryAndTheRunningDownloadGuard) {
+    TFormMain form;
+    mensajes_.clear();
+    form.findChild<QAction*>("mniConfigDescargarJpl")->trigger();
+    EXPECT_EQ(mensajes_,
+              std::vector<std::string>{"No hay un catalogo de efemerides configurado (JplDownload/ManifestUrl)."});
+    {
+        // While a download runs the entry does nothing, and closing asks it to stop first.
+        const FileDownload::TEnCurso enCurso;
+        mensajes_.clear();
+        form.findChild<QAction*>("mniConfigDescargarJpl")->trigger();
+        EXPECT_TRUE(mensajes_.empty());
+        form.show();
+        respuesta_ = true;
+        form.close();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(FileDownload::CancelacionPedida());
+    }
+    mensajes_.clear();
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(mensajes_.empty());
 }
 
 }  // namespace

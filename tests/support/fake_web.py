@@ -4,7 +4,12 @@
 Listens on a free loopback port and prints it on the first line of stdout.
 Answers from a routes file read again at every request:
   {"/path": {"status": 200, "body": "...", "repeat": 1,
-             "location": "https://...", "silent": seconds}}
+             "location": "https://...", "silent": seconds,
+             "file": "/path/of/body", "nolength": true,
+             "drop_after": bytes, "trickle": seconds per 64 KiB}}
+"file" serves that file's bytes as the body; "nolength" omits
+Content-Length (the body ends with the connection); "drop_after" closes the
+connection after that many body bytes; "trickle" sends the body slowly.
 A path not listed gets 404 with an empty body. Every request is appended to
 the log file as one JSON line with its path, query and User-Agent.
 --silent accepts connections and never answers (not even the TLS handshake).
@@ -69,13 +74,36 @@ def main():
             if "silent" in r:
                 time.sleep(float(r["silent"]))
                 return
-            body = (r.get("body", "") * int(r.get("repeat", 1))).encode("utf-8")
+            if "file" in r:
+                with open(r["file"], "rb") as f:
+                    body = f.read()
+            else:
+                body = (r.get("body", "") * int(r.get("repeat", 1))).encode("utf-8")
             self.send_response(int(r.get("status", 200)))
             if "location" in r:
                 self.send_header("Location", r["location"])
             self.send_header("Content-Type", "application/json; charset=utf-8")
-            self.send_header("Content-Length", str(len(body)))
+            if r.get("nolength"):
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            else:
+                self.send_header("Content-Length", str(len(body)))
             self.end_headers()
+            if "drop_after" in r:
+                self.wfile.write(body[:int(r["drop_after"])])
+                self.wfile.flush()
+                self.close_connection = True
+                return
+            if "trickle" in r:
+                try:
+                    for i in range(0, len(body), 65536):
+                        self.wfile.write(body[i:i + 65536])
+                        self.wfile.flush()
+                        time.sleep(float(r["trickle"]))
+                except (BrokenPipeError, ConnectionResetError):
+                    pass   # the client cancelled
+                self.close_connection = True
+                return
             self.wfile.write(body)
 
     srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

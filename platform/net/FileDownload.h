@@ -1,0 +1,70 @@
+#pragma once
+// The manifest request and the download of large files shared by the
+// ephemeris download and the program updater. The features differ only in
+// the TVariante they pass. Failures come back as Spanish texts, never as
+// exceptions.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace FileDownload {
+
+inline constexpr int64_t kMinimoArchivo = 1048576;   // 1 MiB
+inline constexpr int64_t kHolguraTamano = 4096;
+inline constexpr int64_t kBloqueProgreso = 65536;
+
+enum class TAceptacion {
+    Efemerides,   // anything but an HTML page
+    Instalador,   // also "MZ" at the start
+};
+
+struct TVariante {
+    std::string Agente;
+    TAceptacion Aceptacion = TAceptacion::Efemerides;
+    // "El servidor no devolvio " + Esperado + " (~" + size + ").\r\n\r\n" + Consejo ...
+    std::string Esperado;
+    std::string Consejo;
+    double ConnectTimeout = 0;   // seconds; 0: the one of [Web]
+};
+
+// What a download reports to its window; the window decides how events are
+// processed while the transfer runs.
+class TProgreso {
+public:
+    virtual ~TProgreso() = default;
+    virtual void IniciarArchivo(const std::string& Nombre, int64_t Total) = 0;
+    virtual void Progreso(int64_t Total, int64_t Hecho) = 0;
+    virtual void ProcesarEventos() {}
+    virtual bool Cancelado() const = 0;
+};
+
+// One download or update check at a time in the program: held while one
+// runs; the main window asks for a cancel when it closes.
+class TEnCurso {
+public:
+    TEnCurso();
+    ~TEnCurso();
+    TEnCurso(const TEnCurso&) = delete;
+    TEnCurso& operator=(const TEnCurso&) = delete;
+};
+bool EnCurso();
+void PedirCancelacion();
+bool CancelacionPedida();
+
+// The body of a text GET; false with the error text on failure (a body cut
+// off mid-way is a failure and gives no body).
+bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string& Cuerpo,
+                  std::string& Error);
+
+// Streams Url into Destino + ".part" and renames it over Destino when it
+// passes ArchivoValido. Esperado: the manifest's size, 0 unknown.
+bool DescargarArchivo(const std::string& Url, const std::filesystem::path& Destino,
+                      TProgreso* Progreso, std::string& Error, int64_t Esperado,
+                      const TVariante& Variante);
+
+bool ArchivoValido(const std::filesystem::path& Ruta, int64_t Esperado, TAceptacion Aceptacion);
+
+// "?", "n B", "n KB" or "n,n MB" with the given decimal separator.
+std::string FormatearTamano(int64_t Tamano, char Decimal);
+
+} // namespace FileDownload

@@ -9,6 +9,7 @@
 #include "NumText.h"
 #include "ReportGridUtils.h"
 #include "Rueda.h"
+#include "WheelGlyphs.h"
 
 namespace Dispositores {
 
@@ -18,13 +19,18 @@ constexpr int kRx = 42;
 constexpr int kMinGlyph = 19;
 const char* const kGrado = "°";
 
-bool BodiesOk(const InfoPlanetas& b) { return static_cast<int>(b.size()) >= ComunData::LongitudArregloCarta; }
-bool CuspsOk(const InfoCasas& c) { return static_cast<int>(c.size()) >= ComunData::LongitudArregloCarta; }
+bool BodiesOk(const InfoPlanetas& b) {
+    return static_cast<int>(b.size()) >= ComunData::LongitudArregloCarta;
+}
+bool CuspsOk(const InfoCasas& c) {
+    return static_cast<int>(c.size()) >= ComunData::LongitudArregloCarta;
+}
 bool InRange(int i) { return i >= 1 && i <= 12; }
 
 // A vector whose ends and aspect can be looked up.
 bool VectorOk(const TVector& v, const InfoCasas& casas, const InfoCasas& casasAR) {
-    if (v.TipoA > 1 || v.TipoB > 1 || !InRange(v.IndiceA) || !InRange(v.IndiceB) || v.Aspecto > 12 || v.Marco > 1)
+    if (v.TipoA > 1 || v.TipoB > 1 || !InRange(v.IndiceA) || !InRange(v.IndiceB) ||
+        v.Aspecto > 12 || v.Marco > 1)
         return false;
     if ((v.TipoA == 1 || v.TipoB == 1) && !(CuspsOk(casas) && CuspsOk(casasAR))) return false;
     return true;
@@ -36,8 +42,8 @@ int Clave(const TVector& v) {
 
 // Position of an end in a frame: longitude or ascensional position of a
 // body, ecliptic cusp or right-ascension circle of a cusp.
-Extended Posicion(Int32 tipo, Int32 indice, int marco, const InfoPlanetas& bodies, const InfoCasas& casas,
-                  const InfoCasas& casasAR) {
+Extended Posicion(Int32 tipo, Int32 indice, int marco, const InfoPlanetas& bodies,
+                  const InfoCasas& casas, const InfoCasas& casasAR) {
     const auto i = static_cast<size_t>(indice);
     if (tipo == 0) return marco == 0 ? bodies[i].Longitud : bodies[i].PosicionAscensional;
     return marco == 0 ? Extended(casas[i].Longitud) : Extended(casasAR[i].Longitud);
@@ -108,11 +114,13 @@ std::array<Int32, 2> Regentes(Integer signo, Integer& n) {
 
 int64_t ClaveOrden(const TFilaComp& f) {
     const TMediaComp& h = f.Ecliptica.Valida ? f.Ecliptica : f.Ascensional;
-    return ((int64_t(h.IndiceB) + (h.TipoB == 1 ? 500 : 0)) + 1000 * int64_t(h.IndiceA)) * 200 + h.Angulo;
+    return ((int64_t(h.IndiceB) + (h.TipoB == 1 ? 500 : 0)) + 1000 * int64_t(h.IndiceA)) * 200 +
+           h.Angulo;
 }
 
-std::vector<TFilaComp> Construir(const TVectores& vectors, const InfoPlanetas& bodies, const InfoCasas& casasAR,
-                                 const TTablasOrbes& orbs, const InfoCasas& casas, size_t maximo) {
+std::vector<TFilaComp> Construir(const TVectores& vectors, const InfoPlanetas& bodies,
+                                 const InfoCasas& casasAR, const TTablasOrbes& orbs,
+                                 const InfoCasas& casas, size_t maximo) {
     std::vector<TFilaComp> filas;
     if (!BodiesOk(bodies)) return filas;
     // First vector of each key in each frame, and the key's first place in the list.
@@ -130,15 +138,21 @@ std::vector<TFilaComp> Construir(const TVectores& vectors, const InfoPlanetas& b
         if (v.TipoA != 0 || !VectorOk(v, casas, casasAR) || visto[Clave(v)] != i) continue;
         TFilaComp f;
         const auto& idx = primero[Clave(v)];
-        if (idx[0] >= 0) f.Ecliptica = MediaDeVector(vectors[static_cast<size_t>(idx[0])], bodies, casas, casasAR);
-        if (idx[1] >= 0) f.Ascensional = MediaDeVector(vectors[static_cast<size_t>(idx[1])], bodies, casas, casasAR);
+        if (idx[0] >= 0)
+            f.Ecliptica =
+                MediaDeVector(vectors[static_cast<size_t>(idx[0])], bodies, casas, casasAR);
+        if (idx[1] >= 0)
+            f.Ascensional =
+                MediaDeVector(vectors[static_cast<size_t>(idx[1])], bodies, casas, casasAR);
         if (idx[1] < 0 && f.Ecliptica.Valida && v.Aspecto != 0 &&
-            FindDispositorSubstitute(v.IndiceA, v.TipoB, v.IndiceB, bodies, casasAR, casas, orbs, f.Ascensional))
+            FindDispositorSubstitute(v.IndiceA, v.TipoB, v.IndiceB, bodies, casasAR, casas, orbs,
+                                     f.Ascensional))
             f.PorDispositor = 1;
         filas.push_back(std::move(f));
     }
-    std::stable_sort(filas.begin(), filas.end(),
-                     [](const TFilaComp& a, const TFilaComp& b) { return ClaveOrden(a) < ClaveOrden(b); });
+    std::stable_sort(filas.begin(), filas.end(), [](const TFilaComp& a, const TFilaComp& b) {
+        return ClaveOrden(a) < ClaveOrden(b);
+    });
     return filas;
 }
 
@@ -147,7 +161,8 @@ int Lado(TCanvas* canvas, const TImageList* glyphs, int n, int alto) {
     return std::min(std::max(Rueda::MeasureGlyph(canvas, glyphs, n), kMinGlyph), alto);
 }
 
-void Glifo(TCanvas* canvas, const TImageList* glyphs, int x, int top, int lado, int n, TColor colour) {
+void Glifo(TCanvas* canvas, const TImageList* glyphs, int x, int top, int lado, int n,
+           TColor colour) {
     Rueda::DrawGlyph(canvas, TRect{x, top, x + lado, top + lado}, glyphs, n, colour);
 }
 
@@ -189,7 +204,8 @@ void Reset() { Estado() = TEstado{}; }
 void InitGrids(TStringGrid* sgDispositores, TStringGrid* sgDispComp) {
     static constexpr const char* kCabDisp[] = {"Planeta", "Signo", "Grado en signo", "Dispositor"};
     static constexpr int kAnchosDisp[] = {60, 56, 100, 80};
-    static constexpr const char* kCabComp[] = {"Carta Ecliptica", "", "", "", "", "Carta Ascensional"};
+    static constexpr const char* kCabComp[] = {"Carta Ecliptica",  "", "", "", "",
+                                               "Carta Ascensional"};
     static constexpr int kAnchosComp[] = {130, 30, 130, 44, 26, 130, 30, 130, 44};
     ReportGridUtils::SetupTableGrid(sgDispositores, 13, 0, kCabDisp, kAnchosDisp);
     ReportGridUtils::SetupTableGrid(sgDispComp, 2, 0, kCabComp, kAnchosComp);
@@ -199,7 +215,8 @@ void InitGrids(TStringGrid* sgDispositores, TStringGrid* sgDispComp) {
 
 void BuildDispositorRows(const InfoPlanetas& bodies, std::span<TFilaDisp> rows) {
     if (!BodiesOk(bodies) || rows.size() < 12) return;
-    for (int p = 1; p <= 12; ++p) rows[static_cast<size_t>(p - 1)] = FilaDisp(bodies[static_cast<size_t>(p)], p);
+    for (int p = 1; p <= 12; ++p)
+        rows[static_cast<size_t>(p - 1)] = FilaDisp(bodies[static_cast<size_t>(p)], p);
 }
 
 void FillDispositorGrid(TStringGrid* grid, const InfoPlanetas& bodies) {
@@ -209,63 +226,73 @@ void FillDispositorGrid(TStringGrid* grid, const InfoPlanetas& bodies) {
     BuildDispositorRows(bodies, filas);
     for (int p = 1; p <= 12; ++p) {
         const TFilaDisp& f = filas[static_cast<size_t>(p - 1)];
-        for (int c = 0; c < grid->ColCount(); ++c) grid->SetCell(c, p, c == 2 && f.Valida ? f.TextoGrado : "");
+        for (int c = 0; c < grid->ColCount(); ++c)
+            grid->SetCell(c, p, c == 2 && f.Valida ? f.TextoGrado : "");
     }
     ReportGridUtils::EndGridRedraw(grid, true);
 }
 
-void DrawDispositorCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, const TRect& rect,
-                        TGridDrawState state) {
+void DrawDispositorCell(TStringGrid* grid, const TImageList* glyphs, int col, int row,
+                        const TRect& rect, TGridDrawState state) {
     TCanvas* canvas = DataCell(grid, col, row, rect);
     if (!canvas) return;
-    const TFilaDisp* f = row >= 1 && row <= 12 ? &Estado().Filas[static_cast<size_t>(row - 1)] : nullptr;
+    const TFilaDisp* f =
+        row >= 1 && row <= 12 ? &Estado().Filas[static_cast<size_t>(row - 1)] : nullptr;
     if (f && f->Valida) {
         const int alto = rect.Height();
         switch (col) {
-            case 0:
-                if (glyphs) Rueda::DrawGlyph(canvas, rect, glyphs, f->Planeta + 11, clNavy);
-                break;
-            case 1:
-                if (glyphs) Rueda::DrawGlyph(canvas, rect, glyphs, f->Signo, ComunData::ColorElemento(f->Signo));
-                break;
-            case 2:
-                if (f->Retrogrado) {
-                    std::string texto = f->TextoGrado;
-                    if (texto.size() >= 3 && texto.compare(texto.size() - 3, 3, " Rx") == 0) texto.resize(texto.size() - 3);
-                    const QString t = QString::fromStdString(texto);
-                    canvas->Brush.Style = TBrushStyle::Clear;
-                    canvas->Font.Color = clWindowText;
-                    const int h = ReportGridUtils::TextHeightWg(canvas);
-                    canvas->TextOut(rect.Left + 4, rect.Top + (alto - h) / 2, t);
-                    if (glyphs) {
-                        const int x = rect.Left + 4 + canvas->TextExtent(t).cx + 3;
-                        const int lado = Lado(canvas, glyphs, kRx, alto);
-                        Glifo(canvas, glyphs, x, rect.Top, lado, kRx, clMaroon);
-                    }
-                } else {
-                    ReportGridUtils::DrawCellText(grid, col, row, rect, false);
+        case 0:
+            if (glyphs)
+                Rueda::DrawGlyph(canvas, rect, glyphs, WheelGlyphs::GlifoDeCuerpo(f->Planeta),
+                                 clNavy);
+            break;
+        case 1:
+            if (glyphs)
+                Rueda::DrawGlyph(canvas, rect, glyphs, f->Signo,
+                                 ComunData::ColorElemento(f->Signo));
+            break;
+        case 2:
+            if (f->Retrogrado) {
+                std::string texto = f->TextoGrado;
+                if (texto.size() >= 3 && texto.compare(texto.size() - 3, 3, " Rx") == 0)
+                    texto.resize(texto.size() - 3);
+                const QString t = QString::fromStdString(texto);
+                canvas->Brush.Style = TBrushStyle::Clear;
+                canvas->Font.Color = clWindowText;
+                const int h = ReportGridUtils::TextHeightWg(canvas);
+                canvas->TextOut(rect.Left + 4, rect.Top + (alto - h) / 2, t);
+                if (glyphs) {
+                    const int x = rect.Left + 4 + canvas->TextExtent(t).cx + 3;
+                    const int lado = Lado(canvas, glyphs, kRx, alto);
+                    Glifo(canvas, glyphs, x, rect.Top, lado, kRx, clMaroon);
                 }
-                break;
-            case 3:
-                if (!glyphs || f->NumRegentes < 1) break;
-                if (f->NumRegentes == 1) {
-                    Rueda::DrawGlyph(canvas, rect, glyphs, f->Regente1 + 11, clNavy);
-                } else {
-                    const int l1 = Lado(canvas, glyphs, f->Regente1 + 11, alto);
-                    const int l2 = Lado(canvas, glyphs, f->Regente2 + 11, alto);
-                    const int x = rect.Left + std::max(0, (rect.Width() - (l1 + 4 + l2)) / 2);
-                    Glifo(canvas, glyphs, x, rect.Top + (alto - l1) / 2, l1, f->Regente1 + 11, clNavy);
-                    Glifo(canvas, glyphs, x + l1 + 4, rect.Top + (alto - l2) / 2, l2, f->Regente2 + 11, clNavy);
-                }
-                break;
-            default:
-                break;
+            } else {
+                ReportGridUtils::DrawCellText(grid, col, row, rect, false);
+            }
+            break;
+        case 3:
+            if (!glyphs || f->NumRegentes < 1) break;
+            if (f->NumRegentes == 1) {
+                Rueda::DrawGlyph(canvas, rect, glyphs, WheelGlyphs::GlifoDeCuerpo(f->Regente1),
+                                 clNavy);
+            } else {
+                const int l1 = Lado(canvas, glyphs, WheelGlyphs::GlifoDeCuerpo(f->Regente1), alto);
+                const int l2 = Lado(canvas, glyphs, WheelGlyphs::GlifoDeCuerpo(f->Regente2), alto);
+                const int x = rect.Left + std::max(0, (rect.Width() - (l1 + 4 + l2)) / 2);
+                Glifo(canvas, glyphs, x, rect.Top + (alto - l1) / 2, l1,
+                      WheelGlyphs::GlifoDeCuerpo(f->Regente1), clNavy);
+                Glifo(canvas, glyphs, x + l1 + 4, rect.Top + (alto - l2) / 2, l2,
+                      WheelGlyphs::GlifoDeCuerpo(f->Regente2), clNavy);
+            }
+            break;
+        default: break;
         }
     }
     ReportGridUtils::DrawFocusFrame(grid, rect, (state & gdFocused) != 0);
 }
 
-void ComputeDispositorRows(const TCartaData& chart, bool ascensional, std::array<TFilaDispositor, 12>& rows) {
+void ComputeDispositorRows(const TCartaData& chart, bool ascensional,
+                           std::array<TFilaDispositor, 12>& rows) {
     rows.fill(TFilaDispositor{});
     if (!BodiesOk(chart.Planetas)) return;
     for (int p = 1; p <= 12; ++p) {
@@ -274,8 +301,8 @@ void ComputeDispositorRows(const TCartaData& chart, bool ascensional, std::array
         const Extended pos = ascensional ? b.PosicionAscensional : b.Longitud;
         f.Planeta = p;
         if (!ComunData::EsNumeroValido(pos)) continue;
-        ComunData::RegentesDeSigno(ComunData::SignoDeLongitud(static_cast<double>(pos)), f.Regente1, f.Regente2,
-                                   f.NumRegentes);
+        ComunData::RegentesDeSigno(ComunData::SignoDeLongitud(static_cast<double>(pos)), f.Regente1,
+                                   f.Regente2, f.NumRegentes);
         f.Valida = f.NumRegentes >= 1 ? 1 : 0;
     }
 }
@@ -283,9 +310,10 @@ void ComputeDispositorRows(const TCartaData& chart, bool ascensional, std::array
 // ---------------------------------------------------------------- comparison
 
 bool FindDispositorSubstitute(Int32 indiceA, Int32 tipoB, Int32 indiceB, const InfoPlanetas& bodies,
-                              const InfoCasas& casasAR, const InfoCasas& casas, const TTablasOrbes& orbs,
-                              TMediaComp& half) {
-    if (!BodiesOk(bodies) || !InRange(indiceA) || !InRange(indiceB) || tipoB > 1 || tipoB < 0) return false;
+                              const InfoCasas& casasAR, const InfoCasas& casas,
+                              const TTablasOrbes& orbs, TMediaComp& half) {
+    if (!BodiesOk(bodies) || !InRange(indiceA) || !InRange(indiceB) || tipoB > 1 || tipoB < 0)
+        return false;
     if (tipoB == 1 && !(CuspsOk(casasAR) && CuspsOk(casas))) return false;
     auto asc = [&](Int32 tipo, Int32 i) { return Posicion(tipo, i, 1, bodies, casas, casasAR); };
     const Extended pA = asc(0, indiceA), pB = asc(tipoB, indiceB);
@@ -318,22 +346,27 @@ bool FindDispositorSubstitute(Int32 indiceA, Int32 tipoB, Int32 indiceB, const I
         return false;
     };
     const Extended lonA = bodies[static_cast<size_t>(indiceA)].Longitud;
-    if (ComunData::EsNumeroValido(lonA) && probar(ComunData::SignoDeLongitud(static_cast<double>(lonA)), true))
+    if (ComunData::EsNumeroValido(lonA) &&
+        probar(ComunData::SignoDeLongitud(static_cast<double>(lonA)), true))
         return true;
     Integer signoB = -1;
     if (tipoB == 0) {
         const Extended lonB = bodies[static_cast<size_t>(indiceB)].Longitud;
-        if (ComunData::EsNumeroValido(lonB)) signoB = ComunData::SignoDeLongitud(static_cast<double>(lonB));
+        if (ComunData::EsNumeroValido(lonB))
+            signoB = ComunData::SignoDeLongitud(static_cast<double>(lonB));
     } else {
         const TCuspide& c = casas[static_cast<size_t>(indiceB)];
-        if (c.Signo >= 1 && c.Signo <= 12) signoB = c.Signo - 1;
-        else if (ComunData::EsNumeroValido(c.Longitud)) signoB = ComunData::SignoDeLongitud(c.Longitud);
+        if (c.Signo >= 1 && c.Signo <= 12)
+            signoB = c.Signo - 1;
+        else if (ComunData::EsNumeroValido(c.Longitud))
+            signoB = ComunData::SignoDeLongitud(c.Longitud);
     }
     return signoB >= 0 && probar(signoB, false);
 }
 
-void BuildCompRows(const TVectores& vectors, const InfoPlanetas& bodies, const InfoCasas& casasAR, int& count,
-                   std::span<TFilaComp> rows, const TTablasOrbes& orbs, const InfoCasas& casas) {
+void BuildCompRows(const TVectores& vectors, const InfoPlanetas& bodies, const InfoCasas& casasAR,
+                   int& count, std::span<TFilaComp> rows, const TTablasOrbes& orbs,
+                   const InfoCasas& casas) {
     const auto filas = Construir(vectors, bodies, casasAR, orbs, casas, rows.size());
     std::copy(filas.begin(), filas.end(), rows.begin());
     count = static_cast<int>(filas.size());
@@ -358,7 +391,10 @@ void FillDispCompGrid(TStringGrid* grid, const TVectores& vectors, const InfoPla
         const TFilaComp& f = e.Comp[static_cast<size_t>(i)];
         textos(i + 1, 1, 3, f.Ecliptica);
         textos(i + 1, 6, 8, f.Ascensional);
-        grid->SetCell(4, i + 1, f.PorDispositor ? "D" : (f.Ecliptica.Valida && f.Ascensional.Valida) ? "=>" : "");
+        grid->SetCell(4, i + 1,
+                      f.PorDispositor                                ? "D"
+                      : (f.Ecliptica.Valida && f.Ascensional.Valida) ? "=>"
+                                                                     : "");
     }
     ReportGridUtils::EndGridRedraw(grid, true);
 }
@@ -370,8 +406,9 @@ void DrawCompHalf(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, 
     canvas->Brush.Style = TBrushStyle::Clear;
     int x = rect.Left + 8;
     if (tipo == 0) {
-        const int lado = Lado(canvas, glyphs, indice + 11, alto);
-        if (glyphs) Glifo(canvas, glyphs, x, rect.Top, lado, indice + 11, clNavy);
+        const int lado = Lado(canvas, glyphs, WheelGlyphs::GlifoDeCuerpo(indice), alto);
+        if (glyphs)
+            Glifo(canvas, glyphs, x, rect.Top, lado, WheelGlyphs::GlifoDeCuerpo(indice), clNavy);
         x += lado + 1;
     } else {
         const QString c = QStringLiteral("C") + QString::number(indice);
@@ -391,8 +428,8 @@ void DrawCompHalf(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, 
     }
 }
 
-void DrawDispCompCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, const TRect& rect,
-                      TGridDrawState) {
+void DrawDispCompCell(TStringGrid* grid, const TImageList* glyphs, int col, int row,
+                      const TRect& rect, TGridDrawState) {
     TCanvas* canvas = DataCell(grid, col, row, rect);
     if (!canvas) return;
     const TEstado& e = Estado();
@@ -404,28 +441,37 @@ void DrawDispCompCell(TStringGrid* grid, const TImageList* glyphs, int col, int 
         canvas->TextOut(rect.Left + (rect.Width() - canvas->TextExtent(t).cx) / 2, rect.Top + 3, t);
     };
     switch (col) {
-        case 0: case 2: case 5: case 7: {
-            const TMediaComp& h = col < 4 ? f.Ecliptica : f.Ascensional;
-            const bool finB = col == 2 || col == 7;
-            if (h.Valida) {
-                if (finB) DrawCompHalf(canvas, glyphs, rect, h.RetroB, h.TextoB, h.SignoB, h.IndiceB, h.TipoB);
-                else DrawCompHalf(canvas, glyphs, rect, h.RetroA, h.TextoA, h.SignoA, h.IndiceA, h.TipoA);
-            } else if (finB) {
-                canvas->Brush.Style = TBrushStyle::Clear;
-                canvas->Font.Color = clBlack;
-                canvas->TextOut(rect.Left + rect.Width() / 2 - 4, rect.Top + 3, QStringLiteral("X"));
-            }
-            break;
+    case 0:
+    case 2:
+    case 5:
+    case 7: {
+        const TMediaComp& h = col < 4 ? f.Ecliptica : f.Ascensional;
+        const bool finB = col == 2 || col == 7;
+        if (h.Valida) {
+            if (finB)
+                DrawCompHalf(canvas, glyphs, rect, h.RetroB, h.TextoB, h.SignoB, h.IndiceB,
+                             h.TipoB);
+            else
+                DrawCompHalf(canvas, glyphs, rect, h.RetroA, h.TextoA, h.SignoA, h.IndiceA,
+                             h.TipoA);
+        } else if (finB) {
+            canvas->Brush.Style = TBrushStyle::Clear;
+            canvas->Font.Color = clBlack;
+            canvas->TextOut(rect.Left + rect.Width() / 2 - 4, rect.Top + 3, QStringLiteral("X"));
         }
-        case 1: case 3: case 6: case 8:
-            ReportGridUtils::DrawCellText(grid, col, row, rect, true);
-            break;
-        case 4:
-            if (f.PorDispositor) centrado(QStringLiteral("D"), clBlack);
-            else if (f.Ecliptica.Valida && f.Ascensional.Valida) centrado(QStringLiteral("=>"), clNavy);
-            break;
-        default:
-            break;
+        break;
+    }
+    case 1:
+    case 3:
+    case 6:
+    case 8: ReportGridUtils::DrawCellText(grid, col, row, rect, true); break;
+    case 4:
+        if (f.PorDispositor)
+            centrado(QStringLiteral("D"), clBlack);
+        else if (f.Ecliptica.Valida && f.Ascensional.Valida)
+            centrado(QStringLiteral("=>"), clNavy);
+        break;
+    default: break;
     }
 }
 
@@ -441,9 +487,10 @@ bool FindAspect(int aspect, const TTablasOrbes& orbs, Extended posA, Extended po
 }
 
 bool FindAscensionalOrDispositor(const TVectores& vectors, int a, int b, const TTablasOrbes& orbs,
-                                 const InfoCasas& casasAR, const InfoCasas& casas, const InfoPlanetas& bodies,
-                                 double orbLimit, double refDeviation, int aspect, int& outAspect,
-                                 double& outDeviation, int& porDispositor, int& pointA, int& pointB) {
+                                 const InfoCasas& casasAR, const InfoCasas& casas,
+                                 const InfoPlanetas& bodies, double orbLimit, double refDeviation,
+                                 int aspect, int& outAspect, double& outDeviation,
+                                 int& porDispositor, int& pointA, int& pointB) {
     outAspect = -1;
     outDeviation = 999;
     porDispositor = 0;
@@ -466,10 +513,13 @@ bool FindAscensionalOrDispositor(const TVectores& vectors, int a, int b, const T
     }
     if (aspect == 0) return false;
     for (const TVector& v : vectors) {
-        if (v.Marco != 0 || v.TipoA != 0 || v.Aspecto != aspect || !une(v) || !VectorOk(v, casas, casasAR))
+        if (v.Marco != 0 || v.TipoA != 0 || v.Aspecto != aspect || !une(v) ||
+            !VectorOk(v, casas, casasAR))
             continue;
         TMediaComp h;
-        if (!FindDispositorSubstitute(v.IndiceA, v.TipoB, v.IndiceB, bodies, casasAR, casas, orbs, h)) continue;
+        if (!FindDispositorSubstitute(v.IndiceA, v.TipoB, v.IndiceB, bodies, casasAR, casas, orbs,
+                                      h))
+            continue;
         outAspect = h.Aspecto;
         outDeviation = h.Desviacion;
         porDispositor = 1;

@@ -5,6 +5,7 @@
 #include "CalcAstrol.h"
 #include "NumText.h"
 #include "Rueda.h"
+#include "WheelGlyphs.h"
 
 namespace DispositoresPrint {
 namespace {
@@ -22,24 +23,26 @@ void DrawDispRow(TCanvas* c, const TImageList* glyphs, const std::vector<int>& x
                  const TFilaDisp& f) {
     if (!f.Valida) return;
     const auto cell = [&](int k) { return TRect{xs[k], top, xs[k + 1], top + kRowHeight}; };
-    Rueda::DrawGlyph(c, GlyphBox(c, glyphs, cell(0), f.Planeta + 11), glyphs, f.Planeta + 11,
-                     clBlack);
+    Rueda::DrawGlyph(c, GlyphBox(c, glyphs, cell(0), WheelGlyphs::GlifoDeCuerpo(f.Planeta)), glyphs,
+                     WheelGlyphs::GlifoDeCuerpo(f.Planeta), clBlack);
     Rueda::DrawGlyph(c, GlyphBox(c, glyphs, cell(1), f.Signo), glyphs, f.Signo, clBlack);
     DrawCentered(c, cell(2), QString::fromStdString(f.TextoGrado));
     const TRect r = cell(3);
     if (f.NumRegentes == 1) {
-        Rueda::DrawGlyph(c, GlyphBox(c, glyphs, r, f.Regente1 + 11), glyphs, f.Regente1 + 11,
-                         clBlack);
+        Rueda::DrawGlyph(c, GlyphBox(c, glyphs, r, WheelGlyphs::GlifoDeCuerpo(f.Regente1)), glyphs,
+                         WheelGlyphs::GlifoDeCuerpo(f.Regente1), clBlack);
     } else if (f.NumRegentes >= 2) {
         const auto side = [&](int n) {
             return std::max(std::min(Rueda::MeasureGlyph(c, glyphs, n), r.Height()), kMinGlyphSide);
         };
-        const int l1 = side(f.Regente1 + 11), l2 = side(f.Regente2 + 11);
+        const int l1 = side(WheelGlyphs::GlifoDeCuerpo(f.Regente1)),
+                  l2 = side(WheelGlyphs::GlifoDeCuerpo(f.Regente2));
         const int x = r.Left + std::max(0, (r.Width() - (l1 + 4 + l2)) / 2);
         const int y1 = r.Top + (r.Height() - l1) / 2, y2 = r.Top + (r.Height() - l2) / 2;
-        Rueda::DrawGlyph(c, {x, y1, x + l1, y1 + l1}, glyphs, f.Regente1 + 11, clBlack);
-        Rueda::DrawGlyph(c, {x + l1 + 4, y2, x + l1 + 4 + l2, y2 + l2}, glyphs, f.Regente2 + 11,
-                         clBlack);
+        Rueda::DrawGlyph(c, {x, y1, x + l1, y1 + l1}, glyphs,
+                         WheelGlyphs::GlifoDeCuerpo(f.Regente1), clBlack);
+        Rueda::DrawGlyph(c, {x + l1 + 4, y2, x + l1 + 4 + l2, y2 + l2}, glyphs,
+                         WheelGlyphs::GlifoDeCuerpo(f.Regente2), clBlack);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ReportPrintWindow.h"
 #include "Rueda.h"
+#include "WheelGlyphs.h"
 
 namespace EfemeridesPrint {
 namespace {
@@ -92,7 +93,7 @@ void LayoutEfemerides(TReportPages& preview, const TEfemeridesPrintInfo& info,
             Rueda::DrawGlyph(c,
                              {xs[static_cast<size_t>(col)], top, xs[static_cast<size_t>(col + 1)],
                               top + kHeaderHeight},
-                             glyphs, col + 11, clBlack);
+                             glyphs, WheelGlyphs::GlifoDeCuerpo(col), clBlack);
     SetupReportCanvas(c);
 
     for (int d = 0; d < days; ++d) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Rueda.h"
+#include "WheelGlyphs.h"
 
 namespace ListProgPrint {
 namespace {
@@ -96,7 +97,7 @@ void LayoutListProg(TReportPages& preview, const TListProgPrintInfo& info,
         const int top = ys[static_cast<size_t>(row)];
         const TRect label{xs[0], top, xs[1], top + kRowHeight};
         if (row <= 12) {
-            Rueda::DrawGlyph(c, label, glyphs, row + 11, clBlack);
+            Rueda::DrawGlyph(c, label, glyphs, WheelGlyphs::GlifoDeCuerpo(row), clBlack);
         } else {
             c->Font.Size = 7;
             const std::string text =

@@ -1,6 +1,7 @@
 #include "RegenciasPrint.h"
 
 #include "Rueda.h"
+#include "WheelGlyphs.h"
 
 namespace RegenciasPrint {
 namespace {
@@ -57,7 +58,7 @@ void LayoutRegencias(TReportPages& preview, const TRegenciasPrintInfo& info,
                 DrawCentered(c, r, t);
             } else if (BodyColumn(col)) {
                 if (v >= 1 && v <= 12)
-                    Rueda::DrawGlyph(c, r, glyphs, v + 11, clBlack);
+                    Rueda::DrawGlyph(c, r, glyphs, WheelGlyphs::GlifoDeCuerpo(v), clBlack);
                 else if (v != Regencias::kVacio)
                     Rueda::DrawGlyph(c, r, glyphs, kOtherGlyph, clBlack);
             } else if (SignColumn(col)) {

@@ -13,13 +13,15 @@
 #include "ReportGridUtils.h"
 #include "Rueda.h"
 #include "SucesosCalc.h"
+#include "WheelGlyphs.h"
 
 namespace Speculum {
 
 namespace {
 
-const char* const kCabeceras[kColumnas] = {"Planeta", "Longitud", "Latitud", "Declinacion", "ARv", "DM",
-                                           "DA",      "SA",       "KVL",     "Polo",        "OA/OD"};
+const char* const kCabeceras[kColumnas] = {"Planeta", "Longitud", "Latitud", "Declinacion",
+                                           "ARv",     "DM",       "DA",      "SA",
+                                           "KVL",     "Polo",     "OA/OD"};
 constexpr int kAnchos[kColumnas] = {50, 92, 82, 82, 82, 82, 82, 82, 82, 82, 92};
 const char* const kCRLF = "\r\n";
 
@@ -67,7 +69,8 @@ std::array<std::string, kColumnas> BodyRowTexts(const RecPlaneta& b) {
     t[5] = FormatearGMS(static_cast<double>(b.DistanciaMeridiana));
     t[6] = FormatearGMSConSigno(static_cast<double>(b.DiferenciaAscensional));
     t[7] = FormatearGMS(static_cast<double>(b.SemiArco));
-    t[8] = FormatearGMS(static_cast<double>(b.PosicionCuadrante)) + " (" + NumText::FormatInt(b.Cuadrante) + ")";
+    t[8] = FormatearGMS(static_cast<double>(b.PosicionCuadrante)) + " (" +
+           NumText::FormatInt(b.Cuadrante) + ")";
     t[9] = FormatearGMS(static_cast<double>(b.Polo));
     t[10] = b.ModoAscension + " " + FormatearGMS(static_cast<double>(b.PosicionAscensional));
     return t;
@@ -84,8 +87,8 @@ void FillSpeculumGrid(TStringGrid* grid, const TCartaData& chart) {
     ReportGridUtils::EndGridRedraw(grid, true);
 }
 
-void DrawSpeculumCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, const TRect& rect,
-                      TGridDrawState) {
+void DrawSpeculumCell(TStringGrid* grid, const TImageList* glyphs, int col, int row,
+                      const TRect& rect, TGridDrawState) {
     TCanvas* canvas = grid ? grid->Canvas() : nullptr;
     if (!canvas) return;
     if (row < 1 || row > ComunData::NumPlanetas) {
@@ -94,7 +97,7 @@ void DrawSpeculumCell(TStringGrid* grid, const TImageList* glyphs, int col, int 
     }
     if (col == 0) {
         ReportGridUtils::FillGridCell(grid, rect, clBtnFace);
-        if (glyphs) Rueda::DrawGlyph(canvas, rect, glyphs, row + 11, clNavy);
+        if (glyphs) Rueda::DrawGlyph(canvas, rect, glyphs, WheelGlyphs::GlifoDeCuerpo(row), clNavy);
         return;
     }
     ReportGridUtils::FillGridCell(grid, rect, clWindow);
@@ -103,7 +106,8 @@ void DrawSpeculumCell(TStringGrid* grid, const TImageList* glyphs, int col, int 
     canvas->Brush.Style = TBrushStyle::Clear;
     canvas->Font.Color = clWindowText;
     const int h = ReportGridUtils::TextHeightWg(canvas);
-    canvas->TextOut(rect.Right - 3 - canvas->TextExtent(text).cx, rect.Top + (rect.Height() - h) / 2, text);
+    canvas->TextOut(rect.Right - 3 - canvas->TextExtent(text).cx,
+                    rect.Top + (rect.Height() - h) / 2, text);
 }
 
 TDateTime DisplayUT(const TCartaData& chart) {
@@ -111,19 +115,25 @@ TDateTime DisplayUT(const TCartaData& chart) {
     // Hours go through the calendar-convention sum: before 1899-12-30 a plain
     // subtraction would move the time of day the wrong way.
     if (DeltaTActivo(chart) && chart.DeltaT != 0)
-        return CalcAstrol::SumarHorasFecha(chart.FechaHoraTT, CalcAstrol::THoras(-chart.DeltaT / 3600.0));
+        return CalcAstrol::SumarHorasFecha(chart.FechaHoraTT,
+                                           CalcAstrol::THoras(-chart.DeltaT / 3600.0));
     return chart.FechaHoraTT;
 }
 
 TDateTime DisplayTT(const TCartaData& chart) {
     const TDateTime ut = DisplayUT(chart);
-    return DeltaTActivo(chart) ? CalcAstrol::SumarHorasFecha(ut, CalcAstrol::THoras(chart.DeltaT / 3600.0)) : ut;
+    return DeltaTActivo(chart)
+               ? CalcAstrol::SumarHorasFecha(ut, CalcAstrol::THoras(chart.DeltaT / 3600.0))
+               : ut;
 }
 
-void HeaderTexts(const TCartaData& chart, std::string& b0, std::string& b1, std::string& b2, std::string& b3) {
+void HeaderTexts(const TCartaData& chart, std::string& b0, std::string& b1, std::string& b2,
+                 std::string& b3) {
     b0.clear(), b1.clear(), b2.clear(), b3.clear();
     if (!HasBodies(chart)) return;
-    if (!SucesosCalc::FechaValidaD(chart.FechaHoraTT) && !SucesosCalc::FechaValidaD(chart.FechaHoraUT)) return;
+    if (!SucesosCalc::FechaValidaD(chart.FechaHoraTT) &&
+        !SucesosCalc::FechaValidaD(chart.FechaHoraUT))
+        return;
     const bool lmt = SucesosCalc::CartaUsaLMT(chart, chart.FechaLocal);
     const std::string dateLabel = lmt ? "Fecha LMT" : "Fecha TU";
     const std::string timeLabel = lmt ? "Hora LMT" : "Hora TU";
@@ -133,34 +143,38 @@ void HeaderTexts(const TCartaData& chart, std::string& b0, std::string& b1, std:
         int y, m, d;
         DateTimeRtl::DecodeDate(ut, y, m, d);
         date = Two(d) + " " + DateTimeRtl::ShortMonthName(m) + " " +
-               NumText::FormatInt(std::llabs(static_cast<long long>(chart.AnioExplicito)) + 1) + " AC";
+               NumText::FormatInt(std::llabs(static_cast<long long>(chart.AnioExplicito)) + 1) +
+               " AC";
     } else {
         date = DateTimeRtl::FormatDateTime("dd mmm yyyy", ut);
     }
     const std::string time = DateTimeRtl::FormatDateTime("hh:nn:ss.zzz", ut);
-    b0 = dateLabel + ": " + date + kCRLF + timeLabel + ": " + time + kCRLF + "Delta Time: " +
-         NumText::FormatScreen(chart.DeltaT, 7) + kCRLF + "Tiempo efemerides: " +
-         DateTimeRtl::FormatDateTime("hh:nn:ss.zzz", DisplayTT(chart));
-    b1 = "Dia Juliano: " + NumText::FormatScreen(chart.DiaJuliano, 4) + kCRLF + "Tiempo Sideral: " +
-         ComunData::FormatearHMS(chart.ARMC / 15) + kCRLF + "ARMC: " + ComunData::FormatearGMS(chart.ARMC);
+    b0 = dateLabel + ": " + date + kCRLF + timeLabel + ": " + time + kCRLF +
+         "Delta Time: " + NumText::FormatScreen(chart.DeltaT, 7) + kCRLF +
+         "Tiempo efemerides: " + DateTimeRtl::FormatDateTime("hh:nn:ss.zzz", DisplayTT(chart));
+    b1 = "Dia Juliano: " + NumText::FormatScreen(chart.DiaJuliano, 4) + kCRLF +
+         "Tiempo Sideral: " + ComunData::FormatearHMS(chart.ARMC / 15) + kCRLF +
+         "ARMC: " + ComunData::FormatearGMS(chart.ARMC);
     b2 = "Oblicuidad Ecliptica: " + ComunData::FormatearGMS(chart.Oblicuidad) + kCRLF +
          "Longitud Sol Verdadero: " + ComunData::FormatearGMS(chart.LongitudSolVerdadero) + kCRLF +
          "Longitud Sol Medio: " + ComunData::FormatearGMS(chart.LongitudSolMedio);
     b3 = "Ecuacion de tiempo: " + ComunData::FormatearHoraMs(chart.EcuacionTiempo);
 }
 
-void ShowSpeculumCaption(QLabel* title, const std::array<QLabel*, 4>& labels, const std::string& name,
-                         const TCartaData& chart) {
+void ShowSpeculumCaption(QLabel* title, const std::array<QLabel*, 4>& labels,
+                         const std::string& name, const TCartaData& chart) {
     const QString trimmed = QString::fromStdString(name).trimmed();
-    if (title) title->setText(trimmed.isEmpty() ? QStringLiteral("Speculum") : QStringLiteral("Speculum | ") + trimmed);
+    if (title)
+        title->setText(trimmed.isEmpty() ? QStringLiteral("Speculum")
+                                         : QStringLiteral("Speculum | ") + trimmed);
     std::array<std::string, 4> blocks;
     HeaderTexts(chart, blocks[0], blocks[1], blocks[2], blocks[3]);
     for (size_t i = 0; i < 4; ++i) {
         if (!labels[i]) continue;
         // A label breaks lines at LF; the CR of the shared texts would show.
         labels[i]->setText(blocks[0].empty() ? QString()
-                                             : QString::fromStdString(blocks[i]).replace(QStringLiteral("\r\n"),
-                                                                                         QStringLiteral("\n")));
+                                             : QString::fromStdString(blocks[i]).replace(
+                                                   QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Rueda.h"
 #include "Speculum.h"
+#include "WheelGlyphs.h"
 
 namespace SpeculumPrint {
 namespace {
@@ -52,7 +53,8 @@ void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info,
     const bool bodies = info.Carta.Planetas.size() >= 13;
     for (int p = 1; p <= 12; ++p) {
         const int rowTop = ys[static_cast<size_t>(p)];
-        Rueda::DrawGlyph(c, {xs[0], rowTop, xs[1], rowTop + kRowHeight}, glyphs, p + 11, clBlack);
+        Rueda::DrawGlyph(c, {xs[0], rowTop, xs[1], rowTop + kRowHeight}, glyphs,
+                         WheelGlyphs::GlifoDeCuerpo(p), clBlack);
         SetupReportCanvas(c);
         if (!bodies) continue;
         const auto texts = Speculum::BodyRowTexts(info.Carta.Planetas[static_cast<size_t>(p)]);

@@ -44,7 +44,7 @@ void Carta(benchmark::State& state, bool jpl) {
     if (!UsarJPL(state, jpl)) return;
     const TCartaData e = Entrada(Anio(state));
     TCartaData c;
-    CalcularCarta(e, c);   // opens the reader and loads the record
+    CalcularCarta(e, c);  // opens the reader and loads the record
     for (auto _ : state) {
         CalcularCarta(e, c);
         benchmark::DoNotOptimize(c.Planetas.data());
@@ -81,7 +81,8 @@ void BM_PuntosEnFecha(benchmark::State& state) {
         switch (state.range(1)) {
         case Planetas: PlanetasEnFecha(radix, p, TFechaUT(objetivo)); break;
         case Casas:
-            CasasEnFecha(c, TModoDeltaT(1), TLatitud(40.4), TLongitudEste(-3.7), TFechaUT(objetivo));
+            CasasEnFecha(c, TModoDeltaT(1), TLatitud(40.4), TLongitudEste(-3.7),
+                         TFechaUT(objetivo));
             break;
         case PlanetasYCirculo:
             PlanetasYCircloRA(radix, p, c, TFechaUT(objetivo), TLatitud(40.4), TLongitudEste(-3.7));
@@ -105,6 +106,7 @@ BENCHMARK(BM_CalcularCarta_Analitica)->Arg(1985)->Arg(2040)->Unit(benchmark::kMi
 BENCHMARK(BM_CalcularCarta_JPL)->Arg(1985)->Arg(2040)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalcularCalculoCarta)->Arg(1985)->Arg(2040)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PuntosEnFecha)
-    ->ArgsProduct({{1985, 2040}, {Planetas, Casas, PlanetasYCirculo, Direccion, Progresion, ArcoSolar}})
+    ->ArgsProduct({{1985, 2040},
+                   {Planetas, Casas, PlanetasYCirculo, Direccion, Progresion, ArcoSolar}})
     ->ArgNames({"anio", "punto"})
     ->Unit(benchmark::kMicrosecond);

@@ -24,11 +24,15 @@ void BM_DPBarrer24h(benchmark::State& state) {
         const char* titulo;
         int anio, mes, dia;
     } sucesos[] = {
-        {"Nacimiento de hermana.", 1988, 6, 2},  {"Cambio de domicilio.", 1993, 9, 15},
-        {"Graduación o publicación.", 2003, 7, 1}, {"Trabajo o empleo.", 2004, 2, 9},
+        {"Nacimiento de hermana.", 1988, 6, 2},
+        {"Cambio de domicilio.", 1993, 9, 15},
+        {"Graduación o publicación.", 2003, 7, 1},
+        {"Trabajo o empleo.", 2004, 2, 9},
         {"Viaje transoceánico (positivo).", 2006, 8, 20},
-        {"Boda (para un hombre).", 2009, 5, 23}, {"Nacimiento de hijo.", 2011, 11, 4},
-        {"Fallecimiento del padre o abuelo.", 2013, 1, 17}, {"Accidente.", 2016, 4, 3},
+        {"Boda (para un hombre).", 2009, 5, 23},
+        {"Nacimiento de hijo.", 2011, 11, 4},
+        {"Fallecimiento del padre o abuelo.", 2013, 1, 17},
+        {"Accidente.", 2016, 4, 3},
         {"Hospitalización o enfermedad.", 2019, 10, 28},
     };
     std::vector<DPPCBarrido::TEventoBarridoDP> eventos;

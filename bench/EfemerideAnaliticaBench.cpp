@@ -8,20 +8,20 @@
 namespace {
 
 void PasoAnalitico(benchmark::State& state, SeriesVSOP::Ruta ruta) {
-  if (!SeriesVSOP::Disponible(ruta)) {
-    state.SkipWithError("path not supported by this CPU");
-    return;
-  }
-  SeriesVSOP::Estado().ruta = ruta;
-  InfoPlanetas planetas(13);
-  Extended jd = 2460000.5L;
-  const Extended oblicuidad = CalcAstron::Oblicuidad(true, jd);
-  for (auto _ : state) {
-    CalcAstron::CalcularPlanetasAnaliticos(planetas, 0, jd, oblicuidad);
-    benchmark::DoNotOptimize(planetas.data());
-    jd += 0.001L;  // a new moment each time
-  }
-  SeriesVSOP::Estado().Reset();
+    if (!SeriesVSOP::Disponible(ruta)) {
+        state.SkipWithError("path not supported by this CPU");
+        return;
+    }
+    SeriesVSOP::Estado().ruta = ruta;
+    InfoPlanetas planetas(13);
+    Extended jd = 2460000.5L;
+    const Extended oblicuidad = CalcAstron::Oblicuidad(true, jd);
+    for (auto _ : state) {
+        CalcAstron::CalcularPlanetasAnaliticos(planetas, 0, jd, oblicuidad);
+        benchmark::DoNotOptimize(planetas.data());
+        jd += 0.001L;  // a new moment each time
+    }
+    SeriesVSOP::Estado().Reset();
 }
 
 }  // namespace

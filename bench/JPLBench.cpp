@@ -9,8 +9,7 @@
 
 namespace {
 
-void CuerposJPL(benchmark::State& state)
-{
+void CuerposJPL(benchmark::State& state) {
     const std::string archivo = std::string(QV_SHARED_DATA_DIR) + "/jpl/lnxp1960p2059.421";
     if (!std::filesystem::exists(archivo)) {
         state.SkipWithError("the 1960-2059 DE file is not present");
@@ -19,15 +18,15 @@ void CuerposJPL(benchmark::State& state)
     JPLEngine::EscanearCarpeta(archivo);
     InfoPlanetas planetas(13);
     double jd = 2460000.5;
-    JPLEngine::CuerposJPL(planetas, jd);   // opens the reader and loads the record
+    JPLEngine::CuerposJPL(planetas, jd);  // opens the reader and loads the record
     for (auto _ : state) {
         JPLEngine::CuerposJPL(planetas, jd);
         benchmark::DoNotOptimize(planetas.data());
-        jd += 1e-6;   // a new moment each time, inside the same record
+        jd += 1e-6;  // a new moment each time, inside the same record
     }
     JPLEngine::LiberarCatalogo();
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(CuerposJPL)->Unit(benchmark::kMicrosecond);

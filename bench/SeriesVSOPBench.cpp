@@ -14,24 +14,24 @@
 namespace {
 
 void EvaluarTodas(benchmark::State& state, SeriesVSOP::Ruta ruta) {
-  if (!SeriesVSOP::Disponible(ruta)) {
-    state.SkipWithError("path not supported by this CPU");
-    return;
-  }
-  SeriesVSOP::Estado().ruta = ruta;
-  const TTeoriaVSOP* teorias[] = {&ConstMercury::Teoria, &ConstVenus::Teoria,  &ConstEarth::Teoria,
-                                  &ConstMars::Teoria,    &ConstJupiter::Teoria, &ConstSaturn::Teoria,
-                                  &ConstUrano::Teoria,   &ConstNeptune::Teoria};
-  Extended tau = 0.0246;
-  for (auto _ : state) {
-    for (const auto* t : teorias) {
-      benchmark::DoNotOptimize(SeriesVSOP::Evaluar(t->L, tau));
-      benchmark::DoNotOptimize(SeriesVSOP::Evaluar(t->B, tau));
-      benchmark::DoNotOptimize(SeriesVSOP::Evaluar(t->R, tau));
+    if (!SeriesVSOP::Disponible(ruta)) {
+        state.SkipWithError("path not supported by this CPU");
+        return;
     }
-    benchmark::ClobberMemory();
-  }
-  SeriesVSOP::Estado().Reset();
+    SeriesVSOP::Estado().ruta = ruta;
+    const TTeoriaVSOP* teorias[] = {
+        &ConstMercury::Teoria, &ConstVenus::Teoria,  &ConstEarth::Teoria, &ConstMars::Teoria,
+        &ConstJupiter::Teoria, &ConstSaturn::Teoria, &ConstUrano::Teoria, &ConstNeptune::Teoria};
+    Extended tau = 0.0246;
+    for (auto _ : state) {
+        for (const auto* t : teorias) {
+            benchmark::DoNotOptimize(SeriesVSOP::Evaluar(t->L, tau));
+            benchmark::DoNotOptimize(SeriesVSOP::Evaluar(t->B, tau));
+            benchmark::DoNotOptimize(SeriesVSOP::Evaluar(t->R, tau));
+        }
+        benchmark::ClobberMemory();
+    }
+    SeriesVSOP::Estado().Reset();
 }
 
 }  // namespace

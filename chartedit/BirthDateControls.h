@@ -14,13 +14,13 @@ class TSpinEdit;
 namespace BirthDateControls {
 
 struct TControlesFecha {
-    TSpinEdit* Dia = nullptr;     // 1..31
-    QComboBox* Mes = nullptr;     // item 0..11 = month 1..12
+    TSpinEdit* Dia = nullptr;  // 1..31
+    QComboBox* Mes = nullptr;  // item 0..11 = month 1..12
     TSpinEdit* Anio = nullptr;
 };
 
 inline constexpr const char* kMeses[12] = {"Ene", "Feb", "Mar", "Abr", "May", "Jun",
-                                            "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"};
+                                           "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"};
 
 void SetupDateControls(const TControlesFecha& C);
 // 1..9999, or -9999..9999 with Negativos.
@@ -60,4 +60,4 @@ bool ReadDateEra(const TControlesFecha& C, int& Y, int& M, int& D, bool Avisar);
 bool ValidarFechaAstronomica(int Y, int M, int D, bool Avisar);
 bool EsFechaGregoriana(int Y, int M, int D);
 
-} // namespace BirthDateControls
+}  // namespace BirthDateControls

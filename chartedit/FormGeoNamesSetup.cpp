@@ -13,8 +13,7 @@
 #include "TextUtil.h"
 #include "TimezoneOnline.h"
 
-TFormGeoNamesSetup::TFormGeoNamesSetup(QWidget* AOwner) : QDialog(AOwner)
-{
+TFormGeoNamesSetup::TFormGeoNamesSetup(QWidget* AOwner) : QDialog(AOwner) {
     setObjectName("FormGeoNamesSetup");
     setWindowTitle("Configuracion de Usuario GeoNames");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -71,15 +70,15 @@ TFormGeoNamesSetup::TFormGeoNamesSetup(QWidget* AOwner) : QDialog(AOwner)
     auto* cancelar = new QPushButton("Cancelar", this);
     cancelar->setObjectName("btnCancelar");
     cancelar->setGeometry(ancho - 112, 218, 96, 28);
-    connect(ok, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [this] { Aceptar(); }); });
+    connect(ok, &QPushButton::clicked, this,
+            [this] { ExceptionGuard::Run(this, [this] { Aceptar(); }); });
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-void TFormGeoNamesSetup::Aceptar()
-{
+void TFormGeoNamesSetup::Aceptar() {
     const std::string nombre = TextUtil::Trim(edit_->text().toStdString());
     if (nombre.empty()) {
         MsgDlg::Warning(this, "Ingrese el nombre de usuario GeoNames antes de continuar.");
@@ -96,12 +95,10 @@ void TFormGeoNamesSetup::Aceptar()
 
 namespace FormGeoNamesSetup {
 
-bool EnsureGeoNamesUser()
-{
-    if (!TimezoneOnline::GetGeoNamesUser().empty())
-        return true;
+bool EnsureGeoNamesUser() {
+    if (!TimezoneOnline::GetGeoNamesUser().empty()) return true;
     TFormGeoNamesSetup dlg;
     return dlg.exec() == QDialog::Accepted;
 }
 
-} // namespace FormGeoNamesSetup
+}  // namespace FormGeoNamesSetup

@@ -21,4 +21,4 @@ namespace FormGeoNamesSetup {
 // True at once when a user name is known; otherwise the dialog, true on OK.
 bool EnsureGeoNamesUser();
 
-} // namespace FormGeoNamesSetup
+}  // namespace FormGeoNamesSetup

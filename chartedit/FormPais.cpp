@@ -10,13 +10,9 @@
 #include "FontMap.h"
 #include "TextUtil.h"
 
-void TPaisDatos::Guardar(const std::string& texto)
-{
-    Nombre = TextUtil::Trim(texto);
-}
+void TPaisDatos::Guardar(const std::string& texto) { Nombre = TextUtil::Trim(texto); }
 
-TFormPais::TFormPais(QWidget* AOwner) : QDialog(AOwner)
-{
+TFormPais::TFormPais(QWidget* AOwner) : QDialog(AOwner) {
     setObjectName("FormPais");
     setWindowTitle("Crear País");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -44,7 +40,8 @@ TFormPais::TFormPais(QWidget* AOwner) : QDialog(AOwner)
     auto* cancelar = new QPushButton("Cancelar", this);
     cancelar->setObjectName("btnCancelar");
     cancelar->setGeometry(148, 84, 81, 27);
-    connect(ok, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [this] { Guardar(); }); });
+    connect(ok, &QPushButton::clicked, this,
+            [this] { ExceptionGuard::Run(this, [this] { Guardar(); }); });
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     edtNombre_->setFocus();
 
@@ -52,8 +49,7 @@ TFormPais::TFormPais(QWidget* AOwner) : QDialog(AOwner)
         move(s->availableGeometry().center() - rect().center());
 }
 
-void TFormPais::Guardar()
-{
+void TFormPais::Guardar() {
     datos_.Guardar(edtNombre_->text().toStdString());
     accept();
 }

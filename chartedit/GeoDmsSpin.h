@@ -18,4 +18,4 @@ void StepMinutes(int MaxGrados, int& D, int& M, int Anterior, bool Arriba, int& 
 void StepTenths(int MaxGrados, int& D, int& M, int Anterior, bool Arriba, int& T, int& S);
 void StepTzMinutes(int& H, int& M, bool Arriba);
 
-} // namespace GeoDmsSpin
+}  // namespace GeoDmsSpin

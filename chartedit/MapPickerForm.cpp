@@ -117,7 +117,8 @@ public:
     }
 
 private:
-    static void Reply(QWebEngineUrlRequestJob* job, const QByteArray& mime, const QByteArray& body) {
+    static void Reply(QWebEngineUrlRequestJob* job, const QByteArray& mime,
+                      const QByteArray& body) {
         auto* buffer = new QBuffer(job);
         buffer->setData(body);
         job->reply(mime, buffer);
@@ -135,8 +136,9 @@ TMapProfile& MapProfile() {
     static TMapProfile p;
     if (!p.Profile) {
         p.Profile = new QWebEngineProfile(QStringLiteral("qvmapa"), qApp);
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                              QStringLiteral("/Quorvalind/mapa");
+        const QString cache =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+            QStringLiteral("/Quorvalind/mapa");
         p.Profile->setCachePath(cache);
         p.Profile->setPersistentStoragePath(cache + QStringLiteral("/datos"));
         p.Profile->setHttpUserAgent(QString::fromUtf8(kGeocodingUserAgent));
@@ -169,7 +171,8 @@ protected:
 private:
     class TRedirectPage : public QWebEnginePage {
     public:
-        TRedirectPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+        TRedirectPage(QWebEngineProfile* profile, QObject* parent)
+            : QWebEnginePage(profile, parent) {}
 
     protected:
         bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
@@ -221,7 +224,8 @@ TFormMapPicker::TFormMapPicker(QWidget* owner) : QDialog(OwnerWindow(owner)) {
     pageId_ = ++lastId;
     setObjectName(QStringLiteral("FormMapPicker"));
     setWindowTitle(QStringLiteral("Relocalizacion de Precision - Mapa Interactivo"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFont(FontMap::MapFont("MS Sans Serif", 8));
     resize(kDesignWidth, kDesignHeight);
 
@@ -240,7 +244,9 @@ TFormMapPicker::TFormMapPicker(QWidget* owner) : QDialog(OwnerWindow(owner)) {
     layout->addWidget(pnlBottom);
 
     lblCoord = new QLabel(
-        QStringLiteral("Clic en el mapa: las coordenadas se aplican al panel principal al instante."), pnlBottom);
+        QStringLiteral(
+            "Clic en el mapa: las coordenadas se aplican al panel principal al instante."),
+        pnlBottom);
     lblCoord->setObjectName(QStringLiteral("lblCoord"));
     lblCoord->setWordWrap(true);
     lblCoord->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -251,7 +257,8 @@ TFormMapPicker::TFormMapPicker(QWidget* owner) : QDialog(OwnerWindow(owner)) {
     btnCerrar->setObjectName(QStringLiteral("btnCerrar"));
     btnCerrar->setDefault(true);
     btnCerrar->setAutoDefault(true);
-    connect(btnCerrar, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [&] { accept(); }); });
+    connect(btnCerrar, &QPushButton::clicked, this,
+            [this] { ExceptionGuard::Run(this, [&] { accept(); }); });
     // Anchors of the design: the labels stretch, the button keeps to the right.
     auto place = [this] {
         const int w = pnlBottom->width();
@@ -300,8 +307,11 @@ void TFormMapPicker::CreateBrowserControls() {
     QFile api(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     QByteArray source;
     if (api.open(QIODevice::ReadOnly)) source = api.readAll();
-    source += "\n(function(){if(typeof qt==='undefined'||!qt.webChannelTransport)return;"
-              "new QWebChannel(qt.webChannelTransport,function(ch){window.qvChannel=ch.objects.qvChannel;});})();\n";
+    source +=
+        "\n(function(){if(typeof qt==='undefined'||!qt.webChannelTransport)return;"
+        "new "
+        "QWebChannel(qt.webChannelTransport,function(ch){window.qvChannel=ch.objects.qvChannel;});}"
+        ")();\n";
     QWebEngineScript script;
     script.setName(QStringLiteral("qvChannel"));
     script.setSourceCode(QString::fromUtf8(source));
@@ -314,7 +324,8 @@ void TFormMapPicker::CreateBrowserControls() {
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 ExceptionGuard::Run(this, [&] {
                     if (status == QWebEnginePage::NormalTerminationStatus) return;
-                    BrowserFailed(QStringLiteral("el proceso de la página terminó de forma inesperada."));
+                    BrowserFailed(
+                        QStringLiteral("el proceso de la página terminó de forma inesperada."));
                 });
             });
 }
@@ -329,8 +340,9 @@ void TFormMapPicker::SetCenter(double lat, double lon) { MapPicker::SetCenter(*t
 
 void TFormMapPicker::ShowPoint(double lat, double lon) {
     SetCenter(lat, lon);
-    lblCoord->setText(QString::fromStdString("Centro: " + CoordinateText(PickLat, PickLon) +
-                                             ". Clic en el mapa o busque un lugar; Cerrar al terminar."));
+    lblCoord->setText(
+        QString::fromStdString("Centro: " + CoordinateText(PickLat, PickLon) +
+                               ". Clic en el mapa o busque un lugar; Cerrar al terminar."));
     WritePageAndNavigate();
 }
 
@@ -339,8 +351,9 @@ std::string TFormMapPicker::BuildPage() const { return MapPicker::BuildPage(*thi
 void TFormMapPicker::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     ExceptionGuard::Run(this, [&] {
-        lblCoord->setText(QString::fromStdString("Centro: " + CoordinateText(PickLat, PickLon) +
-                                                 ". Clic en el mapa o busque un lugar; Cerrar al terminar."));
+        lblCoord->setText(
+            QString::fromStdString("Centro: " + CoordinateText(PickLat, PickLon) +
+                                   ". Clic en el mapa o busque un lugar; Cerrar al terminar."));
         WritePageAndNavigate();
     });
 }
@@ -374,17 +387,14 @@ void TFormMapPicker::NavigatePage() {
 void TFormMapPicker::DispatchWebMessage(const std::string& text) {
     const TPageMessage m = ParseMessage(text);
     switch (m.Kind) {
-        case TMessageKind::Pick:
-            if (!busy_) HandlePick(m.Lat, m.Lon);
-            break;
-        case TMessageKind::Hover:
-            HandleHover(m.Lat, m.Lon);
-            break;
-        case TMessageKind::Search:
-            if (!busy_) Search(m.Query);
-            break;
-        case TMessageKind::None:
-            break;
+    case TMessageKind::Pick:
+        if (!busy_) HandlePick(m.Lat, m.Lon);
+        break;
+    case TMessageKind::Hover: HandleHover(m.Lat, m.Lon); break;
+    case TMessageKind::Search:
+        if (!busy_) Search(m.Query);
+        break;
+    case TMessageKind::None: break;
     }
 }
 
@@ -399,7 +409,6 @@ public:
 private:
     bool& flag_;
 };
-
 
 }  // namespace
 
@@ -429,7 +438,8 @@ void TFormMapPicker::Search(const std::string& query) {
     const std::string q = TextUtil::Trim(query);
     if (q.empty()) return;
     TBusy busy(busy_);
-    lblCoord->setText(QStringLiteral("Buscando \"") + QString::fromStdString(q).left(48) + QStringLiteral("\"..."));
+    lblCoord->setText(QStringLiteral("Buscando \"") + QString::fromStdString(q).left(48) +
+                      QStringLiteral("\"..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     std::string answer;
     {
@@ -437,14 +447,18 @@ void TFormMapPicker::Search(const std::string& query) {
         answer = SearchAnswer(q);
     }
     if (TextUtil::Trim(answer).empty()) {
-        lblCoord->setText(QStringLiteral("Sin respuesta del servidor. Revise internet e intente de nuevo."));
-        MsgDlg::Warning(this, "No hubo respuesta de OpenStreetMap. Compruebe la conexion a internet.");
+        lblCoord->setText(
+            QStringLiteral("Sin respuesta del servidor. Revise internet e intente de nuevo."));
+        MsgDlg::Warning(this,
+                        "No hubo respuesta de OpenStreetMap. Compruebe la conexion a internet.");
         return;
     }
     const TNominatimHits hits = ParseHits(answer);
     if (hits.empty()) {
         lblCoord->setText(QStringLiteral("Sin resultados para esa busqueda."));
-        MsgDlg::Information(this, "No se encontraron resultados. Pruebe otra busqueda o mas detalle (ciudad, pais).");
+        MsgDlg::Information(
+            this,
+            "No se encontraron resultados. Pruebe otra busqueda o mas detalle (ciudad, pais).");
         return;
     }
     const int index = ChooseHit(hits);

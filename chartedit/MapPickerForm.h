@@ -22,8 +22,9 @@ struct TNominatimHit;
 
 class TFormMapPicker : public QDialog, public TMapPickerView {
 public:
-    using TPickEvent = std::function<void(TFormMapPicker* sender, const std::string& displayName, double lat,
-                                          double lon, const std::string& country, const std::string& locality)>;
+    using TPickEvent =
+        std::function<void(TFormMapPicker* sender, const std::string& displayName, double lat,
+                           double lon, const std::string& country, const std::string& locality)>;
 
     explicit TFormMapPicker(QWidget* owner = nullptr);
     ~TFormMapPicker() override;
@@ -69,7 +70,7 @@ private:
     std::function<void()> placeBottom_;
     int pageId_ = 0;
     int navigation_ = 0;
-    bool busy_ = false;   // a search or reverse lookup runs
+    bool busy_ = false;  // a search or reverse lookup runs
 };
 
 }  // namespace MapPicker

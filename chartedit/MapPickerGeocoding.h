@@ -23,9 +23,9 @@ struct TNominatimHit {
     std::string DisplayName;
     std::string Country;
     std::string Locality;
-    double Lat = 0;          // north-positive
-    double Lon = 0;          // EAST-positive
-    bool HasBBox = false;    // the box was read and has an extent
+    double Lat = 0;        // north-positive
+    double Lon = 0;        // EAST-positive
+    bool HasBBox = false;  // the box was read and has an extent
     double South = 0, North = 0, West = 0, East = 0;
 };
 using TNominatimHits = std::vector<TNominatimHit>;
@@ -45,8 +45,8 @@ std::string HttpGetText(const std::string& Url);
 
 // Place of a point (Lon east-positive); all three texts empty when the
 // service gives nothing.
-void ReverseGeocode(std::string& DisplayName, std::string& Country, std::string& Locality, double Lat,
-                    double Lon);
+void ReverseGeocode(std::string& DisplayName, std::string& Country, std::string& Locality,
+                    double Lat, double Lon);
 // The search request for a typed query: the answer text, empty when none came.
 std::string SearchAnswer(const std::string& Query);
 std::string UrlEncodeUtf8(std::string_view Query);
@@ -78,4 +78,4 @@ private:
     QListWidget* lista_;
 };
 
-} // namespace MapPicker
+}  // namespace MapPicker

@@ -23,8 +23,8 @@ void ClearBBox(TMapPickerView& v);
 // A new centre (and applied point); any held box or hit zoom goes.
 void SetCenter(TMapPickerView& v, double lat, double lon);
 // A search hit: its box when it has one, else zoom 18 on it.
-void ApplyHitView(TMapPickerView& v, double lat, double lon, bool hasBox,
-                  double south, double north, double west, double east);
+void ApplyHitView(TMapPickerView& v, double lat, double lon, bool hasBox, double south,
+                  double north, double west, double east);
 
 // The tile URL template used when the settings give none.
 inline constexpr const char* kDefaultTileUrl = "https://{s}.tile.openstreetmap.org/{z}/{x}/{y}.png";
@@ -37,8 +37,8 @@ enum class TMessageKind { None, Pick, Hover, Search };
 
 struct TPageMessage {
     TMessageKind Kind = TMessageKind::None;
-    double Lat = 0, Lon = 0;   // Pick, Hover
-    std::string Query;         // Search, trimmed
+    double Lat = 0, Lon = 0;  // Pick, Hover
+    std::string Query;        // Search, trimmed
 };
 
 // Reads one message of the page. Anything empty, malformed, of an unknown

@@ -20,13 +20,13 @@ using TWrapEvent = std::function<void(TSpinEdit* Sender, bool Arriba, int Anteri
 
 class TSpinWrapLink : public QObject {
 public:
-    QPointer<TSpinEdit> Spin;     // null once the spin edit is freed
+    QPointer<TSpinEdit> Spin;  // null once the spin edit is freed
     int Minimo = 0;
     int Maximo = 0;
-    int UltimoValor = 0;          // after the last handled change, within Minimo..Maximo
+    int UltimoValor = 0;  // after the last handled change, within Minimo..Maximo
     TNotifyEvent OnChange;
     TWrapEvent OnWrap;
-    bool EventosDePaso = false;   // OnWrap for every step inside the range too
+    bool EventosDePaso = false;  // OnWrap for every step inside the range too
 
     // Links the spin edit: limits one beyond each end, tag = Maximo.
     void Assign();
@@ -82,4 +82,4 @@ void SetSpinValue(TSpinEdit* Spin, int Valor);
 // With a tag T >= 0: a value above T becomes 0, a negative one T.
 void WrapSpinByTag(TSpinEdit* Spin);
 
-} // namespace SpinWrap
+}  // namespace SpinWrap

@@ -22,28 +22,26 @@ namespace {
 
 constexpr const char* kArchivoUsuario = "geonames_user.txt";
 
-TDateTime HoyLocal()
-{
+TDateTime HoyLocal() {
     const QDate d = QDate::currentDate();
     return DateTimeRtl::EncodeDate(d.year(), d.month(), d.day());
 }
 
-QJsonObject Objeto(std::string_view texto)
-{
+QJsonObject Objeto(std::string_view texto) {
     const QJsonDocument doc =
         QJsonDocument::fromJson(QByteArray(texto.data(), static_cast<qsizetype>(texto.size())));
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 
-std::string Texto(const QJsonValue& v) { return v.isString() ? v.toString().toStdString() : std::string(); }
+std::string Texto(const QJsonValue& v) {
+    return v.isString() ? v.toString().toStdString() : std::string();
+}
 
 // A value given as a number or as a number in quotes.
-bool Offset(const QJsonValue& v, double& horas)
-{
+bool Offset(const QJsonValue& v, double& horas) {
     if (v.isDouble()) {
         const double x = v.toDouble();
-        if (!std::isfinite(x) || std::fabs(x) > 15)
-            return false;
+        if (!std::isfinite(x) || std::fabs(x) > 15) return false;
         horas = x;
         return true;
     }
@@ -51,50 +49,48 @@ bool Offset(const QJsonValue& v, double& horas)
 }
 
 // The first "seconds" of the answer, walking the objects depth first.
-bool PrimerosSegundos(const QJsonObject& o, QJsonValue& v)
-{
+bool PrimerosSegundos(const QJsonObject& o, QJsonValue& v) {
     if (o.contains("seconds")) {
         v = o.value("seconds");
         return true;
     }
     for (auto it = o.begin(); it != o.end(); ++it)
-        if (it->isObject() && PrimerosSegundos(it->toObject(), v))
-            return true;
+        if (it->isObject() && PrimerosSegundos(it->toObject(), v)) return true;
     return false;
 }
 
-std::string TextoRegistro()
-{
+std::string TextoRegistro() {
     return "Registre un usuario gratuito en " + GeoNamesSite() +
            " y guardelo en geonames_user.txt junto al programa (o variable GEONAMES_USER).";
 }
 
-bool FechaUrl(TDateTime f, int& a, int& me, int& d, int& h, int& mi, int& s)
-{
+bool FechaUrl(TDateTime f, int& a, int& me, int& d, int& h, int& mi, int& s) {
     int ms = 0;
     return std::isfinite(f) && DateTimeRtl::DecodeDateTime(f, a, me, d, h, mi, s, ms);
 }
 
-bool CoordenadasUrl(double lat, double lon)
-{
-    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
+bool CoordenadasUrl(double lat, double lon) {
+    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 &&
+           std::fabs(lon) <= 180;
 }
 
-} // namespace
+}  // namespace
 
-std::string GeoNamesHost() { return HttpClient::LeerClaveWeb("GeoNamesHost", "secure.geonames.org"); }
-std::string GeoNamesSite() { return HttpClient::LeerClaveWeb("GeoNamesSite", "https://www.geonames.org"); }
+std::string GeoNamesHost() {
+    return HttpClient::LeerClaveWeb("GeoNamesHost", "secure.geonames.org");
+}
+std::string GeoNamesSite() {
+    return HttpClient::LeerClaveWeb("GeoNamesSite", "https://www.geonames.org");
+}
 std::string FallbackHost() { return HttpClient::LeerClaveWeb("FallbackHost", "timeapi.io"); }
 std::string FallbackLabel() { return HttpClient::LeerClaveWeb("FallbackLabel", "TimeAPI.io"); }
 
-void TEstadoTimezone::Reset()
-{
+void TEstadoTimezone::Reset() {
     HttpGet = [](const std::string& url) { return HttpClient::GetText(url, kUserAgent); };
     Hoy = HoyLocal;
 }
 
-TEstadoTimezone& Estado()
-{
+TEstadoTimezone& Estado() {
     static TEstadoTimezone e = [] {
         TEstadoTimezone r;
         r.Reset();
@@ -103,16 +99,16 @@ TEstadoTimezone& Estado()
     return e;
 }
 
-std::string HttpGetText(const std::string& Url) { return Estado().HttpGet ? Estado().HttpGet(Url) : std::string(); }
+std::string HttpGetText(const std::string& Url) {
+    return Estado().HttpGet ? Estado().HttpGet(Url) : std::string();
+}
 
 std::string FormatDecimal(double Valor) { return NumText::FormatFixed(Valor, 6, '.'); }
 
-bool ParseOffset(std::string_view Texto, double& Horas)
-{
+bool ParseOffset(std::string_view Texto, double& Horas) {
     std::string t;
     for (const char c : TextUtil::Trim(Texto)) {
-        if (c == '"')
-            continue;
+        if (c == '"') continue;
         t += (c == ',') ? '.' : c;
     }
     double v = 0;
@@ -124,18 +120,19 @@ bool ParseOffset(std::string_view Texto, double& Horas)
     return true;
 }
 
-bool ReadGeoNamesAnswer(std::string_view Answer, double& Offset_, std::string& TzId, std::string& Mensaje)
-{
+bool ReadGeoNamesAnswer(std::string_view Answer, double& Offset_, std::string& TzId,
+                        std::string& Mensaje) {
     Offset_ = 0;
     TzId.clear();
     Mensaje.clear();
     const QJsonObject o = Objeto(Answer);
     if (o.contains("status")) {
         Mensaje = Texto(o.value("status").toObject().value("message"));
-        if (Mensaje.empty())
-            Mensaje = "GeoNames rechazo la consulta.";
-        if (TextUtil::LowerCase(Mensaje).find("not enabled to use the free webservice") != std::string::npos)
-            Mensaje += "\r\n\r\nActive el webservice gratuito en GeoNames:\r\n1. Entre en " + GeoNamesSite() +
+        if (Mensaje.empty()) Mensaje = "GeoNames rechazo la consulta.";
+        if (TextUtil::LowerCase(Mensaje).find("not enabled to use the free webservice") !=
+            std::string::npos)
+            Mensaje += "\r\n\r\nActive el webservice gratuito en GeoNames:\r\n1. Entre en " +
+                       GeoNamesSite() +
                        "/manageaccount\r\n2. Marque \"Enable free webservice\" y guarde.\r\n"
                        "3. Espere 1-2 minutos y pulse Validar TZ otra vez.";
         return false;
@@ -150,8 +147,7 @@ bool ReadGeoNamesAnswer(std::string_view Answer, double& Offset_, std::string& T
             break;
         }
     }
-    if (!leido)
-        leido = Offset(o.value("offsetToGmt"), h) || Offset(o.value("gmtOffset"), h);
+    if (!leido) leido = Offset(o.value("offsetToGmt"), h) || Offset(o.value("gmtOffset"), h);
     if (!leido) {
         Mensaje = "GeoNames: no se leyo offsetToGmt ni gmtOffset.";
         return false;
@@ -162,45 +158,42 @@ bool ReadGeoNamesAnswer(std::string_view Answer, double& Offset_, std::string& T
     return true;
 }
 
-bool ReadFallbackAnswer(std::string_view Answer, double& Offset_, std::string& TzId)
-{
+bool ReadFallbackAnswer(std::string_view Answer, double& Offset_, std::string& TzId) {
     Offset_ = 0;
     const QJsonObject o = Objeto(Answer);
     TzId = Texto(o.value("timeZone"));
     QJsonValue seg;
     if (o.value("currentUtcOffset").isObject())
         seg = o.value("currentUtcOffset").toObject().value("seconds");
-    if (seg.isUndefined())
-        PrimerosSegundos(o, seg);
+    if (seg.isUndefined()) PrimerosSegundos(o, seg);
     double s = 0;
     if (seg.isDouble())
         s = seg.toDouble();
-    else if (!seg.isString() || !NumText::TryParseFloatAny(TextUtil::Trim(seg.toString().toStdString()), s))
+    else if (!seg.isString() ||
+             !NumText::TryParseFloatAny(TextUtil::Trim(seg.toString().toStdString()), s))
         return false;
     double h = s / 3600;
-    if (!std::isfinite(h) || std::fabs(h) > 15)
-        return false;
+    if (!std::isfinite(h) || std::fabs(h) > 15) return false;
     Offset_ = h;
     return true;
 }
 
-bool LookupGeoNames(const std::string& User, double& Offset_, std::string& TzId, double Lat, double Lon,
-                    TDateTime FechaHora, std::string& Mensaje)
-{
+bool LookupGeoNames(const std::string& User, double& Offset_, std::string& TzId, double Lat,
+                    double Lon, TDateTime FechaHora, std::string& Mensaje) {
     Offset_ = 0;
     TzId.clear();
     Mensaje.clear();
     const std::string user = TextUtil::Trim(User);
-    if (user.empty())
-        return false;
+    if (user.empty()) return false;
     int a, me, d, h, mi, s;
     if (!CoordenadasUrl(Lat, Lon) || !FechaUrl(FechaHora, a, me, d, h, mi, s)) {
         Mensaje = "Sin respuesta de GeoNames.";
         return false;
     }
-    const std::string url = "https://" + GeoNamesHost() + "/timezoneJSON?lat=" + FormatDecimal(Lat) +
-                            "&lng=" + FormatDecimal(Lon) + "&date=" + NumText::FormatInt(a, 4) + "-" +
-                            NumText::FormatInt(me, 2) + "-" + NumText::FormatInt(d, 2) +
+    const std::string url = "https://" + GeoNamesHost() +
+                            "/timezoneJSON?lat=" + FormatDecimal(Lat) +
+                            "&lng=" + FormatDecimal(Lon) + "&date=" + NumText::FormatInt(a, 4) +
+                            "-" + NumText::FormatInt(me, 2) + "-" + NumText::FormatInt(d, 2) +
                             "&time=" + NumText::FormatInt(h, 2) + ":" + NumText::FormatInt(mi, 2) +
                             "&username=" + HttpClient::UrlEncodeUtf8(user);
     const std::string respuesta = HttpGetText(url);
@@ -211,9 +204,8 @@ bool LookupGeoNames(const std::string& User, double& Offset_, std::string& TzId,
     return ReadGeoNamesAnswer(respuesta, Offset_, TzId, Mensaje);
 }
 
-bool LookupFallbackApi(double& Offset_, std::string& TzId, std::string& Mensaje, double Lat, double Lon,
-                       TDateTime FechaHora)
-{
+bool LookupFallbackApi(double& Offset_, std::string& TzId, std::string& Mensaje, double Lat,
+                       double Lon, TDateTime FechaHora) {
     Offset_ = 0;
     TzId.clear();
     Mensaje.clear();
@@ -223,11 +215,11 @@ bool LookupFallbackApi(double& Offset_, std::string& TzId, std::string& Mensaje,
         Mensaje = "Sin respuesta de " + etiqueta + ".";
         return false;
     }
-    const std::string url = "https://" + FallbackHost() + "/api/TimeZone/coordinate?latitude=" +
-                            FormatDecimal(Lat) + "&longitude=" + FormatDecimal(Lon) + "&datetime=" +
-                            NumText::FormatInt(a, 4) + "-" + NumText::FormatInt(me, 2) + "-" +
-                            NumText::FormatInt(d, 2) + "T" + NumText::FormatInt(h, 2) + ":" +
-                            NumText::FormatInt(mi, 2) + ":" + NumText::FormatInt(s, 2);
+    const std::string url =
+        "https://" + FallbackHost() + "/api/TimeZone/coordinate?latitude=" + FormatDecimal(Lat) +
+        "&longitude=" + FormatDecimal(Lon) + "&datetime=" + NumText::FormatInt(a, 4) + "-" +
+        NumText::FormatInt(me, 2) + "-" + NumText::FormatInt(d, 2) + "T" +
+        NumText::FormatInt(h, 2) + ":" + NumText::FormatInt(mi, 2) + ":" + NumText::FormatInt(s, 2);
     const std::string respuesta = HttpGetText(url);
     if (respuesta.empty()) {
         Mensaje = "Sin respuesta de " + etiqueta + ".";
@@ -241,9 +233,8 @@ bool LookupFallbackApi(double& Offset_, std::string& TzId, std::string& Mensaje,
     return true;
 }
 
-bool LookupUtcOffset(double& OffsetHoras, std::string& TzId, std::string& Fuente, double Lat, double Lon,
-                     TDateTime FechaHora, std::string& Mensaje)
-{
+bool LookupUtcOffset(double& OffsetHoras, std::string& TzId, std::string& Fuente, double Lat,
+                     double Lon, TDateTime FechaHora, std::string& Mensaje) {
     TzId.clear();
     Fuente.clear();
     Mensaje.clear();
@@ -259,11 +250,13 @@ bool LookupUtcOffset(double& OffsetHoras, std::string& TzId, std::string& Fuente
         if (noHoy) {
             OffsetHoras = 0;
             Mensaje = (Mensaje.empty() ? std::string("GeoNames no respondio.") : Mensaje) +
-                      "\r\n\r\nPara fechas con cambio DST (p. ej. nov-2026) no se usa " + FallbackLabel() + ".";
+                      "\r\n\r\nPara fechas con cambio DST (p. ej. nov-2026) no se usa " +
+                      FallbackLabel() + ".";
             return false;
         }
     } else if (noHoy) {
-        Mensaje = "Para fechas distintas de hoy hace falta GeoNames (DST historico).\r\n" + TextoRegistro();
+        Mensaje = "Para fechas distintas de hoy hace falta GeoNames (DST historico).\r\n" +
+                  TextoRegistro();
         return false;
     }
     TzId.clear();
@@ -274,37 +267,30 @@ bool LookupUtcOffset(double& OffsetHoras, std::string& TzId, std::string& Fuente
         return true;
     }
     OffsetHoras = 0;
-    if (user.empty())
-        Mensaje += "\r\n" + TextoRegistro();
+    if (user.empty()) Mensaje += "\r\n" + TextoRegistro();
     return false;
 }
 
-std::string GetGeoNamesUser()
-{
+std::string GetGeoNamesUser() {
     if (const char* env = std::getenv("GEONAMES_USER")) {
         const std::string u = TextUtil::Trim(env);
-        if (!u.empty())
-            return u;
+        if (!u.empty()) return u;
     }
     std::string bytes;
-    if (!AtomicFile::ReadFile(ProgramFolder::Path() / kArchivoUsuario, bytes))
-        return {};
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
+    if (!AtomicFile::ReadFile(ProgramFolder::Path() / kArchivoUsuario, bytes)) return {};
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
     const size_t fin = bytes.find_first_of("\r\n");
     return TextUtil::Trim(std::string_view(bytes).substr(0, fin));
 }
 
-bool SaveGeoNamesUser(const std::string& Nombre)
-{
-    return AtomicFile::WriteFileAtomic(ProgramFolder::Path() / kArchivoUsuario, TextUtil::Trim(Nombre) + "\r\n");
+bool SaveGeoNamesUser(const std::string& Nombre) {
+    return AtomicFile::WriteFileAtomic(ProgramFolder::Path() / kArchivoUsuario,
+                                       TextUtil::Trim(Nombre) + "\r\n");
 }
 
-void HoursToHM(double Horas, int& H, int& M)
-{
+void HoursToHM(double Horas, int& H, int& M) {
     H = M = 0;
-    if (!std::isfinite(Horas) || std::fabs(Horas) > 1e6)
-        return;
+    if (!std::isfinite(Horas) || std::fabs(Horas) > 1e6) return;
     const double t = DateTimeRtl::Trunc(Horas);
     H = static_cast<int>(t);
     M = static_cast<int>(DateTimeRtl::Round(std::fabs(Horas - t) * 60));
@@ -314,22 +300,24 @@ void HoursToHM(double Horas, int& H, int& M)
     }
 }
 
-std::string FormatUtcOffset(double Horas)
-{
+std::string FormatUtcOffset(double Horas) {
     int h = 0, m = 0;
     HoursToHM(std::fabs(Horas), h, m);
-    return std::string("UTC") + (Horas >= 0 ? "+" : "-") + std::to_string(h) + ":" + NumText::FormatInt(m, 2);
+    return std::string("UTC") + (Horas >= 0 ? "+" : "-") + std::to_string(h) + ":" +
+           NumText::FormatInt(m, 2);
 }
 
 bool IsZeroOffset(double Horas) { return std::fabs(Horas) < 0.001; }
 
-bool HasCoordinates(double Lat, double Lon) { return std::fabs(Lat) > 0.000001 || std::fabs(Lon) > 0.000001; }
-
-bool ConfirmZeroZone()
-{
-    return MsgDlg::Confirm(nullptr,
-                           "La zona horaria quedara en 0:00. Se puede completar despues, al usar \r\n"
-                           "este lugar en una carta o suceso.\r\n\r\nGuardar asi?");
+bool HasCoordinates(double Lat, double Lon) {
+    return std::fabs(Lat) > 0.000001 || std::fabs(Lon) > 0.000001;
 }
 
-} // namespace TimezoneOnline
+bool ConfirmZeroZone() {
+    return MsgDlg::Confirm(
+        nullptr,
+        "La zona horaria quedara en 0:00. Se puede completar despues, al usar \r\n"
+        "este lugar en una carta o suceso.\r\n\r\nGuardar asi?");
+}
+
+}  // namespace TimezoneOnline

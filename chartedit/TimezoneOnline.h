@@ -15,10 +15,10 @@ namespace TimezoneOnline {
 inline constexpr const char* kUserAgent = "Quorvalind/3.0.2 (timezone lookup; local)";
 
 // Settings of section [Web] (keys and the public services used by default).
-std::string GeoNamesHost();     // GeoNamesHost: secure.geonames.org
-std::string GeoNamesSite();     // GeoNamesSite: https://www.geonames.org
-std::string FallbackHost();     // FallbackHost: timeapi.io
-std::string FallbackLabel();    // FallbackLabel: TimeAPI.io
+std::string GeoNamesHost();   // GeoNamesHost: secure.geonames.org
+std::string GeoNamesSite();   // GeoNamesSite: https://www.geonames.org
+std::string FallbackHost();   // FallbackHost: timeapi.io
+std::string FallbackLabel();  // FallbackLabel: TimeAPI.io
 
 // The unit's replaceable parts, for tests: the text GET and today's local date.
 struct TEstadoTimezone {
@@ -61,4 +61,4 @@ bool HasCoordinates(double Lat, double Lon);
 // Asks before a zone of 0:00 is saved; true on "Sí".
 bool ConfirmZeroZone();
 
-} // namespace TimezoneOnline
+}  // namespace TimezoneOnline

@@ -9,7 +9,8 @@ namespace AsistenteIAContenido {
 
 constexpr const char* NombreLecciones = "AsistenteIA-Lecciones.txt";
 constexpr const char* TextoSinLecciones =
-    "[Lecciones del Sistema Ostrel no configuradas -- colocar el archivo \"AsistenteIA-Lecciones.txt\" "
+    "[Lecciones del Sistema Ostrel no configuradas -- colocar el archivo "
+    "\"AsistenteIA-Lecciones.txt\" "
     "en la carpeta del programa.]";
 constexpr uint64_t LimiteLecciones = uint64_t{16} << 20;
 
@@ -20,4 +21,4 @@ std::string TextoDeLecciones(std::string_view bytes);
 // The placeholder too when the file is missing, unreadable or too large.
 std::string CargarLecciones();
 
-} // namespace AsistenteIAContenido
+}  // namespace AsistenteIAContenido

@@ -23,7 +23,7 @@ struct TAsistentePlaneta {
     std::string Nombre;
     Int32 Orden = 0;
     std::string Rige, Metal, Color, Glandula;
-    std::string Desc;   // lines joined by CR LF
+    std::string Desc;  // lines joined by CR LF
     std::string Emo;
     bool operator==(const TAsistentePlaneta&) const = default;
 };
@@ -45,12 +45,13 @@ struct TAsistenteCategoria {
     bool operator==(const TAsistenteCategoria&) const = default;
 };
 
-extern const std::array<const char*, 12> NombresSignos;     // index = sign 0..11
-extern const std::array<const char*, 12> NombresPlanetas;   // index = body - 1
+extern const std::array<const char*, 12> NombresSignos;    // index = sign 0..11
+extern const std::array<const char*, 12> NombresPlanetas;  // index = body - 1
 extern const std::array<const char*, 6> TablasGenericas;
 
 constexpr const char* NombreArchivo = "AsistenteOstrel.dat";
-constexpr const char* Cabecera = "### Asistente Astrologico - Sistema Ostrel (guardado desde el editor)";
+constexpr const char* Cabecera =
+    "### Asistente Astrologico - Sistema Ostrel (guardado desde el editor)";
 // A real file holds a few hundred records; anything far larger is not ours.
 constexpr uint64_t LimiteArchivo = uint64_t{16} << 20;
 
@@ -85,7 +86,8 @@ void AgregarPlaneta(const TAsistentePlaneta& reg);
 
 Int32 NumPlanetaSigno();
 TAsistentePlanetaSigno GetPlanetaSigno(Int32 indice);
-bool BuscarPlanetaSigno(std::string_view planeta, std::string_view signo, TAsistentePlanetaSigno& reg);
+bool BuscarPlanetaSigno(std::string_view planeta, std::string_view signo,
+                        TAsistentePlanetaSigno& reg);
 void SetPlanetaSigno(Int32 indice, const TAsistentePlanetaSigno& reg);
 void AgregarPlanetaSigno(const TAsistentePlanetaSigno& reg);
 
@@ -99,4 +101,4 @@ Int32 IndiceCategoria(std::string_view tabla, Int32 n);
 // Tests: back to "not loaded".
 void Reset();
 
-} // namespace AsistenteOstrelData
+}  // namespace AsistenteOstrelData

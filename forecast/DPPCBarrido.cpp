@@ -152,7 +152,7 @@ void Barrer(const TCartaData& natal, std::span<const TEventoBarridoDP> eventos, 
             std::vector<TResultadoBarridoDP>& resultados, Int32 pasoMin,
             const DPPlanetaCasa::TAspectosArray& aspectos) {
     cuenta = 0;
-    if (eventos.empty()) return;   // no event can be typical anywhere
+    if (eventos.empty()) return;  // no event can be typical anywhere
     const int64_t paso = std::max<Int32>(pasoMin, 1);
     const size_t capacidad = resultados.size();
     const bool porLista = PuedeLlenarse(aspectos);

@@ -13,13 +13,13 @@ namespace DPPCBarrido {
 
 struct TEventoBarridoDP {
     double Fecha = 0;
-    Int32 MascaraCasas = 0;      // bit n: house n signifies
-    Int32 MascaraPlanetas = 0;   // bit n: body n signifies
+    Int32 MascaraCasas = 0;     // bit n: house n signifies
+    Int32 MascaraPlanetas = 0;  // bit n: body n signifies
 };
 
 struct TResultadoBarridoDP {
-    Int32 Minuto = 0;            // minute of the UT day, 0..1439
-    double FechaHora = 0;        // the trial instant
+    Int32 Minuto = 0;      // minute of the UT day, 0..1439
+    double FechaHora = 0;  // the trial instant
     Extended ARMC = 0;
     Int32 Tipicos = 0;
     Int32 Exactos = 0;

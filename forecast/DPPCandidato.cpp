@@ -13,7 +13,6 @@ namespace {
 
 constexpr int N = ComunData::LongitudArregloCarta;
 
-
 bool TipoActivo(const TTiposPar& tipos, int k) {
     return k == 0 ? tipos.CasaAPlaneta : k == 1 ? tipos.PlanetaACasa : tipos.PlanetaAPlaneta;
 }
@@ -137,9 +136,8 @@ void CorreccionPar(const TParCartaDP& par0, const TParCartaDP& par2, Extended se
 }
 
 void GenerarCandidatosDePares(const TParCartaDP& par0, const TParCartaDP& par2, double fechaUT,
-                              const TAspectosArray& aspectos, Extended orbeMaxMin,
-                              Int32& cuenta, TCandidatoArray& candidatos, Int32 eventoId,
-                              const TTiposPar& tipos) {
+                              const TAspectosArray& aspectos, Extended orbeMaxMin, Int32& cuenta,
+                              TCandidatoArray& candidatos, Int32 eventoId, const TTiposPar& tipos) {
     cuenta = 0;
     if (!par0.Valida || !par2.Valida) return;
     const Int32 capacidad = static_cast<Int32>(std::min<size_t>(candidatos.size(), INT32_MAX));
@@ -181,16 +179,16 @@ void GenerarCandidatosDePares(const TParCartaDP& par0, const TParCartaDP& par2, 
                         c.DARMC = darmc;
                         c.FechaHora = RectificacionDP::SumarMinutos(fechaUT, minutos);
                         c.EventoId = eventoId;
-                        if (cuenta == capacidad) return;   // the rest is dropped
+                        if (cuenta == capacidad) return;  // the rest is dropped
                     }
             }
         }
     }
 }
 
-void GenerarCandidatos(const TCartaData& natal, const TAspectosArray& aspectos,
-                       Extended orbeMaxMin, Int32& cuenta, TCandidatoArray& candidatos,
-                       Int32 eventoId, const TTiposPar& tipos, double fechaEvento) {
+void GenerarCandidatos(const TCartaData& natal, const TAspectosArray& aspectos, Extended orbeMaxMin,
+                       Int32& cuenta, TCandidatoArray& candidatos, Int32 eventoId,
+                       const TTiposPar& tipos, double fechaEvento) {
     cuenta = 0;
     const TParCartaDP par0 = CalcularParCarta(natal, 0, fechaEvento);
     const TParCartaDP par2 = CalcularParCarta(natal, 2.0L, fechaEvento);
@@ -217,16 +215,15 @@ void AgruparCandidatos(std::span<const TCandidatoDP> candidatos, std::vector<TDP
     // Stable: equal corrections keep their input order.
     std::vector<Int32> indice(n);
     for (Int32 i = 0; i < n; ++i) indice[i] = i;
-    std::stable_sort(indice.begin(), indice.end(), [&](Int32 a, Int32 b) {
-        return candidatos[a].DARMC < candidatos[b].DARMC;
-    });
+    std::stable_sort(indice.begin(), indice.end(),
+                     [&](Int32 a, Int32 b) { return candidatos[a].DARMC < candidatos[b].DARMC; });
 
     const Int32 total = std::max<Int32>(1, ContarEventosDistintos(candidatos, indice));
     const Int32 capacidad = static_cast<Int32>(std::min<size_t>(grupos.size(), INT32_MAX));
 
     Int32 inicio = 0;
     while (inicio < n) {
-        Int32 fin = inicio + 1;   // one past the run
+        Int32 fin = inicio + 1;  // one past the run
         while (fin < n &&
                candidatos[indice[fin]].DARMC - candidatos[indice[fin - 1]].DARMC <= ventanaMin)
             ++fin;

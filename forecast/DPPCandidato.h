@@ -31,15 +31,15 @@ struct TParCartaDP {
 };
 
 struct TCandidatoDP {
-    Byte SigEsPlaneta = 0;    // the directed point is a body (1) or a cusp (0)
+    Byte SigEsPlaneta = 0;  // the directed point is a body (1) or a cusp (0)
     Int32 SigIndice = 0;
-    Byte PromEsPlaneta = 0;   // the natal point
+    Byte PromEsPlaneta = 0;  // the natal point
     Int32 PromIndice = 0;
-    Byte Aspecto = 0;         // DPPlanetaCasa code
+    Byte Aspecto = 0;  // DPPlanetaCasa code
     Byte Conversa = 0;
-    Extended OrbeMin = 0;     // arc minutes from exact at the trial instant
-    Extended DARMC = 0;       // arc minutes, [-10800, 10800)
-    double FechaHora = 0;     // UT birth instant at which it is exact
+    Extended OrbeMin = 0;  // arc minutes from exact at the trial instant
+    Extended DARMC = 0;    // arc minutes, [-10800, 10800)
+    double FechaHora = 0;  // UT birth instant at which it is exact
     Int32 EventoId = 0;
     bool Marcado = false;
     bool Inhabilitado = false;
@@ -54,7 +54,7 @@ struct TDPPCGrupo {
     Extended DARMCMedio = 0;
     Extended Dispersion = 0;
     Int32 EventosDistintos = 0;
-    Int32 Calidad = 0;   // 0..100
+    Int32 Calidad = 0;  // 0..100
 };
 
 // The kinds of pair in generation order: cusp to body, body to cusp, body to body.
@@ -62,7 +62,8 @@ struct TClasePar {
     bool SigEsPlaneta;
     bool PromEsPlaneta;
 };
-inline constexpr std::array<TClasePar, 3> ClasesPar = {{{false, true}, {true, false}, {true, true}}};
+inline constexpr std::array<TClasePar, 3> ClasesPar = {
+    {{false, true}, {true, false}, {true, true}}};
 
 // Which kinds of pairs a generation tries.
 struct TTiposPar {
@@ -107,14 +108,13 @@ void CorreccionPar(const TParCartaDP& par0, const TParCartaDP& par2, Extended se
 
 // Candidates of one event date; the capacity is the size of candidatos, which
 // is never resized. cuenta returns the number written. Always by the Naibod key.
-void GenerarCandidatos(const TCartaData& natal, const TAspectosArray& aspectos,
-                       Extended orbeMaxMin, Int32& cuenta, TCandidatoArray& candidatos,
-                       Int32 eventoId, const TTiposPar& tipos, double fechaEvento);
+void GenerarCandidatos(const TCartaData& natal, const TAspectosArray& aspectos, Extended orbeMaxMin,
+                       Int32& cuenta, TCandidatoArray& candidatos, Int32 eventoId,
+                       const TTiposPar& tipos, double fechaEvento);
 // The same from the charts at +0 and +2 minutes of the trial instant fechaUT.
 void GenerarCandidatosDePares(const TParCartaDP& par0, const TParCartaDP& par2, double fechaUT,
-                              const TAspectosArray& aspectos, Extended orbeMaxMin,
-                              Int32& cuenta, TCandidatoArray& candidatos, Int32 eventoId,
-                              const TTiposPar& tipos);
+                              const TAspectosArray& aspectos, Extended orbeMaxMin, Int32& cuenta,
+                              TCandidatoArray& candidatos, Int32 eventoId, const TTiposPar& tipos);
 
 // Distinct EventoId among the candidates at the given positions.
 Int32 ContarEventosDistintos(std::span<const TCandidatoDP> candidatos,

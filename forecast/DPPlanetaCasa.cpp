@@ -4,15 +4,15 @@ namespace DPPlanetaCasa {
 
 namespace {
 
-constexpr std::array<int, NumAspectos> kAngulos = {0, 30, 45, 60, 90, 120, 135, 150, 180,
-                                                   15, 75, 105, 165};
+constexpr std::array<int, NumAspectos> kAngulos = {0,   30,  45, 60, 90,  120, 135,
+                                                   150, 180, 15, 75, 105, 165};
 
 }  // namespace
 
 const std::array<const char*, NumAspectos> NombresAspecto = {
-    "0° Conjuncion",  "30° Semisextil",      "45° Semicuadratura", "60° Sextil",
-    "90° Cuadratura", "120° Trigono",        "135° Sesquicuadratura", "150° Quincuncio",
-    "180° Oposicion", "15° Facilitador",     "75° Facilitador",    "105° Facilitador",
+    "0° Conjuncion",   "30° Semisextil",  "45° Semicuadratura",    "60° Sextil",
+    "90° Cuadratura",  "120° Trigono",    "135° Sesquicuadratura", "150° Quincuncio",
+    "180° Oposicion",  "15° Facilitador", "75° Facilitador",       "105° Facilitador",
     "165° Facilitador"};
 
 const std::array<Byte, NumAspectos> OrdenPorAngulo = {0, 9, 1, 2, 3, 10, 4, 11, 5, 6, 7, 12, 8};
@@ -31,8 +31,8 @@ Extended OrbeAspecto(Byte codigo) {
 }
 
 bool EsMayor(Byte codigo) {
-    return codigo == dppaConj || codigo == dppaSext || codigo == dppaCuad ||
-           codigo == dppaTrig || codigo == dppaOpos;
+    return codigo == dppaConj || codigo == dppaSext || codigo == dppaCuad || codigo == dppaTrig ||
+           codigo == dppaOpos;
 }
 
 bool MarcadoAlAbrir(Byte codigo) { return codigo <= dppaOpos; }

@@ -38,16 +38,14 @@ namespace {
 
 constexpr const char* kFiltro = "Sesion Rectificacion DP (*.rdp)";
 
-TDialogos DialogosQt()
-{
+TDialogos DialogosQt() {
     TDialogos d;
     d.PedirTexto = [](QWidget* p, const std::string& t, const std::string& prompt, std::string& s) {
         bool ok = false;
         const QString r = QInputDialog::getText(p, QString::fromStdString(t),
                                                 QString::fromStdString(MsgDlg::DisplayText(prompt)),
                                                 QLineEdit::Normal, QString::fromStdString(s), &ok);
-        if (ok)
-            s = r.toStdString();
+        if (ok) s = r.toStdString();
         return ok;
     };
     d.ArchivoGuardar = [](QWidget* p, const std::string& t, const std::string& propuesto) {
@@ -68,8 +66,7 @@ TDialogos DialogosQt()
 
 }  // namespace
 
-TDialogos& Dialogos()
-{
+TDialogos& Dialogos() {
     static TDialogos d = DialogosQt();
     return d;
 }
@@ -90,8 +87,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // The user's calendar day, not the UTC one.
 std::string Hoy() { return QDate::currentDate().toString("dd/MM/yyyy").toStdString(); }
 
-void ConfigurarGrilla(TStringGrid* g)
-{
+void ConfigurarGrilla(TStringGrid* g) {
     g->SetFixedRows(1);
     g->SetFixedCols(1);
     g->SetDefaultRowHeight(18);
@@ -101,14 +97,12 @@ void ConfigurarGrilla(TStringGrid* g)
 // Header and rows, then every column as wide as its widest text plus 14.
 void LlenarGrilla(TStringGrid* g, const std::vector<std::string>& cab,
                   const std::vector<Fila>& filas, int minimo = 0, int colsMinimo = 0,
-                  int primeraMinimo = 0)
-{
+                  int primeraMinimo = 0) {
     g->BeginUpdate();
     g->ClearCells();
     g->SetColCount(static_cast<int>(cab.size()));
     g->SetRowCount(static_cast<int>(filas.size()) + 1);
-    for (size_t c = 0; c < cab.size(); ++c)
-        g->SetCell(static_cast<int>(c), 0, cab[c]);
+    for (size_t c = 0; c < cab.size(); ++c) g->SetCell(static_cast<int>(c), 0, cab[c]);
     for (size_t r = 0; r < filas.size(); ++r)
         for (size_t c = 0; c < filas[r].size() && c < cab.size(); ++c)
             g->SetCell(static_cast<int>(c), static_cast<int>(r) + 1, filas[r][c]);
@@ -118,16 +112,14 @@ void LlenarGrilla(TStringGrid* g, const std::vector<std::string>& cab,
         for (int r = 0; r < g->RowCount(); ++r)
             w = std::max(w, fm.horizontalAdvance(Q(g->Cell(c, r))));
         w += 14;
-        if (c >= primeraMinimo && c < primeraMinimo + colsMinimo)
-            w = std::max(w, minimo);
+        if (c >= primeraMinimo && c < primeraMinimo + colsMinimo) w = std::max(w, minimo);
         g->SetColWidth(c, w);
     }
     g->EndUpdate(true);
 }
 
 void LlenarLista(QListWidget* l, const std::vector<std::string>& items, bool marcable,
-                 const std::vector<bool>& marcas = {})
-{
+                 const std::vector<bool>& marcas = {}) {
     l->clear();
     for (size_t i = 0; i < items.size(); ++i) {
         auto* it = new QListWidgetItem(Q(items[i]), l);
@@ -142,8 +134,7 @@ QString Lbl(const char* t) { return QString::fromUtf8(t); }
 
 }  // namespace
 
-TFormRectificacionDP::TFormRectificacionDP(QWidget* owner) : QDialog(owner)
-{
+TFormRectificacionDP::TFormRectificacionDP(QWidget* owner) : QDialog(owner) {
     setObjectName("FormRectificacionDP");
     setWindowTitle("Rectificacion asistida (DP)");
     setModal(false);
@@ -156,23 +147,21 @@ TFormRectificacionDP::TFormRectificacionDP(QWidget* owner) : QDialog(owner)
 
 TFormRectificacionDP::~TFormRectificacionDP() = default;
 
-template <class T> T* TFormRectificacionDP::Con(T* w, const char* nombre)
-{
+template <class T>
+T* TFormRectificacionDP::Con(T* w, const char* nombre) {
     w->setObjectName(nombre);
     return w;
 }
 
 QPushButton* TFormRectificacionDP::Boton(const char* texto, const char* nombre,
-                                         std::function<void()> accion)
-{
+                                         std::function<void()> accion) {
     auto* b = Con(new QPushButton(Lbl(texto)), nombre);
     connect(b, &QPushButton::clicked, this,
             [this, accion = std::move(accion)] { ExceptionGuard::Run(this, accion); });
     return b;
 }
 
-void TFormRectificacionDP::Construir()
-{
+void TFormRectificacionDP::Construir() {
     auto* raiz = new QVBoxLayout(this);
     paginas_ = Con(new QTabWidget, "pcRectificacion");
     raiz->addWidget(paginas_);
@@ -217,8 +206,7 @@ void TFormRectificacionDP::Construir()
         auto* h = Renglon(v);
         h->addWidget(new QLabel("Clave:"));
         cbClave_ = Con(new QComboBox, "cbClave");
-        for (const char* k : kClaves)
-            cbClave_->addItem(Lbl(k));
+        for (const char* k : kClaves) cbClave_->addItem(Lbl(k));
         h->addWidget(cbClave_);
         h->addWidget(new QLabel("Factor custom:"));
         edtFactor_ = Con(new QLineEdit("1.0"), "edtFactor");
@@ -227,16 +215,14 @@ void TFormRectificacionDP::Construir()
         v->addStretch();
         connect(cbClave_, &QComboBox::currentIndexChanged, this, [this](int i) {
             ExceptionGuard::Run(this, [&] {
-                if (llenando_ || !sesion_)
-                    return;
+                if (llenando_ || !sesion_) return;
                 modelo_->FijarClave(i);
                 LlenarEventos();
             });
         });
         connect(edtFactor_, &QLineEdit::textEdited, this, [this](const QString& t) {
             ExceptionGuard::Run(this, [&] {
-                if (!sesion_)
-                    return;
+                if (!sesion_) return;
                 modelo_->FijarFactor(t.toStdString());
                 LlenarEventos();
             });
@@ -258,7 +244,8 @@ void TFormRectificacionDP::Construir()
         h->addWidget(btnAgregar_);
         h->addWidget(Boton("Quitar", "btnQuitar", [this] { Quitar(); }));
         h->addWidget(Boton("Editar", "btnEditar", [this] { EditarEvento(); }));
-        h->addWidget(Boton("Cancelar edicion", "btnCancelarEdicion", [this] { CancelarEdicion(); }));
+        h->addWidget(
+            Boton("Cancelar edicion", "btnCancelarEdicion", [this] { CancelarEdicion(); }));
         v->addWidget(new QLabel("Aspectos a analizar:"));
         auto* ha = Renglon(v);
         clbAspectos_ = Marcable("clbAspectos", aspectos);
@@ -293,8 +280,7 @@ void TFormRectificacionDP::Construir()
         v->addStretch();
         connect(edtOrbe_, &QLineEdit::textChanged, this, [this](const QString& t) {
             ExceptionGuard::Run(this, [&] {
-                if (!sesion_ || llenando_)
-                    return;
+                if (!sesion_ || llenando_) return;
                 modelo_->FijarOrbe(t.toStdString());
                 lblOrbe_->setText(Q(MsgDlg::DisplayText(TextoOrbe(sesion_->OrbeGlobal))));
             });
@@ -345,8 +331,7 @@ void TFormRectificacionDP::Construir()
         sgCandidatos_->OnMouseUp = [this](TStringGrid& g, TMouseButton b, int x, int y) {
             ExceptionGuard::Run(this, [&] {
                 int c, r;
-                if (b != TMouseButton::Left || !g.MouseToCell(x, y, c, r) || c != 0)
-                    return;
+                if (b != TMouseButton::Left || !g.MouseToCell(x, y, c, r) || c != 0) return;
                 if (modelo_ && modelo_->AlternarMarcado(r))
                     g.SetCell(0, r, modelo_->FilasCandidatos()[r - 1][0]);
             });
@@ -356,17 +341,18 @@ void TFormRectificacionDP::Construir()
         cbPMA_ = Con(new QComboBox, "cbPuntoMedioA");
         cbPMB_ = Con(new QComboBox, "cbPuntoMedioB");
         for (QComboBox* cb : {cbPMA_, cbPMB_})
-            for (const std::string& n : cuerpos)
-                cb->addItem(Q(n));
+            for (const std::string& n : cuerpos) cb->addItem(Q(n));
         cbPMB_->setCurrentIndex(1);
         hp->addWidget(cbPMA_);
         hp->addWidget(cbPMB_);
         hp->addWidget(Boton("Registrar punto medio", "btnRegistrarPuntoMedio", [this] {
-            Avisar("Los puntos medios no se usan en esta version (direcciones Marr generalizadas "
-                   "cuspide/planeta/planeta-planeta con puntos reales).");
+            Avisar(
+                "Los puntos medios no se usan en esta version (direcciones Marr generalizadas "
+                "cuspide/planeta/planeta-planeta con puntos reales).");
         }));
         hp->addStretch();
-        hp->addWidget(Boton("Volcar seleccionados a Consolidado", "btnVolcar", [this] { Volcar(); }));
+        hp->addWidget(
+            Boton("Volcar seleccionados a Consolidado", "btnVolcar", [this] { Volcar(); }));
     }
     // 5. Consolidado / Grupos
     {
@@ -383,7 +369,8 @@ void TFormRectificacionDP::Construir()
             LlenarConsolidado();
         }));
         h->addWidget(Boton("Guardar Version", "btnGuardarVersion", [this] { GuardarVersion(); }));
-        h->addWidget(Boton("Recuperar Version", "btnRecuperarVersion", [this] { RecuperarVersion(); }));
+        h->addWidget(
+            Boton("Recuperar Version", "btnRecuperarVersion", [this] { RecuperarVersion(); }));
         h->addWidget(Boton("Fuerza Bruta", "btnFuerzaBruta", [this] {
             const std::string m = modelo_->FuerzaBruta();
             LlenarGrupos();
@@ -435,10 +422,10 @@ void TFormRectificacionDP::Construir()
         v->addWidget(lblResultado_);
         sgResultado_ = Grilla("sgResultado", true, 0);
         v->addWidget(sgResultado_, 1);
-        LlenarGrilla(sgResultado_,
-                     {"Significador", "Prometedor", "Aspecto", "D/C", "dARMC (Arco)",
-                      "Hora sugerida (GMT)"},
-                     {FormRectificacionDP::Fila(6)}, 70, 2, 0);
+        LlenarGrilla(
+            sgResultado_,
+            {"Significador", "Prometedor", "Aspecto", "D/C", "dARMC (Arco)", "Hora sugerida (GMT)"},
+            {FormRectificacionDP::Fila(6)}, 70, 2, 0);
     }
     // 7. Barrido (Metodo B)
     {
@@ -483,8 +470,7 @@ void TFormRectificacionDP::Construir()
     }
 }
 
-void TFormRectificacionDP::Inicializar(TRectifDPSesion* sesion, const TImageList* glifos)
-{
+void TFormRectificacionDP::Inicializar(TRectifDPSesion* sesion, const TImageList* glifos) {
     sesion_ = sesion;
     glifos_ = glifos;
     modelo_ = std::make_unique<TRectificacionDPModelo>(sesion);
@@ -502,72 +488,60 @@ void TFormRectificacionDP::Inicializar(TRectifDPSesion* sesion, const TImageList
     paginas_->setCurrentIndex(0);
 }
 
-void TFormRectificacionDP::Avisar(const std::string& texto)
-{
-    if (!texto.empty())
-        MsgDlg::Information(this, texto);
+void TFormRectificacionDP::Avisar(const std::string& texto) {
+    if (!texto.empty()) MsgDlg::Information(this, texto);
 }
 
 // ---- fills ---------------------------------------------------------------
 
-void TFormRectificacionDP::LlenarNatal()
-{
+void TFormRectificacionDP::LlenarNatal() {
     lblNatal_->setText(Q(MsgDlg::DisplayText(modelo_->TextoNatal())));
     llenando_ = true;
     cbClave_->setCurrentIndex(sesion_->Clave <= 3 ? sesion_->Clave : -1);
     llenando_ = false;
-    edtFactor_->setText(Q(NumText::FormatShortest(static_cast<double>(sesion_->FactorPersonalizado))));
+    edtFactor_->setText(
+        Q(NumText::FormatShortest(static_cast<double>(sesion_->FactorPersonalizado))));
 }
 
-void TFormRectificacionDP::LlenarEventos()
-{
+void TFormRectificacionDP::LlenarEventos() {
     LlenarGrilla(sgEventos_,
                  {"Fecha", "Nombre", "Dias vividos", "Arco edad", "ARMC Directa", "ARMC Conversa"},
                  modelo_->FilasEventos());
 }
 
-void TFormRectificacionDP::LlenarListaEventos()
-{
+void TFormRectificacionDP::LlenarListaEventos() {
     cbEvento_->clear();
-    for (const std::string& s : modelo_->ItemsEventos())
-        cbEvento_->addItem(Q(s));
+    for (const std::string& s : modelo_->ItemsEventos()) cbEvento_->addItem(Q(s));
     cbEvento_->setCurrentIndex(cbEvento_->count() > 0 ? 0 : -1);
 }
 
-void TFormRectificacionDP::LlenarCandidatos()
-{
+void TFormRectificacionDP::LlenarCandidatos() {
     LlenarGrilla(sgCandidatos_,
                  {"Sel", "Significador", "Promisor", "Aspecto", "D/C", "dARMC (Arco)", "Fecha/Hora",
                   "Evento"},
                  modelo_->FilasCandidatos(), 70, 2, 1);
 }
 
-void TFormRectificacionDP::LlenarConsolidado()
-{
+void TFormRectificacionDP::LlenarConsolidado() {
     std::vector<bool> marcas;
-    for (const auto& c : sesion_->Candidatos)
-        marcas.push_back(c.Marcado);
+    for (const auto& c : sesion_->Candidatos) marcas.push_back(c.Marcado);
     LlenarLista(clbConsolidado_, modelo_->ItemsConsolidado(), true, marcas);
 }
 
-void TFormRectificacionDP::LlenarGrupos()
-{
+void TFormRectificacionDP::LlenarGrupos() {
     LlenarLista(lbGrupos_, modelo_->ItemsGrupos(), false);
     clbMiembros_->clear();
 }
 
-void TFormRectificacionDP::LlenarMiembros()
-{
+void TFormRectificacionDP::LlenarMiembros() {
     const int g = lbGrupos_->currentRow();
     std::vector<bool> marcas;
     if (g >= 0 && g < static_cast<int>(sesion_->Grupos.size()))
-        for (const auto& c : sesion_->Grupos[g].Candidatos)
-            marcas.push_back(!c.Inhabilitado);
+        for (const auto& c : sesion_->Grupos[g].Candidatos) marcas.push_back(!c.Inhabilitado);
     LlenarLista(clbMiembros_, modelo_->ItemsMiembros(g), true, marcas);
 }
 
-DPPlanetaCasa::TAspectosArray TFormRectificacionDP::AspectosMarcados() const
-{
+DPPlanetaCasa::TAspectosArray TFormRectificacionDP::AspectosMarcados() const {
     DPPlanetaCasa::TAspectosArray a;
     for (int i = 0; i < clbAspectos_->count(); ++i)
         if (clbAspectos_->item(i)->checkState() == Qt::Checked)
@@ -575,16 +549,13 @@ DPPlanetaCasa::TAspectosArray TFormRectificacionDP::AspectosMarcados() const
     return a;
 }
 
-std::vector<bool> TFormRectificacionDP::Marcas(QListWidget* l) const
-{
+std::vector<bool> TFormRectificacionDP::Marcas(QListWidget* l) const {
     std::vector<bool> m;
-    for (int i = 0; i < l->count(); ++i)
-        m.push_back(l->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < l->count(); ++i) m.push_back(l->item(i)->checkState() == Qt::Checked);
     return m;
 }
 
-void TFormRectificacionDP::MarcarTodos(QListWidget* l, int modo)
-{
+void TFormRectificacionDP::MarcarTodos(QListWidget* l, int modo) {
     for (int i = 0; i < l->count(); ++i) {
         QListWidgetItem* it = l->item(i);
         const bool on = modo == 2 ? it->checkState() != Qt::Checked : modo == 1;
@@ -593,8 +564,7 @@ void TFormRectificacionDP::MarcarTodos(QListWidget* l, int modo)
 }
 
 void TFormRectificacionDP::DibujarCelda(TStringGrid& g, int col, int fila, const TRect& r,
-                                        unsigned estado, bool puntos, int primera)
-{
+                                        unsigned estado, bool puntos, int primera) {
     if (fila < g.FixedRows()) {
         ReportGridUtils::DrawGridCell(&g, col, fila, r, false);
         return;
@@ -605,8 +575,7 @@ void TFormRectificacionDP::DibujarCelda(TStringGrid& g, int col, int fila, const
     int cuerpo = 0;
     if (celdaPunto)
         for (int b = 1; b <= 12; ++b)
-            if (texto == NombrePunto(true, b))
-                cuerpo = b;
+            if (texto == NombrePunto(true, b)) cuerpo = b;
     if (cuerpo == 0 || !glifos_ || !sesion_ ||
         static_cast<size_t>(cuerpo) >= sesion_->Natal.Planetas.size()) {
         ReportGridUtils::DrawCellText(&g, col, fila, r, true);
@@ -620,8 +589,8 @@ void TFormRectificacionDP::DibujarCelda(TStringGrid& g, int col, int fila, const
     const auto& cfg = Rueda::RuedaCfg;
     Rueda::DrawGlyph(g.Canvas(), TRect{x, y, x + lado, y + lado}, glifos_,
                      WheelGlyphs::GlifoDeCuerpo(cuerpo), cfg.PlanetColor[cuerpo]);
-    const int signo = ComunData::SignoDeLongitudD(
-        static_cast<double>(sesion_->Natal.Planetas[cuerpo].Longitud));
+    const int signo =
+        ComunData::SignoDeLongitudD(static_cast<double>(sesion_->Natal.Planetas[cuerpo].Longitud));
     if (signo >= 0 && signo <= 11) {
         const TColor color = cfg.SignColorMode == 1   ? cfg.SignColor[signo]
                              : cfg.SignColorMode == 2 ? cfg.PlanetColor[cuerpo]
@@ -633,8 +602,7 @@ void TFormRectificacionDP::DibujarCelda(TStringGrid& g, int col, int fila, const
 
 // ---- commands ------------------------------------------------------------
 
-void TFormRectificacionDP::Agregar()
-{
+void TFormRectificacionDP::Agregar() {
     const std::string m =
         modelo_->Agregar(edtFecha_->text().toStdString(), edtNombre_->text().toStdString());
     if (m == "Fecha invalida. Use dd/mm/aaaa.") {
@@ -647,8 +615,7 @@ void TFormRectificacionDP::Agregar()
     Avisar(m);
 }
 
-void TFormRectificacionDP::EditarEvento()
-{
+void TFormRectificacionDP::EditarEvento() {
     std::string fecha, nombre;
     const std::string m = modelo_->Editar(sgEventos_->Row() - 1, fecha, nombre);
     if (!m.empty()) {
@@ -660,30 +627,26 @@ void TFormRectificacionDP::EditarEvento()
     btnAgregar_->setText("Guardar cambios");
 }
 
-void TFormRectificacionDP::CancelarEdicion()
-{
+void TFormRectificacionDP::CancelarEdicion() {
     modelo_->CancelarEdicion();
     btnAgregar_->setText("Agregar");
     edtFecha_->setText(Q(Hoy()));
     edtNombre_->clear();
 }
 
-void TFormRectificacionDP::Quitar()
-{
+void TFormRectificacionDP::Quitar() {
     const std::string m = modelo_->Quitar(sgEventos_->Row() - 1);
-    if (modelo_->EditandoIndice < 0)
-        btnAgregar_->setText("Agregar");
+    if (modelo_->EditandoIndice < 0) btnAgregar_->setText("Agregar");
     LlenarEventos();
     LlenarListaEventos();
     Avisar(m);
 }
 
-void TFormRectificacionDP::Generar()
-{
-    const std::string m = modelo_->Generar(
-        cbEvento_->currentIndex(), AspectosMarcados(), chkFiltrarMarr_->isChecked(),
-        chkInclAVeces_->isChecked(), edtOrbeMax_->text().toStdString(),
-        edtOrbe_->text().toStdString());
+void TFormRectificacionDP::Generar() {
+    const std::string m =
+        modelo_->Generar(cbEvento_->currentIndex(), AspectosMarcados(),
+                         chkFiltrarMarr_->isChecked(), chkInclAVeces_->isChecked(),
+                         edtOrbeMax_->text().toStdString(), edtOrbe_->text().toStdString());
     // Refusals change nothing; "none found" still shows the (empty) result.
     if (!m.empty() && m.rfind("No se encontraron", 0) != 0) {
         Avisar(m);
@@ -695,8 +658,7 @@ void TFormRectificacionDP::Generar()
     Avisar(m);
 }
 
-void TFormRectificacionDP::AplicarFiltro(bool activo)
-{
+void TFormRectificacionDP::AplicarFiltro(bool activo) {
     if (!activo) {
         modelo_->LlenarVista(nullptr);
     } else {
@@ -715,21 +677,18 @@ void TFormRectificacionDP::AplicarFiltro(bool activo)
     LlenarCandidatos();
 }
 
-void TFormRectificacionDP::Volcar()
-{
+void TFormRectificacionDP::Volcar() {
     const std::string m = modelo_->Volcar();
     LlenarConsolidado();
     Avisar(m);
 }
 
-void TFormRectificacionDP::GuardarVersion()
-{
+void TFormRectificacionDP::GuardarVersion() {
     modelo_->CopiarMarcas(Marcas(clbConsolidado_));
     if (!sesion_->TieneRuta()) {
         const std::string ruta = Dialogos().ArchivoGuardar(
             this, "Guardar sesion de rectificacion (primera vez)", sesion_->NombrePropuesto());
-        if (ruta.empty())
-            return;
+        if (ruta.empty()) return;
         try {
             sesion_->Guardar(ruta);
         } catch (const std::exception& e) {
@@ -738,11 +697,9 @@ void TFormRectificacionDP::GuardarVersion()
         }
     }
     std::string nombre;
-    if (!Dialogos().PedirTexto(this, "Guardar Version", "Nombre de la version:", nombre))
-        return;
+    if (!Dialogos().PedirTexto(this, "Guardar Version", "Nombre de la version:", nombre)) return;
     nombre = TextUtil::Trim(nombre);
-    if (nombre.empty())
-        return;
+    if (nombre.empty()) return;
     try {
         sesion_->GuardarVersion(nombre);
     } catch (const std::exception& e) {
@@ -752,12 +709,10 @@ void TFormRectificacionDP::GuardarVersion()
     Avisar("Version \"" + nombre + "\" guardada.");
 }
 
-void TFormRectificacionDP::RecuperarVersion()
-{
+void TFormRectificacionDP::RecuperarVersion() {
     if (!sesion_->TieneRuta()) {
         const std::string ruta = Dialogos().ArchivoAbrir(this, "Abrir sesion de rectificacion");
-        if (ruta.empty())
-            return;
+        if (ruta.empty()) return;
         try {
             sesion_->Cargar(ruta);
         } catch (const std::exception& e) {
@@ -778,8 +733,7 @@ void TFormRectificacionDP::RecuperarVersion()
         return;
     }
     std::string lista;
-    for (const std::string& v : versiones)
-        lista += (lista.empty() ? "" : ",") + TextoVisible(v);
+    for (const std::string& v : versiones) lista += (lista.empty() ? "" : ",") + TextoVisible(v);
     std::string nombre = TextoVisible(versiones.front());
     if (!Dialogos().PedirTexto(this, "Recuperar Version",
                                "Versiones: " + lista + "\r\nNombre a recuperar:", nombre))
@@ -794,8 +748,7 @@ void TFormRectificacionDP::RecuperarVersion()
     Avisar("Version \"" + nombre + "\" recuperada.");
 }
 
-void TFormRectificacionDP::CalcularResultado()
-{
+void TFormRectificacionDP::CalcularResultado() {
     std::string texto;
     std::vector<Fila> filas;
     const std::string m = modelo_->CalcularResultado(lbGrupos_->currentRow(), texto, filas);
@@ -804,21 +757,21 @@ void TFormRectificacionDP::CalcularResultado()
         return;
     }
     lblResultado_->setText(Q(MsgDlg::DisplayText(texto)));
-    LlenarGrilla(sgResultado_,
-                 {"Significador", "Prometedor", "Aspecto", "D/C", "dARMC (Arco)",
-                  "Hora sugerida (GMT)"},
-                 filas, 70, 2, 0);
+    LlenarGrilla(
+        sgResultado_,
+        {"Significador", "Prometedor", "Aspecto", "D/C", "dARMC (Arco)", "Hora sugerida (GMT)"},
+        filas, 70, 2, 0);
 }
 
-void TFormRectificacionDP::AplicarACarta()
-{
+void TFormRectificacionDP::AplicarACarta() {
     const int g = lbGrupos_->currentRow();
     if (g < 0 || g >= static_cast<int>(sesion_->Grupos.size())) {
         Avisar("Seleccione un grupo primero.");
         return;
     }
-    if (!MsgDlg::Confirm(this, "Aplicar la hora rectificada a la carta activa?\r\nEsto NO se hace "
-                               "hasta que confirme aqui."))
+    if (!MsgDlg::Confirm(this,
+                         "Aplicar la hora rectificada a la carta activa?\r\nEsto NO se hace "
+                         "hasta que confirme aqui."))
         return;
     const double fecha = sesion_->Grupos[g].FechaHoraMedia;
     if (OnAplicarHora)
@@ -827,8 +780,7 @@ void TFormRectificacionDP::AplicarACarta()
         Avisar(TextoHoraLista(fecha));
 }
 
-void TFormRectificacionDP::Barrer()
-{
+void TFormRectificacionDP::Barrer() {
     std::string resumen;
     const std::string m = modelo_->Barrer(AspectosMarcados(), edtPaso_->text().toStdString(),
                                           chkInclAVecesB_->isChecked(), resumen);
@@ -841,16 +793,16 @@ void TFormRectificacionDP::Barrer()
     Avisar(m);
 }
 
-void TFormRectificacionDP::AplicarHoraBarrido()
-{
+void TFormRectificacionDP::AplicarHoraBarrido() {
     const int r = sgBarrido_->Row() - 1;
     if (r < 0 || r >= static_cast<int>(modelo_->Barrido.size())) {
         Avisar("Seleccione una fila de la grilla de barrido primero.");
         return;
     }
-    if (!MsgDlg::Confirm(this, "Aplicar esta hora como natal provisorio?\r\nRecuerde: es una "
-                               "CANDIDATA a revisar (Metodo B no reemplaza el criterio del "
-                               "astrologo), no una hora confirmada."))
+    if (!MsgDlg::Confirm(this,
+                         "Aplicar esta hora como natal provisorio?\r\nRecuerde: es una "
+                         "CANDIDATA a revisar (Metodo B no reemplaza el criterio del "
+                         "astrologo), no una hora confirmada."))
         return;
     const auto& fila = modelo_->Barrido[r];
     if (OnAplicarHora)

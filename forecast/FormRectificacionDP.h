@@ -52,7 +52,8 @@ public:
 
 private:
     void Construir();
-    template <class T> T* Con(T* w, const char* nombre);
+    template <class T>
+    T* Con(T* w, const char* nombre);
     QPushButton* Boton(const char* texto, const char* nombre, std::function<void()> accion);
 
     void LlenarNatal();
@@ -66,7 +67,7 @@ private:
 
     DPPlanetaCasa::TAspectosArray AspectosMarcados() const;
     std::vector<bool> Marcas(QListWidget* lista) const;
-    void MarcarTodos(QListWidget* lista, int modo);   // 0 none, 1 all, 2 flip
+    void MarcarTodos(QListWidget* lista, int modo);  // 0 none, 1 all, 2 flip
     void DibujarCelda(TStringGrid& g, int col, int fila, const TRect& r, unsigned estado,
                       bool puntos, int primeraColPunto);
 

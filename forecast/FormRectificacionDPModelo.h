@@ -14,16 +14,16 @@
 
 namespace FormRectificacionDP {
 
-using DPPCBarrido::TResultadoBarridoDP;
 using DPPCandidato::TCandidatoArray;
 using DPPCandidato::TCandidatoDP;
 using DPPCandidato::TDPPCGrupo;
+using DPPCBarrido::TResultadoBarridoDP;
 using Fila = std::vector<std::string>;
 
 constexpr const char* TextoMarqueAspecto = "Marque al menos un aspecto (pestania Eventos).";
 constexpr const char* TextoEventoBloqueado =
     "Evento bloqueado (ya se analizo). Cargue la sesion guardada para modificar.";
-constexpr Extended VentanaFuerzaBruta = 12;   // arc minutes
+constexpr Extended VentanaFuerzaBruta = 12;  // arc minutes
 
 // Session strings as UTF-8: the bytes when they are UTF-8, else Windows-1252.
 std::string TextoVisible(std::string_view bytes);
@@ -39,21 +39,21 @@ std::string TextoOrbe(Extended orbe);
 
 // The filters of the analysis tab as the controls hold them.
 struct TFiltroCandidatos {
-    std::string OrbeMax;                 // "Orbe max (arcmin):" text
-    Int32 DirConv = 0;                   // 0 both, 1 direct only, 2 converse only
-    std::array<bool, 12> Cuspides{};     // C1..C12
-    std::array<bool, 13> Aspectos{};     // by code
-    std::array<bool, 12> Planetas{};     // bodies 1..12
+    std::string OrbeMax;              // "Orbe max (arcmin):" text
+    Int32 DirConv = 0;                // 0 both, 1 direct only, 2 converse only
+    std::array<bool, 12> Cuspides{};  // C1..C12
+    std::array<bool, 13> Aspectos{};  // by code
+    std::array<bool, 12> Planetas{};  // bodies 1..12
 };
 
 class TRectificacionDPModelo {
 public:
     explicit TRectificacionDPModelo(TRectifDPSesion* sesion) : Sesion(sesion) {}
 
-    TRectifDPSesion* Sesion;             // not owned
+    TRectifDPSesion* Sesion;  // not owned
     Int32 EditandoIndice = -1;
-    TCandidatoArray Analisis;            // of the last generation
-    std::vector<Int32> Vista;            // positions into Analisis, grid order
+    TCandidatoArray Analisis;  // of the last generation
+    std::vector<Int32> Vista;  // positions into Analisis, grid order
     std::vector<TResultadoBarridoDP> Barrido;
     Int32 ColumnaOrden = 6;
     bool Descendente = true;
@@ -65,7 +65,7 @@ public:
     void FijarFactor(std::string_view texto);
 
     // Events.
-    std::vector<Fila> FilasEventos() const;   // one empty row when there are none
+    std::vector<Fila> FilasEventos() const;  // one empty row when there are none
     std::vector<std::string> ItemsEventos() const;
     std::string Agregar(std::string_view fechaTexto, std::string_view nombre);
     // On success fills the date and name for the edits.
@@ -109,7 +109,7 @@ public:
     // Sweep.
     std::string Barrer(const DPPlanetaCasa::TAspectosArray& aspectos, std::string_view pasoTexto,
                        bool inclAVeces, std::string& resumen);
-    void OrdenarBarrido(Int32 columna);   // a header click
+    void OrdenarBarrido(Int32 columna);  // a header click
     std::vector<Fila> FilasBarrido() const;
     std::vector<std::string> EncabezadosBarrido() const;
 

@@ -31,15 +31,15 @@ TRegistroPuntosMedios& Registro() {
 
 Extended TasaClave(Byte clave, Extended factor) {
     switch (clave) {
-        case ClaveTolomeo: return 1.0L;
-        case ClavePersonalizada: return factor;
-        default: return TasaNaibod;
+    case ClaveTolomeo: return 1.0L;
+    case ClavePersonalizada: return factor;
+    default: return TasaNaibod;
     }
 }
 
 Int32 DiasVividos(const TCartaData& natal, double fecha) {
     const Extended d = std::trunc(Continuo(fecha) - Continuo(natal.FechaHoraUT));
-    if (!(d > 0)) return 0;   // also a value that is not a number
+    if (!(d > 0)) return 0;  // also a value that is not a number
     if (d >= std::numeric_limits<Int32>::max()) return std::numeric_limits<Int32>::max();
     return static_cast<Int32>(d);
 }

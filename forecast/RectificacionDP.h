@@ -8,7 +8,7 @@
 
 namespace RectificacionDP {
 
-constexpr Extended TasaNaibod = 0.9856473401949227L;   // degrees per year
+constexpr Extended TasaNaibod = 0.9856473401949227L;  // degrees per year
 constexpr Extended DiasAnioTropico = 365.242197L;
 
 enum : Byte { ClaveNaibod = 0, ClaveTolomeo = 1, ClaveArcoSolar = 2, ClavePersonalizada = 3 };
@@ -43,7 +43,7 @@ struct TPuntoMedioDP {
     bool Activo = false;
 };
 
-constexpr Int32 PrimerIdPuntoMedio = 1000;   // clear of the point numbers 1..12
+constexpr Int32 PrimerIdPuntoMedio = 1000;  // clear of the point numbers 1..12
 
 // The one process-wide registry (UI thread only); entry i has id 1000 + i.
 struct TRegistroPuntosMedios {

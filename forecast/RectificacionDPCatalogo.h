@@ -11,10 +11,10 @@ namespace RectificacionDPCatalogo {
 constexpr Int32 NumFilas = 40;
 
 struct TRectifDPSugerencia {
-    std::string Casas;            // houses that signify
-    std::string Planetas;         // bodies that signify, by glyph letter
-    std::string CasasAVeces;      // houses that sometimes signify
-    std::string PlanetasAVeces;   // bodies that sometimes signify
+    std::string Casas;           // houses that signify
+    std::string Planetas;        // bodies that signify, by glyph letter
+    std::string CasasAVeces;     // houses that sometimes signify
+    std::string PlanetasAVeces;  // bodies that sometimes signify
 };
 
 // Row 1..40; any other row gives four empty strings.

@@ -18,8 +18,7 @@ namespace RectificacionDPSesion {
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "Extended must be the x87 80-bit format");
 
-std::array<Byte, 10> CodificarExt(Extended v)
-{
+std::array<Byte, 10> CodificarExt(Extended v) {
     // The value's own bits: a NaN keeps its payload.
     unsigned char rep[sizeof(Extended)];
     std::memcpy(rep, &v, sizeof v);
@@ -28,18 +27,15 @@ std::array<Byte, 10> CodificarExt(Extended v)
     uint16_t signoExp = 0;
     std::memcpy(&signoExp, rep + 8, 2);
     std::array<Byte, 10> b{};
-    for (int i = 0; i < 8; ++i)
-        b[i] = static_cast<Byte>(mantisa >> (8 * i));
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<Byte>(mantisa >> (8 * i));
     b[8] = static_cast<Byte>(signoExp);
     b[9] = static_cast<Byte>(signoExp >> 8);
     return b;
 }
 
-Extended DecodificarExt(const Byte* b)
-{
+Extended DecodificarExt(const Byte* b) {
     uint64_t mantisa = 0;
-    for (int i = 0; i < 8; ++i)
-        mantisa |= static_cast<uint64_t>(b[i]) << (8 * i);
+    for (int i = 0; i < 8; ++i) mantisa |= static_cast<uint64_t>(b[i]) << (8 * i);
     const uint16_t signoExp = static_cast<uint16_t>(b[8] | (b[9] << 8));
     unsigned char rep[sizeof(Extended)] = {};
     std::memcpy(rep, &mantisa, 8);
@@ -58,32 +54,25 @@ public:
     explicit TEscritor(std::string& s) : s_(s) {}
     void U8(Byte v) { s_.push_back(static_cast<char>(v)); }
     void Bool(bool v) { U8(v ? 1 : 0); }
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            U8(static_cast<Byte>(v >> (8 * i)));
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) U8(static_cast<Byte>(v >> (8 * i)));
     }
     void I32(Int32 v) { U32(static_cast<uint32_t>(v)); }
-    void F64(double v)
-    {
+    void F64(double v) {
         uint64_t u;
         std::memcpy(&u, &v, 8);
-        for (int i = 0; i < 8; ++i)
-            U8(static_cast<Byte>(u >> (8 * i)));
+        for (int i = 0; i < 8; ++i) U8(static_cast<Byte>(u >> (8 * i)));
     }
-    void F32(float v)
-    {
+    void F32(float v) {
         uint32_t u;
         std::memcpy(&u, &v, 4);
         U32(u);
     }
-    void Ext(Extended v)
-    {
+    void Ext(Extended v) {
         const auto b = CodificarExt(v);
         s_.append(reinterpret_cast<const char*>(b.data()), b.size());
     }
-    void Str(std::string_view t)
-    {
+    void Str(std::string_view t) {
         U32(static_cast<uint32_t>(t.size()));
         s_.append(t);
     }
@@ -93,8 +82,7 @@ private:
     std::string& s_;
 };
 
-void EscribirCuspides(TEscritor& w, const InfoCasas& casas)
-{
+void EscribirCuspides(TEscritor& w, const InfoCasas& casas) {
     w.Cuenta(casas.size());
     for (const TCuspide& c : casas) {
         w.F32(c.Longitud);
@@ -104,10 +92,9 @@ void EscribirCuspides(TEscritor& w, const InfoCasas& casas)
     }
 }
 
-void EscribirNatal(TEscritor& w, const TCartaData& n)
-{
-    for (double v : {n.FechaHoraUT, n.FechaLocal, n.HoraLocal, n.FechaHoraTT, n.Latitud,
-                     n.Longitud, n.Zona})
+void EscribirNatal(TEscritor& w, const TCartaData& n) {
+    for (double v :
+         {n.FechaHoraUT, n.FechaLocal, n.HoraLocal, n.FechaHoraTT, n.Latitud, n.Longitud, n.Zona})
         w.F64(v);
     w.Bool(n.EsLMT != 0);
     w.I32(n.AnioExplicito);
@@ -117,10 +104,10 @@ void EscribirNatal(TEscritor& w, const TCartaData& n)
         w.F64(v);
     w.Cuenta(n.Planetas.size());
     for (const RecPlaneta& p : n.Planetas) {
-        for (Extended v : {p.Longitud, p.Latitud, p.Distancia, p.AscensionRecta, p.Declinacion,
-                           p.DistanciaMeridiana, p.DiferenciaAscensional, p.PosicionCuadrante,
-                           p.SemiArco, p.Polo, p.DiferenciaAscensionalPolo,
-                           p.PosicionAscensional, p.LongitudNormal})
+        for (Extended v :
+             {p.Longitud, p.Latitud, p.Distancia, p.AscensionRecta, p.Declinacion,
+              p.DistanciaMeridiana, p.DiferenciaAscensional, p.PosicionCuadrante, p.SemiArco,
+              p.Polo, p.DiferenciaAscensionalPolo, p.PosicionAscensional, p.LongitudNormal})
             w.Ext(v);
         w.Bool(p.Retrogrado != 0);
         w.U8(p.Cuadrante);
@@ -131,8 +118,7 @@ void EscribirNatal(TEscritor& w, const TCartaData& n)
     EscribirCuspides(w, n.CasasAR);
 }
 
-void EscribirCandidato(TEscritor& w, const TCandidatoDP& c)
-{
+void EscribirCandidato(TEscritor& w, const TCandidatoDP& c) {
     w.U8(c.SigEsPlaneta);
     w.I32(c.SigIndice);
     w.U8(c.PromEsPlaneta);
@@ -163,53 +149,44 @@ class TLector {
 public:
     explicit TLector(std::string_view d) : d_(d) {}
     [[noreturn]] static void Corrupto() { throw ESesionRDP(TextoCorrupto); }
-    const Byte* Tomar(size_t n)
-    {
-        if (n > d_.size() - pos_)
-            Corrupto();
+    const Byte* Tomar(size_t n) {
+        if (n > d_.size() - pos_) Corrupto();
         const Byte* p = reinterpret_cast<const Byte*>(d_.data()) + pos_;
         pos_ += n;
         return p;
     }
     Byte U8() { return *Tomar(1); }
     bool Bool() { return U8() != 0; }
-    uint32_t U32()
-    {
+    uint32_t U32() {
         const Byte* p = Tomar(4);
         return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
     }
     Int32 I32() { return static_cast<Int32>(U32()); }
-    double F64()
-    {
+    double F64() {
         const Byte* p = Tomar(8);
         uint64_t u = 0;
-        for (int i = 0; i < 8; ++i)
-            u |= static_cast<uint64_t>(p[i]) << (8 * i);
+        for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(p[i]) << (8 * i);
         double v;
         std::memcpy(&v, &u, 8);
         return v;
     }
-    float F32()
-    {
+    float F32() {
         const uint32_t u = U32();
         float v;
         std::memcpy(&v, &u, 4);
         return v;
     }
     Extended Ext() { return DecodificarExt(Tomar(10)); }
-    std::string Str()
-    {
+    std::string Str() {
         const uint32_t n = U32();
         const Byte* p = Tomar(n);
         return std::string(reinterpret_cast<const char*>(p), n);
     }
     // A count whose records cannot fit in the bytes left is refused at once.
-    size_t Cuenta(size_t tamMinimo)
-    {
+    size_t Cuenta(size_t tamMinimo) {
         const uint32_t n = U32();
-        if (n > (d_.size() - pos_) / tamMinimo)
-            Corrupto();
+        if (n > (d_.size() - pos_) / tamMinimo) Corrupto();
         return n;
     }
 
@@ -218,8 +195,7 @@ private:
     size_t pos_ = 0;
 };
 
-void LeerCuspides(TLector& r, InfoCasas& casas)
-{
+void LeerCuspides(TLector& r, InfoCasas& casas) {
     casas.resize(r.Cuenta(TamCuspide));
     for (TCuspide& c : casas) {
         c = TCuspide{};
@@ -230,8 +206,7 @@ void LeerCuspides(TLector& r, InfoCasas& casas)
     }
 }
 
-void LeerNatal(TLector& r, TCartaData& n)
-{
+void LeerNatal(TLector& r, TCartaData& n) {
     for (double* v : {&n.FechaHoraUT, &n.FechaLocal, &n.HoraLocal, &n.FechaHoraTT, &n.Latitud,
                       &n.Longitud, &n.Zona})
         *v = r.F64();
@@ -243,11 +218,10 @@ void LeerNatal(TLector& r, TCartaData& n)
         *v = r.F64();
     n.Planetas.resize(r.Cuenta(TamPlaneta));
     for (RecPlaneta& p : n.Planetas) {
-        for (Extended* v : {&p.Longitud, &p.Latitud, &p.Distancia, &p.AscensionRecta,
-                            &p.Declinacion, &p.DistanciaMeridiana, &p.DiferenciaAscensional,
-                            &p.PosicionCuadrante, &p.SemiArco, &p.Polo,
-                            &p.DiferenciaAscensionalPolo, &p.PosicionAscensional,
-                            &p.LongitudNormal})
+        for (Extended* v :
+             {&p.Longitud, &p.Latitud, &p.Distancia, &p.AscensionRecta, &p.Declinacion,
+              &p.DistanciaMeridiana, &p.DiferenciaAscensional, &p.PosicionCuadrante, &p.SemiArco,
+              &p.Polo, &p.DiferenciaAscensionalPolo, &p.PosicionAscensional, &p.LongitudNormal})
             *v = r.Ext();
         p.Retrogrado = r.Bool() ? 1 : 0;
         p.Cuadrante = r.U8();
@@ -258,8 +232,7 @@ void LeerNatal(TLector& r, TCartaData& n)
     LeerCuspides(r, n.CasasAR);
 }
 
-TCandidatoDP LeerCandidato(TLector& r)
-{
+TCandidatoDP LeerCandidato(TLector& r) {
     TCandidatoDP c;
     c.SigEsPlaneta = r.U8();
     c.SigIndice = r.I32();
@@ -277,28 +250,22 @@ TCandidatoDP LeerCandidato(TLector& r)
     return c;
 }
 
-void LeerCandidatos(TLector& r, TCandidatoArray& lista)
-{
+void LeerCandidatos(TLector& r, TCandidatoArray& lista) {
     lista.resize(r.Cuenta(TamCandidato));
-    for (TCandidatoDP& c : lista)
-        c = LeerCandidato(r);
+    for (TCandidatoDP& c : lista) c = LeerCandidato(r);
 }
 
 // ---- files ---------------------------------------------------------------
 
-std::string ConError(const std::string& texto, int err)
-{
+std::string ConError(const std::string& texto, int err) {
     return texto + " (" + std::generic_category().message(err) + ")";
 }
 
-bool EscribirTodo(int fd, std::string_view datos)
-{
+bool EscribirTodo(int fd, std::string_view datos) {
     while (!datos.empty()) {
         const ssize_t n = ::write(fd, datos.data(), datos.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         datos.remove_prefix(static_cast<size_t>(n));
     }
     return true;
@@ -307,15 +274,14 @@ bool EscribirTodo(int fd, std::string_view datos)
 // Through target + ".part": written, fsynced, then renamed over the target,
 // which is never deleted first; the folder entry is fsynced too.
 void GuardarPorParte(const TRectifDPSesion& s, const std::filesystem::path& destino,
-                     const char* textoReemplazo)
-{
+                     const char* textoReemplazo) {
     std::string datos;
     s.Escribir(datos);
     const std::string parte = destino.string() + ".part";
     ::unlink(parte.c_str());
-    const int fd = ::open(parte.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        throw ESesionRDP(ConError("No se pudo crear el archivo " + parte, errno));
+    const int fd =
+        ::open(parte.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) throw ESesionRDP(ConError("No se pudo crear el archivo " + parte, errno));
     if (!EscribirTodo(fd, datos) || ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
@@ -330,8 +296,7 @@ void GuardarPorParte(const TRectifDPSesion& s, const std::filesystem::path& dest
     if (::rename(parte.c_str(), destino.c_str()) != 0)
         throw ESesionRDP(textoReemplazo + destino.string());
     std::filesystem::path carpeta = destino.parent_path();
-    if (carpeta.empty())
-        carpeta = ".";
+    if (carpeta.empty()) carpeta = ".";
     const int dfd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
@@ -339,23 +304,20 @@ void GuardarPorParte(const TRectifDPSesion& s, const std::filesystem::path& dest
     }
 }
 
-void ValidarNombreVersion(std::string_view nombre)
-{
+void ValidarNombreVersion(std::string_view nombre) {
     // A separator would name another folder; a NUL would cut the name short.
     if (nombre.find('/') != std::string_view::npos || nombre.find('\0') != std::string_view::npos)
         throw ESesionRDP("Nombre de version invalido.");
 }
 
-bool EmpiezaSinCaso(std::string_view texto, std::string_view prefijo)
-{
+bool EmpiezaSinCaso(std::string_view texto, std::string_view prefijo) {
     return texto.size() >= prefijo.size() &&
            TextUtil::SameText(texto.substr(0, prefijo.size()), prefijo);
 }
 
 }  // namespace
 
-void TRectifDPSesion::Escribir(std::string& salida) const
-{
+void TRectifDPSesion::Escribir(std::string& salida) const {
     TEscritor w(salida);
     salida.append("RDP1");
     w.U32(2);
@@ -382,14 +344,12 @@ void TRectifDPSesion::Escribir(std::string& salida) const
         w.I32(p.Id);
     }
     w.Cuenta(Candidatos.size());
-    for (const TCandidatoDP& c : Candidatos)
-        EscribirCandidato(w, c);
+    for (const TCandidatoDP& c : Candidatos) EscribirCandidato(w, c);
     w.Cuenta(Grupos.size());
     for (const TDPPCGrupo& g : Grupos) {
         w.I32(g.Id);
         w.Cuenta(g.Candidatos.size());
-        for (const TCandidatoDP& c : g.Candidatos)
-            EscribirCandidato(w, c);
+        for (const TCandidatoDP& c : g.Candidatos) EscribirCandidato(w, c);
         w.F64(g.FechaHoraMedia);
         w.Ext(g.DARMCMedio);
         w.Ext(g.Dispersion);
@@ -398,8 +358,7 @@ void TRectifDPSesion::Escribir(std::string& salida) const
     }
 }
 
-void TRectifDPSesion::Leer(std::string_view datos)
-{
+void TRectifDPSesion::Leer(std::string_view datos) {
     TLector r(datos);
     r.Tomar(4);
     if (datos.substr(0, 4) != "RDP1")
@@ -407,7 +366,8 @@ void TRectifDPSesion::Leer(std::string_view datos)
     const uint32_t version = r.U32();
     if (version == 1)
         throw ESesionRDP(
-            "Sesion en formato viejo (v1, solo cuspide->planeta). No es compatible con esta version "
+            "Sesion en formato viejo (v1, solo cuspide->planeta). No es compatible con esta "
+            "version "
             "(v2, direcciones generalizadas cuspide/planeta/planeta-planeta). Vuelva a cargar los "
             "eventos en una sesion nueva.");
     if (version != 2)
@@ -453,14 +413,12 @@ void TRectifDPSesion::Leer(std::string_view datos)
     *this = std::move(n);
 }
 
-void TRectifDPSesion::Guardar(const std::filesystem::path& ruta)
-{
+void TRectifDPSesion::Guardar(const std::filesystem::path& ruta) {
     GuardarPorParte(*this, ruta, "No se pudo reemplazar el archivo de sesion: ");
     Ruta = ruta.string();
 }
 
-void TRectifDPSesion::Cargar(const std::filesystem::path& ruta)
-{
+void TRectifDPSesion::Cargar(const std::filesystem::path& ruta) {
     std::string datos;
     if (!AtomicFile::ReadFile(ruta, datos, LimiteArchivo))
         throw ESesionRDP("No se pudo leer el archivo " + ruta.string());
@@ -468,13 +426,11 @@ void TRectifDPSesion::Cargar(const std::filesystem::path& ruta)
     Ruta = ruta.string();
 }
 
-std::string TRectifDPSesion::RutaVersion(std::string_view nombre) const
-{
+std::string TRectifDPSesion::RutaVersion(std::string_view nombre) const {
     return Ruta + ".rdpv-" + std::string(nombre);
 }
 
-void TRectifDPSesion::GuardarVersion(std::string_view nombre)
-{
+void TRectifDPSesion::GuardarVersion(std::string_view nombre) {
     if (Ruta.empty())
         throw ESesionRDP(
             "GuardarVersion requiere un Guardar/Cargar previo (ruta base no definida).");
@@ -482,22 +438,18 @@ void TRectifDPSesion::GuardarVersion(std::string_view nombre)
     GuardarPorParte(*this, RutaVersion(nombre), "No se pudo reemplazar el archivo de version: ");
 }
 
-std::vector<std::string> TRectifDPSesion::ListarVersiones() const
-{
+std::vector<std::string> TRectifDPSesion::ListarVersiones() const {
     namespace fs = std::filesystem;
     std::vector<std::string> nombres;
-    if (Ruta.empty())
-        return nombres;
+    if (Ruta.empty()) return nombres;
     const fs::path base(Ruta);
     fs::path carpeta = base.parent_path();
-    if (carpeta.empty())
-        carpeta = ".";
+    if (carpeta.empty()) carpeta = ".";
     const std::string prefijo = base.filename().string() + ".rdpv-";
     std::error_code ec;
     for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
         std::error_code ec2;
-        if (it->is_directory(ec2))
-            continue;
+        if (it->is_directory(ec2)) continue;
         const std::string nombre = it->path().filename().string();
         if (nombre.size() > prefijo.size() && EmpiezaSinCaso(nombre, prefijo))
             nombres.push_back(nombre.substr(prefijo.size()));
@@ -505,8 +457,7 @@ std::vector<std::string> TRectifDPSesion::ListarVersiones() const
     return nombres;
 }
 
-void TRectifDPSesion::RecuperarVersion(std::string_view nombre)
-{
+void TRectifDPSesion::RecuperarVersion(std::string_view nombre) {
     namespace fs = std::filesystem;
     if (Ruta.empty())
         throw ESesionRDP(
@@ -518,8 +469,7 @@ void TRectifDPSesion::RecuperarVersion(std::string_view nombre)
     if (!fs::exists(archivo, ec)) {
         const fs::path base(Ruta);
         fs::path carpeta = base.parent_path();
-        if (carpeta.empty())
-            carpeta = ".";
+        if (carpeta.empty()) carpeta = ".";
         const std::string prefijo = base.filename().string() + ".rdpv-";
         for (fs::directory_iterator it(carpeta, ec), fin; !ec && it != fin; it.increment(ec)) {
             const std::string n = it->path().filename().string();
@@ -536,27 +486,23 @@ void TRectifDPSesion::RecuperarVersion(std::string_view nombre)
     Leer(datos);
 }
 
-void TRectifDPSesion::RestaurarPuntosMedios()
-{
+void TRectifDPSesion::RestaurarPuntosMedios() {
     RectificacionDP::LimpiarPuntosMedios();
     for (TPuntoMedioSesion& p : PuntosMedios)
         p.Id = RectificacionDP::RegistrarPuntoMedio(p.PlanetaA, p.PlanetaB);
 }
 
-std::string TRectifDPSesion::NombrePropuesto() const
-{
+std::string TRectifDPSesion::NombrePropuesto() const {
     std::string s = Persona;
     for (char& c : s) {
         const unsigned char u = static_cast<unsigned char>(c);
         const bool vale = u == ' ' || u == '-' || u == '_' || (u >= '0' && u <= '9') ||
                           (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-        if (!vale)
-            c = '_';
+        if (!vale) c = '_';
     }
     const size_t a = s.find_first_not_of(' ');
     s = a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
-    if (s.empty())
-        s = NombrePorDefecto;
+    if (s.empty()) s = NombrePorDefecto;
     return s + ".rdp";
 }
 

@@ -26,10 +26,10 @@ public:
 
 struct TRectifDPEvento {
     Int32 Id = 0;
-    std::string Nombre;     // bytes as typed or read
-    double Fecha = 0;       // the day at 00:00
-    Extended Valor = 0;     // own orb in degrees of ARMC; 0 = the global one
-    bool Bloqueado = false; // candidates were generated for it
+    std::string Nombre;      // bytes as typed or read
+    double Fecha = 0;        // the day at 00:00
+    Extended Valor = 0;      // own orb in degrees of ARMC; 0 = the global one
+    bool Bloqueado = false;  // candidates were generated for it
 };
 
 struct TPuntoMedioSesion {
@@ -40,7 +40,7 @@ struct TPuntoMedioSesion {
 
 // Set of 0..7 as bits; only 0..5 reach the file.
 using TOpcionesDP = Byte;
-constexpr TOpcionesDP OpcionesNuevas = 0x1F;   // {0, 1, 2, 3, 4}
+constexpr TOpcionesDP OpcionesNuevas = 0x1F;  // {0, 1, 2, 3, 4}
 
 // The 10-byte x87 extended format, little-endian: mantissa then sign and exponent.
 std::array<Byte, 10> CodificarExt(Extended v);

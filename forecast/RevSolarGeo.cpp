@@ -73,7 +73,9 @@ struct TBuscador {
     void Informar(Integer paso, Extended d) const {
         if (Progreso) Progreso(paso, d);
     }
-    Extended Fa(double t) const { return DiferenciaAngular(S, SolAparente(Lanzar(t, Lat, LonOeste))); }
+    Extended Fa(double t) const {
+        return DiferenciaAngular(S, SolAparente(Lanzar(t, Lat, LonOeste)));
+    }
     Extended Fg(double t) const {
         return DiferenciaAngular(S, SolGeometrico(Lanzar(t, Lat, LonOeste)));
     }
@@ -120,7 +122,8 @@ struct TBuscador {
                 return static_cast<double>(d0 + D / M);
         }
         if (Fa(d0) * Fa(d1) <= 0) {
-            const double r = Biseccion(d0, d1, [this](double t) { return Fa(t); }, false);
+            const double r = Biseccion(
+                d0, d1, [this](double t) { return Fa(t); }, false);
             if (r >= d0 && r <= d1) return r;
         }
         return 0;
@@ -151,8 +154,10 @@ struct TBuscador {
             m = lm;
         }
         Extended e = (HorasPlegadas(alfa) - HorasPlegadas(m)) * 3600;
-        if (e > 43200) e -= 86400;
-        else if (e < -43200) e += 86400;
+        if (e > 43200)
+            e -= 86400;
+        else if (e < -43200)
+            e += 86400;
         e -= 2.3L;
         if (SolAparente(cu) > Normalizar360(m)) return static_cast<double>(t - e / 86400);
         return static_cast<double>(t + e / 86400);
@@ -219,8 +224,10 @@ std::string FormaCuatroDecimales(Extended x) {
 
 Extended DiferenciaAngular(Extended A, Extended B) {
     Extended d = A - B;
-    if (d > 180) d -= 360;
-    else if (d < -180) d += 360;
+    if (d > 180)
+        d -= 360;
+    else if (d < -180)
+        d += 360;
     return d;
 }
 
@@ -278,8 +285,8 @@ void PrepararDatosNatales(const TCartaData& Carta, Boolean UsarHoraLocal,
 Extended LongitudSolNatal(const TDatosNatalesRetorno& Datos, Boolean UsarSolAparente,
                           double Momento) {
     if (!Posterior1800(Momento)) return 0;
-    const TCartaData c = Datos.TieneLugar ? Lanzar(Momento, Datos.Latitud, Datos.Longitud)
-                                          : Lanzar(Momento, 0, 0);
+    const TCartaData c =
+        Datos.TieneLugar ? Lanzar(Momento, Datos.Latitud, Datos.Longitud) : Lanzar(Momento, 0, 0);
     if (!UsarSolAparente) return SolGeometrico(c);
     return Datos.TieneSolNatal ? Normalizar360(Datos.SolNatal) : SolAparente(c);
 }
@@ -299,13 +306,15 @@ Extended CalcularARMCRetorno(Boolean ModoPolich, double Momento, Extended SolNat
         S0 = Trunc(Momento) <= 0 ? 0 : Lanzar(Trunc(Momento), 0, 0).TiempoSidereo;
     } else {
         const Extended rad = 3.14159265358979323846264338327950288L / 180;
-        const Extended alfa = Normalizar360(
-            std::atan2(std::sin(SolNatal * rad) * std::cos(Oblicuidad * rad),
-                       std::cos(SolNatal * rad)) /
-            rad);
+        const Extended alfa =
+            Normalizar360(std::atan2(std::sin(SolNatal * rad) * std::cos(Oblicuidad * rad),
+                                     std::cos(SolNatal * rad)) /
+                          rad);
         S0 = alfa / 15 - 12;
-        if (S0 < 0) S0 += 24;
-        else if (S0 >= 24) S0 -= 24;
+        if (S0 < 0)
+            S0 += 24;
+        else if (S0 >= 24)
+            S0 -= 24;
         S0 += DeltaT / 3600;
     }
     const Extended L = -Longitud / 15;
@@ -334,13 +343,13 @@ void CalcularRevolucionSolar(const TPersona& Persona, Integer Anio, double& Mome
         B = AContinuo(Datos.MomentoLocal) - Datos.ZonaHoras / 24;
     } else {
         double z = Persona.TZHoras + std::abs(Persona.TZMinutos) / 60.0;
-        if (Persona.TZHoras < 0) z = -(std::abs(Persona.TZHoras) + std::abs(Persona.TZMinutos) / 60.0);
+        if (Persona.TZHoras < 0)
+            z = -(std::abs(Persona.TZHoras) + std::abs(Persona.TZMinutos) / 60.0);
         B = AContinuo(AgeFile::FechaHoraPersona(Persona)) - z / 24;
     }
 
-    const TCartaData natal = Datos.TieneLugar
-                                 ? Lanzar(B, Datos.Latitud, Datos.Longitud)
-                                 : Lanzar(B, 0, 0);
+    const TCartaData natal =
+        Datos.TieneLugar ? Lanzar(B, Datos.Latitud, Datos.Longitud) : Lanzar(B, 0, 0);
     Extended S = SolAparente(natal);
     if (Datos.TieneSolNatal) S = Normalizar360(Datos.SolNatal);
     TBuscador bus{S, natal.Oblicuidad, SolGeometrico(natal), Latitud, -Longitud, Progreso};
@@ -395,7 +404,8 @@ void CalcularRevolucionSolar(const TPersona& Persona, Integer Anio, double& Mome
         if (i % 4 == 0) bus.Informar(i, f);
         // A sign change across the ±180 wrap is not a crossing.
         if (fPrev * f <= 0 && std::fabs(fPrev - f) < 180) {
-            const double raiz = bus.Biseccion(tPrev, t, [&](double x) { return bus.Fa(x); }, true);
+            const double raiz = bus.Biseccion(
+                tPrev, t, [&](double x) { return bus.Fa(x); }, true);
             if (Trunc(raiz) >= Trunc(Wlo) && Trunc(raiz) <= Trunc(Whi + 1)) {
                 const double t2 = bus.Corregido(raiz);
                 ofrecer(t2);
@@ -427,11 +437,13 @@ void CalcularRevolucionSolar(const TPersona& Persona, Integer Anio, double& Mome
         double h = 1.0 / 86400;
         if (bus.Fg(R - h) * bus.Fg(R + h) > 0) h = 5.0 / 86400;
         if (bus.Fg(R - h) * bus.Fg(R + h) <= 0)
-            R = bus.Biseccion(R - h, R + h, [&](double x) { return bus.Fg(x); }, true);
+            R = bus.Biseccion(
+                R - h, R + h, [&](double x) { return bus.Fg(x); }, true);
     }
 
     TCartaData C = Lanzar(R, Latitud, -Longitud);
-    const Extended armc = CalcularARMCRetorno(ModoPolich, R, S, natal.Oblicuidad, Longitud, DeltaTDe(C));
+    const Extended armc =
+        CalcularARMCRetorno(ModoPolich, R, S, natal.Oblicuidad, Longitud, DeltaTDe(C));
     PonerCasas(C, armc, Latitud, Longitud, R, Cuspides, CirculoAR);
     Momento = ACalendario(R);
     Carta = C;

@@ -53,11 +53,12 @@ QLabel* Enlace(QWidget* padre, const char* nombre, const char* texto) {
 TFormAcercaDe::TFormAcercaDe(QWidget* parent) : QDialog(parent) {
     setObjectName("FormAcercaDe");
     setWindowTitle(QStringLiteral("Acerca de Quorvalind"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(460, 508);
     AppVersion::ApplyAppIcon(this);
-    setStyleSheet(QStringLiteral("QDialog, QFrame#pnlMain { background: %1; }").arg(QLatin1String(kFondo)));
+    setStyleSheet(
+        QStringLiteral("QDialog, QFrame#pnlMain { background: %1; }").arg(QLatin1String(kFondo)));
 
     pnlMain = new QFrame(this);
     pnlMain->setObjectName("pnlMain");
@@ -65,13 +66,15 @@ TFormAcercaDe::TFormAcercaDe(QWidget* parent) : QDialog(parent) {
     auto* lay = new QVBoxLayout(pnlMain);
     lay->setContentsMargins(16, 16, 16, 16);
     lblTitle = Etiqueta(pnlMain, "lblTitle", AppVersion::kVersionAcercaDe, kTitulo, 16, true);
-    lblSub = Etiqueta(pnlMain, "lblSub", QStringLiteral("Sistema Ostrel | Astrología Profesional"), kTitulo, 11,
-                      false);
-    lblBody = Etiqueta(pnlMain, "lblBody", QString::fromUtf8(QV_ACERCA_CREDITOS), kSecundario, 9, false);
+    lblSub = Etiqueta(pnlMain, "lblSub", QStringLiteral("Sistema Ostrel | Astrología Profesional"),
+                      kTitulo, 11, false);
+    lblBody =
+        Etiqueta(pnlMain, "lblBody", QString::fromUtf8(QV_ACERCA_CREDITOS), kSecundario, 9, false);
     lblBody->setWordWrap(true);
     lblWebTitle = Etiqueta(pnlMain, "lblWebTitle", QStringLiteral("Web:"), kSecundario, 9, true);
     lblLinkWeb = Enlace(pnlMain, "lblLinkWeb", QV_ACERCA_WEB);
-    lblCorreosTitle = Etiqueta(pnlMain, "lblCorreosTitle", QStringLiteral("Correos"), kSecundario, 9, true);
+    lblCorreosTitle =
+        Etiqueta(pnlMain, "lblCorreosTitle", QStringLiteral("Correos"), kSecundario, 9, true);
     lblLinkEmail1 = Enlace(pnlMain, "lblLinkEmail1", QV_ACERCA_CORREO1);
     lblLinkEmail2 = Enlace(pnlMain, "lblLinkEmail2", QV_ACERCA_CORREO2);
     btnOk = new QPushButton(QStringLiteral("Aceptar"), pnlMain);
@@ -129,7 +132,9 @@ void MostrarAcercaDe() {
     acerca.exec();
 }
 
-std::string DestinoEnlace(const std::string& texto, bool correo) { return correo ? "mailto:" + texto : texto; }
+std::string DestinoEnlace(const std::string& texto, bool correo) {
+    return correo ? "mailto:" + texto : texto;
+}
 
 void SetAbrirForTests(std::function<bool(const QUrl&)> abrir) { Abrir() = std::move(abrir); }
 

@@ -14,12 +14,14 @@
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string Tamano(int64_t t) { return FileDownload::FormatearTamano(t, NumText::ScreenDecimalSeparator()); }
+std::string Tamano(int64_t t) {
+    return FileDownload::FormatearTamano(t, NumText::ScreenDecimalSeparator());
+}
 }  // namespace
 
-TFormDownloadProgress::TFormDownloadProgress(QWidget* Owner, const QString& Titulo, const QString& Nombre)
-    : QDialog(Owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-{
+TFormDownloadProgress::TFormDownloadProgress(QWidget* Owner, const QString& Titulo,
+                                             const QString& Nombre)
+    : QDialog(Owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(Nombre);
     setWindowTitle(Titulo);
     setModal(false);
@@ -47,26 +49,23 @@ TFormDownloadProgress::TFormDownloadProgress(QWidget* Owner, const QString& Titu
         move(s->availableGeometry().center() - rect().center());
 }
 
-void TFormDownloadProgress::Cancelar()
-{
+void TFormDownloadProgress::Cancelar() {
     cancelado_ = true;
     btnCancelar_->setEnabled(false);
     lblEstado_->setText("Cancelando...");
 }
 
-void TFormDownloadProgress::IniciarArchivo(const std::string& Nombre, int64_t Total)
-{
+void TFormDownloadProgress::IniciarArchivo(const std::string& Nombre, int64_t Total) {
     lblArchivo_->setText(Q("Archivo: " + Nombre + "  (" + Tamano(Total) + ")"));
     lblEstado_->setText("Descargando...");
     pbProgreso_->setValue(0);
 }
 
-void TFormDownloadProgress::Progreso(int64_t Total, int64_t Hecho)
-{
-    if (cancelado_)
-        return;
+void TFormDownloadProgress::Progreso(int64_t Total, int64_t Hecho) {
+    if (cancelado_) return;
     if (Total > 0) {
-        const double f = std::clamp(static_cast<double>(Hecho) / static_cast<double>(Total), 0.0, 1.0);
+        const double f =
+            std::clamp(static_cast<double>(Hecho) / static_cast<double>(Total), 0.0, 1.0);
         pbProgreso_->setValue(static_cast<int>(std::nearbyint(1000 * f)));
         lblEstado_->setText(Q(Tamano(Hecho) + " / " + Tamano(Total)));
     } else {
@@ -76,20 +75,17 @@ void TFormDownloadProgress::Progreso(int64_t Total, int64_t Hecho)
 
 void TFormDownloadProgress::ProcesarEventos() { QApplication::processEvents(); }
 
-void TFormDownloadProgress::Estado(const std::string& Texto)
-{
+void TFormDownloadProgress::Estado(const std::string& Texto) {
     lblEstado_->setText(Q(Texto));
     ProcesarEventos();
 }
 
-void TFormDownloadProgress::Terminar()
-{
+void TFormDownloadProgress::Terminar() {
     cerrando_ = true;
     close();
 }
 
-void TFormDownloadProgress::closeEvent(QCloseEvent* e)
-{
+void TFormDownloadProgress::closeEvent(QCloseEvent* e) {
     if (cerrando_) {
         e->accept();
         return;
@@ -99,8 +95,7 @@ void TFormDownloadProgress::closeEvent(QCloseEvent* e)
     e->ignore();
 }
 
-void TFormDownloadProgress::reject()
-{
+void TFormDownloadProgress::reject() {
     if (cerrando_)
         QDialog::reject();
     else

@@ -19,19 +19,22 @@ TFormSplash::TFormSplash(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(420, 320);
     AppVersion::ApplyAppIcon(this);
-    setStyleSheet(QStringLiteral("QDialog, QFrame#pnlMain { background: %1; }").arg(QLatin1String(kFondo)));
+    setStyleSheet(
+        QStringLiteral("QDialog, QFrame#pnlMain { background: %1; }").arg(QLatin1String(kFondo)));
 
     pnlMain = new QFrame(this);
     pnlMain->setObjectName("pnlMain");
     pnlMain->setGeometry(8, 8, 404, 304);
     auto* lay = new QVBoxLayout(pnlMain);
     lblApp = Etiqueta(pnlMain, "lblApp", AppVersion::kVersionSplash, kTitulo, 20, true);
-    lblSub = Etiqueta(pnlMain, "lblSub", QStringLiteral("Sistema Ostrel - Astrologia Profesional"), kTitulo, 11,
-                      false);
+    lblSub = Etiqueta(pnlMain, "lblSub", QStringLiteral("Sistema Ostrel - Astrologia Profesional"),
+                      kTitulo, 11, false);
     lblSub->setWordWrap(false);
-    lblCredit = Etiqueta(pnlMain, "lblCredit",
-                         QStringLiteral("Quorvalind es el software creado para aplicar con rigor el Sistema Ostrel."),
-                         kSecundario, 10, false);
+    lblCredit =
+        Etiqueta(pnlMain, "lblCredit",
+                 QStringLiteral(
+                     "Quorvalind es el software creado para aplicar con rigor el Sistema Ostrel."),
+                 kSecundario, 10, false);
     lblCredit->setWordWrap(true);
     lblCredit->setFixedHeight(108);
     lblDemo = Etiqueta(pnlMain, "lblDemo", QString(), kSecundario, 9, false);
@@ -42,15 +45,17 @@ TFormSplash::TFormSplash(QWidget* parent) : QDialog(parent) {
     lay->addWidget(lblCredit);
     lay->addWidget(lblDemo);
     lay->addStretch();
-    for (QWidget* w : {static_cast<QWidget*>(pnlMain), static_cast<QWidget*>(lblApp), static_cast<QWidget*>(lblSub),
-                       static_cast<QWidget*>(lblCredit), static_cast<QWidget*>(lblDemo)})
+    for (QWidget* w : {static_cast<QWidget*>(pnlMain), static_cast<QWidget*>(lblApp),
+                       static_cast<QWidget*>(lblSub), static_cast<QWidget*>(lblCredit),
+                       static_cast<QWidget*>(lblDemo)})
         w->installEventFilter(this);
 
     TimerClose = new QTimer(this);
     TimerClose->setObjectName("TimerClose");
     TimerClose->setSingleShot(true);
     TimerClose->setInterval(7000);
-    connect(TimerClose, &QTimer::timeout, this, [this] { ExceptionGuard::Run(this, [&] { TimerCloseTimer(); }); });
+    connect(TimerClose, &QTimer::timeout, this,
+            [this] { ExceptionGuard::Run(this, [&] { TimerCloseTimer(); }); });
 }
 
 void TFormSplash::TimerCloseTimer() { Cerrar(); }
@@ -93,8 +98,8 @@ void MostrarSplash() {
     splash.exec();
 }
 
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const char* color, int puntos,
-                 bool negrita) {
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const char* color,
+                 int puntos, bool negrita) {
     auto* l = new QLabel(texto, padre);
     l->setObjectName(nombre);
     l->setAlignment(Qt::AlignCenter);

@@ -40,6 +40,6 @@ inline constexpr const char* kTitulo = "#000080";
 inline constexpr const char* kSecundario = "#1040A8";
 inline constexpr const char* kEnlace = "#0070C0";
 // A centred label in one colour and size.
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const char* color, int puntos,
-                 bool negrita);
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, const char* color,
+                 int puntos, bool negrita);
 }  // namespace FormSplash

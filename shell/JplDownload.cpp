@@ -14,60 +14,48 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool EmpiezaSinCaso(const std::string& s, const char* p)
-{
+bool EmpiezaSinCaso(const std::string& s, const char* p) {
     return TextUtil::LowerCase(s.substr(0, std::char_traits<char>::length(p))) == p;
 }
 
 // The settings file, or none when it does not exist.
-bool Ini(std::unique_ptr<TIniFile>& ini)
-{
+bool Ini(std::unique_ptr<TIniFile>& ini) {
     const fs::path ruta = AppVersion::IniFilePath();
     std::error_code ec;
-    if (!fs::exists(ruta, ec))
-        return false;
+    if (!fs::exists(ruta, ec)) return false;
     ini = std::make_unique<TIniFile>(ruta);
     return true;
 }
 
-} // namespace
+}  // namespace
 
-const FileDownload::TVariante& Variante()
-{
-    static const FileDownload::TVariante v{"Quorvalind/2.0 (jpl download; local desktop app)",
-                                           FileDownload::TAceptacion::Efemerides,
-                                           "el archivo binario esperado",
-                                           "Compruebe la URL y que los .441 esten en el hosting.", 5.0};
+const FileDownload::TVariante& Variante() {
+    static const FileDownload::TVariante v{
+        "Quorvalind/2.0 (jpl download; local desktop app)", FileDownload::TAceptacion::Efemerides,
+        "el archivo binario esperado", "Compruebe la URL y que los .441 esten en el hosting.", 5.0};
     return v;
 }
 
-std::string ManifestUrl()
-{
+std::string ManifestUrl() {
     std::unique_ptr<TIniFile> ini;
     if (Ini(ini)) {
         const std::string v = TextUtil::Trim(ini->ReadString(kSeccion, "ManifestUrl", ""));
-        if (!v.empty())
-            return v;
+        if (!v.empty()) return v;
     }
     std::string base = TextUtil::Trim(AppVersion::ManifestBase());
-    if (base.empty())
-        return {};
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
+    if (base.empty()) return {};
+    while (!base.empty() && base.back() == '/') base.pop_back();
     return base + "/jpl/manifest.json";
 }
 
-bool ManifestValido(const std::string& Texto)
-{
+bool ManifestValido(const std::string& Texto) {
     return TextUtil::Trim(Texto).find("\"files\"") != std::string::npos &&
            TextUtil::LowerCase(Texto).find("\"error\"") == std::string::npos;
 }
 
-std::string ResolverUrl(const std::string& Valor, const std::string& Manifest)
-{
+std::string ResolverUrl(const std::string& Valor, const std::string& Manifest) {
     const std::string v = TextUtil::Trim(Valor);
-    if (v.empty() || EmpiezaSinCaso(v, "https://") || EmpiezaSinCaso(v, "http://"))
-        return v;
+    if (v.empty() || EmpiezaSinCaso(v, "https://") || EmpiezaSinCaso(v, "http://")) return v;
     if (v[0] == '/') {
         // Scheme and host of the manifest address.
         const size_t esquema = Manifest.find("://");
@@ -79,38 +67,32 @@ std::string ResolverUrl(const std::string& Valor, const std::string& Manifest)
     return (barra == std::string::npos ? Manifest : Manifest.substr(0, barra + 1)) + v;
 }
 
-std::vector<TJplManifestEntry> ParsearManifest(const std::string& Texto, const std::string& Manifest)
-{
+std::vector<TJplManifestEntry> ParsearManifest(const std::string& Texto,
+                                               const std::string& Manifest) {
     using namespace ManifestScan;
     std::vector<TJplManifestEntry> r;
     size_t pos = 1;
     for (;;) {
         pos = PosDesde("\"name\"", Texto, pos);
-        if (pos == 0)
-            break;
+        if (pos == 0) break;
         pos += 6;
-        if (!SaltarDosPuntos(pos, Texto) || pos > Texto.size())
-            break;
+        if (!SaltarDosPuntos(pos, Texto) || pos > Texto.size()) break;
         if (Texto[pos - 1] != '"') {
             ++pos;
             continue;
         }
         TJplManifestEntry e;
         e.name = LeerCadenaJson(Texto, pos);
-        if (e.name.empty())
-            continue;
+        if (e.name.empty()) continue;
         pos = PosDesde("\"url\"", Texto, pos);
-        if (pos == 0)
-            break;
+        if (pos == 0) break;
         pos += 5;
-        if (!SaltarDosPuntos(pos, Texto))
-            break;
+        if (!SaltarDosPuntos(pos, Texto)) break;
         e.url = ResolverUrl(LeerCadenaJson(Texto, pos), Manifest);
         const size_t b = PosDesde("\"bytes\"", Texto, pos);
         if (b != 0 && b - pos < 256) {
             pos = b + 7;
-            if (SaltarDosPuntos(pos, Texto))
-                e.bytes = LeerEnteroJson(Texto, pos);
+            if (SaltarDosPuntos(pos, Texto)) e.bytes = LeerEnteroJson(Texto, pos);
         }
         // A name that would point at the jpl folder or its parent is no file.
         const std::string local = NombreLocal(e.name);
@@ -121,8 +103,7 @@ std::vector<TJplManifestEntry> ParsearManifest(const std::string& Texto, const s
     return r;
 }
 
-int LeerManifest(std::vector<TJplManifestEntry>& Entradas, std::string& Error)
-{
+int LeerManifest(std::vector<TJplManifestEntry>& Entradas, std::string& Error) {
     Entradas.clear();
     Error.clear();
     const std::string direccion = ManifestUrl();
@@ -138,94 +119,75 @@ int LeerManifest(std::vector<TJplManifestEntry>& Entradas, std::string& Error)
         return 0;
     }
     Entradas = ParsearManifest(texto, direccion);
-    if (Entradas.empty())
-        Error = "El manifest no contiene archivos JPL validos:\r\n" + direccion;
+    if (Entradas.empty()) Error = "El manifest no contiene archivos JPL validos:\r\n" + direccion;
     return static_cast<int>(Entradas.size());
 }
 
-std::string NombreLocal(const std::string& Nombre)
-{
+std::string NombreLocal(const std::string& Nombre) {
     const size_t i = Nombre.find_last_of("/\\:");
     return i == std::string::npos ? Nombre : Nombre.substr(i + 1);
 }
 
-fs::path Destino(const TJplManifestEntry& Entrada)
-{
+fs::path Destino(const TJplManifestEntry& Entrada) {
     return fs::path(JPLEngine::CarpetaJPL()) / NombreLocal(Entrada.name);
 }
 
-bool NecesitaDescarga(const TJplManifestEntry& Entrada)
-{
+bool NecesitaDescarga(const TJplManifestEntry& Entrada) {
     const fs::path destino = Destino(Entrada);
     std::error_code ec;
-    if (!fs::exists(destino, ec))
-        return true;
-    if (Entrada.bytes <= 0)
-        return false;
+    if (!fs::exists(destino, ec)) return true;
+    if (Entrada.bytes <= 0) return false;
     return !FileDownload::ArchivoValido(destino, Entrada.bytes, Variante().Aceptacion);
 }
 
-bool AniosDeNombre(const std::string& Nombre, int& Desde, int& Hasta)
-{
+bool AniosDeNombre(const std::string& Nombre, int& Desde, int& Hasta) {
     Desde = Hasta = 0;
     std::string s = NombreLocal(Nombre);
-    if (s.size() > 4)
-        s.resize(s.size() - 4);
-    if (s.size() != 13 || !EmpiezaSinCaso(s, "lnx"))
-        return false;
+    if (s.size() > 4) s.resize(s.size() - 4);
+    if (s.size() != 13 || !EmpiezaSinCaso(s, "lnx")) return false;
     const std::string r = TextUtil::LowerCase(s.substr(3));
     const auto anio = [&](size_t i, int& v) {
-        if (r[i] != 'm' && r[i] != 'p')
-            return false;
+        if (r[i] != 'm' && r[i] != 'p') return false;
         v = 0;
         for (size_t k = i + 1; k < i + 5; ++k) {
-            if (r[k] < '0' || r[k] > '9')
-                return false;
+            if (r[k] < '0' || r[k] > '9') return false;
             v = v * 10 + (r[k] - '0');
         }
-        if (r[i] == 'm')
-            v = -v;
+        if (r[i] == 'm') v = -v;
         return true;
     };
     int d = 0, h = 0;
-    if (!anio(0, d) || !anio(5, h))
-        return false;
+    if (!anio(0, d) || !anio(5, h)) return false;
     Desde = d;
     Hasta = h;
     return true;
 }
 
-std::string TextoAnio(int Anio)
-{
-    if (Anio < 0)
-        return std::to_string(-static_cast<int64_t>(Anio)) + " a.C.";
-    if (Anio == 0)
-        return "año 0";
+std::string TextoAnio(int Anio) {
+    if (Anio < 0) return std::to_string(-static_cast<int64_t>(Anio)) + " a.C.";
+    if (Anio == 0) return "año 0";
     return std::to_string(Anio) + " d.C.";
 }
 
-std::string LeerUltimaSeleccion()
-{
+std::string LeerUltimaSeleccion() {
     std::unique_ptr<TIniFile> ini;
-    return Ini(ini) ? TextUtil::Trim(ini->ReadString(kSeccion, "LastSelection", "")) : std::string();
+    return Ini(ini) ? TextUtil::Trim(ini->ReadString(kSeccion, "LastSelection", ""))
+                    : std::string();
 }
 
-void GuardarUltimaSeleccion(const std::string& Nombres)
-{
+void GuardarUltimaSeleccion(const std::string& Nombres) {
     TIniFile(AppVersion::IniFilePath()).WriteString(kSeccion, "LastSelection", Nombres);
 }
 
 TSeleccionJpl::TSeleccionJpl(std::vector<TJplManifestEntry> Entradas, std::vector<bool> Faltan,
                              const std::string& UltimaSeleccion)
-    : entradas_(std::move(Entradas)), faltan_(std::move(Faltan)), marcas_(entradas_.size(), false)
-{
+    : entradas_(std::move(Entradas)), faltan_(std::move(Faltan)), marcas_(entradas_.size(), false) {
     faltan_.resize(entradas_.size(), false);
     std::vector<std::string> previos;
     for (size_t i = 0; i <= UltimaSeleccion.size();) {
         const size_t j = std::min(UltimaSeleccion.find(',', i), UltimaSeleccion.size());
         const std::string n = TextUtil::LowerCase(TextUtil::Trim(UltimaSeleccion.substr(i, j - i)));
-        if (!n.empty())
-            previos.push_back(n);
+        if (!n.empty()) previos.push_back(n);
         i = j + 1;
     }
     for (size_t i = 0; i < entradas_.size(); ++i) {
@@ -236,13 +198,11 @@ TSeleccionJpl::TSeleccionJpl(std::vector<TJplManifestEntry> Entradas, std::vecto
     }
 }
 
-std::string TSeleccionJpl::TextoItem(int i) const
-{
+std::string TSeleccionJpl::TextoItem(int i) const {
     const TJplManifestEntry& e = entradas_[static_cast<size_t>(i)];
     std::string t = e.name;
     int d = 0, h = 0;
-    if (AniosDeNombre(e.name, d, h))
-        t += "   " + TextoAnio(d) + " - " + TextoAnio(h);
+    if (AniosDeNombre(e.name, d, h)) t += "   " + TextoAnio(d) + " - " + TextoAnio(h);
     t += "   (" + FileDownload::FormatearTamano(e.bytes, NumText::ScreenDecimalSeparator()) + ")";
     t += faltan_[static_cast<size_t>(i)] ? "  - falta" : "  - instalado";
     return t;
@@ -250,8 +210,7 @@ std::string TSeleccionJpl::TextoItem(int i) const
 
 void TSeleccionJpl::MarcarTodos(bool Valor) { std::fill(marcas_.begin(), marcas_.end(), Valor); }
 
-std::string TSeleccionJpl::Resumen() const
-{
+std::string TSeleccionJpl::Resumen() const {
     int n = 0;
     int64_t bytes = 0;
     for (size_t i = 0; i < entradas_.size(); ++i) {
@@ -260,19 +219,17 @@ std::string TSeleccionJpl::Resumen() const
             bytes += std::max<int64_t>(entradas_[i].bytes, 0);
         }
     }
-    if (n == 0)
-        return "Nada seleccionado.";
+    if (n == 0) return "Nada seleccionado.";
     return std::to_string(n) + " archivo(s) seleccionados, " +
-           FileDownload::FormatearTamano(bytes, NumText::ScreenDecimalSeparator()) + " a descargar.";
+           FileDownload::FormatearTamano(bytes, NumText::ScreenDecimalSeparator()) +
+           " a descargar.";
 }
 
-std::vector<TJplManifestEntry> TSeleccionJpl::Seleccionados() const
-{
+std::vector<TJplManifestEntry> TSeleccionJpl::Seleccionados() const {
     std::vector<TJplManifestEntry> r;
     for (size_t i = 0; i < entradas_.size(); ++i)
-        if (marcas_[i])
-            r.push_back(entradas_[i]);
+        if (marcas_[i]) r.push_back(entradas_[i]);
     return r;
 }
 
-} // namespace JplDownload
+}  // namespace JplDownload

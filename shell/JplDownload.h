@@ -30,7 +30,8 @@ const FileDownload::TVariante& Variante();
 std::string ManifestUrl();
 bool ManifestValido(const std::string& Texto);
 std::string ResolverUrl(const std::string& Valor, const std::string& Manifest);
-std::vector<TJplManifestEntry> ParsearManifest(const std::string& Texto, const std::string& Manifest);
+std::vector<TJplManifestEntry> ParsearManifest(const std::string& Texto,
+                                               const std::string& Manifest);
 // Fetches and reads the manifest; the number of entries (0 with Error set).
 int LeerManifest(std::vector<TJplManifestEntry>& Entradas, std::string& Error);
 
@@ -67,4 +68,4 @@ private:
 // The menu command: true when the engine holds JPL files afterwards.
 bool DownloadJplEphemerides(QWidget* Owner);
 
-} // namespace JplDownload
+}  // namespace JplDownload

@@ -16,8 +16,7 @@
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-void Centrar(QWidget* w)
-{
+void Centrar(QWidget* w) {
     if (const QScreen* s = QGuiApplication::primaryScreen())
         w->move(s->availableGeometry().center() - w->rect().center());
 }
@@ -25,8 +24,7 @@ void Centrar(QWidget* w)
 
 TFormJplChunkSelect::TFormJplChunkSelect(QWidget* Owner, JplDownload::TSeleccionJpl Modelo)
     : QDialog(Owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      modelo_(std::move(Modelo))
-{
+      modelo_(std::move(Modelo)) {
     setObjectName("FormJplChunkSelect");
     setWindowTitle("Descarga de efemerides JPL - seleccionar archivos");
     setFont(FontMap::MapFont("Tahoma", 8));
@@ -75,8 +73,7 @@ TFormJplChunkSelect::TFormJplChunkSelect(QWidget* Owner, JplDownload::TSeleccion
     Centrar(this);
 }
 
-void TFormJplChunkSelect::Actualizar()
-{
+void TFormJplChunkSelect::Actualizar() {
     const QSignalBlocker bloqueo(lista_);
     for (int i = 0; i < modelo_.Cuenta(); ++i)
         lista_->item(i)->setCheckState(modelo_.Marcado(i) ? Qt::Checked : Qt::Unchecked);
@@ -85,11 +82,9 @@ void TFormJplChunkSelect::Actualizar()
 
 namespace JplDownload {
 
-bool DownloadJplEphemerides(QWidget* Owner)
-{
+bool DownloadJplEphemerides(QWidget* Owner) {
     // Never two at once: the entry does nothing while a download runs.
-    if (FileDownload::EnCurso())
-        return false;
+    if (FileDownload::EnCurso()) return false;
     const FileDownload::TEnCurso enCurso;
     std::vector<TJplManifestEntry> entradas;
     std::string error;
@@ -98,14 +93,12 @@ bool DownloadJplEphemerides(QWidget* Owner)
         return false;
     }
     std::vector<bool> faltan;
-    for (const auto& e : entradas)
-        faltan.push_back(NecesitaDescarga(e));
+    for (const auto& e : entradas) faltan.push_back(NecesitaDescarga(e));
 
     std::vector<TJplManifestEntry> elegidos;
     {
         TFormJplChunkSelect dlg(Owner, TSeleccionJpl(entradas, faltan, LeerUltimaSeleccion()));
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
+        if (dlg.exec() != QDialog::Accepted) return false;
         elegidos = dlg.Seleccionados();
     }
     if (elegidos.empty()) {
@@ -113,16 +106,15 @@ bool DownloadJplEphemerides(QWidget* Owner)
         return false;
     }
     std::string nombres;
-    for (const auto& e : elegidos)
-        nombres += (nombres.empty() ? "" : ",") + e.name;
+    for (const auto& e : elegidos) nombres += (nombres.empty() ? "" : ",") + e.name;
     GuardarUltimaSeleccion(nombres);
 
-    auto* progreso = new TFormDownloadProgress(Owner, "Descarga de efemerides JPL", "FormJplDownloadProgress");
+    auto* progreso =
+        new TFormDownloadProgress(Owner, "Descarga de efemerides JPL", "FormJplDownloadProgress");
     progreso->setAttribute(Qt::WA_DeleteOnClose);
     progreso->show();
     for (const auto& e : elegidos) {
-        if (progreso->Cancelado() || FileDownload::CancelacionPedida())
-            break;
+        if (progreso->Cancelado() || FileDownload::CancelacionPedida()) break;
         const std::filesystem::path destino = Destino(e);
         std::error_code ec;
         std::filesystem::create_directories(destino.parent_path(), ec);
@@ -139,11 +131,13 @@ bool DownloadJplEphemerides(QWidget* Owner)
     JPLEngine::EscanearCarpeta(carpeta);
     const std::string rango = JPLEngine::DescribirRango();
     if (JPLEngine::Activo()) {
-        MsgDlg::Information(Owner, "Descarga completada.\r\n\r\nCarpeta: " + carpeta + "\r\n" + rango);
+        MsgDlg::Information(Owner,
+                            "Descarga completada.\r\n\r\nCarpeta: " + carpeta + "\r\n" + rango);
         return true;
     }
-    MsgDlg::Warning(Owner, "Archivos copiados, pero el motor DE431 no pudo cargarlos.\r\n"
-                           "Verifique los archivos en jpl\\.");
+    MsgDlg::Warning(Owner,
+                    "Archivos copiados, pero el motor DE431 no pudo cargarlos.\r\n"
+                    "Verifique los archivos en jpl\\.");
     return false;
 }
 

@@ -11,7 +11,9 @@ class QListWidget;
 class TFormJplChunkSelect : public QDialog {
 public:
     TFormJplChunkSelect(QWidget* Owner, JplDownload::TSeleccionJpl Modelo);
-    std::vector<JplDownload::TJplManifestEntry> Seleccionados() const { return modelo_.Seleccionados(); }
+    std::vector<JplDownload::TJplManifestEntry> Seleccionados() const {
+        return modelo_.Seleccionados();
+    }
 
 private:
     void Actualizar();

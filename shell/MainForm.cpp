@@ -23,8 +23,8 @@
 #include "AppVersion.h"
 #include "CalcAstrol.h"
 #include "ExceptionGuard.h"
-#include "FormAcercaDe.h"
 #include "FileDownload.h"
+#include "FormAcercaDe.h"
 #include "FormSplash.h"
 #include "GlyphImages.h"
 #include "IniFile.h"
@@ -33,8 +33,8 @@
 #include "MainForm_AgendaHost.h"
 #include "MainForm_AsistenteOstrel.h"
 #include "MainForm_JupiterReturn.h"
-#include "MainForm_LunarReturn.h"
 #include "MainForm_Lunaciones.h"
+#include "MainForm_LunarReturn.h"
 #include "MainForm_MarsReturn.h"
 #include "MainForm_MercuryReturn.h"
 #include "MainForm_NodeReturn.h"
@@ -76,8 +76,12 @@ void MostrarEnDesarrollo(TFormMain* owner, const std::string& titulo) {
     MsgDlg::Information(owner, "En Desarrollo: " + titulo);
 }
 
-void TFormMain::SetTrazaForTests(std::function<void(const std::string&)> traza) { Traza() = std::move(traza); }
-void TFormMain::SetSplashForTests(std::function<void()> mostrar) { SplashHook() = std::move(mostrar); }
+void TFormMain::SetTrazaForTests(std::function<void(const std::string&)> traza) {
+    Traza() = std::move(traza);
+}
+void TFormMain::SetSplashForTests(std::function<void()> mostrar) {
+    SplashHook() = std::move(mostrar);
+}
 
 // ---------------------------------------------------------------------------
 // Creation (FormCreate)
@@ -205,7 +209,8 @@ void TFormMain::IniciarCartaDelMomento() {
     CalculoCarta.Radix.Zona = entrada.Zona;
     CalculoCarta.Radix.FechaLocal = entrada.FechaLocal;
     CalculoCarta.Radix.HoraLocal = entrada.HoraLocal;
-    CalcAstrol::CalcularCartaDelMomento(CalculoCarta, CalcAstrol::TLatitud(0), CalcAstrol::TLongitudEste(0));
+    CalcAstrol::CalcularCartaDelMomento(CalculoCarta, CalcAstrol::TLatitud(0),
+                                        CalcAstrol::TLongitudEste(0));
 }
 
 TFiltroAgenda TFormMain::LeerFiltroRueda() const {
@@ -222,7 +227,8 @@ TFiltroAgenda TFormMain::LeerFiltroRueda() const {
 
 std::string TFormMain::ResolverArchivoDatos() {
     TIniFile ini(AppVersion::IniFilePath());
-    const std::string r = MainForm::ResolverArchivoDatos(AppVersion::AppDir(), ini.ReadString("Archivos", "Data", ""));
+    const std::string r = MainForm::ResolverArchivoDatos(AppVersion::AppDir(),
+                                                         ini.ReadString("Archivos", "Data", ""));
     // An unwritable settings file does not stop the start.
     ini.WriteString("Archivos", "Data", r);
     return r;
@@ -290,7 +296,8 @@ void TFormMain::FormShow() {
     AjustarPanelesAcoplados();
     TimerReacomodar = TimerUnico("TimerReacomodar", 400, &TFormMain::TimerReacomodarTimer);
     if (AppVersion::CheckUpdateOnStartup())
-        TimerActualizacion = TimerUnico("TimerActualizacion", 1500, &TFormMain::TimerBuscarActualizacionTimer);
+        TimerActualizacion =
+            TimerUnico("TimerActualizacion", 1500, &TFormMain::TimerBuscarActualizacionTimer);
 }
 
 QTimer* TFormMain::TimerUnico(const char* nombre, int ms, void (TFormMain::*alVencer)()) {
@@ -298,7 +305,8 @@ QTimer* TFormMain::TimerUnico(const char* nombre, int ms, void (TFormMain::*alVe
     t->setObjectName(nombre);
     t->setSingleShot(true);
     t->setInterval(ms);
-    connect(t, &QTimer::timeout, this, [this, alVencer] { ExceptionGuard::Run(this, [&] { (this->*alVencer)(); }); });
+    connect(t, &QTimer::timeout, this,
+            [this, alVencer] { ExceptionGuard::Run(this, [&] { (this->*alVencer)(); }); });
     t->start();
     return t;
 }
@@ -330,7 +338,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool salir = false;
-    ExceptionGuard::Run(this, [&] { salir = MsgDlg::Confirm(this, "¿Desea salir de Quorvalind?"); });
+    ExceptionGuard::Run(this,
+                        [&] { salir = MsgDlg::Confirm(this, "¿Desea salir de Quorvalind?"); });
     if (salir && FileDownload::EnCurso()) {
         // The download returns first; its command closes the window then.
         cerrarTrasDescarga_ = true;
@@ -383,9 +392,12 @@ QMenu* TFormMain::createPopupMenu() {
 void TFormMain::AjustarPanelesAcoplados() {
     if (ajustando_ || !TWFiltro || !TWDatos || TWDatos->isFloating()) return;
     ajustando_ = true;
-    const int marco = TWDatos->height() - (TWDatos->widget() ? TWDatos->widget()->height() : TWDatos->height());
-    const int altoDock = TWFiltro->isFloating() ? TWDatos->height() : TWFiltro->height() + TWDatos->height();
-    const int alto = MainForm::AltoClienteDatos(altoDock, TWFiltro->isFloating() ? 0 : TWFiltro->height(), marco);
+    const int marco =
+        TWDatos->height() - (TWDatos->widget() ? TWDatos->widget()->height() : TWDatos->height());
+    const int altoDock =
+        TWFiltro->isFloating() ? TWDatos->height() : TWFiltro->height() + TWDatos->height();
+    const int alto = MainForm::AltoClienteDatos(
+        altoDock, TWFiltro->isFloating() ? 0 : TWFiltro->height(), marco);
     if (TWDatos->widget() && TWDatos->widget()->height() != alto) {
         TWDatos->widget()->setMinimumHeight(100);
         resizeDocks({TWDatos}, {alto + marco}, Qt::Vertical);
@@ -426,7 +438,9 @@ void TFormMain::RegistrarComando(const std::string& nombre, TComando comando) {
     comandos_[nombre] = std::move(comando);
 }
 
-bool TFormMain::TieneComando(const std::string& nombre) const { return comandos_.count(nombre) != 0; }
+bool TFormMain::TieneComando(const std::string& nombre) const {
+    return comandos_.count(nombre) != 0;
+}
 
 bool TFormMain::EjecutarComando(const std::string& nombre) {
     const auto it = comandos_.find(nombre);

@@ -178,5 +178,5 @@ private:
     std::map<std::string, TComando> comandos_;
     bool ajustando_ = false;
     bool formShowPendiente_ = false;
-    bool cerrarTrasDescarga_ = false;   // closing waits for the running download
+    bool cerrarTrasDescarga_ = false;  // closing waits for the running download
 };

@@ -3,6 +3,7 @@
 
 class TAgendaHostBinder : public TControladorPendiente {
 public:
-    explicit TAgendaHostBinder(TFormMain* owner) : TControladorPendiente(owner, "Agenda Astrologica") {}
+    explicit TAgendaHostBinder(TFormMain* owner)
+        : TControladorPendiente(owner, "Agenda Astrologica") {}
     void OpenAgenda() { Execute(); }
 };

@@ -3,5 +3,6 @@
 
 class TAsistenteOstrelMainGlue : public TControladorPendiente {
 public:
-    explicit TAsistenteOstrelMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Asistente Astrológico (Sistema Ostrel)") {}
+    explicit TAsistenteOstrelMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Asistente Astrológico (Sistema Ostrel)") {}
 };

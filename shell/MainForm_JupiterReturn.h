@@ -3,6 +3,7 @@
 
 class TJupiterReturnMainGlue : public TControladorPendiente {
 public:
-    explicit TJupiterReturnMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Retorno de Jupiter Geometrico") {}
+    explicit TJupiterReturnMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Retorno de Jupiter Geometrico") {}
     void Refresh() {}
 };

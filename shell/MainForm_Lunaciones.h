@@ -3,6 +3,7 @@
 
 class TLunacionesMainGlue : public TControladorPendiente {
 public:
-    explicit TLunacionesMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Lunaciones (Luna Nueva/Llena)") {}
+    explicit TLunacionesMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Lunaciones (Luna Nueva/Llena)") {}
     void Refresh() {}
 };

@@ -3,6 +3,7 @@
 
 class TLunarReturnMainGlue : public TControladorPendiente {
 public:
-    explicit TLunarReturnMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Retorno Lunar Geometrico") {}
+    explicit TLunarReturnMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Retorno Lunar Geometrico") {}
     void Refresh() {}
 };

@@ -3,6 +3,7 @@
 
 class TMarsReturnMainGlue : public TControladorPendiente {
 public:
-    explicit TMarsReturnMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Retorno de Marte Geometrico") {}
+    explicit TMarsReturnMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Retorno de Marte Geometrico") {}
     void Refresh() {}
 };

@@ -3,6 +3,7 @@
 
 class TMercuryReturnMainGlue : public TControladorPendiente {
 public:
-    explicit TMercuryReturnMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Retorno de Mercurio Geometrico") {}
+    explicit TMercuryReturnMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Retorno de Mercurio Geometrico") {}
     void Refresh() {}
 };

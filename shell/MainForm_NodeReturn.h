@@ -3,6 +3,7 @@
 
 class TNodeReturnMainGlue : public TControladorPendiente {
 public:
-    explicit TNodeReturnMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Retorno del Nodo Geometrico") {}
+    explicit TNodeReturnMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Retorno del Nodo Geometrico") {}
     void Refresh() {}
 };

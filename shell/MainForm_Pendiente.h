@@ -8,7 +8,8 @@ class TFormMain;
 
 class TControladorPendiente {
 public:
-    TControladorPendiente(TFormMain* owner, std::string titulo) : FormMain(owner), Titulo(std::move(titulo)) {}
+    TControladorPendiente(TFormMain* owner, std::string titulo)
+        : FormMain(owner), Titulo(std::move(titulo)) {}
     virtual ~TControladorPendiente() = default;
     TControladorPendiente(const TControladorPendiente&) = delete;
     TControladorPendiente& operator=(const TControladorPendiente&) = delete;
@@ -16,7 +17,7 @@ public:
     void Execute();
 
 protected:
-    TFormMain* FormMain;   // owner, not owned
+    TFormMain* FormMain;  // owner, not owned
     std::string Titulo;
 };
 

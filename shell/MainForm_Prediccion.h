@@ -3,5 +3,6 @@
 
 class TPrediccionMainGlue : public TControladorPendiente {
 public:
-    explicit TPrediccionMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Prediccion - Transitos Ascensionales") {}
+    explicit TPrediccionMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Prediccion - Transitos Ascensionales") {}
 };

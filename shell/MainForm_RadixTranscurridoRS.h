@@ -3,5 +3,6 @@
 
 class TRadixTranscurridoRSMainGlue : public TControladorPendiente {
 public:
-    explicit TRadixTranscurridoRSMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Radix Transcurrido - Revolucion Solar") {}
+    explicit TRadixTranscurridoRSMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Radix Transcurrido - Revolucion Solar") {}
 };

@@ -3,5 +3,6 @@
 
 class TRectificacionMainGlue : public TControladorPendiente {
 public:
-    explicit TRectificacionMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Rectificacion Topocentrica") {}
+    explicit TRectificacionMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Rectificacion Topocentrica") {}
 };

@@ -18,8 +18,7 @@ public:
     bool HayCartaActiva() const override { return f_->CartaCargada; }
     TCalculoCarta GetCartaActiva() const override { return f_->CalculoCarta; }
     // The main window keeps no chart entry of its own yet: no person, no events.
-    void GetPersonaActiva(std::string& nombre, std::string& apellidos, Int32& id) const override
-    {
+    void GetPersonaActiva(std::string& nombre, std::string& apellidos, Int32& id) const override {
         nombre.clear();
         apellidos.clear();
         id = -1;
@@ -35,17 +34,12 @@ private:
 }  // namespace
 
 TRectificacionDPMainGlue::TRectificacionDPMainGlue(TFormMain* owner)
-    : accesos_(std::make_unique<TAccesosFormMain>(owner))
-{
-}
+    : accesos_(std::make_unique<TAccesosFormMain>(owner)) {}
 
 TRectificacionDPMainGlue::TRectificacionDPMainGlue(std::unique_ptr<TAccesosRectificacionDP> accesos)
-    : accesos_(std::move(accesos))
-{
-}
+    : accesos_(std::move(accesos)) {}
 
-TRectificacionDPMainGlue::~TRectificacionDPMainGlue()
-{
+TRectificacionDPMainGlue::~TRectificacionDPMainGlue() {
     // The window must not outlive the session it edits.
     if (ventana_) {
         QObject::disconnect(ventana_, nullptr, nullptr, nullptr);
@@ -53,8 +47,7 @@ TRectificacionDPMainGlue::~TRectificacionDPMainGlue()
     }
 }
 
-void TRectificacionDPMainGlue::Execute()
-{
+void TRectificacionDPMainGlue::Execute() {
     if (!accesos_->HayCartaActiva()) {
         MsgDlg::Information(accesos_->Ventana(),
                             "Seleccione una carta (doble clic en la lista) antes de rectificar.");
@@ -66,8 +59,7 @@ void TRectificacionDPMainGlue::Execute()
         return;
     }
     if (ventana_) {
-        if (ventana_->isMinimized())
-            ventana_->showNormal();
+        if (ventana_->isMinimized()) ventana_->showNormal();
         ventana_->show();
         ventana_->raise();
         ventana_->activateWindow();
@@ -93,21 +85,17 @@ void TRectificacionDPMainGlue::Execute()
 }
 
 void TRectificacionDPMainGlue::CargarEventosPersona(TRectifDPSesion& sesion,
-                                                    const std::string& archivo, Int32 idCarta)
-{
+                                                    const std::string& archivo, Int32 idCarta) {
     const std::string ruta = TextUtil::Trim(archivo);
     std::error_code ec;
-    if (ruta.empty() || !std::filesystem::exists(ruta, ec))
-        return;
+    if (ruta.empty() || !std::filesystem::exists(ruta, ec)) return;
     TAgeLocationList lugares;
     AgeFile::CargarLugares(ruta, lugares);
     TPersona persona;
-    if (!AgeFile::LeerPersona(ruta, idCarta, &lugares, persona))
-        return;
+    if (!AgeFile::LeerPersona(ruta, idCarta, &lugares, persona)) return;
     Int32 id = 0;
     for (const TPersonaEvent& e : persona.Eventos) {
-        if (e.TipoLugar != 1 || e.Version != 1 || !(e.FechaHora > 0))
-            continue;
+        if (e.TipoLugar != 1 || e.Version != 1 || !(e.FechaHora > 0)) continue;
         RectificacionDPSesion::TRectifDPEvento ev;
         ev.Id = ++id;
         ev.Nombre = e.Titulo;
@@ -116,8 +104,7 @@ void TRectificacionDPMainGlue::CargarEventosPersona(TRectifDPSesion& sesion,
     }
 }
 
-void TRectificacionDPMainGlue::FormClose()
-{
+void TRectificacionDPMainGlue::FormClose() {
     ventana_ = nullptr;
     sesion_.reset();
 }

@@ -49,6 +49,6 @@ public:
 
 private:
     std::unique_ptr<TAccesosRectificacionDP> accesos_;
-    TFormRectificacionDP* ventana_ = nullptr;   // owned by the main window, frees itself
+    TFormRectificacionDP* ventana_ = nullptr;  // owned by the main window, frees itself
     std::unique_ptr<TRectifDPSesion> sesion_;
 };

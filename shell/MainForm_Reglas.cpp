@@ -55,13 +55,18 @@ const std::vector<TEntradaMenu>& EntradasMenu() {
         {"mniHerramientasRetornoNodo", "Retorno del Nodo Geometrico", "mniHerramientas"},
         {"mniHerramientasAsteroides", "Posiciones de Asteroides", "mniHerramientas"},
         {"mniHerramientasSep3", "-", "mniHerramientas"},
-        {"mniHerramientasAsistenteOstrel", "Asistente Astrológico (Sistema Ostrel)", "mniHerramientas"},
+        {"mniHerramientasAsistenteOstrel", "Asistente Astrológico (Sistema Ostrel)",
+         "mniHerramientas"},
         {"mniHerramientasPolichPage", "Calculos Polich/Page", "mniHerramientas"},
         {"mniHerramientasRectificacion", "Rectificacion Topocentrica", "mniHerramientasPolichPage"},
-        {"mniHerramientasPrediccionTA", "Prediccion - Transitos Ascensionales", "mniHerramientasPolichPage"},
-        {"mniHerramientasRadixTranscurridoRS", "Radix Transcurrido - Revolucion Solar", "mniHerramientasPolichPage"},
-        {"mniHerramientasRectificacionDP", "Rectificacion asistida (DP)...", "mniHerramientasPolichPage"},
-        {"mniHerramientasAsistenteIAPrompt", "Generar prompt de interpretacion (IA)...", "mniHerramientasPolichPage"},
+        {"mniHerramientasPrediccionTA", "Prediccion - Transitos Ascensionales",
+         "mniHerramientasPolichPage"},
+        {"mniHerramientasRadixTranscurridoRS", "Radix Transcurrido - Revolucion Solar",
+         "mniHerramientasPolichPage"},
+        {"mniHerramientasRectificacionDP", "Rectificacion asistida (DP)...",
+         "mniHerramientasPolichPage"},
+        {"mniHerramientasAsistenteIAPrompt", "Generar prompt de interpretacion (IA)...",
+         "mniHerramientasPolichPage"},
 
         {"mniReportes", "&Reportes", ""},
         {"mniReporteSpeculum", "Speculum", "mniReportes"},
@@ -117,10 +122,17 @@ const std::vector<TBoton>& BotonesCrud() {
 }
 
 const std::vector<std::string>& TiposCarta() {
-    static const std::vector<std::string> tipos = {
-        "Natal Ecliptica", "Natal Ascensional", "Transito Ecliptico", "Transito Ascensional",
-        "Direccion Primaria Directa", "Direccion Primaria Conversa", "Direccion Secundaria", "Arco Solar",
-        "Radix Transcurrido", "Natal KVL", "Transito KVL"};
+    static const std::vector<std::string> tipos = {"Natal Ecliptica",
+                                                   "Natal Ascensional",
+                                                   "Transito Ecliptico",
+                                                   "Transito Ascensional",
+                                                   "Direccion Primaria Directa",
+                                                   "Direccion Primaria Conversa",
+                                                   "Direccion Secundaria",
+                                                   "Arco Solar",
+                                                   "Radix Transcurrido",
+                                                   "Natal KVL",
+                                                   "Transito KVL"};
     return tipos;
 }
 
@@ -135,7 +147,8 @@ std::string ResolverArchivoDatos(const std::string& appDir, const std::string& c
     return porDefecto;
 }
 
-std::string TextoTitulo(const std::string& stamp, const std::string& archivoDatos, const std::string& lineaEstado) {
+std::string TextoTitulo(const std::string& stamp, const std::string& archivoDatos,
+                        const std::string& lineaEstado) {
     std::string titulo = AppVersion::kVersionTitulo;
     if (!AppVersion::EsBuildDesarrollo(stamp)) titulo += " [Build " + TextUtil::Trim(stamp) + "]";
     const std::string archivo = TextUtil::Trim(archivoDatos);

@@ -14,7 +14,7 @@ struct TEntradaMenu {
     const char* Nombre;
     const char* Titulo;
     const char* Padre;
-    bool Visible = true;   // as the window is designed (before the release switch)
+    bool Visible = true;  // as the window is designed (before the release switch)
 };
 const std::vector<TEntradaMenu>& EntradasMenu();
 
@@ -45,7 +45,8 @@ std::string ResolverArchivoDatos(const std::string& appDir, const std::string& c
 
 // "Quorvalind 2.0", the build part unless a development stamp, the data
 // file's name without folder and extension, then the ephemeris status line.
-std::string TextoTitulo(const std::string& stamp, const std::string& archivoDatos, const std::string& lineaEstado);
+std::string TextoTitulo(const std::string& stamp, const std::string& archivoDatos,
+                        const std::string& lineaEstado);
 
 // Client height of "Datos" below "Filtro" in the dock, at least 100.
 int AltoClienteDatos(int altoClienteDock, int altoFiltro, int marcoDatos);

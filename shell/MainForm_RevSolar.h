@@ -3,7 +3,8 @@
 
 class TRevSolarMainGlue : public TControladorPendiente {
 public:
-    explicit TRevSolarMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Revolucion Solar Geometrica") {}
+    explicit TRevSolarMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Revolucion Solar Geometrica") {}
     // The Polich variant has its own caption.
     void Execute(bool polich) {
         MostrarEnDesarrollo(FormMain, polich ? "Revolucion Solar Polich" : Titulo);

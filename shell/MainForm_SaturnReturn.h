@@ -3,6 +3,7 @@
 
 class TSaturnReturnMainGlue : public TControladorPendiente {
 public:
-    explicit TSaturnReturnMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Retorno de Saturno Geometrico") {}
+    explicit TSaturnReturnMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Retorno de Saturno Geometrico") {}
     void Refresh() {}
 };

@@ -24,8 +24,8 @@
 #include "MainForm_AgendaHost.h"
 #include "MainForm_AsistenteOstrel.h"
 #include "MainForm_JupiterReturn.h"
-#include "MainForm_LunarReturn.h"
 #include "MainForm_Lunaciones.h"
+#include "MainForm_LunarReturn.h"
 #include "MainForm_MarsReturn.h"
 #include "MainForm_MercuryReturn.h"
 #include "MainForm_NodeReturn.h"
@@ -52,7 +52,8 @@ W* Nombrado(W* w, const char* nombre) {
 
 class TPaintBox : public QWidget {
 public:
-    TPaintBox(QWidget* parent, std::function<void()> pintar) : QWidget(parent), pintar_(std::move(pintar)) {}
+    TPaintBox(QWidget* parent, std::function<void()> pintar)
+        : QWidget(parent), pintar_(std::move(pintar)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override { ExceptionGuard::Run(this, pintar_); }
@@ -156,10 +157,13 @@ void TFormMain::CrearPanelesAcoplados() {
         layCrud->addWidget(boton, i / 2, i % 2);
         ++i;
     }
-    layCrud->addWidget(Nombrado(new QLabel(QStringLiteral("Buscar:"), pnlCrud), "lblBuscarCartas"), 2, 0, 1, 2);
+    layCrud->addWidget(Nombrado(new QLabel(QStringLiteral("Buscar:"), pnlCrud), "lblBuscarCartas"),
+                       2, 0, 1, 2);
     edtBuscarCartas = Nombrado(new QLineEdit(pnlCrud), "edtBuscarCartas");
     layCrud->addWidget(edtBuscarCartas, 3, 0, 1, 2);
-    layCrud->addWidget(Nombrado(new QLabel(QStringLiteral("Cartas Disponibles:"), pnlCrud), "lblCartasDisponibles"), 4, 0);
+    layCrud->addWidget(Nombrado(new QLabel(QStringLiteral("Cartas Disponibles:"), pnlCrud),
+                                "lblCartasDisponibles"),
+                       4, 0);
     lblCartasCount = Nombrado(new QLabel(QStringLiteral("0"), pnlCrud), "lblCartasCount");
     layCrud->addWidget(lblCartasCount, 4, 1);
     layCarta->addWidget(pnlCrud);
@@ -175,7 +179,8 @@ void TFormMain::CrearPanelesAcoplados() {
     addDockWidget(Qt::LeftDockWidgetArea, TWDatos, Qt::Vertical);
     resizeDocks({TWFiltro, TWDatos}, {282, 282}, Qt::Horizontal);
     // "Filtro" at its design height; "Datos" takes the rest of the dock.
-    resizeDocks({TWFiltro, TWDatos}, {207 + TWFiltro->style()->pixelMetric(QStyle::PM_TitleBarHeight), 436},
+    resizeDocks({TWFiltro, TWDatos},
+                {207 + TWFiltro->style()->pixelMetric(QStyle::PM_TitleBarHeight), 436},
                 Qt::Vertical);
 }
 
@@ -192,9 +197,10 @@ void TFormMain::CrearCentro() {
     sbkRueda = Nombrado(new QScrollArea(paginaRueda), "sbkRueda");
     sbkRueda->setWidgetResizable(true);
     sbkRueda->setFrameShape(QFrame::NoFrame);
-    pbxRueda = Nombrado(new TPaintBox(sbkRueda, [this] {
-                            if (WheelViewGlue) WheelViewGlue->PaintWheel();
-                        }),
+    pbxRueda = Nombrado(new TPaintBox(sbkRueda,
+                                      [this] {
+                                          if (WheelViewGlue) WheelViewGlue->PaintWheel();
+                                      }),
                         "pbxRueda");
     sbkRueda->setWidget(pbxRueda);
     layRueda->addWidget(sbkRueda);
@@ -206,7 +212,8 @@ void TFormMain::CrearCentro() {
     auto* layListados = new QVBoxLayout(paginaListados);
     layListados->setContentsMargins(0, 0, 0, 0);
     nbkListado = Nombrado(new QStackedWidget(paginaListados), "nbkListado");
-    for (const char* p : {"Progresiones", "Speculum", "Resumen", "Graficos", "Dispositores", "Efemerides", "PageAgenda"})
+    for (const char* p : {"Progresiones", "Speculum", "Resumen", "Graficos", "Dispositores",
+                          "Efemerides", "PageAgenda"})
         nbkListado->addWidget(Nombrado(new QWidget(nbkListado), p));
     layListados->addWidget(nbkListado);
     nbkMainInfo->addWidget(paginaListados);
@@ -277,7 +284,9 @@ void TFormMain::RegistrarComandos() {
     auto pendiente = [this](const char* titulo) {
         return [this, titulo] { MostrarEnDesarrollo(this, titulo); };
     };
-    auto alias = [this](const std::string& nombre) { return [this, nombre] { EjecutarComando(nombre); }; };
+    auto alias = [this](const std::string& nombre) {
+        return [this, nombre] { EjecutarComando(nombre); };
+    };
     auto listado = [this](int pagina) {
         return [this, pagina] {
             nbkMainInfo->setCurrentWidget(nbkMainInfo->findChild<QWidget*>("Listados"));
@@ -336,11 +345,13 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("mniHerramientasAsistenteOstrel", [this] { AsistenteOstrelGlue->Execute(); });
     RegistrarComando("mniHerramientasRectificacion", [this] { RectificacionGlue->Execute(); });
     RegistrarComando("mniHerramientasPrediccionTA", [this] { PrediccionGlue->Execute(); });
-    RegistrarComando("mniHerramientasRadixTranscurridoRS", [this] { RadixTranscurridoRSGlue->Execute(); });
+    RegistrarComando("mniHerramientasRadixTranscurridoRS",
+                     [this] { RadixTranscurridoRSGlue->Execute(); });
     RegistrarComando("mniHerramientasRectificacionDP", [this] { RectificacionDPGlue->Execute(); });
     RegistrarComando("mniHerramientasAsistenteIAPrompt", [this] {
         if (!CartaCargada) {
-            MsgDlg::Information(this, "Seleccione una carta (doble clic en la lista) antes de generar el prompt.");
+            MsgDlg::Information(
+                this, "Seleccione una carta (doble clic en la lista) antes de generar el prompt.");
             return;
         }
         MostrarEnDesarrollo(this, "Generar prompt de interpretacion (IA)...");
@@ -355,8 +366,9 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("mniReporteListProg", listado(0));
     RegistrarComando("mniReporteListadosPanel", listado(0));
     RegistrarComando("mniReporteEfemerides", listado(5));
-    RegistrarComando("mniReporteMatrizVectores",
-                     [this] { nbkMainInfo->setCurrentWidget(nbkMainInfo->findChild<QWidget*>("Tabla")); });
+    RegistrarComando("mniReporteMatrizVectores", [this] {
+        nbkMainInfo->setCurrentWidget(nbkMainInfo->findChild<QWidget*>("Tabla"));
+    });
     RegistrarComando("sbsSpeculum", alias("mniReporteSpeculum"));
     RegistrarComando("sbsProgresiones", alias("mniReporteListProg"));
     RegistrarComando("sbsMatriz", alias("mniReporteMatrizVectores"));

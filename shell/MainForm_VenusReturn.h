@@ -3,6 +3,7 @@
 
 class TVenusReturnMainGlue : public TControladorPendiente {
 public:
-    explicit TVenusReturnMainGlue(TFormMain* owner) : TControladorPendiente(owner, "Retorno de Venus Geometrico") {}
+    explicit TVenusReturnMainGlue(TFormMain* owner)
+        : TControladorPendiente(owner, "Retorno de Venus Geometrico") {}
     void Refresh() {}
 };

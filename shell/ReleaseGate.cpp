@@ -7,11 +7,16 @@
 namespace ReleaseGate {
 
 const std::vector<std::string>& EntradasOcultas() {
-    static const std::vector<std::string> entradas = {
-        "mniHerramientasAsistenteOstrel", "mniHerramientasPolichPage",     "mniHerramientasSep3",
-        "mniHerramientasRectificacionDP", "mniHerramientasAsistenteIAPrompt", "mniHerramientasAsteroides",
-        "mniHerramientasRevSolarPolich",  "mniHerramientasRadixTranscurridoRS", "mniHerramientasPrediccionTA",
-        "mniHerramientasRectificacion"};
+    static const std::vector<std::string> entradas = {"mniHerramientasAsistenteOstrel",
+                                                      "mniHerramientasPolichPage",
+                                                      "mniHerramientasSep3",
+                                                      "mniHerramientasRectificacionDP",
+                                                      "mniHerramientasAsistenteIAPrompt",
+                                                      "mniHerramientasAsteroides",
+                                                      "mniHerramientasRevSolarPolich",
+                                                      "mniHerramientasRadixTranscurridoRS",
+                                                      "mniHerramientasPrediccionTA",
+                                                      "mniHerramientasRectificacion"};
     return entradas;
 }
 
@@ -37,7 +42,8 @@ void HideUnreleasedChartTypes(QComboBox* interna, QComboBox* externa) {
 void Aplicar(QWidget* ventana, QComboBox* interna, QComboBox* externa) {
     std::vector<QAction*> entradas;
     for (const auto& nombre : EntradasOcultas())
-        entradas.push_back(ventana ? ventana->findChild<QAction*>(QString::fromStdString(nombre)) : nullptr);
+        entradas.push_back(ventana ? ventana->findChild<QAction*>(QString::fromStdString(nombre))
+                                   : nullptr);
     HideUnreleasedMenuItems(entradas);
     HideUnreleasedChartTypes(interna, externa);
 }

@@ -78,8 +78,9 @@ void AplicarIcono(QAbstractButton* boton, const std::string& ruta) {
     boton->setChecked(false);
     boton->setText(QString());
     QWidget* padre = boton->parentWidget();
-    const QColor fondo = qobject_cast<QFrame*>(padre) ? padre->palette().color(padre->backgroundRole())
-                                                       : boton->palette().color(QPalette::Button);
+    const QColor fondo = qobject_cast<QFrame*>(padre)
+                             ? padre->palette().color(padre->backgroundRole())
+                             : boton->palette().color(QPalette::Button);
     const QIcon icono(QString::fromStdString(ruta));
     const QPixmap fuente = icono.pixmap(48, 48);
     if (fuente.isNull()) return;
@@ -105,12 +106,14 @@ void AplicarIcono(QAbstractButton* boton, const std::string& ruta) {
 
 }  // namespace
 
-void ApplyToolbarGlyphs(const std::vector<QAbstractButton*>& botones, const std::vector<std::string>& rutas) {
+void ApplyToolbarGlyphs(const std::vector<QAbstractButton*>& botones,
+                        const std::vector<std::string>& rutas) {
     if (botones.empty() || !botones.front() || !botones.front()->parentWidget()) return;
     QWidget* padre = botones.front()->parentWidget();
     std::vector<TCaja> cajas;
     for (auto* b : botones) cajas.push_back({b->x(), b->y(), b->width(), b->height()});
-    const TDisposicion d = Disponer(padre->contentsRect().height(), qobject_cast<QFrame*>(padre) != nullptr, cajas);
+    const TDisposicion d =
+        Disponer(padre->contentsRect().height(), qobject_cast<QFrame*>(padre) != nullptr, cajas);
     for (size_t i = 0; i < botones.size(); ++i) {
         QAbstractButton* b = botones[i];
         const TCaja& c = d.Botones[i];

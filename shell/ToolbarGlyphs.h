@@ -35,6 +35,7 @@ std::string RutaIcono(const std::string& appDir, const std::string& relativa);
 
 // Lays the buttons out and gives each the icon of its path (an empty path
 // leaves it alone).
-void ApplyToolbarGlyphs(const std::vector<QAbstractButton*>& botones, const std::vector<std::string>& rutas);
+void ApplyToolbarGlyphs(const std::vector<QAbstractButton*>& botones,
+                        const std::vector<std::string>& rutas);
 
 }  // namespace ToolbarGlyphs

@@ -133,7 +133,8 @@ void RelacionesCuerpoCasa(const TCartaData& chart, Integer p, Integer h, const T
                 break;
             }
         }
-        ocupaAscensional = CalcAstrol::CasaDePunto(chart.CasasAR, orbs, true, b.AscensionRecta) == h;
+        ocupaAscensional =
+            CalcAstrol::CasaDePunto(chart.CasasAR, orbs, true, b.AscensionRecta) == h;
     }
     rige = RigeCuspide(p, chart.Casas[h].Longitud);
     if (ComunData::EsNumeroValido(b.Longitud))

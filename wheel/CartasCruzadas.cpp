@@ -7,15 +7,29 @@
 
 namespace CartasCruzadas {
 
-const char* const TextoSelector[NumTiposCarta] = {
-    "Natal Ecliptica", "Natal Ascensional", "Transito Ecliptico", "Transito Ascensional",
-    "Direccion Primaria Directa", "Direccion Primaria Conversa", "Direccion Secundaria", "Arco Solar",
-    "Radix Transcurrido", "Natal KVL", "Transito KVL"};
+const char* const TextoSelector[NumTiposCarta] = {"Natal Ecliptica",
+                                                  "Natal Ascensional",
+                                                  "Transito Ecliptico",
+                                                  "Transito Ascensional",
+                                                  "Direccion Primaria Directa",
+                                                  "Direccion Primaria Conversa",
+                                                  "Direccion Secundaria",
+                                                  "Arco Solar",
+                                                  "Radix Transcurrido",
+                                                  "Natal KVL",
+                                                  "Transito KVL"};
 
-const char* const TituloTipo[NumTiposCarta] = {
-    "Natal Ecliptica", "Natal Ascensional", "Transito Ecliptico", "Transito Ascensional",
-    "Direccion Primaria Directa", "Direccion Primaria Conversa", "Dir. Secundaria", "Arco Solar",
-    "Radix Transcurrido", "Natal KVL", "Transito KVL"};
+const char* const TituloTipo[NumTiposCarta] = {"Natal Ecliptica",
+                                               "Natal Ascensional",
+                                               "Transito Ecliptico",
+                                               "Transito Ascensional",
+                                               "Direccion Primaria Directa",
+                                               "Direccion Primaria Conversa",
+                                               "Dir. Secundaria",
+                                               "Arco Solar",
+                                               "Radix Transcurrido",
+                                               "Natal KVL",
+                                               "Transito KVL"};
 
 std::string EtiquetaPunto(Integer point) {
     static const char* const kCuerpos[12] = {"So", "Lu", "Me", "Ve", "Ma", "Ju",
@@ -27,23 +41,23 @@ std::string EtiquetaPunto(Integer point) {
 
 void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart) {
     switch (kind) {
-        case TipoTransitoEcliptico:
-        case TipoTransitoAscensional:
-            chart = set.Transito;
-            CalcAstrol::CopiarCartaExterna(chart);
-            return;
-        case TipoDireccionPrimariaDirecta: chart = set.DireccionNaibod; return;
-        case TipoDireccionPrimariaConversa: chart = set.DireccionNaibodConversa; return;
-        case TipoDireccionSecundaria: chart = set.ProgresionSecundaria; return;
-        case TipoArcoSolar: chart = set.ArcoSolar; return;
-        case TipoRadixTranscurrido: chart = set.DireccionARMC; return;
-        case TipoNatalKVL: CalcAstrol::ConvertirCartaKVL(set.Radix, chart); return;
-        case TipoTransitoKVL:
-            chart = set.Transito;
-            CalcAstrol::CopiarCartaExterna(chart);
-            CalcAstrol::ConvertirCartaKVL(chart, chart);   // converts in place
-            return;
-        default: chart = set.Radix; return;
+    case TipoTransitoEcliptico:
+    case TipoTransitoAscensional:
+        chart = set.Transito;
+        CalcAstrol::CopiarCartaExterna(chart);
+        return;
+    case TipoDireccionPrimariaDirecta: chart = set.DireccionNaibod; return;
+    case TipoDireccionPrimariaConversa: chart = set.DireccionNaibodConversa; return;
+    case TipoDireccionSecundaria: chart = set.ProgresionSecundaria; return;
+    case TipoArcoSolar: chart = set.ArcoSolar; return;
+    case TipoRadixTranscurrido: chart = set.DireccionARMC; return;
+    case TipoNatalKVL: CalcAstrol::ConvertirCartaKVL(set.Radix, chart); return;
+    case TipoTransitoKVL:
+        chart = set.Transito;
+        CalcAstrol::CopiarCartaExterna(chart);
+        CalcAstrol::ConvertirCartaKVL(chart, chart);  // converts in place
+        return;
+    default: chart = set.Radix; return;
     }
 }
 
@@ -53,7 +67,8 @@ bool IsAscensionalKind(Integer kind) {
 }
 
 bool IsTransitKind(Integer kind) {
-    return kind == TipoTransitoEcliptico || kind == TipoTransitoAscensional || kind == TipoTransitoKVL;
+    return kind == TipoTransitoEcliptico || kind == TipoTransitoAscensional ||
+           kind == TipoTransitoKVL;
 }
 
 bool IsProgressionKind(Integer kind) {

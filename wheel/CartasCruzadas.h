@@ -11,9 +11,8 @@ constexpr Integer NumTiposCarta = 11;
 // The kinds, in the selectors' order.
 constexpr Integer TipoNatalEcliptica = 0, TipoNatalAscensional = 1, TipoTransitoEcliptico = 2,
                   TipoTransitoAscensional = 3, TipoDireccionPrimariaDirecta = 4,
-                  TipoDireccionPrimariaConversa = 5, TipoDireccionSecundaria = 6,
-                  TipoArcoSolar = 7, TipoRadixTranscurrido = 8, TipoNatalKVL = 9,
-                  TipoTransitoKVL = 10;
+                  TipoDireccionPrimariaConversa = 5, TipoDireccionSecundaria = 6, TipoArcoSolar = 7,
+                  TipoRadixTranscurrido = 8, TipoNatalKVL = 9, TipoTransitoKVL = 10;
 // Selector texts and titles, index = kind.
 extern const char* const TextoSelector[NumTiposCarta];
 extern const char* const TituloTipo[NumTiposCarta];

@@ -18,13 +18,13 @@ class TImageList;
 
 struct TFilaDisp {
     Int32 Planeta = 0;
-    Int32 Signo = 0;        // 0..11
+    Int32 Signo = 0;  // 0..11
     Int32 Regente1 = 0;
     Int32 Regente2 = 0;
     Int32 NumRegentes = 0;
     Byte Valida = 0;
     Byte Retrogrado = 0;
-    std::string TextoGrado;   // degree within the sign, " Rx" after it when retrograde
+    std::string TextoGrado;  // degree within the sign, " Rx" after it when retrograde
 };
 
 struct TMediaComp {
@@ -72,18 +72,19 @@ void InitGrids(TStringGrid* sgDispositores, TStringGrid* sgDispComp);
 void FillDispositorGrid(TStringGrid* grid, const InfoPlanetas& bodies);
 // Nothing unless there are 13 body records and room for 12 rows.
 void BuildDispositorRows(const InfoPlanetas& bodies, std::span<TFilaDisp> rows);
-void DrawDispositorCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, const TRect& rect,
-                        TGridDrawState state);
+void DrawDispositorCell(TStringGrid* grid, const TImageList* glyphs, int col, int row,
+                        const TRect& rect, TGridDrawState state);
 
 // ---- Comparison of the two frames ----
 // vectors: the radix's vectors of both frames in one list.
 void FillDispCompGrid(TStringGrid* grid, const TVectores& vectors, const InfoPlanetas& bodies,
                       const TTablasOrbes& orbs, const InfoCasas& casasAR, const InfoCasas& casas);
 // The same rows for printing, up to the size of the output.
-void BuildCompRows(const TVectores& vectors, const InfoPlanetas& bodies, const InfoCasas& casasAR, int& count,
-                   std::span<TFilaComp> rows, const TTablasOrbes& orbs, const InfoCasas& casas);
-void DrawDispCompCell(TStringGrid* grid, const TImageList* glyphs, int col, int row, const TRect& rect,
-                      TGridDrawState state);
+void BuildCompRows(const TVectores& vectors, const InfoPlanetas& bodies, const InfoCasas& casasAR,
+                   int& count, std::span<TFilaComp> rows, const TTablasOrbes& orbs,
+                   const InfoCasas& casas);
+void DrawDispCompCell(TStringGrid* grid, const TImageList* glyphs, int col, int row,
+                      const TRect& rect, TGridDrawState state);
 // One end of a half: body glyph or "C" + cusp number, sign glyph, degree text, Rx.
 void DrawCompHalf(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, Byte retro,
                   const std::string& texto, Int32 signo, Int32 indice, Int32 tipo);
@@ -91,16 +92,18 @@ void DrawCompHalf(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, 
 // A ruler standing between the ends of an ecliptic vector that makes an
 // aspect in the ascensional frame with the other end; false when none.
 bool FindDispositorSubstitute(Int32 indiceA, Int32 tipoB, Int32 indiceB, const InfoPlanetas& bodies,
-                              const InfoCasas& casasAR, const InfoCasas& casas, const TTablasOrbes& orbs,
-                              TMediaComp& half);
+                              const InfoCasas& casasAR, const InfoCasas& casas,
+                              const TTablasOrbes& orbs, TMediaComp& half);
 
 // ---- For the side panel and the vector detail cell ----
-void ComputeDispositorRows(const TCartaData& chart, bool ascensional, std::array<TFilaDispositor, 12>& rows);
+void ComputeDispositorRows(const TCartaData& chart, bool ascensional,
+                           std::array<TFilaDispositor, 12>& rows);
 // Points 1..24: bodies 1..12, cusps 13..24. An orb limit of 999 or more is no limit.
 bool FindAscensionalOrDispositor(const TVectores& vectors, int a, int b, const TTablasOrbes& orbs,
-                                 const InfoCasas& casasAR, const InfoCasas& casas, const InfoPlanetas& bodies,
-                                 double orbLimit, double refDeviation, int aspect, int& outAspect,
-                                 double& outDeviation, int& porDispositor, int& pointA, int& pointB);
+                                 const InfoCasas& casasAR, const InfoCasas& casas,
+                                 const InfoPlanetas& bodies, double orbLimit, double refDeviation,
+                                 int aspect, int& outAspect, double& outDeviation,
+                                 int& porDispositor, int& pointA, int& pointB);
 // First aspect 0..12 within the ascensional orb of the two positions.
 bool FindAspect(int aspect, const TTablasOrbes& orbs, Extended posA, Extended posB, int& outAspect,
                 Single& outDeviation);

@@ -20,10 +20,10 @@ const char* const kCabeceras[kColumnas] = {"Vector", "Arco", "Ecliptico PP", "Ec
 
 TTablaOrbes* TableOfColumn(TTablasOrbes& Orbes, int Col) {
     switch (Col) {
-        case 2: return &Orbes.TPE;
-        case 3: return &Orbes.TCE;
-        case 4: return &Orbes.TPA;
-        default: return nullptr;
+    case 2: return &Orbes.TPE;
+    case 3: return &Orbes.TCE;
+    case 4: return &Orbes.TPA;
+    default: return nullptr;
     }
 }
 
@@ -71,8 +71,8 @@ TFormToleranciasAspectos::TFormToleranciasAspectos(const TTablasOrbes& Orbes, TI
     grid_->SetDefaultRowHeight(18);
     const int anchos[kColumnas] = {90, 65, 87, 71, 74};
     for (int c = 0; c < kColumnas; ++c) grid_->SetColWidth(c, anchos[c]);
-    grid_->SetOptions(grid_->Options() | goEditing | goFixedVertLine | goFixedHorzLine | goVertLine |
-                      goHorzLine);
+    grid_->SetOptions(grid_->Options() | goEditing | goFixedVertLine | goFixedHorzLine |
+                      goVertLine | goHorzLine);
 
     auto boton = [this](const char* nombre, const char* texto, int x) {
         auto* b = new QPushButton(QString::fromUtf8(texto), this);
@@ -84,7 +84,8 @@ TFormToleranciasAspectos::TFormToleranciasAspectos(const TTablasOrbes& Orbes, TI
     QPushButton* restaurar = boton("btnRestaurar", "Restaurar", 157);
     QPushButton* cancelar = boton("btnCancelar", "Cancelar", 274);
     aplicar->setDefault(true);
-    connect(aplicar, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [this] { Aplicar(); }); });
+    connect(aplicar, &QPushButton::clicked, this,
+            [this] { ExceptionGuard::Run(this, [this] { Aplicar(); }); });
     connect(restaurar, &QPushButton::clicked, this,
             [this] { ExceptionGuard::Run(this, [this] { Restaurar(); }); });
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);

@@ -64,8 +64,7 @@ Int32 CalcularMatriz(const TMatrizCruzadaParams& params, TMatrizCruzada& matriz)
                 orbes.fill(params.OrbeFijo);
             else
                 ElegirOrbes(params.Orbes, params.AscFilas, params.AscColumnas, EsCuerpo(i),
-                            EsCuerpo(j), EsCuerpo(i) ? 0 : i - 12, EsCuerpo(j) ? 0 : j - 12,
-                            orbes);
+                            EsCuerpo(j), EsCuerpo(i) ? 0 : i - 12, EsCuerpo(j) ? 0 : j - 12, orbes);
             // A switched-off vector takes no orb, so it neither fills nor hides another.
             for (int k = 0; k < ComunData::NumAspectos; ++k)
                 if (f.VectoresAngulo[k] == 0) orbes[k] = 0;

@@ -21,7 +21,7 @@ struct TMatrizCruzadaParams {
 };
 
 struct TCeldaCruzada {
-    Int32 Vector = -1;         // 0..12, -1 for none
+    Int32 Vector = -1;        // 0..12, -1 for none
     Single Desviacion = 999;  // degrees from the exact angle, 999 for none
 };
 

@@ -25,7 +25,9 @@ void GridFont(TStringGrid& grid, TCanvas& canvas) {
 
 }  // namespace
 
-int TextHeightWg(TCanvas* canvas) { return canvas ? canvas->TextExtent(QStringLiteral("Wg")).cy : 0; }
+int TextHeightWg(TCanvas* canvas) {
+    return canvas ? canvas->TextExtent(QStringLiteral("Wg")).cy : 0;
+}
 
 void SetCanvasFont(TCanvas* canvas, const std::string& name, int size) {
     if (!canvas) return;
@@ -64,7 +66,8 @@ bool DrawGridCell(TStringGrid* grid, int column, int row, const TRect& rect, boo
     if (!text.isEmpty()) {
         canvas->Brush.Style = TBrushStyle::Clear;
         GridFont(*grid, *canvas);
-        const int x = fixed ? rect.Left + (rect.Width() - canvas->TextExtent(text).cx) / 2 : rect.Left + 2;
+        const int x =
+            fixed ? rect.Left + (rect.Width() - canvas->TextExtent(text).cx) / 2 : rect.Left + 2;
         canvas->TextOut(x, rect.Top + (rect.Height() - h) / 2, text);
     }
     return fixed;
@@ -97,11 +100,13 @@ void DrawCellText(TStringGrid* grid, int column, int row, const TRect& rect, boo
     canvas->Brush.Style = TBrushStyle::Clear;
     canvas->Font.Color = clWindowText;
     const int h = TextHeightWg(canvas);
-    const int x = centred ? rect.Left + (rect.Width() - canvas->TextExtent(text).cx) / 2 : rect.Left + 2;
+    const int x =
+        centred ? rect.Left + (rect.Width() - canvas->TextExtent(text).cx) / 2 : rect.Left + 2;
     canvas->TextOut(x, rect.Top + (rect.Height() - h) / 2, text);
 }
 
-void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle style, int width, int inset) {
+void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle style, int width,
+               int inset) {
     if (!canvas) return;
     const TRect r{rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset};
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
@@ -116,8 +121,8 @@ void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle styl
     canvas->Brush.Style = brush;
 }
 
-void SetupTableGrid(TStringGrid* grid, int rows, int fixedCols, std::span<const char* const> headers,
-                    std::span<const int> widths) {
+void SetupTableGrid(TStringGrid* grid, int rows, int fixedCols,
+                    std::span<const char* const> headers, std::span<const int> widths) {
     if (!grid) return;
     const int columns = static_cast<int>(widths.size());
     grid->SetDefaultDrawing(false);
@@ -135,12 +140,13 @@ void SetupTableGrid(TStringGrid* grid, int rows, int fixedCols, std::span<const 
     grid->SetDefaultRowHeight(20);
     for (int c = 0; c < columns; ++c) {
         grid->SetColWidth(c, widths[static_cast<size_t>(c)]);
-        grid->SetCell(c, 0, static_cast<size_t>(c) < headers.size() ? headers[static_cast<size_t>(c)] : "");
+        grid->SetCell(
+            c, 0, static_cast<size_t>(c) < headers.size() ? headers[static_cast<size_t>(c)] : "");
     }
 }
 
-void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, const std::string& text,
-                      int sign, bool retro, TColor retroColour) {
+void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& rect,
+                      const std::string& text, int sign, bool retro, TColor retroColour) {
     if (!canvas || text.empty()) return;
     const QString t = QString::fromStdString(text);
     const int alto = rect.Height();
@@ -155,7 +161,8 @@ void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& re
         Rueda::DrawGlyph(canvas, TRect{x, y, x + lado, y + lado}, glyphs, n, colour);
         x += lado + 3;
     };
-    if (sign >= 0 && sign <= 11) glifo(WheelGlyphs::GlifoDeSigno(sign), ComunData::ColorElemento(sign));
+    if (sign >= 0 && sign <= 11)
+        glifo(WheelGlyphs::GlifoDeSigno(sign), ComunData::ColorElemento(sign));
     if (retro) glifo(WheelGlyphs::kRxGlyph, retroColour);
 }
 

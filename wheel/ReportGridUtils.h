@@ -22,20 +22,21 @@ bool DrawGridCell(TStringGrid* grid, int column, int row, const TRect& rect, boo
 void FillGridCell(TStringGrid* grid, const TRect& rect, TColor colour);
 void DrawFocusFrame(TStringGrid* grid, const TRect& rect, bool focused);
 void DrawCellText(TStringGrid* grid, int column, int row, const TRect& rect, bool centred);
-void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle style, int width, int inset);
+void DrawFrame(TCanvas* canvas, const TRect& rect, TColor colour, TPenStyle style, int width,
+               int inset);
 void DrawThickFrame(TCanvas* canvas, const TRect& rect);
 // The tables' common grid: owner-drawn, "MS Sans Serif" 9, rows of 20, one
 // fixed row, lines and tab navigation, a tab stop with the default cursor;
 // one column per width, with the header texts given (the rest empty).
-void SetupTableGrid(TStringGrid* grid, int rows, int fixedCols, std::span<const char* const> headers,
-                    std::span<const int> widths);
+void SetupTableGrid(TStringGrid* grid, int rows, int fixedCols,
+                    std::span<const char* const> headers, std::span<const int> widths);
 // A position cell of the progression and ephemeris tables: the text 4 pixels
 // in, vertically centred; 4 pixels after it the sign glyph (sign 0..11) in its
 // element colour; 3 pixels after that, when retro, the retrograde glyph.
 // Glyphs at their measured size but at least 20, vertically centred, and
 // only with an image list.
-void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& rect, const std::string& text,
-                      int sign, bool retro, TColor retroColour);
+void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& rect,
+                      const std::string& text, int sign, bool retro, TColor retroColour);
 // Text height of "Wg" in the canvas's current font, the tables' line measure.
 int TextHeightWg(TCanvas* canvas);
 

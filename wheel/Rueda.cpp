@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
@@ -25,12 +25,16 @@ const char* const kSeccion = "Rueda";
 
 int64_t Nearest(long double v) { return DateTimeRtl::Round(v); }
 
-Integer ClampRadius(int64_t r) { return static_cast<Integer>(std::clamp<int64_t>(r, -kMaxRadius, kMaxRadius)); }
+Integer ClampRadius(int64_t r) {
+    return static_cast<Integer>(std::clamp<int64_t>(r, -kMaxRadius, kMaxRadius));
+}
 
 // Difference of two angles wrapped into -180..180.
 Extended Wrap180(Extended d) {
-    if (d > 180) d -= 360;
-    else if (d < -180) d += 360;
+    if (d > 180)
+        d -= 360;
+    else if (d < -180)
+        d += 360;
     return d;
 }
 
@@ -54,10 +58,10 @@ void DefaultRuedaSettings(TRuedaConfig& config) { config = TRuedaConfig{}; }
 TColor ElementColorOfSign(Integer sign) {
     const int e = ((sign % 4) + 4) % 4;
     switch (e) {
-        case 0: return RuedaCfg.ElementColorFire;
-        case 1: return RuedaCfg.ElementColorEarth;
-        case 2: return RuedaCfg.ElementColorAir;
-        default: return RuedaCfg.ElementColorWater;
+    case 0: return RuedaCfg.ElementColorFire;
+    case 1: return RuedaCfg.ElementColorEarth;
+    case 2: return RuedaCfg.ElementColorAir;
+    default: return RuedaCfg.ElementColorWater;
     }
 }
 
@@ -137,10 +141,14 @@ void LoadRuedaSettings(TIniFile* ini) {
     // Each key's default is the value just reset.
     VisitRuedaSettings(c, [&](const std::string& key, auto& v) {
         using T = std::remove_reference_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::string>) v = TextUtil::Trim(f.ReadString(kSeccion, key, v));
-        else if constexpr (std::is_same_v<T, bool>) v = f.ReadBool(kSeccion, key, v);
-        else if constexpr (std::is_same_v<T, double>) v = f.ReadFloat(kSeccion, key, v);
-        else v = static_cast<T>(f.ReadInteger(kSeccion, key, v));
+        if constexpr (std::is_same_v<T, std::string>)
+            v = TextUtil::Trim(f.ReadString(kSeccion, key, v));
+        else if constexpr (std::is_same_v<T, bool>)
+            v = f.ReadBool(kSeccion, key, v);
+        else if constexpr (std::is_same_v<T, double>)
+            v = f.ReadFloat(kSeccion, key, v);
+        else
+            v = static_cast<T>(f.ReadInteger(kSeccion, key, v));
     });
     if (c.DmsFontName.empty()) c.DmsFontName = "Arial Narrow";
     c.ConectorLenPct = std::clamp<Int32>(c.ConectorLenPct, 1, 100);
@@ -159,10 +167,14 @@ void SaveRuedaSettings(TIniFile* ini) {
     TIniFile& f = *ini;
     VisitRuedaSettings(std::as_const(RuedaCfg), [&](const std::string& key, const auto& v) {
         using T = std::remove_cvref_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::string>) f.WriteString(kSeccion, key, v);
-        else if constexpr (std::is_same_v<T, bool>) f.WriteBool(kSeccion, key, v);
-        else if constexpr (std::is_same_v<T, double>) f.WriteFloat(kSeccion, key, v);
-        else f.WriteInteger(kSeccion, key, static_cast<int>(v));
+        if constexpr (std::is_same_v<T, std::string>)
+            f.WriteString(kSeccion, key, v);
+        else if constexpr (std::is_same_v<T, bool>)
+            f.WriteBool(kSeccion, key, v);
+        else if constexpr (std::is_same_v<T, double>)
+            f.WriteFloat(kSeccion, key, v);
+        else
+            f.WriteInteger(kSeccion, key, static_cast<int>(v));
     });
 }
 
@@ -178,17 +190,19 @@ std::unordered_map<std::string, QImage>& Cache() {
 
 }  // namespace
 
-void DrawGlyph(TCanvas* canvas, const TRect& rect, const TImageList* imageList, int n, TColor colour) {
+void DrawGlyph(TCanvas* canvas, const TRect& rect, const TImageList* imageList, int n,
+               TColor colour) {
     WheelGlyphs::DrawGlyphInRect(canvas, rect, imageList, n, colour, RuedaCfg.UseWindowsGlyphs,
                                  RuedaCfg.GlyphFontName, RuedaCfg.GlyphFontPt);
 }
 
 int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n) {
-    return WheelGlyphs::MeasureGlyph(canvas, imageList, n, RuedaCfg.UseWindowsGlyphs, RuedaCfg.GlyphFontName,
-                                     RuedaCfg.GlyphFontPt);
+    return WheelGlyphs::MeasureGlyph(canvas, imageList, n, RuedaCfg.UseWindowsGlyphs,
+                                     RuedaCfg.GlyphFontName, RuedaCfg.GlyphFontPt);
 }
 
-void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, int n, TColor colour) {
+void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, int n,
+                    TColor colour) {
     if (!canvas) return;
     if (RuedaCfg.UseWindowsGlyphs && WheelGlyphs::CanDrawGlyph(n, true, RuedaCfg.GlyphFontName)) {
         WheelGlyphs::DrawGlyphAt(canvas, x, y, imageList, n, colour, RuedaCfg.UseWindowsGlyphs,
@@ -250,7 +264,8 @@ void CalcRuedaGeom(int64_t Rg, TRuedaGeom& g) {
 
 int64_t WheelRadius(int64_t R, bool doubleWheel) {
     if (doubleWheel || RuedaCfg.PosOut2 <= 0) return R;
-    return std::min<int64_t>(Nearest(static_cast<long double>(R * 880) / RuedaCfg.PosOut2), kMaxRadius);
+    return std::min<int64_t>(Nearest(static_cast<long double>(R * 880) / RuedaCfg.PosOut2),
+                             kMaxRadius);
 }
 
 void GetCasas(const TCartaData& chart, bool ascensional, InfoCasas& cusps) {
@@ -271,7 +286,8 @@ void PolarPoint(TPoint centre, int64_t r, TPoint& point, Extended angle) {
 
 void Circle(TCanvas* canvas, TPoint c, int64_t r) {
     if (!canvas) return;
-    canvas->Ellipse(ClampRadius(c.X - r), ClampRadius(c.Y - r), ClampRadius(c.X + r + 1), ClampRadius(c.Y + r + 1));
+    canvas->Ellipse(ClampRadius(c.X - r), ClampRadius(c.Y - r), ClampRadius(c.X + r + 1),
+                    ClampRadius(c.Y + r + 1));
 }
 
 void TextAtPolar(TCanvas* canvas, TPoint centre, int64_t r, const QString& text, Extended angle) {
@@ -339,7 +355,8 @@ void DrawRings(const TRuedaCtx& ctx) {
         DrawBandRing(ctx);
     c->Brush.Style = TBrushStyle::Clear;
     SolidPen(c, clBlack);
-    for (Integer r : {g.ROut2, g.ROut1, g.RCasasOut, g.RNumCasa, g.RCentro}) Circle(c, ctx.Centro, r);
+    for (Integer r : {g.ROut2, g.ROut1, g.RCasasOut, g.RNumCasa, g.RCentro})
+        Circle(c, ctx.Centro, r);
 }
 
 void DrawElementSectors(const TRuedaCtx& ctx) {
@@ -360,8 +377,8 @@ void DrawElementSectors(const TRuedaCtx& ctx) {
 
 void DrawBandRing(const TRuedaCtx& ctx) {
     const Integer rs = ctx.Geom.RSignos;
-    ctx.Canvas->FillRing(ctx.Centro, ClampRadius(int64_t(rs) + 13), std::max<Integer>(1, rs - 13), nullptr,
-                         RuedaCfg.BandaColor);
+    ctx.Canvas->FillRing(ctx.Centro, ClampRadius(int64_t(rs) + 13), std::max<Integer>(1, rs - 13),
+                         nullptr, RuedaCfg.BandaColor);
 }
 
 void DrawCuspSigns(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
@@ -372,7 +389,8 @@ void DrawCuspSigns(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
         const Integer s = ComunData::SignoDeLongitud(static_cast<double>(lon));
         TPoint p;
         PolarPoint(ctx.Centro, ctx.Geom.RSignos, p, CalcAstron::Normalizar360(ctx.Giro + lon));
-        const TColor colour = RuedaCfg.SignColorMode == 2 ? RuedaCfg.SignColor[s] : ComunData::ColorElemento(s);
+        const TColor colour =
+            RuedaCfg.SignColorMode == 2 ? RuedaCfg.SignColor[s] : ComunData::ColorElemento(s);
         DrawWheelGlyph(ctx.Canvas, p.X, p.Y, ctx.Glifos, s, colour);
     }
 }
@@ -385,7 +403,8 @@ void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
     SolidPen(c, clBlack);
     for (int k = 1; k <= n; ++k) {
         if (!valid(k)) continue;
-        RadialLine(ctx, g.RCasasOut, g.RCentro, CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
+        RadialLine(ctx, g.RCasasOut, g.RCentro,
+                   CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
     }
     SetDmsFont(c, clBlack);
     for (int k = 1; k <= n; ++k) {
@@ -399,10 +418,13 @@ void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
         }
         Integer d, m, s;
         SplitDMS(lon, d, m, s);
-        const Extended sgn = a >= 180 ? 1 : -1;   // lower half: degrees before the sign glyph
-        TextAtPolar(c, ctx.Centro, g.RGradoCuspide, IntText(d, 2, "°"), CalcAstron::Normalizar360(a - 4 * sgn));
-        TextAtPolar(c, ctx.Centro, g.RMinutoCuspide, IntText(m, 2, "'"), CalcAstron::Normalizar360(a + 4 * sgn));
-        TextAtPolar(c, ctx.Centro, g.RSegundoCuspide, IntText(s, 2, "\""), CalcAstron::Normalizar360(a + 8 * sgn));
+        const Extended sgn = a >= 180 ? 1 : -1;  // lower half: degrees before the sign glyph
+        TextAtPolar(c, ctx.Centro, g.RGradoCuspide, IntText(d, 2, "°"),
+                    CalcAstron::Normalizar360(a - 4 * sgn));
+        TextAtPolar(c, ctx.Centro, g.RMinutoCuspide, IntText(m, 2, "'"),
+                    CalcAstron::Normalizar360(a + 4 * sgn));
+        TextAtPolar(c, ctx.Centro, g.RSegundoCuspide, IntText(s, 2, "\""),
+                    CalcAstron::Normalizar360(a + 8 * sgn));
     }
     SetDmsFont(c, clBlack);
     for (int k = 1; k <= n; ++k) {
@@ -424,7 +446,8 @@ void DrawOuterCusps(const TRuedaCtx& ctx, const InfoCasas& cusps) {
     SolidPen(c, clNavy);
     for (int k = 1; k <= n; ++k) {
         if (!ComunData::EsNumeroValido(cusps[k].Longitud)) continue;
-        RadialLine(ctx, g.RBaseExt, g.RCuspideExt, CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
+        RadialLine(ctx, g.RBaseExt, g.RCuspideExt,
+                   CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
     }
     c->Font.Name = "MS Sans Serif";
     c->Font.Size = 9;
@@ -455,8 +478,8 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
     ctx.Glifos = opciones.Glyphs;
     ctx.Centro = TPoint{static_cast<int>((int64_t(rect.Left) + rect.Right) / 2),
                         static_cast<int>((int64_t(rect.Top) + rect.Bottom) / 2)};
-    const int64_t R = static_cast<int64_t>(
-        std::trunc(std::min<int64_t>(int64_t(rect.Right) - rect.Left, int64_t(rect.Bottom) - rect.Top) * 0.5));
+    const int64_t R = static_cast<int64_t>(std::trunc(
+        std::min<int64_t>(int64_t(rect.Right) - rect.Left, int64_t(rect.Bottom) - rect.Top) * 0.5));
     if (R <= 0) return;
     CalcRuedaGeom(WheelRadius(R, doubleWheel), ctx.Geom);
 
@@ -477,11 +500,13 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
     if (inner.Planetas.size() < 13) return;
 
     TPlanetaVisArray vis;
-    LayoutPlanets(inner.Planetas, vis, innerAscensional, cusps[10].Longitud, RuedaCfg.MinGap, false);
+    LayoutPlanets(inner.Planetas, vis, innerAscensional, cusps[10].Longitud, RuedaCfg.MinGap,
+                  false);
     DrawAspectChords(ctx, inner, vis, opciones.Orbs, opciones.Filter, opciones.ImagenVector,
                      innerAscensional);
     const TRuedaGeom& g = ctx.Geom;
-    DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false, innerKVL);
+    DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false,
+                     innerKVL);
 
     if (!doubleWheel || !opciones.Outer) return;
     const TCartaData& outer = *opciones.Outer;
@@ -491,21 +516,22 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
     DrawOuterCusps(ctx, outerCusps);
     if (outer.Planetas.size() < 13) return;
     TPlanetaVisArray visExt;
-    LayoutPlanets(outer.Planetas, visExt, opciones.OuterAscensional, outerCusps[10].Longitud, RuedaCfg.MinGap, true);
-    DrawPlanetStacks(ctx, visExt, g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt, g.RCasasOut,
-                     true, opciones.OuterKVL);
+    LayoutPlanets(outer.Planetas, visExt, opciones.OuterAscensional, outerCusps[10].Longitud,
+                  RuedaCfg.MinGap, true);
+    DrawPlanetStacks(ctx, visExt, g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt,
+                     g.RCasasOut, true, opciones.OuterKVL);
 }
 
 // ---------------------------------------------------------------- layout and stacks
 
-void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascensional, Extended reference,
-                   Extended minGap, bool outer) {
+void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascensional,
+                   Extended reference, Extended minGap, bool outer) {
     vis.fill(TPlanetaVis{});
     if (bodies.size() < 13) return;
     const Extended gap = minGap < 1.0L ? 1.0L : minGap;
 
     struct Item {
-        int idx;   // 0..11
+        int idx;  // 0..11
         Extended key;
     };
     std::vector<Item> list;
@@ -516,7 +542,7 @@ void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascen
         TPlanetaVis& v = vis[p - 1];
         v.Visible = true;
         v.TrueLon = v.DrawLon = CalcAstron::Normalizar360(lon);
-        v.Sign = ComunData::SignoDeLongitud(static_cast<double>(v.TrueLon));   // as SplitDMS sees it
+        v.Sign = ComunData::SignoDeLongitud(static_cast<double>(v.TrueLon));  // as SplitDMS sees it
         v.Retro = b.Retrogrado;
         v.Color = ComunData::ColorPlaneta(p);
         const ComunData::TGMS q = ComunData::DescomponerGMS(b.PosicionCuadrante);
@@ -536,7 +562,7 @@ void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascen
         for (int pass = 0; pass < 10; ++pass) {
             int i = 0;
             while (i < n) {
-                int end = i;   // last entry of the run
+                int end = i;  // last entry of the run
                 while (end + 1 < n && std::fabs(Wrap180(L(end + 1) - L(end))) < gap) ++end;
                 const int count = end - i + 1;
                 if (count >= 2) {
@@ -553,7 +579,8 @@ void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascen
                         return Wrap180(L(a) - base) < Wrap180(L(b) - base);
                     });
                     for (int k = 0; k < count; ++k)
-                        L(order[k]) = CalcAstron::Normalizar360(mean - (count - 1) * gap / 2 + k * gap);
+                        L(order[k]) =
+                            CalcAstron::Normalizar360(mean - (count - 1) * gap / 2 + k * gap);
                 }
                 i = end + 1;
             }
@@ -594,13 +621,14 @@ Extended GroupAnchor(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int p, b
     return CalcAstron::Normalizar360(std::atan2(sy, sx) * CalcAstron::RadAGrad);
 }
 
-void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGlifo, int rDeg, int rMin,
-                      int rSec, int rSig, int rRx, int base, bool outer, bool kvl) {
+void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGlifo, int rDeg,
+                      int rMin, int rSec, int rSig, int rRx, int base, bool outer, bool kvl) {
     TCanvas* c = ctx.Canvas;
     const TRuedaConfig& cfg = RuedaCfg;
     int h;
     if (cfg.UseWindowsGlyphs)
-        h = WheelGlyphs::GlyphHalfHeight(c, cfg.GlyphFontName, Canvas::ClampFontPt(int64_t(cfg.GlyphFontPt) + 1));
+        h = WheelGlyphs::GlyphHalfHeight(c, cfg.GlyphFontName,
+                                         Canvas::ClampFontPt(int64_t(cfg.GlyphFontPt) + 1));
     else
         h = ctx.Glifos ? ctx.Glifos->Height() / 2 : 10;
     const int64_t w = int64_t(h) + cfg.ConectorGap;
@@ -615,7 +643,9 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
             PolarPoint(ctx.Centro, std::max<int64_t>(1, int64_t(base) - cfg.ConectorGap), p1, B);
             PolarPoint(ctx.Centro, rGlifo < base ? rGlifo + w : rGlifo - w, p2, A);
         } else {
-            PolarPoint(ctx.Centro, std::max<int64_t>(1, int64_t(ctx.Geom.RSignos) + 13 - cfg.ConectorGap), p1, B);
+            PolarPoint(ctx.Centro,
+                       std::max<int64_t>(1, int64_t(ctx.Geom.RSignos) + 13 - cfg.ConectorGap), p1,
+                       B);
             PolarPoint(ctx.Centro, rGlifo - w, p2, A);
         }
         if (std::abs(int64_t(p1.X) - p2.X) < 150 && std::abs(int64_t(p1.Y) - p2.Y) < 150) {
@@ -632,7 +662,9 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
         PolarPoint(ctx.Centro, rGlifo, g, A);
         DrawWheelGlyph(c, g.X, g.Y, ctx.Glifos, WheelGlyphs::GlifoDeCuerpo(p), v.Color);
 
-        const TColor label = cfg.DmsColorMode == 0 ? v.Color : cfg.DmsColorMode == 2 ? cfg.DmsFixedColor : clBlack;
+        const TColor label = cfg.DmsColorMode == 0   ? v.Color
+                             : cfg.DmsColorMode == 2 ? cfg.DmsFixedColor
+                                                     : clBlack;
         if (kvl) {
             SetDmsFont(c, label);
             TextAtPolar(c, ctx.Centro, rDeg, IntText(v.Deg, 2, "°"), A);
@@ -663,29 +695,42 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
 
 TColor VectorColor(Integer vector) {
     switch (vector) {
-        case 0: case 2: case 4: case 8: case 10: return ColorRGB(0, 0, 255);
-        case 3: case 6: case 9: case 12: return ColorRGB(255, 0, 0);
-        case 5: case 7: case 11: return ColorRGB(0, 128, 0);
-        default: return ColorRGB(34, 139, 34);
+    case 0:
+    case 2:
+    case 4:
+    case 8:
+    case 10: return ColorRGB(0, 0, 255);
+    case 3:
+    case 6:
+    case 9:
+    case 12: return ColorRGB(255, 0, 0);
+    case 5:
+    case 7:
+    case 11: return ColorRGB(0, 128, 0);
+    default: return ColorRGB(34, 139, 34);
     }
 }
 
-void CollectChords(const TCartaData& chart, const TPlanetaVisArray& vis, const InfoCasas& cusps, Extended giro,
-                   bool ascensional, const TTablasOrbes& orbs, const TFiltroAgenda& filter,
-                   std::vector<TCuerdaVector>& chords, int& count) {
+void CollectChords(const TCartaData& chart, const TPlanetaVisArray& vis, const InfoCasas& cusps,
+                   Extended giro, bool ascensional, const TTablasOrbes& orbs,
+                   const TFiltroAgenda& filter, std::vector<TCuerdaVector>& chords, int& count) {
     count = 0;
     chords.clear();
-    auto any = [](const auto& arr) { return std::any_of(arr.begin(), arr.end(), [](Byte b) { return b != 0; }); };
-    const bool anyMode = filter.ModoPlanetaPlaneta || filter.ModoPlanetaCasa || filter.ModoCasaPlaneta ||
-                         filter.ModoCasaCasa;
-    if (!any(filter.VectoresAngulo) || !anyMode || !(any(filter.Planetas) || any(filter.Casas))) return;
+    auto any = [](const auto& arr) {
+        return std::any_of(arr.begin(), arr.end(), [](Byte b) { return b != 0; });
+    };
+    const bool anyMode = filter.ModoPlanetaPlaneta || filter.ModoPlanetaCasa ||
+                         filter.ModoCasaPlaneta || filter.ModoCasaCasa;
+    if (!any(filter.VectoresAngulo) || !anyMode || !(any(filter.Planetas) || any(filter.Casas)))
+        return;
     if (chart.Planetas.size() < 13 || cusps.size() < 13) return;
 
     CalcAstrol::THabilitados enabled(13);
     for (int k = 0; k < 13; ++k) enabled[k] = filter.VectoresAngulo[k] != 0;
     TVectores list;
     CalcAstrol::ListarVectores(chart.Planetas, chart.Casas, chart.CasasAR, orbs,
-                               ascensional ? ComunData::MarcoAscensional : ComunData::MarcoZodiacal, enabled, list);
+                               ascensional ? ComunData::MarcoAscensional : ComunData::MarcoZodiacal,
+                               enabled, list);
     for (const TVector& v : list) {
         if (!CalcAstrol::VectorPermitido(v, filter)) continue;
         auto end = [&](Byte tipo, Byte idx, Extended& lon, char& kind) {
@@ -700,18 +745,23 @@ void CollectChords(const TCartaData& chart, const TPlanetaVisArray& vis, const I
             return ComunData::EsNumeroValido(lon);
         };
         TCuerdaVector ch;
-        if (!end(v.TipoA, v.IndiceA, ch.LonA, ch.KindA) || !end(v.TipoB, v.IndiceB, ch.LonB, ch.KindB)) continue;
+        if (!end(v.TipoA, v.IndiceA, ch.LonA, ch.KindA) ||
+            !end(v.TipoB, v.IndiceB, ch.LonB, ch.KindB))
+            continue;
         if (count >= kMaxCuerdas) break;
         ch.Vector = v.Aspecto;
-        const int64_t ba = static_cast<int64_t>(std::trunc(CalcAstron::Normalizar360(giro + ch.LonA) / 3));
-        const int64_t bb = static_cast<int64_t>(std::trunc(CalcAstron::Normalizar360(giro + ch.LonB) / 3));
+        const int64_t ba =
+            static_cast<int64_t>(std::trunc(CalcAstron::Normalizar360(giro + ch.LonA) / 3));
+        const int64_t bb =
+            static_cast<int64_t>(std::trunc(CalcAstron::Normalizar360(giro + ch.LonB) / 3));
         ch.Key = (std::min(ba, bb) << 32) | std::max(ba, bb);
         chords.push_back(ch);
         ++count;
     }
 }
 
-void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, int count, bool imagenVector) {
+void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, int count,
+                bool imagenVector) {
     const Integer rc = ctx.Geom.RCentro;
     if (count <= 0 || rc <= 0) return;
     count = std::min<int>(count, static_cast<int>(chords.size()));
@@ -745,16 +795,19 @@ void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, 
         PolarPoint(ctx.Centro, rc, p2, b);
         SolidPen(c, VectorColor(ch.Vector), width);
         c->Line(p1.X, p1.Y, p2.X, p2.Y);
-        if (imagenVector && ch.Vector >= 0 && ch.Vector <= 12 && ctx.Glifos && ctx.Glifos->Count() > WheelGlyphs::GlifoDeVector(ch.Vector)) {
+        if (imagenVector && ch.Vector >= 0 && ch.Vector <= 12 && ctx.Glifos &&
+            ctx.Glifos->Count() > WheelGlyphs::GlifoDeVector(ch.Vector)) {
             const int mx = std::min(p1.X, p2.X) + std::abs(p1.X - p2.X) / 2;
             const int my = std::min(p1.Y, p2.Y) + std::abs(p1.Y - p2.Y) / 2;
-            DrawWheelGlyph(c, mx, my, ctx.Glifos, WheelGlyphs::GlifoDeVector(ch.Vector), VectorColor(ch.Vector));
+            DrawWheelGlyph(c, mx, my, ctx.Glifos, WheelGlyphs::GlifoDeVector(ch.Vector),
+                           VectorColor(ch.Vector));
         }
     }
 }
 
 void DrawAspectChords(const TRuedaCtx& ctx, const TCartaData& chart, const TPlanetaVisArray& vis,
-                      const TTablasOrbes& orbs, const TFiltroAgenda& filter, bool imagenVector, bool ascensional) {
+                      const TTablasOrbes& orbs, const TFiltroAgenda& filter, bool imagenVector,
+                      bool ascensional) {
     InfoCasas cusps;
     GetCasas(chart, ascensional, cusps);
     std::vector<TCuerdaVector> chords;

@@ -57,12 +57,18 @@ struct TRuedaConfig {
     std::string GlyphFontName = "StarFont Sans";
     Int32 GlyphFontPt = 12;
     std::array<TColor, 13> PlanetColor = {0,
-                                          ColorRGB(243, 137, 31), ColorRGB(0, 0, 255),
-                                          ColorRGB(2, 162, 32),   ColorRGB(255, 3, 192),
-                                          ColorRGB(255, 34, 0),   ColorRGB(255, 128, 0),
-                                          ColorRGB(128, 64, 0),   ColorRGB(0, 170, 255),
-                                          ColorRGB(24, 24, 235),  ColorRGB(10, 59, 165),
-                                          ColorRGB(194, 146, 0),  ColorRGB(132, 30, 162)};  // [1..12]
+                                          ColorRGB(243, 137, 31),
+                                          ColorRGB(0, 0, 255),
+                                          ColorRGB(2, 162, 32),
+                                          ColorRGB(255, 3, 192),
+                                          ColorRGB(255, 34, 0),
+                                          ColorRGB(255, 128, 0),
+                                          ColorRGB(128, 64, 0),
+                                          ColorRGB(0, 170, 255),
+                                          ColorRGB(24, 24, 235),
+                                          ColorRGB(10, 59, 165),
+                                          ColorRGB(194, 146, 0),
+                                          ColorRGB(132, 30, 162)};  // [1..12]
     TColor SignColorFire = ColorRGB(255, 0, 0);
     TColor SignColorEarth = ColorRGB(0, 128, 0);
     TColor SignColorAir = ColorRGB(128, 128, 0);
@@ -92,9 +98,11 @@ void ApplyRuedaColors();
 TColor ElementColorOfSign(Integer sign);
 
 // ---- Configured glyph routines ----
-void DrawGlyph(TCanvas* canvas, const TRect& rect, const TImageList* imageList, int n, TColor colour);
+void DrawGlyph(TCanvas* canvas, const TRect& rect, const TImageList* imageList, int n,
+               TColor colour);
 int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n);
-void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, int n, TColor colour);
+void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, int n,
+                    TColor colour);
 // The cached tinted picture (white transparent), or nullptr; owned by the cache.
 const QImage* GetTintedGlyphBitmap(const TImageList* imageList, int n, TColor colour);
 void FreeGlyphBitmapCache();
@@ -139,16 +147,16 @@ void SetDmsFont(TCanvas* canvas, TColor colour);
 // How DrawRueda draws: the outer chart and the rings' frames, and what the
 // vector chords read. The charts are read, never changed.
 struct TRuedaOpciones {
-    TTablasOrbes Orbs{};             // the chords' orbs
-    TFiltroAgenda Filter{};          // the chords' vector filter
-    bool ImagenVector = false;       // the vector's glyph at the middle of each chord
-    bool DoubleWheel = false;        // geometry of the double wheel, the outer ring drawn
-    const TCartaData* Outer = nullptr;   // the outer ring's chart (double wheel only)
-    bool InnerAscensional = false;   // ring frame: right ascension instead of longitude
+    TTablasOrbes Orbs{};                // the chords' orbs
+    TFiltroAgenda Filter{};             // the chords' vector filter
+    bool ImagenVector = false;          // the vector's glyph at the middle of each chord
+    bool DoubleWheel = false;           // geometry of the double wheel, the outer ring drawn
+    const TCartaData* Outer = nullptr;  // the outer ring's chart (double wheel only)
+    bool InnerAscensional = false;      // ring frame: right ascension instead of longitude
     bool OuterAscensional = false;
     const TImageList* Glyphs = nullptr;
-    bool FillWhite = false;          // white background over the rectangle first
-    bool InnerKVL = false;           // the chart kinds "Natal KVL" and "Transito KVL"
+    bool FillWhite = false;  // white background over the rectangle first
+    bool InnerKVL = false;   // the chart kinds "Natal KVL" and "Transito KVL"
     bool OuterKVL = false;
 };
 
@@ -171,13 +179,13 @@ struct TPlanetaVis {
     TColor Color = 0;
     Int32 Deg = 0, Min = 0, Sec = 0;
 };
-using TPlanetaVisArray = std::array<TPlanetaVis, 12>;   // bodies 1..12 at 0..11
+using TPlanetaVisArray = std::array<TPlanetaVis, 12>;  // bodies 1..12 at 0..11
 
-void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascensional, Extended reference,
-                   Extended minGap, bool outer);
+void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascensional,
+                   Extended reference, Extended minGap, bool outer);
 Extended GroupAnchor(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int p, bool outer);
-void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGlifo, int rDeg, int rMin,
-                      int rSec, int rSig, int rRx, int base, bool outer, bool kvl);
+void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGlifo, int rDeg,
+                      int rMin, int rSec, int rSig, int rRx, int base, bool outer, bool kvl);
 
 // ---- Vector chords ----
 struct TCuerdaVector {
@@ -189,11 +197,13 @@ struct TCuerdaVector {
 constexpr int kMaxCuerdas = 400;
 
 void DrawAspectChords(const TRuedaCtx& ctx, const TCartaData& chart, const TPlanetaVisArray& vis,
-                      const TTablasOrbes& orbs, const TFiltroAgenda& filter, bool imagenVector, bool ascensional);
-void CollectChords(const TCartaData& chart, const TPlanetaVisArray& vis, const InfoCasas& cusps, Extended giro,
-                   bool ascensional, const TTablasOrbes& orbs, const TFiltroAgenda& filter,
-                   std::vector<TCuerdaVector>& chords, int& count);
-void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, int count, bool imagenVector);
+                      const TTablasOrbes& orbs, const TFiltroAgenda& filter, bool imagenVector,
+                      bool ascensional);
+void CollectChords(const TCartaData& chart, const TPlanetaVisArray& vis, const InfoCasas& cusps,
+                   Extended giro, bool ascensional, const TTablasOrbes& orbs,
+                   const TFiltroAgenda& filter, std::vector<TCuerdaVector>& chords, int& count);
+void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, int count,
+                bool imagenVector);
 TColor VectorColor(Integer vector);
 
 }  // namespace Rueda

@@ -77,8 +77,8 @@ double UniversalTimeOfDay(double Hora, double Zona) {
 std::string FormatTimeLine(bool EsLMT, double Zona, double Hora) {
     const double local = std::isfinite(Hora) ? DateTimeRtl::TimeOf(Hora) : 0.0;
     return std::string(EsLMT ? "LMT" : "HL") + ": " +
-           DateTimeRtl::FormatDateTime("hh:nn:ss am/pm", local) + ", TU: " +
-           DateTimeRtl::FormatDateTime("hh:nn:ss am/pm", UniversalTimeOfDay(Hora, Zona));
+           DateTimeRtl::FormatDateTime("hh:nn:ss am/pm", local) +
+           ", TU: " + DateTimeRtl::FormatDateTime("hh:nn:ss am/pm", UniversalTimeOfDay(Hora, Zona));
 }
 
 std::string FormatPlaceLine(const std::string& Lugar, const std::string& TextoLugar,
@@ -161,15 +161,19 @@ std::string FormatAgeLine(const TCartaData& Carta, const TClock& Ahora) {
            NumText::FormatInt(d) + " días";
 }
 
-bool UsesLMT(const TCartaData& Carta, double Fecha) { return SucesosCalc::CartaUsaLMT(Carta, Fecha); }
+bool UsesLMT(const TCartaData& Carta, double Fecha) {
+    return SucesosCalc::CartaUsaLMT(Carta, Fecha);
+}
 
 void PlanetsOfKind(Int32 Kind, const InfoPlanetas& PlanetasRadix,
                    const InfoPlanetas& PlanetasTransito, InfoPlanetas& Vista,
                    const InfoPlanetas& PlanetasOtro) {
     switch (Kind) {
-        case 0: case 1: Vista = PlanetasRadix; break;
-        case 2: case 3: Vista = PlanetasTransito; break;
-        default: Vista = PlanetasOtro; return;
+    case 0:
+    case 1: Vista = PlanetasRadix; break;
+    case 2:
+    case 3: Vista = PlanetasTransito; break;
+    default: Vista = PlanetasOtro; return;
     }
     if (Kind == 1 || Kind == 3)
         for (size_t b = 1; b <= 12 && b < Vista.size(); ++b)
@@ -208,31 +212,31 @@ Integer DignityMark(Integer Cuerpo, const RecPlaneta& P, bool Asc) {
     const Extended pos = Asc ? P.PosicionAscensional : P.Longitud;
     if (!PosicionValida(pos)) return 0;
     switch (ComunData::DignidadEnLongitud(Cuerpo, static_cast<double>(pos))) {
-        case ComunData::DignidadDomicilio: return 1;
-        case ComunData::DignidadExaltacion: return 2;
-        case ComunData::DignidadExilio: return -1;
-        case ComunData::DignidadCaida: return -2;
-        default: return 0;
+    case ComunData::DignidadDomicilio: return 1;
+    case ComunData::DignidadExaltacion: return 2;
+    case ComunData::DignidadExilio: return -1;
+    case ComunData::DignidadCaida: return -2;
+    default: return 0;
     }
 }
 
 Integer DignityOfMark(Integer Mark) {
     switch (Mark) {
-        case 1: return ComunData::DignidadDomicilio;
-        case 2: return ComunData::DignidadExaltacion;
-        case -1: return ComunData::DignidadExilio;
-        case -2: return ComunData::DignidadCaida;
-        default: return ComunData::DignidadNinguna;
+    case 1: return ComunData::DignidadDomicilio;
+    case 2: return ComunData::DignidadExaltacion;
+    case -1: return ComunData::DignidadExilio;
+    case -2: return ComunData::DignidadCaida;
+    default: return ComunData::DignidadNinguna;
     }
 }
 
 std::string DignityMarkText(Integer Mark) {
     switch (Mark) {
-        case 1: return "+";
-        case 2: return "++";
-        case -1: return "-";
-        case -2: return "--";
-        default: return "";
+    case 1: return "+";
+    case 2: return "++";
+    case -1: return "-";
+    case -2: return "--";
+    default: return "";
     }
 }
 
@@ -303,28 +307,28 @@ TScoreBlock ComputeScores(TScoreKind Kind, const InfoPlanetas& Planetas, const I
     int divisor = 4;
     bool porCuarto = false;
     switch (Kind) {
-        case TScoreKind::Elementos:
-            b.Titulo = "Accion";
-            b.Grupos = {{"Hidrógeno", ColorRGB(255, 255, 183)},
-                        {"Silicatos", ColorRGB(255, 220, 185)},
-                        {"Oxígeno", ColorRGB(183, 255, 183)},
-                        {"Agua", ColorRGB(183, 219, 255)}};
-            break;
-        case TScoreKind::Modalidades:
-            b.Titulo = "Interaccion";
-            b.Grupos = {{"Lideres", ColorRGB(255, 128, 64)},
-                        {"Automotivados", ColorRGB(128, 128, 255)},
-                        {"Adaptables", ColorRGB(128, 255, 128)}};
-            divisor = 3;
-            break;
-        case TScoreKind::Cuartos:
-            b.Titulo = "Motivacion";
-            b.Grupos = {{"Personales", ColorRGB(153, 204, 255)},
-                        {"Hogareños", ColorRGB(153, 255, 153)},
-                        {"Sociales", ColorRGB(255, 153, 153)},
-                        {"Trascendentes", ColorRGB(255, 153, 255)}};
-            porCuarto = true;
-            break;
+    case TScoreKind::Elementos:
+        b.Titulo = "Accion";
+        b.Grupos = {{"Hidrógeno", ColorRGB(255, 255, 183)},
+                    {"Silicatos", ColorRGB(255, 220, 185)},
+                    {"Oxígeno", ColorRGB(183, 255, 183)},
+                    {"Agua", ColorRGB(183, 219, 255)}};
+        break;
+    case TScoreKind::Modalidades:
+        b.Titulo = "Interaccion";
+        b.Grupos = {{"Lideres", ColorRGB(255, 128, 64)},
+                    {"Automotivados", ColorRGB(128, 128, 255)},
+                    {"Adaptables", ColorRGB(128, 255, 128)}};
+        divisor = 3;
+        break;
+    case TScoreKind::Cuartos:
+        b.Titulo = "Motivacion";
+        b.Grupos = {{"Personales", ColorRGB(153, 204, 255)},
+                    {"Hogareños", ColorRGB(153, 255, 153)},
+                    {"Sociales", ColorRGB(255, 153, 153)},
+                    {"Trascendentes", ColorRGB(255, 153, 255)}};
+        porCuarto = true;
+        break;
     }
     auto sumar = [&](Integer signo, int puntos) {
         if (signo < 1 || signo > 12) return;

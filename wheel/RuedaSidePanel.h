@@ -153,4 +153,4 @@ TScoreBlock ComputeScores(TScoreKind Kind, const InfoPlanetas& Planetas, const I
 std::string FormatScorePercent(int Puntos);
 int ScoreBarWidth(int Puntos);
 
-} // namespace RuedaSidePanel
+}  // namespace RuedaSidePanel

@@ -99,7 +99,8 @@ void LeftColumnRect(const TRect& R, int Width, TRect& C) {
 }
 
 void RightColumnRect(const TRect& R, bool On, TRect& C) {
-    C = On ? TRect{R.Right - 300, R.Top, R.Right, R.Bottom} : TRect{R.Right, R.Top, R.Right, R.Bottom};
+    C = On ? TRect{R.Right - 300, R.Top, R.Right, R.Bottom}
+           : TRect{R.Right, R.Top, R.Right, R.Bottom};
 }
 
 int BeginClip(TCanvas* Canvas, const TRect& C) {
@@ -128,7 +129,8 @@ int LineHeight(TCanvas* Canvas) { return Canvas->TextExtent(QStringLiteral("Mg")
 TColor SignGlyphColor(Integer Signo, Integer Cuerpo) {
     const TRuedaConfig& cfg = Rueda::RuedaCfg;
     if (cfg.SignColorMode == 2 && Signo >= 0 && Signo <= 11) return cfg.SignColor[Signo];
-    if (cfg.SignColorMode == 0 && Cuerpo >= 1 && Cuerpo <= 12) return ComunData::ColorPlaneta(Cuerpo);
+    if (cfg.SignColorMode == 0 && Cuerpo >= 1 && Cuerpo <= 12)
+        return ComunData::ColorPlaneta(Cuerpo);
     return ComunData::ColorElemento(Signo);
 }
 
@@ -150,7 +152,8 @@ int DrawGlyphCell(TCanvas* Canvas, int X, int Y, TColor Color, Integer Indice,
     if (fuente)
         Rueda::DrawWheelGlyph(Canvas, X + w / 2, top + w / 2, Glifos, Indice, Color);
     else if (Glifos && Glifos->Has(Indice))
-        WheelGlyphs::DrawGlyphFromImageList(Canvas, {X, top, X + 20, top + 20}, Glifos, Indice, Color);
+        WheelGlyphs::DrawGlyphFromImageList(Canvas, {X, top, X + 20, top + 20}, Glifos, Indice,
+                                            Color);
     return w;
 }
 
@@ -210,7 +213,8 @@ void DrawPassword(TCanvas* Canvas, int X, int Y, const InfoPlanetas& Planetas,
     for (Integer b = 1; b <= 3 && b < static_cast<Integer>(Planetas.size()); ++b) {
         const RecPlaneta& p = Planetas[b];
         if (!PosicionValida(p.Longitud)) continue;
-        DrawGlyphCell(Canvas, X, y, ComunData::ColorPlaneta(b), WheelGlyphs::GlifoDeCuerpo(b), Glifos, 22);
+        DrawGlyphCell(Canvas, X, y, ComunData::ColorPlaneta(b), WheelGlyphs::GlifoDeCuerpo(b),
+                      Glifos, 22);
         const Integer s = SignOfPosition(p.Longitud);
         DrawGlyphCell(Canvas, X + 24, y, SignGlyphColor(s - 1, b), s - 1, Glifos, 22);
         if (const Integer m = DignityMark(b, p, false))
@@ -242,13 +246,15 @@ int DrawEmociones(TCanvas* Canvas, int X, int Y, const InfoPlanetas& Planetas,
         for (Integer b = 1; b <= 12; ++b) {
             if (DignityMark(b, Planetas[b], true) != marca) continue;
             alguno = true;
-            DrawGlyphCell(Canvas, x, y, ComunData::ColorPlaneta(b), WheelGlyphs::GlifoDeCuerpo(b), Glifos, 22);
+            DrawGlyphCell(Canvas, x, y, ComunData::ColorPlaneta(b), WheelGlyphs::GlifoDeCuerpo(b),
+                          Glifos, 22);
             x += paso + 2;
             const Integer dig = DignityOfMark(marca);
             const TColor color = ComunData::ColorDignidad(dig);
             const Integer img = ComunData::ImagenDignidad(dig);
             if (Glifos && Glifos->Has(img)) {
-                WheelGlyphs::DrawGlyphFromImageList(Canvas, {x, y + 1, x + 20, y + 21}, Glifos, img, color);
+                WheelGlyphs::DrawGlyphFromImageList(Canvas, {x, y + 1, x + 20, y + 21}, Glifos, img,
+                                                    color);
                 x += 20;
             } else {
                 const std::string t = DignityMarkText(marca);
@@ -267,7 +273,8 @@ void DrawScoreBlock(TCanvas* Canvas, int X, int Y, const TScoreBlock& Block) {
     FontColorGuard g(Canvas);
     Text(Canvas, X, Y, Block.Titulo, clBlack);
     int anchoNombre = 0;
-    for (const TScoreGroup& gr : Block.Grupos) anchoNombre = std::max(anchoNombre, TextWidth(Canvas, gr.Nombre));
+    for (const TScoreGroup& gr : Block.Grupos)
+        anchoNombre = std::max(anchoNombre, TextWidth(Canvas, gr.Nombre));
     ResetPanelFont(Canvas, clBlack);
     const int finPuntos = X + 108 + anchoNombre + 10 + TextWidth(Canvas, "99 pts");
     int y = Y + 20;
@@ -329,7 +336,8 @@ void DrawCuspsTable(TCanvas* Canvas, const TRect& R, int Y, int Derecha, const I
     const int lh = LineHeight(Canvas);
     if (Y + 6 * lh > R.Bottom - 4) return;
     int anchoPos = 0;
-    for (int k = 1; k <= 6; ++k) anchoPos = std::max(anchoPos, TextWidth(Canvas, FormatCuspPosition(Casas[k])));
+    for (int k = 1; k <= 6; ++k)
+        anchoPos = std::max(anchoPos, TextWidth(Canvas, FormatCuspPosition(Casas[k])));
     const int ancho12 = TextWidth(Canvas, "12");
     const int celda = GlyphCellWidth(Canvas, 0, Glifos);
     const int posX = std::max(kMargenX + 8, Derecha - 8 - anchoPos - 2 - ancho12 - 4 - celda);
@@ -346,7 +354,8 @@ void DrawCuspsTable(TCanvas* Canvas, const TRect& R, int Y, int Derecha, const I
         const int xNum = posX + TextWidth(Canvas, pos) + 2;
         TextRight(Canvas, xNum + ancho12, y, NumText::FormatInt(k + 7), kNavy);
         const Integer sb = SignOfCusp(b) - 1;
-        if (sb >= 0) DrawGlyphCell(Canvas, xNum + ancho12 + 4, y, SignGlyphColor(sb, 0), sb, Glifos, lh);
+        if (sb >= 0)
+            DrawGlyphCell(Canvas, xNum + ancho12 + 4, y, SignGlyphColor(sb, 0), sb, Glifos, lh);
     }
 }
 
@@ -362,7 +371,8 @@ void DrawOuterBlock(TCanvas* Canvas, const TRect& R, int& Y, int YBloque,
             Advance(Canvas, Y, 6);
         }
     }
-    if (!Ctx.MostrarCuspides || YBloque < 1 || Ctx.Casas.size() < 13 || !ArmcHasGlyph(Ctx.TipoCarta))
+    if (!Ctx.MostrarCuspides || YBloque < 1 || Ctx.Casas.size() < 13 ||
+        !ArmcHasGlyph(Ctx.TipoCarta))
         return;
     const int y0 = YBloque + 6;
     Canvas->Pen = TPen{clWhite, 1, TPenStyle::Solid};
@@ -398,17 +408,20 @@ void DrawPlanetTable(TCanvas* Canvas, const TRect& R, int Derecha, bool Ascensio
     centred(2, top, "Regencia", kNavy);
     std::array<TFilaDispositor, 12> filas{};
     Dispositores::ComputeDispositorRows(Carta, Ascensional, filas);
-    const InfoCasas& casas = Ascensional && Carta.CasasAR.size() == 13 ? Carta.CasasAR : Carta.Casas;
+    const InfoCasas& casas =
+        Ascensional && Carta.CasasAR.size() == 13 ? Carta.CasasAR : Carta.Casas;
     for (int b = 1; b <= 12; ++b) {
         const int y = top + 18 * b;
         if (y + 18 > R.Bottom - 2) break;
         const int w = GlyphCellWidth(Canvas, WheelGlyphs::GlifoDeCuerpo(b), Glifos);
-        DrawGlyphCell(Canvas, (cols[0] + cols[1] - w) / 2, y, kNavy, WheelGlyphs::GlifoDeCuerpo(b), Glifos, 18);
+        DrawGlyphCell(Canvas, (cols[0] + cols[1] - w) / 2, y, kNavy, WheelGlyphs::GlifoDeCuerpo(b),
+                      Glifos, 18);
         const TFilaDispositor& f = filas[static_cast<size_t>(b - 1)];
         if (f.Valida && f.Regente1 >= 1 && f.Regente1 <= 12) {
             const bool dos = f.NumRegentes >= 2 && f.Regente2 >= 1 && f.Regente2 <= 12;
             const int w1 = GlyphCellWidth(Canvas, WheelGlyphs::GlifoDeCuerpo(f.Regente1), Glifos);
-            const int w2 = dos ? GlyphCellWidth(Canvas, WheelGlyphs::GlifoDeCuerpo(f.Regente2), Glifos) : 0;
+            const int w2 =
+                dos ? GlyphCellWidth(Canvas, WheelGlyphs::GlifoDeCuerpo(f.Regente2), Glifos) : 0;
             const int total = w1 + (dos ? 2 + w2 : 0);
             const int x = (cols[1] + cols[2] - total) / 2;
             DrawGlyphCell(Canvas, x, y, ComunData::ColorPlaneta(f.Regente1),

@@ -3,12 +3,12 @@
 // the window to the end of the wheel's first paint.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include <QApplication>
 
@@ -24,15 +24,20 @@ namespace {
 
 std::string ArchivoDeDatos() {
     std::string s = AgeFile::TextoCabecera() + "\r\n";
-    for (int i = 1; i <= 200; ++i) s += "P\xE2" + std::to_string(i) + "\xE2Pa\xED" "s " + std::to_string(i) + "\xE2\r\n";
+    for (int i = 1; i <= 200; ++i)
+        s += "P\xE2" + std::to_string(i) +
+             "\xE2Pa\xED"
+             "s " +
+             std::to_string(i) + "\xE2\r\n";
     for (int i = 1; i <= 2000; ++i)
-        s += AgeFile::LineaLugar(i, "Lugar " + std::to_string(i), 1 + i % 200, (i % 25) - 12, -60 + (i % 120),
-                                 -170 + (i % 340)) +
+        s += AgeFile::LineaLugar(i, "Lugar " + std::to_string(i), 1 + i % 200, (i % 25) - 12,
+                                 -60 + (i % 120), -170 + (i % 340)) +
              "\r\n";
     for (int i = 1; i <= 10000; ++i)
         s += AgeFile::UnirCampos({"I", std::to_string(i), "Nombre " + std::to_string(i), "Apellido",
-                                  std::to_string(1 + i % 2000), "1", "1", AgeFile::RealATexto(10000 + i * 3.7),
-                                  "0", "0", "", "", "", "", ""}) +
+                                  std::to_string(1 + i % 2000), "1", "1",
+                                  AgeFile::RealATexto(10000 + i * 3.7), "0", "0", "", "", "", "",
+                                  ""}) +
              "\r\n";
     return s;
 }

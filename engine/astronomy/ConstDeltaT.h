@@ -12,24 +12,24 @@
 
 namespace ConstDeltaT {
 
-constexpr int SlotsTabla = 509;   // years 1620 .. 2128
+constexpr int SlotsTabla = 509;  // years 1620 .. 2128
 
 // The unit's process-wide state. The settings keep their start values in the
 // program; tests change them.
 // Delta T models before the yearly table (from 1955 on all use the table).
-constexpr Int32 ModeloParabola = 1;       // two parabolas, no tidal correction
-constexpr Int32 ModeloTabla50 = 2;        // 50-year table from -500
-constexpr Int32 ModeloTabla100 = 3;       // 100-year table from -1000
-constexpr Int32 ModeloPolinomios = 4;     // piecewise polynomials
-constexpr Int32 ModeloSpline2016 = 5;     // the 2016 spline, the one in use
+constexpr Int32 ModeloParabola = 1;    // two parabolas, no tidal correction
+constexpr Int32 ModeloTabla50 = 2;     // 50-year table from -500
+constexpr Int32 ModeloTabla100 = 3;    // 100-year table from -1000
+constexpr Int32 ModeloPolinomios = 4;  // piecewise polynomials
+constexpr Int32 ModeloSpline2016 = 5;  // the 2016 spline, the one in use
 
 struct TEstadoDeltaT {
     double TablaDeltaT[SlotsTabla] = {};
     bool Cargada = false;
     Int32 ModeloDeltaT = ModeloSpline2016;
-    double AceleracionMarea = -25.8;   // n-dot, arcsec/century^2
+    double AceleracionMarea = -25.8;  // n-dot, arcsec/century^2
     bool UsarDeltaTFijo = false;
-    double DeltaTFijo = 0;             // days
+    double DeltaTFijo = 0;  // days
     bool UsarCarpetaDeltaT = false;
     std::string CarpetaDeltaT;
 };
@@ -63,4 +63,4 @@ constexpr uint64_t kMaxBytesArchivo = uint64_t{64} << 20;
 bool LeerArchivo(const std::filesystem::path& archivo);
 std::filesystem::path CarpetaPrograma();
 
-} // namespace ConstDeltaT
+}  // namespace ConstDeltaT

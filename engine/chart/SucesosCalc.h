@@ -11,13 +11,13 @@
 struct TCartaData;
 
 // Time modes of a birth or event time.
-constexpr Int32 ModoHoraHL = 0;    // local civil time
-constexpr Int32 ModoHoraTU = 1;    // universal time
-constexpr Int32 ModoHoraLMT = 2;   // local mean time of the longitude
+constexpr Int32 ModoHoraHL = 0;   // local civil time
+constexpr Int32 ModoHoraTU = 1;   // universal time
+constexpr Int32 ModoHoraLMT = 2;  // local mean time of the longitude
 
 struct TSucesoPanelState {
-    std::string Fecha;      // dd.mm.yyyy
-    Int32 Hora = 12;        // 0..23 with Modo24, else 1..12 with PM
+    std::string Fecha;  // dd.mm.yyyy
+    Int32 Hora = 12;    // 0..23 with Modo24, else 1..12 with PM
     Int32 Min = 0;
     Int32 Seg = 0;
     Int32 MSeg = 0;
@@ -39,8 +39,8 @@ struct TSucesoPanelState {
 
 namespace SucesosCalc {
 
-constexpr char SepPanel = '\x1E';   // between the fields of the text form
-constexpr char SepE1 = '\x1F';      // between the lines of an "E1" block
+constexpr char SepPanel = '\x1E';  // between the fields of the text form
+constexpr char SepE1 = '\x1F';     // between the lines of an "E1" block
 
 void InicializarPanelState(TSucesoPanelState& S);
 std::string PanelStateATexto(const TSucesoPanelState& S);
@@ -81,4 +81,4 @@ double ZonaSegunModoHora(Int32 Anio, Int32 ModoHora, bool& EsLMT, double Zona, d
 bool CartaUsaLMT(const TCartaData& Carta, double Fecha);
 std::string FormatearZona(double Zona);
 
-} // namespace SucesosCalc
+}  // namespace SucesosCalc

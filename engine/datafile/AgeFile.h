@@ -18,28 +18,28 @@
 #include "RtlTypes.h"
 
 struct TPersonaEvent {
-    double FechaHora = 0;      // local date-time of the event
-    Int32 LocID = -1;          // stored place, -1 none
+    double FechaHora = 0;  // local date-time of the event
+    Int32 LocID = -1;      // stored place, -1 none
     std::string Titulo;
-    Int32 TipoLugar = 0;       // 1 stored place, 2 own place (DatosLugar), 0 none recorded
-    Int32 Version = 0;         // 1 saved by the events window, 0 legacy
-    std::string DatosLugar;    // with TipoLugar 2: a panel-state text or an "E1" block
+    Int32 TipoLugar = 0;     // 1 stored place, 2 own place (DatosLugar), 0 none recorded
+    Int32 Version = 0;       // 1 saved by the events window, 0 legacy
+    std::string DatosLugar;  // with TipoLugar 2: a panel-state text or an "E1" block
 };
 using TPersonaEventList = std::vector<TPersonaEvent>;
 
 struct TPersona {
     std::string Nombre;
     std::string Apellidos;
-    Int32 Sexo = 0;            // 0 female, 1 male
-    std::string Pais;          // from the birth place
-    std::string Lugar;         // from the birth place
-    double FechaNac = 0;       // date with no time part
-    double Hora = 0;           // time of day, 0 <= x < 1
-    Int32 LocID = 0;           // birth place, -1 none
+    Int32 Sexo = 0;       // 0 female, 1 male
+    std::string Pais;     // from the birth place
+    std::string Lugar;    // from the birth place
+    double FechaNac = 0;  // date with no time part
+    double Hora = 0;      // time of day, 0 <= x < 1
+    Int32 LocID = 0;      // birth place, -1 none
     Int32 TZHoras = 0;
-    Int32 TZMinutos = 0;       // never negative
-    Int32 AnioAC = 0;          // astronomical year before year 1, 0 = that of FechaNac
-    Int32 ModoHora = 0;        // 0 "HL", 1 "TU", 2 "LMT"
+    Int32 TZMinutos = 0;  // never negative
+    Int32 AnioAC = 0;     // astronomical year before year 1, 0 = that of FechaNac
+    Int32 ModoHora = 0;   // 0 "HL", 1 "TU", 2 "LMT"
     TPersonaEventList Eventos;
 };
 
@@ -47,9 +47,9 @@ struct TAgeLocation {
     Int32 LocID = 0;
     std::string Lugar;
     std::string Pais;
-    double Latitud = 0;        // north positive
-    double Longitud = 0;       // WEST positive
-    double Zona = 0;           // hours, east positive
+    double Latitud = 0;   // north positive
+    double Longitud = 0;  // WEST positive
+    double Zona = 0;      // hours, east positive
 };
 
 // Owns separate copies of its places, in the order they were added.
@@ -81,7 +81,7 @@ public:
 namespace AgeFile {
 
 using TLineas = std::vector<std::string>;
-using TIndiceIds = std::unordered_map<Int32, Int32>;   // person id -> first line number
+using TIndiceIds = std::unordered_map<Int32, Int32>;  // person id -> first line number
 
 constexpr char SepCampo = '\xE2';
 constexpr char SepEvento = '\xDF';
@@ -167,4 +167,4 @@ void ReiniciarEstado();
 // Tests: how many times the cache has read a file.
 uint64_t LecturasDeArchivo();
 
-} // namespace AgeFile
+}  // namespace AgeFile

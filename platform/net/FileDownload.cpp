@@ -20,13 +20,11 @@ namespace fs = std::filesystem;
 bool g_enCurso = false;
 bool g_cancelar = false;
 
-bool EsHttps(const std::string& url)
-{
+bool EsHttps(const std::string& url) {
     return TextUtil::LowerCase(TextUtil::Trim(url)).rfind("https://", 0) == 0;
 }
 
-HttpClient::TPeticion Peticion(const std::string& url, const TVariante& v)
-{
+HttpClient::TPeticion Peticion(const std::string& url, const TVariante& v) {
     HttpClient::TPeticion p;
     p.Url = TextUtil::Trim(url);
     p.UserAgent = v.Agente;
@@ -36,42 +34,34 @@ HttpClient::TPeticion Peticion(const std::string& url, const TVariante& v)
     return p;
 }
 
-bool EscribirTodo(int fd, std::string_view d)
-{
+bool EscribirTodo(int fd, std::string_view d) {
     while (!d.empty()) {
         const ssize_t n = ::write(fd, d.data(), d.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         d.remove_prefix(static_cast<size_t>(n));
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
-TEnCurso::TEnCurso()
-{
+TEnCurso::TEnCurso() {
     g_enCurso = true;
     g_cancelar = false;
 }
-TEnCurso::~TEnCurso()
-{
+TEnCurso::~TEnCurso() {
     g_enCurso = false;
     g_cancelar = false;
 }
 bool EnCurso() { return g_enCurso; }
-void PedirCancelacion()
-{
-    if (g_enCurso)
-        g_cancelar = true;
+void PedirCancelacion() {
+    if (g_enCurso) g_cancelar = true;
 }
 bool CancelacionPedida() { return g_cancelar; }
 
 bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string& Cuerpo,
-                  std::string& Error)
-{
+                  std::string& Error) {
     Cuerpo.clear();
     Error.clear();
     HttpClient::TPeticion p = Peticion(Url, Variante);
@@ -89,47 +79,38 @@ bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string
     return true;
 }
 
-bool ArchivoValido(const fs::path& Ruta, int64_t Esperado, TAceptacion Aceptacion)
-{
+bool ArchivoValido(const fs::path& Ruta, int64_t Esperado, TAceptacion Aceptacion) {
     std::error_code ec;
-    if (!fs::is_regular_file(Ruta, ec))
-        return false;
+    if (!fs::is_regular_file(Ruta, ec)) return false;
     const auto tam = static_cast<int64_t>(fs::file_size(Ruta, ec));
-    if (ec || tam < kMinimoArchivo)
-        return false;
-    if (Esperado > 0 && std::llabs(tam - Esperado) > kHolguraTamano)
-        return false;
+    if (ec || tam < kMinimoArchivo) return false;
+    if (Esperado > 0 && std::llabs(tam - Esperado) > kHolguraTamano) return false;
     char b[8] = {};
     std::ifstream f(Ruta, std::ios::binary);
-    if (!f)
-        return false;
+    if (!f) return false;
     f.read(b, sizeof b);
     const auto leidos = f.gcount();
     const bool html = leidos >= 2 && b[0] == '<' && (b[1] == '!' || b[1] == 'h' || b[1] == 'H');
-    if (Aceptacion == TAceptacion::Efemerides)
-        return leidos < 5 || !html;
+    if (Aceptacion == TAceptacion::Efemerides) return leidos < 5 || !html;
     return !html && (leidos < 2 || (b[0] == 'M' && b[1] == 'Z'));
 }
 
-std::string FormatearTamano(int64_t Tamano, char Decimal)
-{
-    if (Tamano <= 0)
-        return "?";
+std::string FormatearTamano(int64_t Tamano, char Decimal) {
+    if (Tamano <= 0) return "?";
     if (Tamano >= 1048576)
         return NumText::FormatFixed(static_cast<double>(Tamano) / 1048576.0, 1, Decimal) + " MB";
-    if (Tamano >= 1024)
-        return std::to_string(Tamano / 1024) + " KB";
+    if (Tamano >= 1024) return std::to_string(Tamano / 1024) + " KB";
     return std::to_string(Tamano) + " B";
 }
 
 bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso* Progreso,
-                      std::string& Error, int64_t Esperado, const TVariante& Variante)
-{
+                      std::string& Error, int64_t Esperado, const TVariante& Variante) {
     Error.clear();
     const fs::path parte = fs::path(Destino.string() + ".part");
     // A stale part file (or whatever was planted under its name) goes first.
     ::unlink(parte.c_str());
-    const int fd = ::open(parte.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(parte.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         Error = "No se pudo guardar en:\r\n" + Destino.string();
         return false;
@@ -149,8 +130,7 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
         total = longitud > 0 ? longitud : 0;
         if (Esperado > 0 && (total <= 0 || std::llabs(total - Esperado) > kHolguraTamano))
             total = Esperado;
-        if (Progreso)
-            Progreso->IniciarArchivo(Destino.filename().string(), total);
+        if (Progreso) Progreso->IniciarArchivo(Destino.filename().string(), total);
         return true;
     };
     p.AlRecibir = [&](std::string_view d) {
@@ -173,11 +153,10 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     HttpClient::TRespuesta r;
     const bool ok = HttpClient::Get(p, r);
     if (!estadoMalo && r.Estado != 0 && r.Estado != 200) {
-        estado = r.Estado;   // an answer without a body
+        estado = r.Estado;  // an answer without a body
         estadoMalo = true;
     }
-    if (ok && !estadoMalo && Progreso && hecho != avisado)
-        Progreso->Progreso(total, hecho);
+    if (ok && !estadoMalo && Progreso && hecho != avisado) Progreso->Progreso(total, hecho);
     const bool sincronizado = ok && !estadoMalo && ::fsync(fd) == 0;
     ::close(fd);
 
@@ -222,4 +201,4 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     return true;
 }
 
-} // namespace FileDownload
+}  // namespace FileDownload

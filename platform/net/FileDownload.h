@@ -9,13 +9,13 @@
 
 namespace FileDownload {
 
-inline constexpr int64_t kMinimoArchivo = 1048576;   // 1 MiB
+inline constexpr int64_t kMinimoArchivo = 1048576;  // 1 MiB
 inline constexpr int64_t kHolguraTamano = 4096;
 inline constexpr int64_t kBloqueProgreso = 65536;
 
 enum class TAceptacion {
-    Efemerides,   // anything but an HTML page
-    Instalador,   // also "MZ" at the start
+    Efemerides,  // anything but an HTML page
+    Instalador,  // also "MZ" at the start
 };
 
 struct TVariante {
@@ -24,7 +24,7 @@ struct TVariante {
     // "El servidor no devolvio " + Esperado + " (~" + size + ").\r\n\r\n" + Consejo ...
     std::string Esperado;
     std::string Consejo;
-    double ConnectTimeout = 0;   // seconds; 0: the one of [Web]
+    double ConnectTimeout = 0;  // seconds; 0: the one of [Web]
 };
 
 // What a download reports to its window; the window decides how events are
@@ -67,4 +67,4 @@ bool ArchivoValido(const std::filesystem::path& Ruta, int64_t Esperado, TAceptac
 // "?", "n B", "n KB" or "n,n MB" with the given decimal separator.
 std::string FormatearTamano(int64_t Tamano, char Decimal);
 
-} // namespace FileDownload
+}  // namespace FileDownload

@@ -24,50 +24,44 @@ std::atomic<bool> g_soloLoopback{false};
 std::filesystem::path RutaIni() { return ProgramFolder::Path() / "Quorvalind.ini"; }
 
 // A usable number of seconds, else the default.
-double Segundos(const TIniFile& ini, const char* clave, double def)
-{
+double Segundos(const TIniFile& ini, const char* clave, double def) {
     const double v = ini.ReadFloat(kSeccionWeb, clave, def);
     return (std::isfinite(v) && v > 0 && v <= 86400) ? v : def;
 }
 
-bool EsLoopback(const sockaddr* sa)
-{
+bool EsLoopback(const sockaddr* sa) {
     if (sa->sa_family == AF_INET) {
         const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
         return (ntohl(in->sin_addr.s_addr) >> 24) == 127;
     }
     if (sa->sa_family == AF_INET6) {
         const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
-        if (IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr))
-            return true;
+        if (IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr)) return true;
         return IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr) && in6->sin6_addr.s6_addr[12] == 127;
     }
     return false;
 }
 
-curl_socket_t AbrirSocket(void*, curlsocktype, curl_sockaddr* addr)
-{
-    if (g_soloLoopback.load() && !EsLoopback(&addr->addr))
-        return CURL_SOCKET_BAD;
+curl_socket_t AbrirSocket(void*, curlsocktype, curl_sockaddr* addr) {
+    if (g_soloLoopback.load() && !EsLoopback(&addr->addr)) return CURL_SOCKET_BAD;
     return ::socket(addr->family, addr->socktype, addr->protocol);
 }
 
 struct TRecepcion {
     const TPeticion* Peticion = nullptr;
     std::string* Cuerpo = nullptr;
-    int64_t Tope = -1;      // body cap, -1 none
+    int64_t Tope = -1;  // body cap, -1 none
     int64_t Recibidos = 0;
     bool Empezado = false;
-    bool Detenido = false;   // stopped by the caller's callbacks
+    bool Detenido = false;  // stopped by the caller's callbacks
     CURL* Curl = nullptr;
 };
 
-size_t Escribir(char* datos, size_t, size_t n, void* usuario)
-{
+size_t Escribir(char* datos, size_t, size_t n, void* usuario) {
     auto* r = static_cast<TRecepcion*>(usuario);
     r->Recibidos += static_cast<int64_t>(n);
     if (r->Tope >= 0 && r->Recibidos > r->Tope)
-        return 0;   // over the cap: libcurl ends with a write error
+        return 0;  // over the cap: libcurl ends with a write error
     if (!r->Empezado) {
         r->Empezado = true;
         if (r->Peticion->AlEmpezar) {
@@ -94,8 +88,7 @@ size_t Escribir(char* datos, size_t, size_t n, void* usuario)
         } catch (...) {
             seguir = false;
         }
-        if (!seguir)
-            r->Detenido = true;
+        if (!seguir) r->Detenido = true;
         return seguir ? n : 0;
     }
     r->Cuerpo->append(datos, n);
@@ -103,8 +96,7 @@ size_t Escribir(char* datos, size_t, size_t n, void* usuario)
 }
 
 // The environment's proxy exceptions plus loopback, which never goes through a proxy.
-std::string SinProxy()
-{
+std::string SinProxy() {
     std::string s;
     for (const char* var : {"no_proxy", "NO_PROXY"}) {
         if (const char* v = std::getenv(var); v && *v) {
@@ -112,30 +104,25 @@ std::string SinProxy()
             break;
         }
     }
-    if (s == "*")
-        return s;
-    if (!s.empty())
-        s += ',';
+    if (s == "*") return s;
+    if (!s.empty()) s += ',';
     return s + "localhost,127.0.0.1,::1";
 }
 
-bool EmpiezaCon(const std::string& s, const char* prefijo)
-{
+bool EmpiezaCon(const std::string& s, const char* prefijo) {
     return TextUtil::LowerCase(s.substr(0, std::strlen(prefijo))) == prefijo;
 }
 
-} // namespace
+}  // namespace
 
-void Inicializar()
-{
+void Inicializar() {
     static std::once_flag una;
     std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 void SetSoloLoopback(bool Activo) { g_soloLoopback.store(Activo); }
 
-TConfigWeb LeerConfigWeb()
-{
+TConfigWeb LeerConfigWeb() {
     TConfigWeb c;
     const TIniFile ini(RutaIni());
     c.CAFile = TextUtil::Trim(ini.ReadString(kSeccionWeb, "CAFile", ""));
@@ -143,19 +130,16 @@ TConfigWeb LeerConfigWeb()
     c.StallTimeout = Segundos(ini, "StallTimeout", c.StallTimeout);
     c.TotalTimeout = Segundos(ini, "TotalTimeout", c.TotalTimeout);
     const int tope = ini.ReadInteger(kSeccionWeb, "MaxTextBytes", -1);
-    if (tope > 0)
-        c.MaxTextBytes = tope;
+    if (tope > 0) c.MaxTextBytes = tope;
     return c;
 }
 
-std::string LeerClaveWeb(const std::string& Clave, const std::string& Defecto)
-{
+std::string LeerClaveWeb(const std::string& Clave, const std::string& Defecto) {
     const std::string v = TextUtil::Trim(TIniFile(RutaIni()).ReadString(kSeccionWeb, Clave, ""));
     return v.empty() ? Defecto : v;
 }
 
-bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
-{
+bool Get(const TPeticion& Peticion, TRespuesta& Respuesta) {
     Respuesta = TRespuesta{};
     const bool https = EmpiezaCon(Peticion.Url, "https://");
     if (!https && !(Peticion.PermitirHttp && EmpiezaCon(Peticion.Url, "http://"))) {
@@ -176,8 +160,7 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     rec.Curl = c;
     rec.Peticion = &Peticion;
     rec.Cuerpo = &Respuesta.Cuerpo;
-    if (Peticion.Texto)
-        rec.Tope = cfg.MaxTextBytes;
+    if (Peticion.Texto) rec.Tope = cfg.MaxTextBytes;
 
     const std::string sinProxy = SinProxy();
     curl_easy_setopt(c, CURLOPT_URL, Peticion.Url.c_str());
@@ -188,12 +171,12 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!cfg.CAFile.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, cfg.CAFile.c_str());
+    if (!cfg.CAFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, cfg.CAFile.c_str());
     curl_easy_setopt(c, CURLOPT_NOPROXY, sinProxy.c_str());
     if (!Peticion.UserAgent.empty())
         curl_easy_setopt(c, CURLOPT_USERAGENT, Peticion.UserAgent.c_str());
-    const double conectar = Peticion.ConnectTimeout > 0 ? Peticion.ConnectTimeout : cfg.ConnectTimeout;
+    const double conectar =
+        Peticion.ConnectTimeout > 0 ? Peticion.ConnectTimeout : cfg.ConnectTimeout;
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conectar * 1000));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(cfg.StallTimeout)));
@@ -203,7 +186,8 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     }
     // Never from a cache: ask every proxy on the way for a fresh answer.
     curl_slist* cabeceras = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaCab(cabeceras, curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaCab(cabeceras,
+                                                                          curl_slist_free_all);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras);
     curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, AbrirSocket);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escribir);
@@ -214,7 +198,7 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     if (rc != CURLE_OK) {
         Respuesta.Error = curl_easy_strerror(rc);
         Respuesta.Cuerpo.clear();
-        Respuesta.Fallo = rec.Detenido          ? TFallo::Receptor
+        Respuesta.Fallo = rec.Detenido            ? TFallo::Receptor
                           : Respuesta.Estado != 0 ? TFallo::Lectura
                                                   : TFallo::Conexion;
         return false;
@@ -223,15 +207,14 @@ bool Get(const TPeticion& Peticion, TRespuesta& Respuesta)
     return true;
 }
 
-std::string UrlEncodeUtf8(std::string_view Texto)
-{
+std::string UrlEncodeUtf8(std::string_view Texto) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string r;
     r.reserve(Texto.size() * 3);
     for (const char ch : Texto) {
         const auto b = static_cast<unsigned char>(ch);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-            b == '.' || b == '_' || b == '~') {
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+            b == '-' || b == '.' || b == '_' || b == '~') {
             r += ch;
         } else if (b == ' ') {
             r += '+';
@@ -244,8 +227,7 @@ std::string UrlEncodeUtf8(std::string_view Texto)
     return r;
 }
 
-std::string GetText(const std::string& Url, const std::string& UserAgent)
-{
+std::string GetText(const std::string& Url, const std::string& UserAgent) {
     TPeticion p;
     p.Url = Url;
     p.UserAgent = UserAgent;
@@ -253,4 +235,4 @@ std::string GetText(const std::string& Url, const std::string& UserAgent)
     return Get(p, r) ? std::move(r.Cuerpo) : std::string();
 }
 
-} // namespace HttpClient
+}  // namespace HttpClient

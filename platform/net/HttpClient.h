@@ -16,10 +16,10 @@ inline constexpr const char* kSeccionWeb = "Web";
 
 // Limits of one request, from [Web].
 struct TConfigWeb {
-    std::string CAFile;                    // key CAFile; empty: the system's CA store
-    double ConnectTimeout = 10;            // key ConnectTimeout, seconds
-    double StallTimeout = 5;               // key StallTimeout: less than 1 byte in this many seconds
-    double TotalTimeout = 30;              // key TotalTimeout, text requests only
+    std::string CAFile;          // key CAFile; empty: the system's CA store
+    double ConnectTimeout = 10;  // key ConnectTimeout, seconds
+    double StallTimeout = 5;     // key StallTimeout: less than 1 byte in this many seconds
+    double TotalTimeout = 30;    // key TotalTimeout, text requests only
     int64_t MaxTextBytes = 4 * 1024 * 1024;  // key MaxTextBytes, text requests only
 };
 TConfigWeb LeerConfigWeb();
@@ -48,17 +48,17 @@ struct TPeticion {
 // The step at which a request failed, so callers can word their message.
 enum class TFallo {
     Ninguno,
-    Rechazada,   // not an address this request may fetch
-    Conexion,    // no answer: connection, TLS, no status line
-    Lectura,     // the answer started and was cut off (or went over the cap)
-    Receptor,    // AlEmpezar or AlRecibir stopped the transfer
+    Rechazada,  // not an address this request may fetch
+    Conexion,   // no answer: connection, TLS, no status line
+    Lectura,    // the answer started and was cut off (or went over the cap)
+    Receptor,   // AlEmpezar or AlRecibir stopped the transfer
 };
 
 struct TRespuesta {
-    bool Ok = false;          // the transfer completed
-    long Estado = 0;          // HTTP status, for the callers that want it
-    std::string Cuerpo;       // empty when AlRecibir took the body
-    std::string Error;        // libcurl's reason when not Ok
+    bool Ok = false;     // the transfer completed
+    long Estado = 0;     // HTTP status, for the callers that want it
+    std::string Cuerpo;  // empty when AlRecibir took the body
+    std::string Error;   // libcurl's reason when not Ok
     TFallo Fallo = TFallo::Ninguno;
 };
 
@@ -79,4 +79,4 @@ void Inicializar();
 // Tests: refuse every connection that is not to a loopback address.
 void SetSoloLoopback(bool Activo);
 
-} // namespace HttpClient
+}  // namespace HttpClient

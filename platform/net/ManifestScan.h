@@ -22,4 +22,4 @@ int64_t LeerEnteroJson(std::string_view Texto, size_t& Pos);
 std::string CadenaJson(std::string_view Texto, std::string_view Clave);
 int64_t EnteroJson(std::string_view Texto, std::string_view Clave, int64_t Defecto);
 
-} // namespace ManifestScan
+}  // namespace ManifestScan

@@ -14,10 +14,8 @@ namespace {
 
 std::atomic<int> g_injectedFailures{0};
 
-void SetError(std::string* error, const std::string& text, int err)
-{
-    if (!error)
-        return;
+void SetError(std::string* error, const std::string& text, int err) {
+    if (!error) return;
     *error = text;
     if (err != 0) {
         *error += ": ";
@@ -25,15 +23,13 @@ void SetError(std::string* error, const std::string& text, int err)
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
+bool WriteAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         p += n;
@@ -44,8 +40,7 @@ bool WriteAll(int fd, std::string_view bytes)
 
 // The folder entry of the rename must reach the disk too, or a crash may
 // bring the old name back.
-void SyncFolder(const std::filesystem::path& dir)
-{
+void SyncFolder(const std::filesystem::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -54,40 +49,34 @@ void SyncFolder(const std::filesystem::path& dir)
 }
 
 // The path still names the file open on fd.
-bool SameFile(int fd, const std::filesystem::path& path)
-{
+bool SameFile(int fd, const std::filesystem::path& path) {
     struct stat a, b;
     return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
 
 // Saving through a link replaces the file it points to, not the link.
-std::filesystem::path ResolveTarget(const std::filesystem::path& target)
-{
+std::filesystem::path ResolveTarget(const std::filesystem::path& target) {
     std::error_code ec;
     if (std::filesystem::is_symlink(target, ec)) {
         std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
-        if (!ec)
-            return resolved;
+        if (!ec) return resolved;
     }
     return target;
 }
 
-std::string TemporaryPrefix(const std::filesystem::path& target)
-{
+std::string TemporaryPrefix(const std::filesystem::path& target) {
     return "." + target.filename().string() + ".tmp-";
 }
 
-} // namespace
+}  // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& targetIn, std::string_view bytes,
-                     std::string* error)
-{
+                     std::string* error) {
     namespace fs = std::filesystem;
     const fs::path target = ResolveTarget(targetIn);
     fs::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
+    if (dir.empty()) dir = ".";
     if (target.filename().empty()) {
         SetError(error, "Nombre de archivo no válido: \"" + target.string() + "\"", 0);
         return false;
@@ -111,7 +100,8 @@ bool WriteFileAtomic(const std::filesystem::path& targetIn, std::string_view byt
         tmpl = pattern;
         fd = ::mkstemp(tmpl.data());
         if (fd < 0) {
-            SetError(error, "No se pudo crear el archivo temporal en \"" + dir.string() + "\"", errno);
+            SetError(error, "No se pudo crear el archivo temporal en \"" + dir.string() + "\"",
+                     errno);
             return false;
         }
         // The lock, held until the rename, tells the clean-up of another save
@@ -160,26 +150,23 @@ bool WriteFileAtomic(const std::filesystem::path& targetIn, std::string_view byt
         return fail("No se pudo cerrar el archivo \"" + target.string() + "\"", errno);
 
     int pending = g_injectedFailures.load();
-    while (pending > 0 && !g_injectedFailures.compare_exchange_weak(pending, pending - 1)) {
-    }
+    while (pending > 0 && !g_injectedFailures.compare_exchange_weak(pending, pending - 1)) {}
     if (pending > 0)
-        return fail("No se pudo guardar el archivo \"" + target.string() + "\" (fallo simulado)", 0);
+        return fail("No se pudo guardar el archivo \"" + target.string() + "\" (fallo simulado)",
+                    0);
 
     if (::rename(tmp.c_str(), target.c_str()) != 0)
         return fail("No se pudo reemplazar el archivo \"" + target.string() + "\"", errno);
     SyncFolder(dir);
     RemoveStaleTemporaries(target);
-    if (error)
-        error->clear();
+    if (error) error->clear();
     return true;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& bytes, uint64_t maxBytes)
-{
+bool ReadFile(const std::filesystem::path& path, std::string& bytes, uint64_t maxBytes) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<uint64_t>(st.st_size) > maxBytes) {
@@ -191,14 +178,12 @@ bool ReadFile(const std::filesystem::path& path, std::string& bytes, uint64_t ma
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return false;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         // A file that grows while it is read obeys the limit too.
         if (data.size() + static_cast<size_t>(n) > maxBytes) {
             ::close(fd);
@@ -211,15 +196,12 @@ bool ReadFile(const std::filesystem::path& path, std::string& bytes, uint64_t ma
     return true;
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& targetIn)
-{
+void RemoveStaleTemporaries(const std::filesystem::path& targetIn) {
     namespace fs = std::filesystem;
     const fs::path target = ResolveTarget(targetIn);
-    if (target.filename().empty())
-        return;
+    if (target.filename().empty()) return;
     fs::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
+    if (dir.empty()) dir = ".";
     const std::string prefix = TemporaryPrefix(target);
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -228,8 +210,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& targetIn)
             continue;
         const fs::path p = it->path();
         const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         // Free to lock: its writer is gone (a lock dies with its process).
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
@@ -241,4 +222,4 @@ void RemoveStaleTemporaries(const std::filesystem::path& targetIn)
 
 void InjectWriteFailures(int count) { g_injectedFailures.store(count < 0 ? 0 : count); }
 
-} // namespace AtomicFile
+}  // namespace AtomicFile

@@ -28,4 +28,4 @@ void RemoveStaleTemporaries(const std::filesystem::path& target);
 // Tests only: makes the next N atomic writes fail before the rename.
 void InjectWriteFailures(int count);
 
-} // namespace AtomicFile
+}  // namespace AtomicFile

@@ -23,10 +23,8 @@ const int kMonthDays[2][12] = {
 // date is the quotient toward zero, the time of day the absolute remainder.
 // False when not finite or far outside years 1..9999 (keeps the conversion
 // defined); the caller checks the day's range where it matters.
-bool ToTimeStamp(TDateTime dt, int64_t& date, int64_t& timeMs)
-{
-    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7)
-        return false;
+bool ToTimeStamp(TDateTime dt, int64_t& date, int64_t& timeMs) {
+    if (!std::isfinite(dt) || std::fabs(dt) > 1.0e7) return false;
     const long double ms = static_cast<long double>(dt) * static_cast<long double>(MSecsPerDay);
     // rint family: ties to even in the default mode, which is never changed;
     // nearbyint would save and restore the FP environment on every call.
@@ -38,59 +36,44 @@ bool ToTimeStamp(TDateTime dt, int64_t& date, int64_t& timeMs)
 
 // Joins a day number (days since 1899-12-30) and a time of day with the
 // calendar convention: the time goes away from zero for days before the epoch.
-TDateTime JoinDayTime(double day, double time)
-{
-    return day >= 0 ? day + time : day - time;
-}
+TDateTime JoinDayTime(double day, double time) { return day >= 0 ? day + time : day - time; }
 
-} // namespace
+}  // namespace
 
-bool IsLeapYear(int year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
-int DaysInMonth(int year, int month)
-{
-    if (month < 1 || month > 12)
-        return 0;
+int DaysInMonth(int year, int month) {
+    if (month < 1 || month > 12) return 0;
     return kMonthDays[IsLeapYear(year) ? 1 : 0][month - 1];
 }
 
-bool TryEncodeDate(int year, int month, int day, TDateTime& out)
-{
-    if (year < 1 || year > 9999 || month < 1 || month > 12)
-        return false;
-    if (day < 1 || day > DaysInMonth(year, month))
-        return false;
+bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12) return false;
+    if (day < 1 || day > DaysInMonth(year, month)) return false;
     const int64_t i = year - 1;
     int64_t d = day;
-    for (int m = 1; m < month; ++m)
-        d += DaysInMonth(year, m);
+    for (int m = 1; m < month; ++m) d += DaysInMonth(year, m);
     out = static_cast<double>(i * 365 + i / 4 - i / 100 + i / 400 + d - kDateDelta);
     return true;
 }
 
-bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out)
-{
-    if (hour < 0 || hour >= 24 || min < 0 || min >= 60 || sec < 0 || sec >= 60 ||
-        msec < 0 || msec >= 1000)
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out) {
+    if (hour < 0 || hour >= 24 || min < 0 || min >= 60 || sec < 0 || sec >= 60 || msec < 0 ||
+        msec >= 1000)
         return false;
     const int64_t ms = ((int64_t(hour) * 60 + min) * 60 + sec) * 1000 + msec;
     out = static_cast<double>(ms) / MSecsPerDay;
     return true;
 }
 
-TDateTime EncodeDate(int year, int month, int day)
-{
+TDateTime EncodeDate(int year, int month, int day) {
     TDateTime r;
     if (!TryEncodeDate(year, month, day, r))
         throw EConvertError("Argumento no válido para codificar la fecha");
     return r;
 }
 
-TDateTime EncodeTime(int hour, int min, int sec, int msec)
-{
+TDateTime EncodeTime(int hour, int min, int sec, int msec) {
     TDateTime r;
     if (!TryEncodeTime(hour, min, sec, msec, r))
         throw EConvertError("Argumento no válido para codificar la hora");
@@ -98,8 +81,7 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec)
 }
 
 bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
-                       TDateTime& out)
-{
+                       TDateTime& out) {
     TDateTime d, t;
     if (!TryEncodeDate(year, month, day, d) || !TryEncodeTime(hour, min, sec, msec, t))
         return false;
@@ -107,32 +89,36 @@ bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec,
     return true;
 }
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec)
-{
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec) {
     TDateTime r;
     if (!TryEncodeDateTime(year, month, day, hour, min, sec, msec, r))
         throw EConvertError("Argumento no válido para codificar la fecha y hora");
     return r;
 }
 
-bool DecodeDate(TDateTime dt, int& year, int& month, int& day)
-{
+bool DecodeDate(TDateTime dt, int& year, int& month, int& day) {
     int64_t date, timeMs;
     if (!ToTimeStamp(dt, date, timeMs) || date < 1 || date > kMaxDate) {
         year = month = day = 0;
         return false;
     }
-    int64_t t = date - 1;   // days since 0001-01-01
+    int64_t t = date - 1;  // days since 0001-01-01
     int64_t y = 1 + 400 * (t / 146097);
     t %= 146097;
     int64_t i = t / 36524, d = t % 36524;
-    if (i == 4) { --i; d += 36524; }
+    if (i == 4) {
+        --i;
+        d += 36524;
+    }
     y += i * 100;
     y += (d / 1461) * 4;
     d %= 1461;
     i = d / 365;
     d %= 365;
-    if (i == 4) { --i; d += 365; }
+    if (i == 4) {
+        --i;
+        d += 365;
+    }
     y += i;
     year = static_cast<int>(y);
     int m = 1;
@@ -145,8 +131,7 @@ bool DecodeDate(TDateTime dt, int& year, int& month, int& day)
     return true;
 }
 
-void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec)
-{
+void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
     int64_t date, timeMs;
     if (!ToTimeStamp(dt, date, timeMs)) {
         hour = min = sec = msec = 0;
@@ -160,9 +145,8 @@ void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec)
     hour = static_cast<int>(timeMs / 60);
 }
 
-bool DecodeDateTime(TDateTime dt, int& year, int& month, int& day,
-                    int& hour, int& min, int& sec, int& msec)
-{
+bool DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, int& min, int& sec,
+                    int& msec) {
     if (!DecodeDate(dt, year, month, day)) {
         hour = min = sec = msec = 0;
         return false;
@@ -171,45 +155,35 @@ bool DecodeDateTime(TDateTime dt, int& year, int& month, int& day,
     return true;
 }
 
-int DayOfWeek(TDateTime dt)
-{
+int DayOfWeek(TDateTime dt) {
     int64_t date, timeMs;
-    if (!ToTimeStamp(dt, date, timeMs))
-        return 0;
+    if (!ToTimeStamp(dt, date, timeMs)) return 0;
     return static_cast<int>(((date % 7) + 7) % 7) + 1;
 }
 
-int DayOfTheWeek(TDateTime dt)
-{
+int DayOfTheWeek(TDateTime dt) {
     int64_t date, timeMs;
-    if (!ToTimeStamp(dt, date, timeMs))
-        return 0;
+    if (!ToTimeStamp(dt, date, timeMs)) return 0;
     return static_cast<int>((((date - 1) % 7) + 7) % 7) + 1;
 }
 
 // Day and time are moved separately, so adding days across 1899-12-30 keeps
 // the time of day (plain addition would mirror it).
-TDateTime IncDay(TDateTime dt, int days)
-{
+TDateTime IncDay(TDateTime dt, int days) {
     const double newDay = Trunc(dt) + days;
-    if ((dt >= 0 && newDay >= 0) || (dt <= 0 && newDay <= 0))
-        return dt + days;
+    if ((dt >= 0 && newDay >= 0) || (dt <= 0 && newDay <= 0)) return dt + days;
     return JoinDayTime(newDay, TimeOf(dt));
 }
 
-TDateTime IncMonth(TDateTime dt, int months)
-{
+TDateTime IncMonth(TDateTime dt, int months) {
     int y, m, d;
-    if (!DecodeDate(dt, y, m, d))
-        return dt;
+    if (!DecodeDate(dt, y, m, d)) return dt;
     int64_t total = int64_t(y) * 12 + (m - 1) + months;
     int64_t ny = total >= 0 ? total / 12 : -((-total + 11) / 12);
     int nm = static_cast<int>(total - ny * 12) + 1;
-    if (ny < 1 || ny > 9999)
-        return dt;
+    if (ny < 1 || ny > 9999) return dt;
     const int dim = DaysInMonth(static_cast<int>(ny), nm);
-    if (d > dim)
-        d = dim;
+    if (d > dim) d = dim;
     TDateTime nd;
     TryEncodeDate(static_cast<int>(ny), nm, d, nd);
     return JoinDayTime(nd, TimeOf(dt));
@@ -224,39 +198,36 @@ TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
 double TimeOf(TDateTime dt) { return std::fabs(Frac(dt)); }
 
 // NaN gives 0; values beyond the 64-bit range saturate.
-int64_t Round(long double x)
-{
-    if (std::isnan(x))
-        return 0;
+int64_t Round(long double x) {
+    if (std::isnan(x)) return 0;
     const long double r = std::rintl(x);
-    if (r >= 9223372036854775807.0L)
-        return std::numeric_limits<int64_t>::max();
-    if (r <= -9223372036854775808.0L)
-        return std::numeric_limits<int64_t>::min();
+    if (r >= 9223372036854775807.0L) return std::numeric_limits<int64_t>::max();
+    if (r <= -9223372036854775808.0L) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(r);
 }
 
 int64_t Round(double x) { return Round(static_cast<long double>(x)); }
 
-TDateTime NowUTC()
-{
+TDateTime NowUTC() {
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     // 1970-01-01 is day 25569.
     return 25569.0 + static_cast<double>(ms) / MSecsPerDay;
 }
 
-} // namespace DateTimeRtl
+}  // namespace DateTimeRtl
 
 namespace DateTimeRtl {
 namespace {
 
 const char* const kShortMonths[12] = {"ene", "feb", "mar", "abr", "may", "jun",
                                       "jul", "ago", "sep", "oct", "nov", "dic"};
-const char* const kLongMonths[12] = {"enero", "febrero", "marzo", "abril", "mayo", "junio",
-                                     "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+const char* const kLongMonths[12] = {"enero",      "febrero", "marzo",     "abril",
+                                     "mayo",       "junio",   "julio",     "agosto",
+                                     "septiembre", "octubre", "noviembre", "diciembre"};
 const char* const kShortDays[7] = {"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
-const char* const kLongDays[7] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
+const char* const kLongDays[7] = {"domingo", "lunes",   "martes", "miércoles",
+                                  "jueves",  "viernes", "sábado"};
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -274,7 +245,7 @@ void Padded(std::string& out, int v, int width) {
     out += d;
 }
 
-} // namespace
+}  // namespace
 
 std::string ShortMonthName(int month) {
     return month >= 1 && month <= 12 ? kShortMonths[month - 1] : std::string();
@@ -309,53 +280,61 @@ std::string FormatDateTime(std::string_view f, TDateTime dt) {
         }
         size_t n = 0;
         switch (c) {
-            case 'y':
-                n = run('y');
-                if (n <= 2) Padded(out, y % 100, 2);
-                else Padded(out, y, 4);
-                break;
-            case 'm':
-                n = run('m');
-                if (n >= 4) out += kLongMonths[mo - 1];
-                else if (n == 3) out += kShortMonths[mo - 1];
-                else Padded(out, mo, static_cast<int>(n));
-                break;
-            case 'd':
-                n = run('d');
-                if (n >= 4) out += kLongDays[DayOfWeek(dt) - 1];
-                else if (n == 3) out += kShortDays[DayOfWeek(dt) - 1];
-                else Padded(out, d, static_cast<int>(n));
-                break;
-            case 'h': {
-                n = run('h');
-                int hh = h;
-                if (twelve) {
-                    hh = h % 12;
-                    if (hh == 0) hh = 12;
-                }
-                Padded(out, hh, n >= 2 ? 2 : 1);
-                break;
+        case 'y':
+            n = run('y');
+            if (n <= 2)
+                Padded(out, y % 100, 2);
+            else
+                Padded(out, y, 4);
+            break;
+        case 'm':
+            n = run('m');
+            if (n >= 4)
+                out += kLongMonths[mo - 1];
+            else if (n == 3)
+                out += kShortMonths[mo - 1];
+            else
+                Padded(out, mo, static_cast<int>(n));
+            break;
+        case 'd':
+            n = run('d');
+            if (n >= 4)
+                out += kLongDays[DayOfWeek(dt) - 1];
+            else if (n == 3)
+                out += kShortDays[DayOfWeek(dt) - 1];
+            else
+                Padded(out, d, static_cast<int>(n));
+            break;
+        case 'h': {
+            n = run('h');
+            int hh = h;
+            if (twelve) {
+                hh = h % 12;
+                if (hh == 0) hh = 12;
             }
-            case 'n':
-                n = run('n');
-                Padded(out, mi, n >= 2 ? 2 : 1);
-                break;
-            case 's':
-                n = run('s');
-                Padded(out, se, n >= 2 ? 2 : 1);
-                break;
-            case 'z':
-                n = run('z');
-                Padded(out, ms, n >= 3 ? 3 : 1);
-                break;
-            default:
-                out += f[i];
-                n = 1;
-                break;
+            Padded(out, hh, n >= 2 ? 2 : 1);
+            break;
+        }
+        case 'n':
+            n = run('n');
+            Padded(out, mi, n >= 2 ? 2 : 1);
+            break;
+        case 's':
+            n = run('s');
+            Padded(out, se, n >= 2 ? 2 : 1);
+            break;
+        case 'z':
+            n = run('z');
+            Padded(out, ms, n >= 3 ? 3 : 1);
+            break;
+        default:
+            out += f[i];
+            n = 1;
+            break;
         }
         i += n;
     }
     return out;
 }
 
-} // namespace DateTimeRtl
+}  // namespace DateTimeRtl

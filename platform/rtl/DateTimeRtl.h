@@ -12,10 +12,10 @@ namespace DateTimeRtl {
 
 constexpr double MSecsPerDay = 86400000.0;
 
-bool IsLeapYear(int year);                 // Gregorian rule
-int DaysInMonth(int year, int month);      // 0 when the month is invalid
+bool IsLeapYear(int year);             // Gregorian rule
+int DaysInMonth(int year, int month);  // 0 when the month is invalid
 
-bool TryEncodeDate(int year, int month, int day, TDateTime& out);   // years 1..9999
+bool TryEncodeDate(int year, int month, int day, TDateTime& out);  // years 1..9999
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
 // Throw EConvertError (std::runtime_error) on invalid input.
 TDateTime EncodeDate(int year, int month, int day);
@@ -32,8 +32,8 @@ bool DecodeDate(TDateTime dt, int& year, int& month, int& day);
 // millisecond (ties to even), so a value a hair before midnight decodes as
 // 00:00:00.000 of the next day in DecodeDate and DecodeTime alike.
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec);
-bool DecodeDateTime(TDateTime dt, int& year, int& month, int& day,
-                    int& hour, int& min, int& sec, int& msec);
+bool DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, int& min, int& sec,
+                    int& msec);
 
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime dt);
@@ -45,8 +45,8 @@ TDateTime IncDay(TDateTime dt, int days);
 // Adds months keeping the time of day; the day is clipped to the month's length.
 TDateTime IncMonth(TDateTime dt, int months);
 
-double Trunc(double x);        // toward zero
-double Frac(double x);         // x - Trunc(x), keeps the sign
+double Trunc(double x);          // toward zero
+double Frac(double x);           // x - Trunc(x), keeps the sign
 TDateTime DateOf(TDateTime dt);  // Trunc
 double TimeOf(TDateTime dt);     // |Frac|
 
@@ -66,4 +66,4 @@ std::string ShortMonthName(int month);
 // Current moment from the system clock in UTC.
 TDateTime NowUTC();
 
-} // namespace DateTimeRtl
+}  // namespace DateTimeRtl

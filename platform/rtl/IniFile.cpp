@@ -17,8 +17,7 @@ constexpr size_t npos = static_cast<size_t>(-1);
 
 // A file that exists but cannot be read sets `unreadable`: a write must not
 // replace it with what little the write itself knows.
-Lines LoadLines(const std::filesystem::path& path, bool* unreadable = nullptr)
-{
+Lines LoadLines(const std::filesystem::path& path, bool* unreadable = nullptr) {
     Lines lines;
     std::string bytes;
     const bool ok = AtomicFile::ReadFile(path, bytes, TIniFile::kMaxBytes);
@@ -26,20 +25,16 @@ Lines LoadLines(const std::filesystem::path& path, bool* unreadable = nullptr)
         std::error_code ec;
         *unreadable = !ok && std::filesystem::exists(path, ec);
     }
-    if (!ok)
-        return lines;
+    if (!ok) return lines;
     std::string_view v(bytes);
-    if (v.substr(0, 3) == "\xEF\xBB\xBF")
-        v.remove_prefix(3);
+    if (v.substr(0, 3) == "\xEF\xBB\xBF") v.remove_prefix(3);
     size_t start = 0;
     while (start < v.size()) {
         size_t e = v.find('\n', start);
         const size_t next = e == std::string_view::npos ? v.size() : e + 1;
-        if (e == std::string_view::npos)
-            e = v.size();
+        if (e == std::string_view::npos) e = v.size();
         std::string_view line = v.substr(start, e - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         // Files once written by other tools may hold Windows-1252 lines.
         lines.push_back(Win1252::IsValidUtf8(line) ? std::string(line) : Win1252::ToUtf8(line));
         start = next;
@@ -48,77 +43,63 @@ Lines LoadLines(const std::filesystem::path& path, bool* unreadable = nullptr)
 }
 
 // Section header name, when the line is one.
-bool HeaderName(const std::string& line, std::string& name)
-{
+bool HeaderName(const std::string& line, std::string& name) {
     const std::string t = TextUtil::TrimLeft(line);
-    if (t.empty() || t[0] != '[')
-        return false;
+    if (t.empty() || t[0] != '[') return false;
     const size_t close = t.find(']');
-    name = Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    name = Trim(
+        std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
     return true;
 }
 
 // Key and raw value of a "key=value" line; comments and other lines give false.
-bool KeyValue(const std::string& line, std::string& key, std::string_view& raw)
-{
+bool KeyValue(const std::string& line, std::string& key, std::string_view& raw) {
     const size_t eq = line.find('=');
-    if (eq == std::string::npos)
-        return false;
+    if (eq == std::string::npos) return false;
     key = Trim(std::string_view(line).substr(0, eq));
-    if (key.empty() || key[0] == ';' || key[0] == '[')
-        return false;
+    if (key.empty() || key[0] == ';' || key[0] == '[') return false;
     raw = std::string_view(line).substr(eq + 1);
     return true;
 }
 
-std::string CleanValue(std::string_view raw)
-{
+std::string CleanValue(std::string_view raw) {
     std::string v = Trim(raw);
     if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
         v = v.substr(1, v.size() - 2);
     return v;
 }
 
-size_t FindSection(const Lines& lines, const std::string& section)
-{
+size_t FindSection(const Lines& lines, const std::string& section) {
     std::string name;
     for (size_t i = 0; i < lines.size(); ++i)
-        if (HeaderName(lines[i], name) && SameText(name, Trim(section)))
-            return i;
+        if (HeaderName(lines[i], name) && SameText(name, Trim(section))) return i;
     return npos;
 }
 
-size_t SectionEnd(const Lines& lines, size_t header)
-{
+size_t SectionEnd(const Lines& lines, size_t header) {
     std::string name;
     size_t i = header + 1;
-    while (i < lines.size() && !HeaderName(lines[i], name))
-        ++i;
+    while (i < lines.size() && !HeaderName(lines[i], name)) ++i;
     return i;
 }
 
-size_t FindKey(const Lines& lines, size_t header, const std::string& key)
-{
+size_t FindKey(const Lines& lines, size_t header, const std::string& key) {
     const size_t end = SectionEnd(lines, header);
     const std::string k = Trim(key);
     std::string name;
     std::string_view raw;
     for (size_t i = header + 1; i < end; ++i)
-        if (KeyValue(lines[i], name, raw) && SameText(name, k))
-            return i;
+        if (KeyValue(lines[i], name, raw) && SameText(name, k)) return i;
     return npos;
 }
 
 bool Lookup(const std::filesystem::path& path, const std::string& section, const std::string& key,
-            std::string& value)
-{
+            std::string& value) {
     const Lines lines = LoadLines(path);
     const size_t h = FindSection(lines, section);
-    if (h == npos)
-        return false;
+    if (h == npos) return false;
     const size_t k = FindKey(lines, h, key);
-    if (k == npos)
-        return false;
+    if (k == npos) return false;
     std::string name;
     std::string_view raw;
     KeyValue(lines[k], name, raw);
@@ -126,23 +107,17 @@ bool Lookup(const std::filesystem::path& path, const std::string& section, const
     return true;
 }
 
-bool HasLineBreak(const std::string& s)
-{
-    return s.find_first_of("\r\n") != std::string::npos;
-}
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 // A value that would not read back as written (outer blanks, outer quotes)
 // is written inside one more pair of quotes.
-std::string EncodeValue(const std::string& v)
-{
+std::string EncodeValue(const std::string& v) {
     const bool quoted = v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0];
-    if (quoted || Trim(v) != v)
-        return '"' + v + '"';
+    if (quoted || Trim(v) != v) return '"' + v + '"';
     return v;
 }
 
-bool LoadForWrite(const std::filesystem::path& path, Lines& lines, std::string& error)
-{
+bool LoadForWrite(const std::filesystem::path& path, Lines& lines, std::string& error) {
     bool unreadable = false;
     lines = LoadLines(path, &unreadable);
     if (unreadable) {
@@ -153,23 +128,20 @@ bool LoadForWrite(const std::filesystem::path& path, Lines& lines, std::string& 
 }
 
 // Whole file, UTF-8 with CR LF, through an atomic save.
-bool Save(const std::filesystem::path& path, const Lines& lines, std::string& error)
-{
+bool Save(const std::filesystem::path& path, const Lines& lines, std::string& error) {
     std::string out;
     for (const auto& l : lines) {
         out += l;
         out += "\r\n";
     }
-    if (!AtomicFile::WriteFileAtomic(path, out, &error))
-        return false;
+    if (!AtomicFile::WriteFileAtomic(path, out, &error)) return false;
     error.clear();
     return true;
 }
 
 // A removal that found nothing leaves the file as it is and succeeds.
 bool SaveIfChanged(const std::filesystem::path& path, const Lines& lines, bool changed,
-                   std::string& error)
-{
+                   std::string& error) {
     if (!changed) {
         error.clear();
         return true;
@@ -177,52 +149,44 @@ bool SaveIfChanged(const std::filesystem::path& path, const Lines& lines, bool c
     return Save(path, lines, error);
 }
 
-} // namespace
+}  // namespace
 
 TIniFile::TIniFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& def) const
-{
+                                 const std::string& def) const {
     std::string v;
     return Lookup(path_, section, key, v) ? v : def;
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const
-{
+int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
     std::string v;
-    if (!Lookup(path_, section, key, v))
-        return def;
+    if (!Lookup(path_, section, key, v)) return def;
     if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) {
         // Up to 32 bits of hexadecimal; the high bit gives a negative value.
         const std::string_view hex = std::string_view(v).substr(2);
         uint32_t r = 0;
         const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), r, 16);
-        if (hex.size() > 8 || ec != std::errc() || end != hex.data() + hex.size())
-            return def;
+        if (hex.size() > 8 || ec != std::errc() || end != hex.data() + hex.size()) return def;
         return static_cast<int>(static_cast<int32_t>(r));
     }
     int32_t r;
     return NumText::TryParseInt32(v, r) ? r : def;
 }
 
-double TIniFile::ReadFloat(const std::string& section, const std::string& key, double def) const
-{
+double TIniFile::ReadFloat(const std::string& section, const std::string& key, double def) const {
     std::string v;
     double r;
-    if (!Lookup(path_, section, key, v) || !NumText::TryParseFloatAny(v, r))
-        return def;
+    if (!Lookup(path_, section, key, v) || !NumText::TryParseFloatAny(v, r)) return def;
     return r;
 }
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const
-{
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
 bool TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value)
-{
+                           const std::string& value) {
     const std::string sec = Trim(section);
     const std::string k = Trim(key);
     if (sec.empty() || sec.find(']') != std::string::npos || HasLineBreak(sec) || k.empty() ||
@@ -233,8 +197,7 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
         return false;
     }
     Lines lines;
-    if (!LoadForWrite(path_, lines, lastError_))
-        return false;
+    if (!LoadForWrite(path_, lines, lastError_)) return false;
     const std::string encoded = EncodeValue(value);
     const size_t h = FindSection(lines, sec);
     if (h == npos) {
@@ -255,46 +218,38 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
         } else {
             // After the section's last entry, before the blank lines that part it from the next.
             size_t pos = SectionEnd(lines, h);
-            while (pos > h + 1 && Trim(lines[pos - 1]).empty())
-                --pos;
+            while (pos > h + 1 && Trim(lines[pos - 1]).empty()) --pos;
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), k + "=" + encoded);
         }
     }
     return Save(path_, lines, lastError_);
 }
 
-bool TIniFile::WriteInteger(const std::string& section, const std::string& key, int value)
-{
+bool TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
     return WriteString(section, key, NumText::FormatInt(value));
 }
 
-bool TIniFile::WriteFloat(const std::string& section, const std::string& key, double value)
-{
+bool TIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
     return WriteString(section, key, NumText::FormatShortest(value, '.'));
 }
 
-bool TIniFile::WriteBool(const std::string& section, const std::string& key, bool value)
-{
+bool TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     return WriteString(section, key, value ? "1" : "0");
 }
 
-bool TIniFile::SectionExists(const std::string& section) const
-{
+bool TIniFile::SectionExists(const std::string& section) const {
     return FindSection(LoadLines(path_), section) != npos;
 }
 
-bool TIniFile::ValueExists(const std::string& section, const std::string& key) const
-{
+bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
     const Lines lines = LoadLines(path_);
     const size_t h = FindSection(lines, section);
     return h != npos && FindKey(lines, h, key) != npos;
 }
 
-bool TIniFile::EraseSection(const std::string& section)
-{
+bool TIniFile::EraseSection(const std::string& section) {
     Lines lines;
-    if (!LoadForWrite(path_, lines, lastError_))
-        return false;
+    if (!LoadForWrite(path_, lines, lastError_)) return false;
     bool changed = false;
     // Every copy of the section goes, so the name no longer exists afterwards.
     for (size_t h = FindSection(lines, section); h != npos; h = FindSection(lines, section)) {
@@ -305,11 +260,9 @@ bool TIniFile::EraseSection(const std::string& section)
     return SaveIfChanged(path_, lines, changed, lastError_);
 }
 
-bool TIniFile::DeleteKey(const std::string& section, const std::string& key)
-{
+bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
     Lines lines;
-    if (!LoadForWrite(path_, lines, lastError_))
-        return false;
+    if (!LoadForWrite(path_, lines, lastError_)) return false;
     const size_t h = FindSection(lines, section);
     bool changed = false;
     if (h != npos)
@@ -320,39 +273,36 @@ bool TIniFile::DeleteKey(const std::string& section, const std::string& key)
     return SaveIfChanged(path_, lines, changed, lastError_);
 }
 
-std::vector<std::string> TIniFile::ReadSections() const
-{
+std::vector<std::string> TIniFile::ReadSections() const {
     std::vector<std::string> names;
     std::string name;
     for (const auto& l : LoadLines(path_))
         if (HeaderName(l, name) &&
-            std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, name); }))
+            std::none_of(names.begin(), names.end(),
+                         [&](const std::string& n) { return SameText(n, name); }))
             names.push_back(name);
     return names;
 }
 
-std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
-{
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
     std::vector<std::string> keys;
-    for (auto& kv : ReadSectionValues(section))
-        keys.push_back(std::move(kv.first));
+    for (auto& kv : ReadSectionValues(section)) keys.push_back(std::move(kv.first));
     return keys;
 }
 
-std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(const std::string& section) const
-{
+std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(
+    const std::string& section) const {
     std::vector<std::pair<std::string, std::string>> out;
     const Lines lines = LoadLines(path_);
     const size_t h = FindSection(lines, section);
-    if (h == npos)
-        return out;
+    if (h == npos) return out;
     const size_t end = SectionEnd(lines, h);
     std::string name;
     std::string_view raw;
     for (size_t i = h + 1; i < end; ++i) {
-        if (!KeyValue(lines[i], name, raw))
-            continue;
-        if (std::none_of(out.begin(), out.end(), [&](const auto& p) { return SameText(p.first, name); }))
+        if (!KeyValue(lines[i], name, raw)) continue;
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const auto& p) { return SameText(p.first, name); }))
             out.emplace_back(name, CleanValue(raw));
     }
     return out;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 class TIniFile {
 public:
@@ -30,8 +30,9 @@ public:
     // Writes return false when the file could not be saved (the old file stays).
     bool WriteString(const std::string& section, const std::string& key, const std::string& value);
     bool WriteInteger(const std::string& section, const std::string& key, int value);
-    bool WriteFloat(const std::string& section, const std::string& key, double value);  // "." always
-    bool WriteBool(const std::string& section, const std::string& key, bool value);      // "1"/"0"
+    bool WriteFloat(const std::string& section, const std::string& key,
+                    double value);                                                   // "." always
+    bool WriteBool(const std::string& section, const std::string& key, bool value);  // "1"/"0"
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& key) const;
@@ -39,9 +40,10 @@ public:
     bool DeleteKey(const std::string& section, const std::string& key);
 
     std::vector<std::string> ReadSections() const;
-    std::vector<std::string> ReadSection(const std::string& section) const;   // key names
+    std::vector<std::string> ReadSection(const std::string& section) const;  // key names
     // "key=value" pairs of the section, first occurrence of each key.
-    std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const;
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(
+        const std::string& section) const;
 
     // Spanish text of the last failed write (empty after a successful one).
     const std::string& LastError() const { return lastError_; }

@@ -1,9 +1,9 @@
 #pragma once
 // Numbers as text with an explicit decimal separator, independent of the
 // process locale.
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <cstdint>
 
 namespace NumText {
 
@@ -31,4 +31,4 @@ bool TryParseFloatAny(std::string_view s, double& out);
 bool TryParseInt(std::string_view s, int64_t& out);
 bool TryParseInt32(std::string_view s, int32_t& out);
 
-} // namespace NumText
+}  // namespace NumText

@@ -9,4 +9,4 @@ std::filesystem::path Path();
 // Tests point the program folder at a temporary folder; empty restores it.
 void SetForTests(const std::filesystem::path& p);
 
-} // namespace ProgramFolder
+}  // namespace ProgramFolder

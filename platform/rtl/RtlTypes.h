@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-using Extended = long double;   // 80-bit extended on x86-64
-using TDateTime = double;       // days since 1899-12-30
+using Extended = long double;  // 80-bit extended on x86-64
+using TDateTime = double;      // days since 1899-12-30
 using Single = float;
 using Integer = int32_t;
 using Int32 = int32_t;

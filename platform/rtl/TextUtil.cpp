@@ -7,99 +7,77 @@ inline char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 3
 inline char Low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // The code point of the two-byte sequence at s[i], or 0 when there is none.
-char32_t DosBytes(std::string_view s, size_t i)
-{
-    if (i + 1 >= s.size())
-        return 0;
+char32_t DosBytes(std::string_view s, size_t i) {
+    if (i + 1 >= s.size()) return 0;
     const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
-    if (b0 < 0xC2 || b0 > 0xDF || (b1 & 0xC0) != 0x80)
-        return 0;
+    if (b0 < 0xC2 || b0 > 0xDF || (b1 & 0xC0) != 0x80) return 0;
     return static_cast<char32_t>(((b0 & 0x1F) << 6) | (b1 & 0x3F));
 }
 
-void AgregarDosBytes(std::string& out, char32_t cp)
-{
+void AgregarDosBytes(std::string& out, char32_t cp) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
 }
 
-char32_t MayusculaLatina(char32_t cp)
-{
-    if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
-        return cp - 0x20;
+char32_t MayusculaLatina(char32_t cp) {
+    if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)) return cp - 0x20;
     switch (cp) {
-    case 0xFF: return 0x178;    // ÿ
-    case 0x161: return 0x160;   // š
-    case 0x153: return 0x152;   // œ
-    case 0x17E: return 0x17D;   // ž
+    case 0xFF: return 0x178;   // ÿ
+    case 0x161: return 0x160;  // š
+    case 0x153: return 0x152;  // œ
+    case 0x17E: return 0x17D;  // ž
     default: return cp;
     }
 }
-}
+}  // namespace
 
-std::string Trim(std::string_view s)
-{
+std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
     return std::string(s.substr(b, e - b));
 }
 
-std::string TrimLeft(std::string_view s)
-{
+std::string TrimLeft(std::string_view s) {
     size_t b = 0;
-    while (b < s.size() && IsBlank(s[b]))
-        ++b;
+    while (b < s.size() && IsBlank(s[b])) ++b;
     return std::string(s.substr(b));
 }
 
-std::string TrimRight(std::string_view s)
-{
+std::string TrimRight(std::string_view s) {
     size_t e = s.size();
-    while (e > 0 && IsBlank(s[e - 1]))
-        --e;
+    while (e > 0 && IsBlank(s[e - 1])) --e;
     return std::string(s.substr(0, e));
 }
 
-std::string UpperCase(std::string_view s)
-{
+std::string UpperCase(std::string_view s) {
     std::string r(s);
-    for (char& c : r)
-        c = Up(c);
+    for (char& c : r) c = Up(c);
     return r;
 }
 
-std::string LowerCase(std::string_view s)
-{
+std::string LowerCase(std::string_view s) {
     std::string r(s);
-    for (char& c : r)
-        c = Low(c);
+    for (char& c : r) c = Low(c);
     return r;
 }
 
-int CompareText(std::string_view a, std::string_view b)
-{
+int CompareText(std::string_view a, std::string_view b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
         const int ca = static_cast<unsigned char>(Up(a[i]));
         const int cb = static_cast<unsigned char>(Up(b[i]));
-        if (ca != cb)
-            return ca - cb;
+        if (ca != cb) return ca - cb;
     }
-    if (a.size() == b.size())
-        return 0;
+    if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool SameText(std::string_view a, std::string_view b)
-{
+bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareText(a, b) == 0;
 }
 
-std::string UpperCaseLatin(std::string_view s)
-{
+std::string UpperCaseLatin(std::string_view s) {
     std::string r;
     r.reserve(s.size());
     size_t i = 0;
@@ -117,13 +95,11 @@ std::string UpperCaseLatin(std::string_view s)
     return r;
 }
 
-bool SameTextLatin(std::string_view a, std::string_view b)
-{
+bool SameTextLatin(std::string_view a, std::string_view b) {
     return UpperCaseLatin(a) == UpperCaseLatin(b);
 }
 
-std::vector<std::string> Split(std::string_view s, char sep)
-{
+std::vector<std::string> Split(std::string_view s, char sep) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
@@ -137,4 +113,4 @@ std::vector<std::string> Split(std::string_view s, char sep)
     }
 }
 
-} // namespace TextUtil
+}  // namespace TextUtil

@@ -6,13 +6,13 @@
 
 namespace TextUtil {
 
-std::string Trim(std::string_view s);        // strips bytes <= 0x20 at both ends
+std::string Trim(std::string_view s);  // strips bytes <= 0x20 at both ends
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
-std::string UpperCase(std::string_view s);   // ASCII letters only
+std::string UpperCase(std::string_view s);  // ASCII letters only
 std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
-int CompareText(std::string_view a, std::string_view b);   // <0, 0, >0
+int CompareText(std::string_view a, std::string_view b);  // <0, 0, >0
 std::vector<std::string> Split(std::string_view s, char sep);
 
 // Upper-casing of UTF-8 text for the letters the Windows-1252 code page holds
@@ -23,4 +23,4 @@ std::string UpperCaseLatin(std::string_view utf8);
 // Equal after UpperCaseLatin.
 bool SameTextLatin(std::string_view a, std::string_view b);
 
-} // namespace TextUtil
+}  // namespace TextUtil

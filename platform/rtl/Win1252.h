@@ -16,4 +16,4 @@ bool IsValidUtf8(std::string_view s);
 size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp);
 char32_t ByteToCodePoint(unsigned char b);
 
-} // namespace Win1252
+}  // namespace Win1252

@@ -43,7 +43,8 @@ bool Trio(const std::string& s, char sep, int& a, int& b, int& c) {
     if (p1 == std::string::npos) return false;
     const auto p2 = s.find(sep, p1 + 1);
     if (p2 == std::string::npos) return false;
-    return Entero(s.substr(0, p1), a) && Entero(s.substr(p1 + 1, p2 - p1 - 1), b) && Entero(s.substr(p2 + 1), c);
+    return Entero(s.substr(0, p1), a) && Entero(s.substr(p1 + 1, p2 - p1 - 1), b) &&
+           Entero(s.substr(p2 + 1), c);
 }
 
 bool SwitchStartup(const char* key) {
@@ -71,8 +72,8 @@ std::string AppDir() {
 
 std::string IniFilePath() { return AppDir() + kNombreIni; }
 
-bool ParseBuildStamp(const std::string& text, int& day, int& month, int& year, int& hour, int& minute,
-                     int& second) {
+bool ParseBuildStamp(const std::string& text, int& day, int& month, int& year, int& hour,
+                     int& minute, int& second) {
     day = month = year = hour = minute = second = 0;
     const std::string t = Trim(text);
     const auto blank = t.find_first_of(" \t");
@@ -85,7 +86,12 @@ bool ParseBuildStamp(const std::string& text, int& day, int& month, int& year, i
         if (!Trio(hora, ':', h, mi, s)) return false;
         if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return false;
     }
-    day = d; month = m; year = y; hour = h; minute = mi; second = s;
+    day = d;
+    month = m;
+    year = y;
+    hour = h;
+    minute = mi;
+    second = s;
     return true;
 }
 
@@ -112,7 +118,8 @@ void EnsureAppIcon() {
 
 void ApplyAppIcon(QWidget* form) {
     EnsureAppIcon();
-    if (form && !QApplication::windowIcon().isNull()) form->setWindowIcon(QApplication::windowIcon());
+    if (form && !QApplication::windowIcon().isNull())
+        form->setWindowIcon(QApplication::windowIcon());
 }
 
 bool ExecuteDialogInAppDir(QFileDialog& dialog, const std::string& fileName) {

@@ -28,8 +28,8 @@ std::string IniFilePath();
 
 // "d/m/yyyy[ h:m:s]": day 1..31, month 1..12, year >= 1900, time fields in
 // range; every output is 0 unless the whole text parses.
-bool ParseBuildStamp(const std::string& text, int& day, int& month, int& year, int& hour, int& minute,
-                     int& second);
+bool ParseBuildStamp(const std::string& text, int& day, int& month, int& year, int& hour,
+                     int& minute, int& second);
 // Sign of A - B by year, month, day, hour, minute, second; an unparsable
 // stamp is older than any parsable one, two unparsable ones are equal.
 int CompareBuildStamps(const std::string& a, const std::string& b);

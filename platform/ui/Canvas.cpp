@@ -4,9 +4,9 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPolygon>
 
 #include "FontMap.h"
@@ -15,11 +15,11 @@ QColor ToQColor(TColor c) {
     if (IsSystemColor(c)) {
         const QPalette pal = QGuiApplication::palette();
         switch (static_cast<uint32_t>(c)) {
-            case 0x8000000Fu: return pal.color(QPalette::Button);
-            case 0x80000005u: return pal.color(QPalette::Base);
-            case 0x80000008u: return pal.color(QPalette::Text);
-            case 0x80000011u: return pal.color(QPalette::Disabled, QPalette::Text);
-            default: return pal.color(QPalette::WindowText);
+        case 0x8000000Fu: return pal.color(QPalette::Button);
+        case 0x80000005u: return pal.color(QPalette::Base);
+        case 0x80000008u: return pal.color(QPalette::Text);
+        case 0x80000011u: return pal.color(QPalette::Disabled, QPalette::Text);
+        default: return pal.color(QPalette::WindowText);
         }
     }
     return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));
@@ -29,7 +29,9 @@ namespace Canvas {
 
 int ClampPenWidth(int64_t w) { return static_cast<int>(std::clamp<int64_t>(w, 1, kMaxPenWidth)); }
 
-int ClampFontPt(int64_t pt) { return static_cast<int>(std::clamp<int64_t>(pt, kMinFontPt, kMaxFontPt)); }
+int ClampFontPt(int64_t pt) {
+    return static_cast<int>(std::clamp<int64_t>(pt, kMinFontPt, kMaxFontPt));
+}
 
 QImage WhiteTransparent(const QImage& image) {
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
@@ -91,7 +93,8 @@ void TQtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     applyBrush();
     // Corners exclusive at right and bottom: a circle of radius r about c has
     // corners (c - r, c + r + 1) and its outline through c +- r.
-    p_.drawEllipse(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized().adjusted(0, 0, -1, -1));
+    p_.drawEllipse(
+        QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized().adjusted(0, 0, -1, -1));
 }
 
 void TQtCanvas::FillRect(const TRect& r) {
@@ -128,7 +131,8 @@ void TQtCanvas::FillRing(TPoint c, int rOuter, int rInner, const std::vector<TPo
     // the wheel fills twelve sectors on every paint.
     QPainterPath ring;
     ring.setFillRule(Qt::OddEvenFill);
-    for (int r : {rOuter, rInner}) ring.addEllipse(QRectF(c.X - r, c.Y - r, 2.0 * r + 1, 2.0 * r + 1));
+    for (int r : {rOuter, rInner})
+        ring.addEllipse(QRectF(c.X - r, c.Y - r, 2.0 * r + 1, 2.0 * r + 1));
     p_.save();
     if (polygon) {
         QPolygon poly;

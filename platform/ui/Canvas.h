@@ -72,7 +72,7 @@ struct TBrush {
 
 struct TFont {
     std::string Name = "MS Sans Serif";
-    int Size = 9;   // points
+    int Size = 9;  // points
     TColor Color = clBlack;
     bool Bold = false;
     TFontCharset Charset = TFontCharset::Default;

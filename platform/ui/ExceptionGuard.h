@@ -22,9 +22,13 @@ bool Run(QWidget* parent, F&& body) noexcept {
         std::forward<F>(body)();
         return true;
     } catch (const std::exception& e) {
-        try { Report(parent, e.what()); } catch (...) {}
+        try {
+            Report(parent, e.what());
+        } catch (...) {}
     } catch (...) {
-        try { Report(parent, kUnknownError); } catch (...) {}
+        try {
+            Report(parent, kUnknownError);
+        } catch (...) {}
     }
     return false;
 }

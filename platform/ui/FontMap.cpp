@@ -38,7 +38,8 @@ const QSet<QString>& InstalledFamilies() {
     if (qGuiApp != watched) {
         watched = qGuiApp;
         valid = false;
-        if (watched) QObject::connect(watched, &QGuiApplication::fontDatabaseChanged, [] { valid = false; });
+        if (watched)
+            QObject::connect(watched, &QGuiApplication::fontDatabaseChanged, [] { valid = false; });
     }
     if (!valid) {
         families.clear();

@@ -9,7 +9,8 @@ namespace GlyphImages {
 TImageList CreateImgGlifos() {
     TImageList list(kSide, kSide);
     for (int n = 0; n < kCount; ++n)
-        list.Add(QImage(QString::fromStdString(":/glyphs/glifo" + NumText::FormatInt(n, 2) + ".png")));
+        list.Add(
+            QImage(QString::fromStdString(":/glyphs/glifo" + NumText::FormatInt(n, 2) + ".png")));
     return list;
 }
 

@@ -19,10 +19,10 @@ bool Show(QWidget* parent, TKind kind, const std::string& text, const std::strin
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(QString::fromStdString(DisplayText(text)));
     switch (kind) {
-        case TKind::Warning: box.setIcon(QMessageBox::Warning); break;
-        case TKind::Information: box.setIcon(QMessageBox::Information); break;
-        case TKind::Error: box.setIcon(QMessageBox::Critical); break;
-        case TKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case TKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TKind::Information: box.setIcon(QMessageBox::Information); break;
+    case TKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case TKind::Confirmation: box.setIcon(QMessageBox::Question); break;
     }
     if (kind != TKind::Confirmation) {
         box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
@@ -66,6 +66,8 @@ bool Confirm(QWidget* parent, const std::string& text, const std::string& title)
     return Show(parent, TKind::Confirmation, text, title);
 }
 
-void SetHandlerForTests(std::function<bool(const TRequest&)> handler) { Handler() = std::move(handler); }
+void SetHandlerForTests(std::function<bool(const TRequest&)> handler) {
+    Handler() = std::move(handler);
+}
 
 }  // namespace MsgDlg

@@ -14,7 +14,7 @@ enum class TKind { Warning, Information, Error, Confirmation };
 struct TRequest {
     TKind Kind = TKind::Warning;
     std::string Title;
-    std::string Text;   // as given, CR LF kept
+    std::string Text;  // as given, CR LF kept
 };
 
 inline constexpr const char* kTitle = "Quorvalind";

@@ -145,7 +145,9 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
     repaintGrid();
 }
 
-int64_t TStringGrid::Object(int col, int row) const { return inRange(col, row) ? objects_[index(col, row)] : 0; }
+int64_t TStringGrid::Object(int col, int row) const {
+    return inRange(col, row) ? objects_[index(col, row)] : 0;
+}
 
 void TStringGrid::SetObject(int col, int row, int64_t value) {
     if (inRange(col, row)) objects_[index(col, row)] = value;
@@ -165,7 +167,8 @@ void TStringGrid::SetFont(const TFont& f) {
 // ---------------------------------------------------------------- geometry
 
 int TStringGrid::lineW(bool vertical, bool fixed) const {
-    const unsigned flag = vertical ? (fixed ? goFixedVertLine : goVertLine) : (fixed ? goFixedHorzLine : goHorzLine);
+    const unsigned flag =
+        vertical ? (fixed ? goFixedVertLine : goVertLine) : (fixed ? goFixedHorzLine : goHorzLine);
     return (options_ & flag) ? GridLineWidth() : 0;
 }
 
@@ -371,11 +374,12 @@ void TStringGrid::PaintCells(TCanvas& canvas) {
     for (int r : rows) {
         for (int c : cols) {
             const TRect rect = CellRect(c, r);
-            if (rect == TRect{} && (c != 0 || r != 0)) continue;   // beyond the viewport
+            if (rect == TRect{} && (c != 0 || r != 0)) continue;  // beyond the viewport
             TGridDrawState state = 0;
             const bool fixed = c < fixedCols_ || r < fixedRows_;
             if (fixed) state |= gdFixed;
-            const bool current = (options_ & goRowSelect) ? r == row_ && !fixed : c == col_ && r == row_;
+            const bool current =
+                (options_ & goRowSelect) ? r == row_ && !fixed : c == col_ && r == row_;
             if (current) state |= gdSelected;
             if (c == col_ && r == row_ && focused) state |= gdFocused;
             canvas.Font = font_;
@@ -459,32 +463,37 @@ void TStringGrid::scrollContentsBy(int, int) {
 
 void TStringGrid::keyPressEvent(QKeyEvent* e) {
     ExceptionGuard::Run(this, [&] {
-        const int page = std::max(1, (viewport()->height() - fixedHeight()) / std::max(1, defaultRowHeight_ + 1));
+        const int page = std::max(
+            1, (viewport()->height() - fixedHeight()) / std::max(1, defaultRowHeight_ + 1));
         switch (e->key()) {
-            case Qt::Key_Up: moveBy(0, -1); break;
-            case Qt::Key_Down: moveBy(0, 1); break;
-            case Qt::Key_Left: moveBy(-1, 0); break;
-            case Qt::Key_Right: moveBy(1, 0); break;
-            case Qt::Key_PageUp: moveBy(0, -page); break;
-            case Qt::Key_PageDown: moveBy(0, page); break;
-            case Qt::Key_Home:
-                if (e->modifiers() & Qt::ControlModifier) moveBy(0, -rowCount_);
-                else moveBy(-colCount_, 0);
-                break;
-            case Qt::Key_End:
-                if (e->modifiers() & Qt::ControlModifier) moveBy(0, rowCount_);
-                else moveBy(colCount_, 0);
-                break;
-            case Qt::Key_F2: ShowEditor(); break;
-            default: {
-                const QString t = e->text();
-                if ((options_ & goEditing) && !t.isEmpty() && t.at(0).isPrint() &&
-                    !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                    if (ShowEditor()) editor_->setText(t);
-                } else {
-                    QAbstractScrollArea::keyPressEvent(e);
-                }
+        case Qt::Key_Up: moveBy(0, -1); break;
+        case Qt::Key_Down: moveBy(0, 1); break;
+        case Qt::Key_Left: moveBy(-1, 0); break;
+        case Qt::Key_Right: moveBy(1, 0); break;
+        case Qt::Key_PageUp: moveBy(0, -page); break;
+        case Qt::Key_PageDown: moveBy(0, page); break;
+        case Qt::Key_Home:
+            if (e->modifiers() & Qt::ControlModifier)
+                moveBy(0, -rowCount_);
+            else
+                moveBy(-colCount_, 0);
+            break;
+        case Qt::Key_End:
+            if (e->modifiers() & Qt::ControlModifier)
+                moveBy(0, rowCount_);
+            else
+                moveBy(colCount_, 0);
+            break;
+        case Qt::Key_F2: ShowEditor(); break;
+        default: {
+            const QString t = e->text();
+            if ((options_ & goEditing) && !t.isEmpty() && t.at(0).isPrint() &&
+                !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                if (ShowEditor()) editor_->setText(t);
+            } else {
+                QAbstractScrollArea::keyPressEvent(e);
             }
+        }
         }
     });
 }
@@ -503,7 +512,8 @@ void TStringGrid::mousePressEvent(QMouseEvent* e) {
         setFocus();
         pressedInside_ = true;
         int c, r;
-        if (e->button() == Qt::LeftButton && MouseToCell(e->position().toPoint().x(), e->position().toPoint().y(), c, r))
+        if (e->button() == Qt::LeftButton &&
+            MouseToCell(e->position().toPoint().x(), e->position().toPoint().y(), c, r))
             SetCurrent(c, r);
     });
 }
@@ -512,10 +522,11 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* e) {
     ExceptionGuard::Run(this, [&] {
         const bool wasPressed = pressedInside_;
         pressedInside_ = false;
-        const TMouseButton b = e->button() == Qt::RightButton ? TMouseButton::Right
+        const TMouseButton b = e->button() == Qt::RightButton    ? TMouseButton::Right
                                : e->button() == Qt::MiddleButton ? TMouseButton::Middle
-                                                                  : TMouseButton::Left;
-        if (OnMouseUp) OnMouseUp(*this, b, e->position().toPoint().x(), e->position().toPoint().y());
+                                                                 : TMouseButton::Left;
+        if (OnMouseUp)
+            OnMouseUp(*this, b, e->position().toPoint().x(), e->position().toPoint().y());
         if (wasPressed && e->button() == Qt::LeftButton && OnClick) OnClick(*this);
     });
 }
@@ -526,7 +537,8 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
         if (OnDblClick) OnDblClick(*this);
         int c, r;
         if ((options_ & goEditing) &&
-            MouseToCell(e->position().toPoint().x(), e->position().toPoint().y(), c, r) && c == col_ && r == row_)
+            MouseToCell(e->position().toPoint().x(), e->position().toPoint().y(), c, r) &&
+            c == col_ && r == row_)
             ShowEditor();
     });
 }
@@ -536,7 +548,8 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 bool TStringGrid::Editing() const { return editor_ && editCol_ >= 0; }
 
 bool TStringGrid::ShowEditor() {
-    if (!(options_ & goEditing) || !inRange(col_, row_) || col_ < fixedCols_ || row_ < fixedRows_) return false;
+    if (!(options_ & goEditing) || !inRange(col_, row_) || col_ < fixedCols_ || row_ < fixedRows_)
+        return false;
     if (Editing()) return true;
     if (!editor_) {
         editor_ = new QLineEdit(viewport());

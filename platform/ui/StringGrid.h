@@ -38,12 +38,14 @@ enum class TMouseButton { Left, Right, Middle };
 
 class TStringGrid : public QAbstractScrollArea {
 public:
-    using TDrawCellEvent = std::function<void(TStringGrid& grid, int col, int row, const TRect& rect,
-                                              TGridDrawState state)>;
-    using TSelectCellEvent = std::function<void(TStringGrid& grid, int col, int row, bool& canSelect)>;
+    using TDrawCellEvent = std::function<void(TStringGrid& grid, int col, int row,
+                                              const TRect& rect, TGridDrawState state)>;
+    using TSelectCellEvent =
+        std::function<void(TStringGrid& grid, int col, int row, bool& canSelect)>;
     using TNotifyEvent = std::function<void(TStringGrid& grid)>;
     using TMouseEvent = std::function<void(TStringGrid& grid, TMouseButton button, int x, int y)>;
-    using TSetEditEvent = std::function<void(TStringGrid& grid, int col, int row, const std::string& text)>;
+    using TSetEditEvent =
+        std::function<void(TStringGrid& grid, int col, int row, const std::string& text)>;
 
     explicit TStringGrid(QWidget* parent = nullptr);
     ~TStringGrid() override;
@@ -166,7 +168,8 @@ private:
     std::vector<int> colWidths_, rowHeights_;
     std::vector<std::string> cells_;
     std::vector<int64_t> objects_;
-    TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+    TGridOptions options_ =
+        goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     TFont font_;
     bool defaultDrawing_ = true;
     int col_ = 1, row_ = 1, topRow_ = 1, leftCol_ = 1;

@@ -12,16 +12,15 @@ namespace {
 
 // Characters of the two symbol fonts by glyph number 0..36 (0: none).
 constexpr unsigned char kHamburg[37] = {
-    'a', 's', 'd', 'f', 'g', 'h', 'j', 'k', 'l', 'z', 'x', 'c',          // signs
-    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 139, '<',          // bodies
-    'q', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};                            // vectors
+    'a', 's', 'd', 'f', 'g', 'h', 'j', 'k', 'l', 'z', 'x', 'c',      // signs
+    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 139, '<',      // bodies
+    'q', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0};  // vectors
 constexpr unsigned char kStarFont[37] = {
-    'x', 'c', 'v', 'b', 'n', 'm', 'X', 'C', 'V', 'B', 'N', 'M',
-    's', 'd', 'f', 'g', 'h', 'j', 'S', 'F', 'G', 'J', 'k', 'L',
-    'q', 0, 0, 0, 'r', 0, 't', 0, 'u', 0, 0, 0, 'p'};
-constexpr char16_t kUnicode[24] = {
-    0x2648, 0x2649, 0x264A, 0x264B, 0x264C, 0x264D, 0x264E, 0x264F, 0x2650, 0x2651, 0x2652, 0x2653,
-    0x2609, 0x263D, 0x263F, 0x2640, 0x2642, 0x2643, 0x2644, 0x2645, 0x2646, 0x2BD3, 0x260A, 0x2295};
+    'x', 'c', 'v', 'b', 'n', 'm', 'X', 'C', 'V', 'B', 'N', 'M', 's', 'd', 'f', 'g', 'h', 'j', 'S',
+    'F', 'G', 'J', 'k', 'L', 'q', 0,   0,   0,   'r', 0,   't', 0,   'u', 0,   0,   0,   'p'};
+constexpr char16_t kUnicode[24] = {0x2648, 0x2649, 0x264A, 0x264B, 0x264C, 0x264D, 0x264E, 0x264F,
+                                   0x2650, 0x2651, 0x2652, 0x2653, 0x2609, 0x263D, 0x263F, 0x2640,
+                                   0x2642, 0x2643, 0x2644, 0x2645, 0x2646, 0x2BD3, 0x260A, 0x2295};
 
 // Text of a glyph for font kinds 0..2; empty when the font has none. The
 // symbol fonts' characters are 8-bit codes of the Windows code page (the
@@ -29,7 +28,8 @@ constexpr char16_t kUnicode[24] = {
 QString GlyphText(int kind, int n) {
     if (kind == kFuenteHamburg || kind == kFuenteStarFont) {
         const int c = GlyphChar(kind, n);
-        return c ? QString(QChar(static_cast<char16_t>(Win1252::ByteToCodePoint(static_cast<unsigned char>(c)))))
+        return c ? QString(QChar(static_cast<char16_t>(
+                       Win1252::ByteToCodePoint(static_cast<unsigned char>(c)))))
                  : QString();
     }
     if (kind == kFuenteUnicode) return UnicodeGlyph(n);
@@ -83,12 +83,12 @@ QString UnicodeGlyph(int n) {
 bool CanDrawGlyph(int n, bool useFont, const std::string& fontName) {
     if (!useFont || !IsGlyphIndex(n)) return false;
     switch (GlyphFontKind(fontName)) {
-        case kFuenteHamburg:
-            return GlyphFontLoad::HamburgSymbolsAvailable() && GlyphChar(kFuenteHamburg, n) != 0;
-        case kFuenteStarFont:
-            return GlyphFontLoad::StarFontAvailable() && GlyphChar(kFuenteStarFont, n) != 0;
-        case kFuenteUnicode: return n < GlifoDeVector(0);   // signs and bodies only
-        default: return false;
+    case kFuenteHamburg:
+        return GlyphFontLoad::HamburgSymbolsAvailable() && GlyphChar(kFuenteHamburg, n) != 0;
+    case kFuenteStarFont:
+        return GlyphFontLoad::StarFontAvailable() && GlyphChar(kFuenteStarFont, n) != 0;
+    case kFuenteUnicode: return n < GlifoDeVector(0);  // signs and bodies only
+    default: return false;
     }
 }
 
@@ -100,7 +100,8 @@ int GlyphSizeForRect(TCanvas* canvas, const TRect& rect, int size) {
 
 int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n, bool useFont,
                  const std::string& fontName, int size) {
-    if (n == kRxGlyph) return canvas ? std::max(18, canvas->TextExtent(QStringLiteral("Rx")).cx + 4) : 18;
+    if (n == kRxGlyph)
+        return canvas ? std::max(18, canvas->TextExtent(QStringLiteral("Rx")).cx + 4) : 18;
     int r = 17;
     if (imageList && imageList->Width() > r) r = imageList->Width();
     // The pictures are screen pixels; a page canvas of finer units measures
@@ -114,7 +115,8 @@ int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n, bool useFo
     canvas->Font.Name = NormalizeGlyphFontName(fontName);
     canvas->Font.Bold = false;
     canvas->Font.Size = GlyphSizeForRect(canvas, TRect{0, 0, r, r}, size);
-    canvas->Font.Charset = kind == kFuenteSimboloAntigua ? TFontCharset::Symbol : TFontCharset::Default;
+    canvas->Font.Charset =
+        kind == kFuenteSimboloAntigua ? TFontCharset::Symbol : TFontCharset::Default;
     const TSize ext = canvas->TextExtent(text);
     return std::max({r, ext.cx, ext.cy, 14});
 }
@@ -128,10 +130,19 @@ int GlyphHalfHeight(TCanvas* canvas, const std::string& fontName, int size) {
     canvas->Font.Size = std::clamp(size, 6, 36);
     QString text;
     switch (kind) {
-        case kFuenteHamburg: text = QStringLiteral("Q"); canvas->Font.Charset = TFontCharset::Default; break;
-        case kFuenteStarFont: text = QStringLiteral("s"); canvas->Font.Charset = TFontCharset::Default; break;
-        case kFuenteSimboloAntigua: text = QStringLiteral("Q"); canvas->Font.Charset = TFontCharset::Symbol; break;
-        default: text = QString(QChar(char16_t(0x2609))); break;
+    case kFuenteHamburg:
+        text = QStringLiteral("Q");
+        canvas->Font.Charset = TFontCharset::Default;
+        break;
+    case kFuenteStarFont:
+        text = QStringLiteral("s");
+        canvas->Font.Charset = TFontCharset::Default;
+        break;
+    case kFuenteSimboloAntigua:
+        text = QStringLiteral("Q");
+        canvas->Font.Charset = TFontCharset::Symbol;
+        break;
+    default: text = QString(QChar(char16_t(0x2609))); break;
     }
     return std::max(6, canvas->TextExtent(text).cy / 2);
 }
@@ -147,7 +158,8 @@ void DrawGlyphText(TCanvas* canvas, int x, int y, int n, TColor colour, const st
     canvas->Font.Name = NormalizeGlyphFontName(fontName).substr(0, 31);
     canvas->Font.Size = std::clamp(size, 6, 36);
     canvas->Font.Bold = false;
-    canvas->Font.Charset = kind == kFuenteSimboloAntigua ? TFontCharset::Symbol : TFontCharset::Default;
+    canvas->Font.Charset =
+        kind == kFuenteSimboloAntigua ? TFontCharset::Symbol : TFontCharset::Default;
     canvas->Font.Color = colour;
     canvas->Brush.Style = TBrushStyle::Clear;
     const TSize ext = canvas->TextExtent(text);
@@ -176,8 +188,8 @@ void DrawGlyphInRect(TCanvas* canvas, const TRect& rect, const TImageList* image
     if (n == kRxGlyph) {
         DrawRxMark(canvas, rect, colour, false);
     } else if (useFont && CanDrawGlyph(n, useFont, fontName)) {
-        DrawGlyphText(canvas, (rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2, n, colour, fontName,
-                      GlyphSizeForRect(canvas, rect, size));
+        DrawGlyphText(canvas, (rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2, n, colour,
+                      fontName, GlyphSizeForRect(canvas, rect, size));
     } else {
         DrawGlyphFromImageList(canvas, rect, imageList, n, colour);
     }

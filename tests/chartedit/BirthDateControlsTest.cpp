@@ -18,8 +18,7 @@ namespace {
 
 class BirthDateControlsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         c_ = {&dia_, &mes_, &anio_};
         BDC::SetupDateControls(c_);
         BDC::FillMonthCombo(&mes_);
@@ -29,8 +28,7 @@ protected:
         });
     }
     void TearDown() override { MsgDlg::SetHandlerForTests({}); }
-    void Poner(const char* d, int mes, const char* a)
-    {
+    void Poner(const char* d, int mes, const char* a) {
         dia_.SetText(d);
         mes_.setCurrentIndex(mes - 1);
         anio_.SetText(a);
@@ -43,8 +41,7 @@ protected:
     std::vector<std::string> avisos_;
 };
 
-TEST_F(BirthDateControlsTest, ReadingChecksTheCalendarAndTheEra)
-{
+TEST_F(BirthDateControlsTest, ReadingChecksTheCalendarAndTheEra) {
     const struct {
         const char* d;
         int m;
@@ -56,14 +53,14 @@ TEST_F(BirthDateControlsTest, ReadingChecksTheCalendarAndTheEra)
         {"31", 2, "2001", false, false, 0},
         {"29", 2, "2000", false, true, 2000},
         {"29", 2, "1900", false, false, 0},
-        {"30", 2, "384", true, true, -383},   // before Christ: no month-length check
+        {"30", 2, "384", true, true, -383},  // before Christ: no month-length check
         {"1", 1, "1", true, true, 0},
         {"1", 1, "0", false, false, 0},
         {"0", 1, "2000", false, false, 0},
         {"32", 1, "2000", false, false, 0},
         {"", 1, "2000", false, false, 0},
         {"1", 1, "", false, false, 0},
-        {"1", 0, "2000", false, false, 0},    // no month chosen
+        {"1", 0, "2000", false, false, 0},  // no month chosen
     };
     for (const auto& c : casos) {
         Poner(c.d, c.m, c.a);
@@ -82,8 +79,7 @@ TEST_F(BirthDateControlsTest, ReadingChecksTheCalendarAndTheEra)
     EXPECT_TRUE(BDC::IsYearBlank({&dia_, &mes_, nullptr}));
 }
 
-TEST_F(BirthDateControlsTest, WritingWithEraAndText)
-{
+TEST_F(BirthDateControlsTest, WritingWithEraAndText) {
     BDC::SetYMDEra(c_, true, -383, 2, 28);
     EXPECT_EQ(anio_.Text(), "384");
     EXPECT_EQ(mes_.currentText(), "Feb");
@@ -101,9 +97,9 @@ TEST_F(BirthDateControlsTest, WritingWithEraAndText)
     BDC::SetFromText(c_, "no es fecha");
     EXPECT_EQ(BDC::DateToText(c_), "09.11.1989");
 
-    BDC::SetDateTime(c_, -1.0);   // ignored
+    BDC::SetDateTime(c_, -1.0);  // ignored
     EXPECT_EQ(BDC::DateToText(c_), "09.11.1989");
-    BDC::SetDateTime(c_, 2.0);    // 1900-01-01
+    BDC::SetDateTime(c_, 2.0);  // 1900-01-01
     EXPECT_EQ(BDC::DateToText(c_), "01.01.1900");
     TDateTime f = 0;
     ASSERT_TRUE(BDC::TryGetDateTime(c_, f));
@@ -119,8 +115,7 @@ TEST_F(BirthDateControlsTest, WritingWithEraAndText)
     EXPECT_EQ(QDate(y, m, d), hoy);
 }
 
-TEST_F(BirthDateControlsTest, MonthItemsAndRangeHint)
-{
+TEST_F(BirthDateControlsTest, MonthItemsAndRangeHint) {
     QComboBox pocos;
     pocos.addItems({"x", "y", "z"});
     pocos.setCurrentIndex(2);
@@ -131,7 +126,7 @@ TEST_F(BirthDateControlsTest, MonthItemsAndRangeHint)
     EXPECT_EQ(pocos.currentIndex(), 2);
     QComboBox lleno;
     lleno.addItem("propio");
-    BDC::EnsureMonthItems(&lleno);   // only an empty list is filled
+    BDC::EnsureMonthItems(&lleno);  // only an empty list is filled
     EXPECT_EQ(lleno.count(), 1);
 
     EXPECT_EQ(dia_.Hint(), "Día");
@@ -149,8 +144,7 @@ TEST_F(BirthDateControlsTest, MonthItemsAndRangeHint)
     EXPECT_EQ(anio_.MinValue(), -9999);
 }
 
-TEST_F(BirthDateControlsTest, ReadDateEraRestoresTheLastGoodDate)
-{
+TEST_F(BirthDateControlsTest, ReadDateEraRestoresTheLastGoodDate) {
     int y = 1990, m = 5, d = 17;
     Poner("31", 4, "2001");
     EXPECT_FALSE(BDC::ReadDateEra(c_, y, m, d, true));
@@ -169,8 +163,7 @@ TEST_F(BirthDateControlsTest, ReadDateEraRestoresTheLastGoodDate)
     EXPECT_TRUE(avisos_.empty());
 }
 
-TEST_F(BirthDateControlsTest, AstronomicalYearZeroAndTheGregorianSwitch)
-{
+TEST_F(BirthDateControlsTest, AstronomicalYearZeroAndTheGregorianSwitch) {
     EXPECT_FALSE(BDC::ValidarFechaAstronomica(0, 3, 1, true));
     ASSERT_EQ(avisos_.size(), 1u);
     EXPECT_EQ(avisos_[0],
@@ -194,4 +187,4 @@ TEST_F(BirthDateControlsTest, AstronomicalYearZeroAndTheGregorianSwitch)
         EXPECT_EQ(BDC::EsFechaGregoriana(c.y, c.m, c.d), c.greg) << c.y << "-" << c.m << "-" << c.d;
 }
 
-} // namespace
+}  // namespace

@@ -18,25 +18,21 @@ namespace {
 
 class ConversorQVXTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir_ = fs::temp_directory_path() / ("qv_conv_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         AtomicFile::InjectWriteFailures(0);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
     std::string Ruta(const std::string& nombre) const { return (dir_ / nombre).string(); }
-    void Escribir(const std::string& nombre, const std::string& bytes) const
-    {
+    void Escribir(const std::string& nombre, const std::string& bytes) const {
         std::ofstream(dir_ / nombre, std::ios::binary) << bytes;
     }
-    std::string Leer(const std::string& nombre) const
-    {
+    std::string Leer(const std::string& nombre) const {
         std::ifstream in(dir_ / nombre, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
@@ -45,18 +41,17 @@ protected:
     fs::path dir_;
 };
 
-std::string TodosLosBytes()
-{
+std::string TodosLosBytes() {
     std::string b;
-    for (int i = 0; i < 256; ++i)
-        b.push_back(static_cast<char>(i));
-    return b + "P|1|Espa\xF1" "a\r\nL|2|1|Z\xFCrich\r\n";
+    for (int i = 0; i < 256; ++i) b.push_back(static_cast<char>(i));
+    return b +
+           "P|1|Espa\xF1"
+           "a\r\nL|2|1|Z\xFCrich\r\n";
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(ConversorQVXTest, CopiesByteForByteToTheQvxName)
-{
+TEST_F(ConversorQVXTest, CopiesByteForByteToTheQvxName) {
     const struct {
         const char* origen;
         const char* destino;
@@ -78,8 +73,7 @@ TEST_F(ConversorQVXTest, CopiesByteForByteToTheQvxName)
     }
 }
 
-TEST_F(ConversorQVXTest, ReplacesAnExistingDestinationWhole)
-{
+TEST_F(ConversorQVXTest, ReplacesAnExistingDestinationWhole) {
     Escribir("x.qvx", std::string(5000, 'V'));
     Escribir("x.age", "nuevo\r\n");
     std::string dst;
@@ -87,17 +81,16 @@ TEST_F(ConversorQVXTest, ReplacesAnExistingDestinationWhole)
     EXPECT_EQ(Leer("x.qvx"), "nuevo\r\n");
 }
 
-TEST_F(ConversorQVXTest, RefusesWithoutTouchingAnything)
-{
+TEST_F(ConversorQVXTest, RefusesWithoutTouchingAnything) {
     Escribir("base.qvx", "P|1|Chile\r\n");
     fs::create_directories(dir_ / "carpeta.age");
     fs::create_symlink(dir_ / "base.qvx", dir_ / "base.age");
     const char* origenes[] = {
-        "",                  // no name
-        "falta.age",         // no such file
-        "carpeta.age",       // a folder, not a file
-        "base.qvx",          // the destination is the source
-        "base.age",          // a link to its own destination: the same file
+        "",             // no name
+        "falta.age",    // no such file
+        "carpeta.age",  // a folder, not a file
+        "base.qvx",     // the destination is the source
+        "base.age",     // a link to its own destination: the same file
     };
     for (const char* o : origenes) {
         std::string dst = "basura";
@@ -110,8 +103,7 @@ TEST_F(ConversorQVXTest, RefusesWithoutTouchingAnything)
     EXPECT_FALSE(fs::exists(dir_ / "carpeta.qvx"));
 }
 
-TEST_F(ConversorQVXTest, AFailedWriteLeavesNoPartialDestination)
-{
+TEST_F(ConversorQVXTest, AFailedWriteLeavesNoPartialDestination) {
     Escribir("a.age", "P|1|Uruguay\r\n");
     Escribir("b.age", "P|1|Bolivia\r\n");
     Escribir("b.qvx", "previo\r\n");
@@ -125,7 +117,6 @@ TEST_F(ConversorQVXTest, AFailedWriteLeavesNoPartialDestination)
     EXPECT_EQ(Leer("b.qvx"), "previo\r\n");
     // No temporary file is left beside the destination either.
     int archivos = 0;
-    for (const auto& e : fs::directory_iterator(dir_))
-        archivos += e.is_regular_file() ? 1 : 0;
+    for (const auto& e : fs::directory_iterator(dir_)) archivos += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(archivos, 3);
 }

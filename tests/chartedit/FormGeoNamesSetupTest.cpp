@@ -23,8 +23,7 @@ namespace {
 
 class FormGeoNamesSetupTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ::unsetenv("GEONAMES_USER");
         MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
             avisos_.push_back(r.Text);
@@ -37,8 +36,7 @@ protected:
     std::vector<std::string> avisos_;
 };
 
-TEST_F(FormGeoNamesSetupTest, LayoutAndPicture)
-{
+TEST_F(FormGeoNamesSetupTest, LayoutAndPicture) {
     std::ofstream(dir_ / "geonames_user.txt") << "actual\r\n";
     TFormGeoNamesSetup f;
     EXPECT_EQ(f.size(), QSize(480, 285));
@@ -56,8 +54,7 @@ TEST_F(FormGeoNamesSetupTest, LayoutAndPicture)
     EXPECT_TRUE(f.grab().save(QString::fromStdString((art / "FormGeoNamesSetup.png").string())));
 }
 
-TEST_F(FormGeoNamesSetupTest, AcceptSavesOrWarnsAndStaysOpen)
-{
+TEST_F(FormGeoNamesSetupTest, AcceptSavesOrWarnsAndStaysOpen) {
     TFormGeoNamesSetup f;
     f.show();
     f.Edit()->setText("   ");
@@ -81,8 +78,7 @@ TEST_F(FormGeoNamesSetupTest, AcceptSavesOrWarnsAndStaysOpen)
     EXPECT_EQ(TimezoneOnline::GetGeoNamesUser(), "usuario");
 }
 
-TEST_F(FormGeoNamesSetupTest, EnsureAsksOnlyWithoutAName)
-{
+TEST_F(FormGeoNamesSetupTest, EnsureAsksOnlyWithoutAName) {
     for (const bool aceptar : {false, true}) {
         QTimer::singleShot(0, [aceptar] {
             auto* d = dynamic_cast<TFormGeoNamesSetup*>(QApplication::activeModalWidget());
@@ -97,4 +93,4 @@ TEST_F(FormGeoNamesSetupTest, EnsureAsksOnlyWithoutAName)
     EXPECT_TRUE(FormGeoNamesSetup::EnsureGeoNamesUser());
 }
 
-} // namespace
+}  // namespace

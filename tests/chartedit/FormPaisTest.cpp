@@ -2,8 +2,8 @@
 // cancelling by button or Escape keeps no name.
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,8 +13,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(FormPaisTest, LayoutAndPicture)
-{
+TEST(FormPaisTest, LayoutAndPicture) {
     TFormPais f;
     EXPECT_EQ(f.size(), QSize(245, 127));
     EXPECT_EQ(f.windowTitle(), "Crear País");
@@ -36,8 +35,7 @@ TEST(FormPaisTest, LayoutAndPicture)
     EXPECT_TRUE(f.grab().save(QString::fromStdString((art / "FormPais.png").string())));
 }
 
-TEST(FormPaisTest, GuardarReturnsTheTrimmedNameEvenWhenEmpty)
-{
+TEST(FormPaisTest, GuardarReturnsTheTrimmedNameEvenWhenEmpty) {
     const struct {
         const char* tecleado;
         const char* nombre;
@@ -59,8 +57,7 @@ TEST(FormPaisTest, GuardarReturnsTheTrimmedNameEvenWhenEmpty)
     }
 }
 
-TEST(FormPaisTest, CancelAndEscapeReturnNoName)
-{
+TEST(FormPaisTest, CancelAndEscapeReturnNoName) {
     for (bool escape : {false, true}) {
         TFormPais f;
         f.show();

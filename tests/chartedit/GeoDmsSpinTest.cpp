@@ -9,18 +9,17 @@ struct TDms {
     int D, M, S;
     bool operator==(const TDms&) const = default;
 };
-std::ostream& operator<<(std::ostream& o, const TDms& v) { return o << v.D << " " << v.M << " " << v.S; }
+std::ostream& operator<<(std::ostream& o, const TDms& v) {
+    return o << v.D << " " << v.M << " " << v.S;
+}
 
-TEST(GeoDmsSpin, Clamps)
-{
+TEST(GeoDmsSpin, Clamps) {
     const struct {
         bool lat;
         TDms entra, sale;
     } casos[] = {
-        {true, {90, 30, 15}, {90, 0, 0}},
-        {true, {95, -1, 75}, {90, 0, 0}},
-        {true, {-5, 60, -2}, {0, 59, 0}},
-        {false, {179, 59, 59}, {179, 59, 59}},
+        {true, {90, 30, 15}, {90, 0, 0}},    {true, {95, -1, 75}, {90, 0, 0}},
+        {true, {-5, 60, -2}, {0, 59, 0}},    {false, {179, 59, 59}, {179, 59, 59}},
         {false, {181, 10, 10}, {180, 0, 0}},
     };
     for (const auto& c : casos) {
@@ -38,8 +37,7 @@ TEST(GeoDmsSpin, Clamps)
     EXPECT_EQ(m, 0);
 }
 
-TEST(GeoDmsSpin, SecondsAndMinutesCarry)
-{
+TEST(GeoDmsSpin, SecondsAndMinutesCarry) {
     const struct {
         const char* caso;
         int max;
@@ -68,10 +66,8 @@ TEST(GeoDmsSpin, SecondsAndMinutesCarry)
         bool arriba;
         TDms sale;
     } minutos[] = {
-        {90, {10, 59, 30}, true, {11, 0, 30}},
-        {90, {90, 0, 0}, true, {90, 0, 0}},
-        {180, {10, 0, 30}, false, {9, 59, 30}},
-        {180, {0, 0, 30}, false, {0, 0, 30}},
+        {90, {10, 59, 30}, true, {11, 0, 30}},  {90, {90, 0, 0}, true, {90, 0, 0}},
+        {180, {10, 0, 30}, false, {9, 59, 30}}, {180, {0, 0, 30}, false, {0, 0, 30}},
         {90, {89, 59, 30}, true, {90, 0, 0}},
     };
     for (const auto& c : minutos) {
@@ -81,8 +77,7 @@ TEST(GeoDmsSpin, SecondsAndMinutesCarry)
     }
 }
 
-TEST(GeoDmsSpin, TenthsCarryAndStayWithinTheLimit)
-{
+TEST(GeoDmsSpin, TenthsCarryAndStayWithinTheLimit) {
     const struct {
         int max;
         TDms entra;
@@ -108,14 +103,13 @@ TEST(GeoDmsSpin, TenthsCarryAndStayWithinTheLimit)
     }
 }
 
-TEST(GeoDmsSpin, ZoneMinutesCarryByTheHoursNumber)
-{
+TEST(GeoDmsSpin, ZoneMinutesCarryByTheHoursNumber) {
     const struct {
         int h, m;
         bool arriba;
         int hSale, mSale;
     } casos[] = {
-        {14, 59, true, 14, 59}, {-3, 59, true, -2, 0}, {5, 0, false, 4, 59},
+        {14, 59, true, 14, 59},   {-3, 59, true, -2, 0},   {5, 0, false, 4, 59},
         {-11, 0, false, -12, 59}, {-12, 0, false, -12, 0}, {13, 59, true, 14, 0},
     };
     for (const auto& c : casos) {
@@ -126,4 +120,4 @@ TEST(GeoDmsSpin, ZoneMinutesCarryByTheHoursNumber)
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,8 +18,7 @@ namespace MP = MapPicker;
 
 namespace {
 
-TEST(MapPickerGeocoding, QueryEncoding)
-{
+TEST(MapPickerGeocoding, QueryEncoding) {
     const struct {
         const char* entra;
         const char* sale;
@@ -30,12 +29,10 @@ TEST(MapPickerGeocoding, QueryEncoding)
         {"x&y=z#?/", "x%26y%3Dz%23%3F%2F"},
         {"\xE2\x82\xAC", "%E2%82%AC"},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(MP::UrlEncodeUtf8(c.entra), c.sale) << c.entra;
+    for (const auto& c : casos) EXPECT_EQ(MP::UrlEncodeUtf8(c.entra), c.sale) << c.entra;
 }
 
-TEST(MapPickerGeocoding, HitsFromASearchAnswer)
-{
+TEST(MapPickerGeocoding, HitsFromASearchAnswer) {
     const std::string respuesta = R"([
       {"lat":"40.4167047","lon":"-3.7035825","display_name":"Madrid, Comunidad de Madrid, España",
        "address":{"city":"Madrid","state":"Comunidad de Madrid","country":"España"},
@@ -79,8 +76,7 @@ TEST(MapPickerGeocoding, HitsFromASearchAnswer)
         EXPECT_TRUE(MP::ParseHits(nada).empty()) << nada;
 }
 
-TEST(MapPickerGeocoding, JsonValuesOfPageMessages)
-{
+TEST(MapPickerGeocoding, JsonValuesOfPageMessages) {
     double v = 0;
     EXPECT_TRUE(MP::JsonNumber(R"({"type":"pick","lat": 40.5,"lon":"-3,25"})", "lat", v));
     EXPECT_EQ(v, 40.5);
@@ -88,15 +84,16 @@ TEST(MapPickerGeocoding, JsonValuesOfPageMessages)
     EXPECT_EQ(v, -3.25);
     EXPECT_FALSE(MP::JsonNumber(R"({"lat":"norte"})", "lat", v));
     EXPECT_FALSE(MP::JsonNumber("lat: 4", "lat", v));
-    EXPECT_EQ(MP::JsonString(R"({"type": "nominatim", "q":"Caf\u00e9 \"Sol\"\n"})", "q"), "Café \"Sol\"\n");
+    EXPECT_EQ(MP::JsonString(R"({"type": "nominatim", "q":"Caf\u00e9 \"Sol\"\n"})", "q"),
+              "Café \"Sol\"\n");
     // The object's own key wins over a nested one.
-    EXPECT_EQ(MP::JsonString(R"({"a":{"country":"dentro"},"country":"fuera"})", "country"), "fuera");
+    EXPECT_EQ(MP::JsonString(R"({"a":{"country":"dentro"},"country":"fuera"})", "country"),
+              "fuera");
     EXPECT_EQ(MP::JsonString(R"({"address":{"country":"Chile"}})", "country"), "Chile");
     EXPECT_EQ(MP::JsonString("no json", "q"), "");
 }
 
-TEST(MapPickerGeocoding, PositionTexts)
-{
+TEST(MapPickerGeocoding, PositionTexts) {
     const struct {
         double lat, lon;
         const char* texto;
@@ -112,28 +109,28 @@ TEST(MapPickerGeocoding, PositionTexts)
     const struct {
         double v;
         const char* texto;
-    } numeros[] = {{40.5, "40.5"}, {-3.703790, "-3.70379"}, {1e-9, "0"}, {-1e-9, "0"},
-                   {12.123456789, "12.12345679"}, {180, "180"}};
-    for (const auto& c : numeros)
-        EXPECT_EQ(MP::FormatCoordinate(c.v), c.texto) << c.v;
+    } numeros[] = {{40.5, "40.5"}, {-3.703790, "-3.70379"},       {1e-9, "0"},
+                   {-1e-9, "0"},   {12.123456789, "12.12345679"}, {180, "180"}};
+    for (const auto& c : numeros) EXPECT_EQ(MP::FormatCoordinate(c.v), c.texto) << c.v;
 
     const std::string aplicado = MP::AppliedText("  " + std::string(219, 'a') + "ñb", 1, 2);
-    EXPECT_NE(aplicado.find(" | " + std::string(219, 'a') + "ñ - aplicado. Clic para afinar o Cerrar."),
-              std::string::npos)
+    EXPECT_NE(
+        aplicado.find(" | " + std::string(219, 'a') + "ñ - aplicado. Clic para afinar o Cerrar."),
+        std::string::npos)
         << aplicado;
     EXPECT_EQ(MP::AppliedText(" ", 1, 2),
               "Busqueda: " + MP::CoordinateText(1, 2) + " - aplicado. Clic para afinar o Cerrar.");
 }
 
-TEST(MapPickerGeocoding, RequestsAreKeptOneSecondApart)
-{
+TEST(MapPickerGeocoding, RequestsAreKeptOneSecondApart) {
     auto& e = MP::Estado();
     e.Reset();
     std::vector<std::string> urls;
     std::vector<std::chrono::milliseconds> esperas;
     e.HttpGet = [&](const std::string& u) {
         urls.push_back(u);
-        return std::string(R"({"display_name":"Sitio, Chile","address":{"village":"Sitio","country":"Chile"}})");
+        return std::string(
+            R"({"display_name":"Sitio, Chile","address":{"village":"Sitio","country":"Chile"}})");
     };
     e.Esperar = [&](std::chrono::milliseconds ms) { esperas.push_back(ms); };
     std::string nombre, pais, localidad;
@@ -154,14 +151,14 @@ TEST(MapPickerGeocoding, RequestsAreKeptOneSecondApart)
     e.Reset();
 }
 
-TEST(MapPickerGeocoding, RequestsAsTheServiceSeesThem)
-{
+TEST(MapPickerGeocoding, RequestsAsTheServiceSeesThem) {
     const TTempProgramFolder carpeta("qv_geo");
     FakeWeb::TServidor s;
-    s.Rutas(R"({"/search": {"body": "[{\"lat\":\"-23.55\",\"lon\":\"-46.63\",\"display_name\":\"São Paulo, Brasil\"}]"},
+    s.Rutas(
+        R"({"/search": {"body": "[{\"lat\":\"-23.55\",\"lon\":\"-46.63\",\"display_name\":\"São Paulo, Brasil\"}]"},
                "/reverse": {"body": "{\"error\":\"Unable to geocode\"}"}})");
-    carpeta.Ini("[Web]\r\nGeocodingHost=" + s.Host() + "\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
-                "\r\n");
+    carpeta.Ini("[Web]\r\nGeocodingHost=" + s.Host() +
+                "\r\nCAFile=" + FakeWeb::Certificados().Ca.string() + "\r\n");
     auto& e = MP::Estado();
     e.Reset();
     e.Esperar = [](std::chrono::milliseconds) {};
@@ -176,21 +173,23 @@ TEST(MapPickerGeocoding, RequestsAsTheServiceSeesThem)
     const auto v = s.Vistos();
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0].Path, "/search");
-    EXPECT_EQ(v[0].Query, "q=S%C3%A3o+Paulo%2C+BR&format=json&addressdetails=1&accept-language=es,en&limit=5");
+    EXPECT_EQ(v[0].Query,
+              "q=S%C3%A3o+Paulo%2C+BR&format=json&addressdetails=1&accept-language=es,en&limit=5");
     EXPECT_EQ(v[0].UserAgent, MP::kGeocodingUserAgent);
     EXPECT_EQ(v[1].Path, "/reverse");
-    EXPECT_EQ(v[1].Query, "lat=40.416775&lon=-3.70379&format=json&addressdetails=1&accept-language=es,en");
+    EXPECT_EQ(v[1].Query,
+              "lat=40.416775&lon=-3.70379&format=json&addressdetails=1&accept-language=es,en");
     e.Reset();
 }
 
-TEST(MapPickerGeocoding, ChooserAmongSeveralHits)
-{
+TEST(MapPickerGeocoding, ChooserAmongSeveralHits) {
     EXPECT_EQ(MP::ChooseHit({}), -1);
     EXPECT_EQ(MP::ChooseHit({MP::TNominatimHit{}}), 0);
 
     MP::TNominatimHits hits(3);
     hits[0] = {"Santiago, Región Metropolitana, Chile", "Chile", "Santiago", -33.45, -70.6667};
-    hits[1] = {"Santiago de Compostela, Galicia, España", "España", "Santiago de Compostela", 42.88, -8.54};
+    hits[1] = {"Santiago de Compostela, Galicia, España", "España", "Santiago de Compostela", 42.88,
+               -8.54};
     hits[2] = {"", "", "", 19.45, -70.7};
     MP::TFormElegirLugar dlg(hits);
     EXPECT_EQ(dlg.size(), QSize(960, 420));
@@ -218,4 +217,4 @@ TEST(MapPickerGeocoding, ChooserAmongSeveralHits)
     }
 }
 
-} // namespace
+}  // namespace

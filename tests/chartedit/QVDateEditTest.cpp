@@ -12,14 +12,12 @@
 
 namespace {
 
-void Tecla(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
+void Tecla(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent e(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(w, &e);
 }
 
-TEST(QVDateEdit, UpAndDownStepThePartUnderTheCaret)
-{
+TEST(QVDateEdit, UpAndDownStepThePartUnderTheCaret) {
     TQVDateEdit e;
     const struct {
         const char* antes;
@@ -29,7 +27,7 @@ TEST(QVDateEdit, UpAndDownStepThePartUnderTheCaret)
     } casos[] = {
         {"31/01/2001", 0, Qt::Key_Up, "01/02/2001"},
         {"31/01/2001", 1, Qt::Key_Down, "30/01/2001"},
-        {"31/01/2001", 3, Qt::Key_Up, "28/02/2001"},   // the day is clipped to the month
+        {"31/01/2001", 3, Qt::Key_Up, "28/02/2001"},  // the day is clipped to the month
         {"15/03/2001", 4, Qt::Key_Down, "15/02/2001"},
         {"29/02/2000", 6, Qt::Key_Up, "28/02/2001"},
         {"01/01/2000", 10, Qt::Key_Down, "01/01/1999"},
@@ -58,33 +56,31 @@ TEST(QVDateEdit, UpAndDownStepThePartUnderTheCaret)
     Tecla(&e, Qt::Key_Up);
     const QDate manana = QDate::currentDate().addDays(1);
     EXPECT_EQ(e.text(), manana.toString("dd/MM/yyyy"));
-    EXPECT_EQ(e.UltimaFechaAceptada, DateTimeRtl::EncodeDate(manana.year(), manana.month(), manana.day()));
+    EXPECT_EQ(e.UltimaFechaAceptada,
+              DateTimeRtl::EncodeDate(manana.year(), manana.month(), manana.day()));
 }
 
-TEST(QVDateEdit, StepKeepsThePartSelectedWhenFocused)
-{
+TEST(QVDateEdit, StepKeepsThePartSelectedWhenFocused) {
     QWidget ventana;
     TQVDateEdit e(&ventana);
     ventana.show();
     QApplication::setActiveWindow(&ventana);
     e.setFocus();
     QApplication::processEvents();
-    if (!e.hasFocus())
-        GTEST_SKIP() << "no focus on this platform";
+    if (!e.hasFocus()) GTEST_SKIP() << "no focus on this platform";
     e.setText("10/10/2010");
     e.setCursorPosition(7);
     Tecla(&e, Qt::Key_Up);
     EXPECT_EQ(e.selectionStart(), 6);
     EXPECT_EQ(e.selectedText(), "2011");
-    Tecla(&e, Qt::Key_Up);   // the selection's start decides the part
+    Tecla(&e, Qt::Key_Up);  // the selection's start decides the part
     EXPECT_EQ(e.text(), "10/10/2012");
     e.setCursorPosition(0);
     Tecla(&e, Qt::Key_Down);
     EXPECT_EQ(e.selectedText(), "09");
 }
 
-TEST(QVDateEdit, CalendarChoiceAndLeavingTheControl)
-{
+TEST(QVDateEdit, CalendarChoiceAndLeavingTheControl) {
     TQVDateEdit e;
     EXPECT_EQ(e.Date(), 0);
     EXPECT_TRUE(e.AceptarCalendario(QDate(1985, 7, 4)));
@@ -96,7 +92,9 @@ TEST(QVDateEdit, CalendarChoiceAndLeavingTheControl)
         const char* texto;
         const char* queda;
     } casos[] = {
-        {"", ""}, {"sin fecha", "sin fecha"}, {"31/02/2001", "31/02/2001"},
+        {"", ""},
+        {"sin fecha", "sin fecha"},
+        {"31/02/2001", "31/02/2001"},
         {" 1/2/2003 ", "01/02/2003"},
     };
     for (const auto& c : casos) {
@@ -110,4 +108,4 @@ TEST(QVDateEdit, CalendarChoiceAndLeavingTheControl)
     EXPECT_TRUE(e.FechaAceptable(DateTimeRtl::EncodeDate(1, 1, 1), false));
 }
 
-} // namespace
+}  // namespace

@@ -26,8 +26,7 @@ protected:
     QWidget ventana_;
 };
 
-TEST_F(SpinWrapTest, TextIsTheTruthBlankAndBeyondTheLimits)
-{
+TEST_F(SpinWrapTest, TextIsTheTruthBlankAndBeyondTheLimits) {
     TSpinEdit s(&ventana_);
     s.SetMinValue(0);
     s.SetMaxValue(59);
@@ -35,13 +34,13 @@ TEST_F(SpinWrapTest, TextIsTheTruthBlankAndBeyondTheLimits)
     QObject::connect(&s, &TSpinEdit::Changed, [&] { ++cambios; });
     s.SetText("");
     s.SetText("75");
-    s.SetText("75");   // no change, no signal
+    s.SetText("75");  // no change, no signal
     EXPECT_EQ(cambios, 2);
     EXPECT_EQ(s.Text(), "75");
     int v = -1;
     EXPECT_TRUE(SpinWrap::TryGetSpinValue(&s, v));
     EXPECT_EQ(v, 75);
-    s.SetValue(75);    // SetValue keeps the limits
+    s.SetValue(75);  // SetValue keeps the limits
     EXPECT_EQ(s.Text(), "59");
 
     for (const char* t : {"", "  ", "abc", "5x", "99999999999"}) {
@@ -55,8 +54,7 @@ TEST_F(SpinWrapTest, TextIsTheTruthBlankAndBeyondTheLimits)
     EXPECT_FALSE(SpinWrap::TryGetSpinValue(nullptr, v));
 }
 
-TEST_F(SpinWrapTest, MinuteLinkCallsTheCarryHandlerOrRunsRound)
-{
+TEST_F(SpinWrapTest, MinuteLinkCallsTheCarryHandlerOrRunsRound) {
     TSpinEdit conMano(&ventana_), sinMano(&ventana_);
     std::vector<TLlamada> llamadas;
     int cambios = 0;
@@ -80,7 +78,7 @@ TEST_F(SpinWrapTest, MinuteLinkCallsTheCarryHandlerOrRunsRound)
     EXPECT_TRUE(llamadas[0].Arriba);
     EXPECT_EQ(llamadas[0].Anterior, 59);
     EXPECT_EQ(conMano.Text(), "0");
-    EXPECT_EQ(cambios, 1);   // the handler's own write is not a second change
+    EXPECT_EQ(cambios, 1);  // the handler's own write is not a second change
 
     // Typing 59 over 0 is a downward wrap.
     llamadas.clear();
@@ -100,12 +98,12 @@ TEST_F(SpinWrapTest, MinuteLinkCallsTheCarryHandlerOrRunsRound)
     EXPECT_EQ(sinMano.Text(), "31");
 }
 
-TEST_F(SpinWrapTest, StepEventsSuppressionAndUnreadableText)
-{
+TEST_F(SpinWrapTest, StepEventsSuppressionAndUnreadableText) {
     TSpinEdit s(&ventana_);
     std::vector<TLlamada> llamadas;
-    SpinWrap::AttachSpinWrap(&s, -12, 14, true,
-                             [&](TSpinEdit*, bool a, int ant) { llamadas.push_back({a, ant}); });
+    SpinWrap::AttachSpinWrap(&s, -12, 14, true, [&](TSpinEdit*, bool a, int ant) {
+        llamadas.push_back({a, ant});
+    });
     s.SetValue(3);
     s.SetValue(2);
     ASSERT_EQ(llamadas.size(), 2u);
@@ -115,23 +113,22 @@ TEST_F(SpinWrapTest, StepEventsSuppressionAndUnreadableText)
     EXPECT_EQ(llamadas[1].Anterior, 3);
 
     llamadas.clear();
-    s.SetText("-");        // half-typed: ignored
+    s.SetText("-");  // half-typed: ignored
     s.SetText("");
     EXPECT_TRUE(llamadas.empty());
     {
         SpinWrap::TSuspension sus;
-        s.SetText("20");   // beyond, but links are suppressed
+        s.SetText("20");  // beyond, but links are suppressed
     }
     EXPECT_TRUE(llamadas.empty());
     EXPECT_EQ(s.Text(), "20");
-    SpinWrap::EndSpinWrapUpdate();   // never below 0
+    SpinWrap::EndSpinWrapUpdate();  // never below 0
     EXPECT_EQ(SpinWrap::Estado().Supresion, 0);
     SpinWrap::SyncSpinWrapsOf(&ventana_);
     EXPECT_EQ(SpinWrap::LinkOf(&s)->UltimoValor, 14);
 }
 
-TEST_F(SpinWrapTest, ReattachKeepsOneLinkAndFreedSpinsAreForgotten)
-{
+TEST_F(SpinWrapTest, ReattachKeepsOneLinkAndFreedSpinsAreForgotten) {
     auto s = std::make_unique<TSpinEdit>(&ventana_);
     int a = 0, b = 0;
     SpinWrap::AttachSpinWrap(s.get(), 9, [&](TSpinEdit*) { ++a; });
@@ -150,16 +147,16 @@ TEST_F(SpinWrapTest, ReattachKeepsOneLinkAndFreedSpinsAreForgotten)
     s.reset();
     SpinWrap::SyncAllSpinWraps();
     EXPECT_TRUE(SpinWrap::Estado().Links.empty());
-    SpinWrap::AttachSpinWrap(nullptr, 9);   // nothing happens
+    SpinWrap::AttachSpinWrap(nullptr, 9);  // nothing happens
     EXPECT_TRUE(SpinWrap::Estado().Links.empty());
 }
 
-TEST_F(SpinWrapTest, HandlerThatDropsOrReattachesItsLink)
-{
+TEST_F(SpinWrapTest, HandlerThatDropsOrReattachesItsLink) {
     TSpinEdit s(&ventana_);
     int cambios = 0;
-    SpinWrap::AttachSpinWrap(&s, 59, [&](TSpinEdit* e, bool, int) { SpinWrap::DetachSpinWrap(e); },
-                             [&](TSpinEdit*) { ++cambios; });
+    SpinWrap::AttachSpinWrap(
+        &s, 59, [&](TSpinEdit* e, bool, int) { SpinWrap::DetachSpinWrap(e); },
+        [&](TSpinEdit*) { ++cambios; });
     s.SetValue(60);
     EXPECT_TRUE(SpinWrap::Estado().Links.empty());
     EXPECT_EQ(cambios, 0);
@@ -175,21 +172,20 @@ TEST_F(SpinWrapTest, HandlerThatDropsOrReattachesItsLink)
     EXPECT_EQ(s.Text(), "30");
 }
 
-TEST_F(SpinWrapTest, AHandlerThatThrowsIsShownNotPropagated)
-{
+TEST_F(SpinWrapTest, AHandlerThatThrowsIsShownNotPropagated) {
     std::vector<std::string> avisos;
     MsgDlg::SetHandlerForTests([&](const MsgDlg::TRequest& r) {
         avisos.push_back(r.Text);
         return true;
     });
     TSpinEdit s(&ventana_);
-    SpinWrap::AttachSpinWrap(&s, 59, [](TSpinEdit*) { throw std::runtime_error("Valor imposible."); });
+    SpinWrap::AttachSpinWrap(&s, 59,
+                             [](TSpinEdit*) { throw std::runtime_error("Valor imposible."); });
     s.SetValue(5);
     TSpinEdit t(&ventana_);
     int vueltas = 0;
     SpinWrap::AttachSpinWrap(&t, 59, [&](TSpinEdit*, bool, int) {
-        if (++vueltas == 1)
-            throw std::runtime_error("Acarreo imposible.");
+        if (++vueltas == 1) throw std::runtime_error("Acarreo imposible.");
     });
     t.SetValue(60);
     ASSERT_EQ(avisos.size(), 2u);
@@ -199,18 +195,17 @@ TEST_F(SpinWrapTest, AHandlerThatThrowsIsShownNotPropagated)
     s.SetValue(60);
     EXPECT_EQ(s.Text(), "0");
     EXPECT_EQ(avisos.size(), 3u);
-    t.SetValue(0);    // from 59 (kept within the range after the failure): a wrap
+    t.SetValue(0);  // from 59 (kept within the range after the failure): a wrap
     t.SetValue(-1);
     EXPECT_EQ(vueltas, 3);
     MsgDlg::SetHandlerForTests({});
 }
 
-TEST_F(SpinWrapTest, SetSpinValueAndWrapByTag)
-{
+TEST_F(SpinWrapTest, SetSpinValueAndWrapByTag) {
     TSpinEdit s(&ventana_);
     s.SetMinValue(1);
     s.SetMaxValue(31);
-    SpinWrap::SetSpinValue(&s, 40);   // beyond its limits: written as text
+    SpinWrap::SetSpinValue(&s, 40);  // beyond its limits: written as text
     EXPECT_EQ(s.Text(), "40");
     SpinWrap::SetSpinValue(&s, 7);
     EXPECT_EQ(s.Text(), "7");
@@ -233,4 +228,4 @@ TEST_F(SpinWrapTest, SetSpinValueAndWrapByTag)
     EXPECT_EQ(s.Text(), "24");
 }
 
-} // namespace
+}  // namespace

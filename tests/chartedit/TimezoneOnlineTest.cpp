@@ -24,8 +24,7 @@ const TDateTime kOtroDia = DateTimeRtl::EncodeDateTime(2026, 11, 1, 14, 30, 0, 0
 
 class TimezoneOnlineTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ::unsetenv("GEONAMES_USER");
         TZ::Estado().Reset();
         TZ::Estado().Hoy = [] { return kHoy; };
@@ -36,9 +35,9 @@ protected:
         Ini("");
     }
     void TearDown() override { TZ::Estado().Reset(); }
-    void Ini(const std::string& web)
-    {
-        carpeta_.Ini("[Web]\r\nGeoNamesSite=https://geo.example\r\nFallbackLabel=Respaldo\r\n" + web);
+    void Ini(const std::string& web) {
+        carpeta_.Ini("[Web]\r\nGeoNamesSite=https://geo.example\r\nFallbackLabel=Respaldo\r\n" +
+                     web);
     }
     void Usuario(const std::string& u) { std::ofstream(dir_ / "geonames_user.txt") << u; }
 
@@ -47,8 +46,7 @@ protected:
         double offset;
         std::string tz, fuente, mensaje;
     };
-    TResultado Consultar(TDateTime f)
-    {
+    TResultado Consultar(TDateTime f) {
         TResultado r{};
         r.offset = 99;
         r.ok = TZ::LookupUtcOffset(r.offset, r.tz, r.fuente, 40.416775, -3.70379, f, r.mensaje);
@@ -62,25 +60,29 @@ protected:
 };
 
 const char* kRegistro =
-    "Registre un usuario gratuito en https://geo.example y guardelo en geonames_user.txt junto al programa "
+    "Registre un usuario gratuito en https://geo.example y guardelo en geonames_user.txt junto al "
+    "programa "
     "(o variable GEONAMES_USER).";
 
-TEST_F(TimezoneOnlineTest, WithoutUserOnlyTodayGoesToTheFallback)
-{
+TEST_F(TimezoneOnlineTest, WithoutUserOnlyTodayGoesToTheFallback) {
     auto r = Consultar(kOtroDia);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.offset, 0);
     EXPECT_TRUE(urls_.empty());
-    EXPECT_EQ(r.mensaje, std::string("Para fechas distintas de hoy hace falta GeoNames (DST historico).\r\n") + kRegistro);
+    EXPECT_EQ(r.mensaje,
+              std::string("Para fechas distintas de hoy hace falta GeoNames (DST historico).\r\n") +
+                  kRegistro);
 
-    fallback_ = R"({"timeZone":"Europe/Madrid","currentUtcOffset":{"seconds":3600},"standardUtcOffset":{"seconds":7200}})";
+    fallback_ =
+        R"({"timeZone":"Europe/Madrid","currentUtcOffset":{"seconds":3600},"standardUtcOffset":{"seconds":7200}})";
     r = Consultar(kHoy + 0.5);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.offset, 1.0);
     EXPECT_EQ(r.tz, "Europe/Madrid");
     EXPECT_EQ(r.fuente, "Respaldo");
-    EXPECT_EQ(r.mensaje, "Respaldo (offset puede ignorar fecha historica; preferir GeoNames)\r\n"
-                         "Solo fiable para la fecha de hoy.");
+    EXPECT_EQ(r.mensaje,
+              "Respaldo (offset puede ignorar fecha historica; preferir GeoNames)\r\n"
+              "Solo fiable para la fecha de hoy.");
 
     fallback_ = "";
     r = Consultar(kHoy);
@@ -88,16 +90,17 @@ TEST_F(TimezoneOnlineTest, WithoutUserOnlyTodayGoesToTheFallback)
     EXPECT_EQ(r.mensaje, std::string("Sin respuesta de Respaldo.\r\n") + kRegistro);
 }
 
-TEST_F(TimezoneOnlineTest, GeoNamesFailureFallsBackOnlyForToday)
-{
+TEST_F(TimezoneOnlineTest, GeoNamesFailureFallsBackOnlyForToday) {
     Usuario("alguien\r\n");
-    geonames_ = R"({"status":{"message":"the daily limit of 20000 credits has been exceeded","value":18}})";
+    geonames_ =
+        R"({"status":{"message":"the daily limit of 20000 credits has been exceeded","value":18}})";
     fallback_ = R"({"timeZone":"Europe/Madrid","currentUtcOffset":{"seconds":3600}})";
     auto r = Consultar(kOtroDia);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(urls_.size(), 1u);
-    EXPECT_EQ(r.mensaje, "the daily limit of 20000 credits has been exceeded\r\n\r\n"
-                         "Para fechas con cambio DST (p. ej. nov-2026) no se usa Respaldo.");
+    EXPECT_EQ(r.mensaje,
+              "the daily limit of 20000 credits has been exceeded\r\n\r\n"
+              "Para fechas con cambio DST (p. ej. nov-2026) no se usa Respaldo.");
 
     urls_.clear();
     r = Consultar(kHoy);
@@ -109,18 +112,21 @@ TEST_F(TimezoneOnlineTest, GeoNamesFailureFallsBackOnlyForToday)
     fallback_ = "no es json";
     r = Consultar(kHoy);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensaje, "Respaldo: no se leyo offset.");   // with a user: no registration text
+    EXPECT_EQ(r.mensaje, "Respaldo: no se leyo offset.");  // with a user: no registration text
 
     geonames_ = "";
     r = Consultar(kOtroDia);
-    EXPECT_EQ(r.mensaje, "Sin respuesta de GeoNames.\r\n\r\nPara fechas con cambio DST (p. ej. nov-2026) no se usa Respaldo.");
+    EXPECT_EQ(r.mensaje,
+              "Sin respuesta de GeoNames.\r\n\r\nPara fechas con cambio DST (p. ej. nov-2026) no "
+              "se usa Respaldo.");
 }
 
-TEST_F(TimezoneOnlineTest, GeoNamesAnswers)
-{
+TEST_F(TimezoneOnlineTest, GeoNamesAnswers) {
     const std::string activar =
-        "\r\n\r\nActive el webservice gratuito en GeoNames:\r\n1. Entre en https://geo.example/manageaccount\r\n"
-        "2. Marque \"Enable free webservice\" y guarde.\r\n3. Espere 1-2 minutos y pulse Validar TZ otra vez.";
+        "\r\n\r\nActive el webservice gratuito en GeoNames:\r\n1. Entre en "
+        "https://geo.example/manageaccount\r\n"
+        "2. Marque \"Enable free webservice\" y guarde.\r\n3. Espere 1-2 minutos y pulse Validar "
+        "TZ otra vez.";
     const struct {
         const char* caso;
         std::string respuesta;
@@ -128,23 +134,34 @@ TEST_F(TimezoneOnlineTest, GeoNamesAnswers)
         double offset;
         std::string tz, mensaje;
     } casos[] = {
-        {"offset of the date as number", R"({"gmtOffset":1,"dates":[{"offsetToGmt":-2,"date":"2026-11-01"}],"timezoneId":"America/Nuuk"})",
+        {"offset of the date as number",
+         R"({"gmtOffset":1,"dates":[{"offsetToGmt":-2,"date":"2026-11-01"}],"timezoneId":"America/Nuuk"})",
          true, -2, "America/Nuuk", "GeoNames"},
-        {"offset of the date as text", R"({"gmtOffset":1,"dates":[{"offsetToGmt":"-2","date":"2026-11-01"}],"timezoneId":"America/Nuuk"})",
+        {"offset of the date as text",
+         R"({"gmtOffset":1,"dates":[{"offsetToGmt":"-2","date":"2026-11-01"}],"timezoneId":"America/Nuuk"})",
          true, -2, "America/Nuuk", "GeoNames"},
-        {"comma decimal in text", R"({"dates":[{"offsetToGmt":" 5,75 "}]})", true, 5.75, "", "GeoNames"},
-        {"unreadable offsetToGmt: gmtOffset", R"({"gmtOffset":"1.0","dates":[{"offsetToGmt":"n/a"}],"timezoneId":"Europe/Madrid"})",
+        {"comma decimal in text", R"({"dates":[{"offsetToGmt":" 5,75 "}]})", true, 5.75, "",
+         "GeoNames"},
+        {"unreadable offsetToGmt: gmtOffset",
+         R"({"gmtOffset":"1.0","dates":[{"offsetToGmt":"n/a"}],"timezoneId":"Europe/Madrid"})",
          true, 1, "Europe/Madrid", "GeoNames"},
-        {"no dates: gmtOffset", R"({"gmtOffset":-3.5,"timezoneId":"America/St_Johns"})", true, -3.5, "America/St_Johns", "GeoNames"},
-        {"beyond 15 hours", R"({"gmtOffset":99})", false, 0, "", "GeoNames: no se leyo offsetToGmt ni gmtOffset."},
-        {"not JSON", "<html>error</html>", false, 0, "", "GeoNames: no se leyo offsetToGmt ni gmtOffset."},
-        {"status wins over an offset", R"({"status":{"message":"invalid lat/lng","value":14},"gmtOffset":1})",
-         false, 0, "", "invalid lat/lng"},
-        {"status without message", R"({"status":{"value":10}})", false, 0, "", "GeoNames rechazo la consulta."},
+        {"no dates: gmtOffset", R"({"gmtOffset":-3.5,"timezoneId":"America/St_Johns"})", true, -3.5,
+         "America/St_Johns", "GeoNames"},
+        {"beyond 15 hours", R"({"gmtOffset":99})", false, 0, "",
+         "GeoNames: no se leyo offsetToGmt ni gmtOffset."},
+        {"not JSON", "<html>error</html>", false, 0, "",
+         "GeoNames: no se leyo offsetToGmt ni gmtOffset."},
+        {"status wins over an offset",
+         R"({"status":{"message":"invalid lat/lng","value":14},"gmtOffset":1})", false, 0, "",
+         "invalid lat/lng"},
+        {"status without message", R"({"status":{"value":10}})", false, 0, "",
+         "GeoNames rechazo la consulta."},
         {"free web service not enabled",
          R"({"status":{"message":"user account not enabled to use the free webservice. Please enable it on your account page: https://www.geonames.org/manageaccount ","value":10}})",
          false, 0, "",
-         "user account not enabled to use the free webservice. Please enable it on your account page: https://www.geonames.org/manageaccount " + activar},
+         "user account not enabled to use the free webservice. Please enable it on your account "
+         "page: https://www.geonames.org/manageaccount " +
+             activar},
     };
     for (const auto& c : casos) {
         double off = 99;
@@ -156,8 +173,7 @@ TEST_F(TimezoneOnlineTest, GeoNamesAnswers)
     }
 }
 
-TEST_F(TimezoneOnlineTest, FallbackAnswers)
-{
+TEST_F(TimezoneOnlineTest, FallbackAnswers) {
     const struct {
         std::string respuesta;
         bool ok;
@@ -179,8 +195,7 @@ TEST_F(TimezoneOnlineTest, FallbackAnswers)
     }
 }
 
-TEST_F(TimezoneOnlineTest, UserNameFromEnvironmentOrFileAndSaved)
-{
+TEST_F(TimezoneOnlineTest, UserNameFromEnvironmentOrFileAndSaved) {
     EXPECT_EQ(TZ::GetGeoNamesUser(), "");
     Usuario("");
     EXPECT_EQ(TZ::GetGeoNamesUser(), "");
@@ -199,8 +214,7 @@ TEST_F(TimezoneOnlineTest, UserNameFromEnvironmentOrFileAndSaved)
     EXPECT_FALSE(TZ::SaveGeoNamesUser("x"));
 }
 
-TEST_F(TimezoneOnlineTest, ZoneTexts)
-{
+TEST_F(TimezoneOnlineTest, ZoneTexts) {
     const struct {
         double h;
         int hh, mm;
@@ -232,18 +246,20 @@ TEST_F(TimezoneOnlineTest, ZoneTexts)
     EXPECT_FALSE(TZ::ConfirmZeroZone());
     MsgDlg::SetHandlerForTests({});
     ASSERT_EQ(vistos.size(), 1u);
-    EXPECT_EQ(vistos[0].Text, "La zona horaria quedara en 0:00. Se puede completar despues, al usar \r\n"
-                              "este lugar en una carta o suceso.\r\n\r\nGuardar asi?");
+    EXPECT_EQ(vistos[0].Text,
+              "La zona horaria quedara en 0:00. Se puede completar despues, al usar \r\n"
+              "este lugar en una carta o suceso.\r\n\r\nGuardar asi?");
 }
 
 // Through the real GET, against loopback fakes.
-TEST_F(TimezoneOnlineTest, RequestsAsTheServiceSeesThem)
-{
+TEST_F(TimezoneOnlineTest, RequestsAsTheServiceSeesThem) {
     FakeWeb::TServidor geo, respaldo;
-    geo.Rutas(R"({"/timezoneJSON": {"body": "{\"dates\":[{\"offsetToGmt\":-2}],\"timezoneId\":\"America/Nuuk\"}"}})");
-    respaldo.Rutas(R"({"/api/TimeZone/coordinate": {"body": "{\"currentUtcOffset\":{\"seconds\":3600}}"}})");
-    Ini("GeoNamesHost=" + geo.Host() + "\r\nFallbackHost=" + respaldo.Host() + "\r\nCAFile=" +
-        FakeWeb::Certificados().Ca.string() + "\r\n");
+    geo.Rutas(
+        R"({"/timezoneJSON": {"body": "{\"dates\":[{\"offsetToGmt\":-2}],\"timezoneId\":\"America/Nuuk\"}"}})");
+    respaldo.Rutas(
+        R"({"/api/TimeZone/coordinate": {"body": "{\"currentUtcOffset\":{\"seconds\":3600}}"}})");
+    Ini("GeoNamesHost=" + geo.Host() + "\r\nFallbackHost=" + respaldo.Host() +
+        "\r\nCAFile=" + FakeWeb::Certificados().Ca.string() + "\r\n");
     TZ::Estado().Reset();
     TZ::Estado().Hoy = [] { return kHoy; };
     Usuario(" a&b \r\n");
@@ -265,8 +281,7 @@ TEST_F(TimezoneOnlineTest, RequestsAsTheServiceSeesThem)
     EXPECT_EQ(v[0].Query, "latitude=40.416775&longitude=-3.703790&datetime=2026-03-10T18:00:00");
 }
 
-TEST_F(TimezoneOnlineTest, SilentServerAndForeignCertificateGiveNoAnswer)
-{
+TEST_F(TimezoneOnlineTest, SilentServerAndForeignCertificateGiveNoAnswer) {
     FakeWeb::TServidor mudo({.Mudo = true});
     FakeWeb::TServidor ajeno({.OtraCa = true});
     ajeno.Rutas(R"({"/timezoneJSON": {"body": "{\"gmtOffset\":1}"}})");
@@ -287,4 +302,4 @@ TEST_F(TimezoneOnlineTest, SilentServerAndForeignCertificateGiveNoAnswer)
     EXPECT_TRUE(ajeno.Vistos().empty());
 }
 
-} // namespace
+}  // namespace

@@ -9,10 +9,10 @@
 
 #include <sys/stat.h>
 
+#include "../support/ChildProcess.h"
 #include "AgeFile.h"
 #include "AtomicFile.h"
 #include "TextUtil.h"
-#include "../support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -21,40 +21,34 @@ namespace {
 
 class AgeFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         static std::atomic<int> n{0};
         dir_ = fs::temp_directory_path() /
                ("qv_agefile_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
         fs::create_directories(dir_);
         AgeFile::ReiniciarEstado();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         AgeFile::ReiniciarEstado();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    fs::path Escribir(const std::string& nombre, const std::string& bytes)
-    {
+    fs::path Escribir(const std::string& nombre, const std::string& bytes) {
         const fs::path p = dir_ / nombre;
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
-    static std::string Leer(const fs::path& p)
-    {
+    static std::string Leer(const fs::path& p) {
         std::string s;
         EXPECT_TRUE(AtomicFile::ReadFile(p, s));
         return s;
     }
-    static std::vector<std::string> Lineas(const fs::path& p)
-    {
+    static std::vector<std::string> Lineas(const fs::path& p) {
         AgeFile::TLineas l;
         AgeFile::CargarLineas(p, l);
         return l;
     }
-    static std::vector<std::string> Campos(const std::string& linea)
-    {
+    static std::vector<std::string> Campos(const std::string& linea) {
         std::vector<std::string> f;
         AgeFile::SepararCampos(linea, f);
         return f;
@@ -62,22 +56,34 @@ protected:
     fs::path dir_;
 };
 
-const std::string kCab = "A\xE2" "1\xE2" "Quorvalind\xE2" "1.0\xE2";
+const std::string kCab =
+    "A\xE2"
+    "1\xE2"
+    "Quorvalind\xE2"
+    "1.0\xE2";
 
 // A person line in the current form with one event at a stored place.
-std::string LineaPersona(int id, const std::string& nombre, const std::string& apellidos,
-                         int locId, const std::string& momento, const std::string& eventos = "")
-{
+std::string LineaPersona(int id, const std::string& nombre, const std::string& apellidos, int locId,
+                         const std::string& momento, const std::string& eventos = "") {
     return "I\xE2" + std::to_string(id) + "\xE2" + nombre + "\xE2" + apellidos + "\xE2" +
-           std::to_string(locId) + "\xE2" "1\xE2" "1\xE2" + momento + "\xE2" "0\xE2" "1\xE2"
-           "\xDF-1\xDF\xDF\xDF\xDF\xDF\xDF" "0\xDF\xDF\xE2\xDF-1\xDF\xDF\xDF\xDF\xDF\xDF" "0\xDF\xDF\xE2"
-           "\xDF\xE2" + eventos + "\xE2";
+           std::to_string(locId) +
+           "\xE2"
+           "1\xE2"
+           "1\xE2" +
+           momento +
+           "\xE2"
+           "0\xE2"
+           "1\xE2"
+           "\xDF-1\xDF\xDF\xDF\xDF\xDF\xDF"
+           "0\xDF\xDF\xE2\xDF-1\xDF\xDF\xDF\xDF\xDF\xDF"
+           "0\xDF\xDF\xE2"
+           "\xDF\xE2" +
+           eventos + "\xE2";
 }
 
 // ---------------------------------------------------------------- format
 
-TEST_F(AgeFileTest, NewFileIsTheHeaderLineAloneAndAgeFilesNeverGetOne)
-{
+TEST_F(AgeFileTest, NewFileIsTheHeaderLineAloneAndAgeFilesNeverGetOne) {
     AgeFile::TLineas vacio;
     const fs::path qvx = dir_ / "nuevo.QVX";
     ASSERT_TRUE(AgeFile::GuardarLineas(vacio, qvx));
@@ -88,42 +94,58 @@ TEST_F(AgeFileTest, NewFileIsTheHeaderLineAloneAndAgeFilesNeverGetOne)
     ASSERT_TRUE(AgeFile::GuardarLineas(l, qvx));
     EXPECT_EQ(Leer(qvx).size(), 21u);
 
-    AgeFile::TLineas age = {"P\xE2" "1\xE2" "Italia\xE2"};
+    AgeFile::TLineas age = {
+        "P\xE2"
+        "1\xE2"
+        "Italia\xE2"};
     const fs::path agePath = dir_ / "viejo.age";
     ASSERT_TRUE(AgeFile::GuardarLineas(age, agePath));
-    EXPECT_EQ(Leer(agePath), "P\xE2" "1\xE2" "Italia\xE2\r\n");
+    EXPECT_EQ(Leer(agePath),
+              "P\xE2"
+              "1\xE2"
+              "Italia\xE2\r\n");
     EXPECT_TRUE(AgeFile::EsArchivoQVX(" datos.QvX "));
     EXPECT_FALSE(AgeFile::EsArchivoQVX(agePath));
 }
 
-TEST_F(AgeFileTest, LineEndsAndSplitting)
-{
+TEST_F(AgeFileTest, LineEndsAndSplitting) {
     const fs::path p = Escribir("a.age", "uno\rdos\nd\xF1s\r\n\r\ncuatro");
     EXPECT_EQ(Lineas(p), (std::vector<std::string>{"uno", "dos", "d\xF1s", "", "cuatro"}));
     EXPECT_TRUE(Lineas(Escribir("b.age", "")).empty());
 
     EXPECT_EQ(Campos(" \t" + kCab + " \r").size(), 4u);
-    EXPECT_EQ(Campos("a\xE2\xE2" "b"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(Campos("a\xE2" "b\xE2"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Campos("a\xE2\xE2"
+                     "b"),
+              (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(Campos("a\xE2"
+                     "b\xE2"),
+              (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(Campos("   ").empty());
     std::vector<std::string> partes;
     AgeFile::SepararPor("x\xEAy\xEA", '\xEA', partes);
     EXPECT_EQ(partes, (std::vector<std::string>{"x", "y", ""}));
-    EXPECT_EQ(AgeFile::UnirCampos({"a", "", "b"}), "a\xE2\xE2" "b");
+    EXPECT_EQ(AgeFile::UnirCampos({"a", "", "b"}),
+              "a\xE2\xE2"
+              "b");
 }
 
-TEST_F(AgeFileTest, RealNumbersAsText)
-{
+TEST_F(AgeFileTest, RealNumbersAsText) {
     const struct {
         double v;
         const char* texto;
     } casos[] = {
-        {0.1, "0,100000000000000006"}, {41.5, "41,5"}, {-12.5, "-12,5"}, {1, "1"}, {0, "0"},
-        {-4.75, "-4,75"}, {123456789012, "123456789012"}, {0.0001, "0,000100000000000000005"},
-        {1e20, "1E20"}, {-1.5e-7, "-1,49999999999999993E-7"},
+        {0.1, "0,100000000000000006"},
+        {41.5, "41,5"},
+        {-12.5, "-12,5"},
+        {1, "1"},
+        {0, "0"},
+        {-4.75, "-4,75"},
+        {123456789012, "123456789012"},
+        {0.0001, "0,000100000000000000005"},
+        {1e20, "1E20"},
+        {-1.5e-7, "-1,49999999999999993E-7"},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(AgeFile::RealATexto(c.v), c.texto) << c.v;
+    for (const auto& c : casos) EXPECT_EQ(AgeFile::RealATexto(c.v), c.texto) << c.v;
     for (double v : {0.1, -4.75, 12345.678, 1e-9, 6.02214076e23, 2.0 / 3.0})
         EXPECT_EQ(AgeFile::LeerReal(AgeFile::RealATexto(v)), v) << v;
 
@@ -135,8 +157,7 @@ TEST_F(AgeFileTest, RealNumbersAsText)
     EXPECT_EQ(AgeFile::LeerReal("1,5E-7"), 1.5e-7);
 }
 
-TEST_F(AgeFileTest, PlaceLineBytes)
-{
+TEST_F(AgeFileTest, PlaceLineBytes) {
     const std::string linea = AgeFile::LineaLugar(7, "Roma", 3, 1, 41.5, -12.5);
     EXPECT_EQ(linea + "\r\n",
               "\x4C\xE2\x37\xE2\x52\x6F\x6D\x61\xE2\x33\xE2\x30\xE2\x31\xE2\x34\x31\x2C\x35\xE2"
@@ -146,26 +167,41 @@ TEST_F(AgeFileTest, PlaceLineBytes)
 }
 
 // Untouched lines keep their bytes whatever their line ends, kinds or blanks.
-TEST_F(AgeFileTest, SaveKeepsEveryOtherLineByteForByte)
-{
+TEST_F(AgeFileTest, SaveKeepsEveryOtherLineByteForByte) {
     const std::vector<std::string> original = {
-        "P\xE2" "3\xE2" "Espa\xF1" "a\xE2",
+        "P\xE2"
+        "3\xE2"
+        "Espa\xF1"
+        "a\xE2",
         "X\xE2 l\xEDnea desconocida \x80\x9D\xFF",
         "",
-        "  L\xE2" "7\xE2" "Roma\xE2" "3\xE2" "0\xE2" "1\xE2" "41,5\xE2-12,5\xE2\xE2  ",
-        "I\xE2" "1\xE2" "Ana\xE2" "Ruiz\xE2" "7\xE2" "1\xE2" "1\xE2" "20000,5",
+        "  L\xE2"
+        "7\xE2"
+        "Roma\xE2"
+        "3\xE2"
+        "0\xE2"
+        "1\xE2"
+        "41,5\xE2-12,5\xE2\xE2  ",
+        "I\xE2"
+        "1\xE2"
+        "Ana\xE2"
+        "Ruiz\xE2"
+        "7\xE2"
+        "1\xE2"
+        "1\xE2"
+        "20000,5",
         "Isin separador",
         LineaPersona(2, "Juan", "P\xE9rez", 7, "30000,25"),
     };
     const std::string bytes = original[0] + "\n" + original[1] + "\r" + original[2] + "\r\n" +
                               original[3] + "\n" + original[4] + "\r" + original[5] + "\n" +
-                              original[6];   // no final line end
+                              original[6];  // no final line end
     for (const char* nombre : {"datos.qvx", "datos.age"}) {
         const fs::path p = Escribir(nombre, bytes);
         const bool qvx = AgeFile::EsArchivoQVX(p);
         TPersona ana;
         ASSERT_TRUE(AgeFile::LeerPersona(p, 1, nullptr, ana));
-        ana.Apellidos = "Ruiz G\xC3\xB3mez";   // UTF-8 inside the program
+        ana.Apellidos = "Ruiz G\xC3\xB3mez";  // UTF-8 inside the program
         ASSERT_TRUE(AgeFile::ActualizarPersona(p, 1, ana));
 
         const auto despues = Lineas(p);
@@ -193,8 +229,7 @@ TEST_F(AgeFileTest, SaveKeepsEveryOtherLineByteForByte)
     }
 }
 
-TEST_F(AgeFileTest, FailedWriteLeavesTheFileAndDropsTheCache)
-{
+TEST_F(AgeFileTest, FailedWriteLeavesTheFileAndDropsTheCache) {
     const std::string bytes = kCab + "\r\n" + LineaPersona(1, "Ana", "Ruiz", -1, "20000,5");
     const fs::path p = Escribir("d.qvx", bytes);
     TPersona ana;
@@ -214,8 +249,7 @@ TEST_F(AgeFileTest, FailedWriteLeavesTheFileAndDropsTheCache)
     AtomicFile::InjectWriteFailures(0);
 }
 
-TEST_F(AgeFileTest, OperationsOnMissingOrEmptyPathsFailQuietly)
-{
+TEST_F(AgeFileTest, OperationsOnMissingOrEmptyPathsFailQuietly) {
     const fs::path falta = dir_ / "no.qvx";
     TPersona p;
     p.Nombre = "A";
@@ -237,9 +271,13 @@ TEST_F(AgeFileTest, OperationsOnMissingOrEmptyPathsFailQuietly)
 
 // ---------------------------------------------------------------- persons
 
-TEST_F(AgeFileTest, ShortPersonLineReadsWithDefaultsAndIsPaddedByARewrite)
-{
-    const fs::path p = Escribir("p.qvx", kCab + "\r\nI\xE2" "4\xE2 Eva \xE2 Sol \xE2" "5\xE2" "1\xE2" "1\xE2-4,75\r\n");
+TEST_F(AgeFileTest, ShortPersonLineReadsWithDefaultsAndIsPaddedByARewrite) {
+    const fs::path p = Escribir("p.qvx", kCab +
+                                             "\r\nI\xE2"
+                                             "4\xE2 Eva \xE2 Sol \xE2"
+                                             "5\xE2"
+                                             "1\xE2"
+                                             "1\xE2-4,75\r\n");
     TPersona eva;
     ASSERT_TRUE(AgeFile::LeerPersona(p, 4, nullptr, eva));
     EXPECT_EQ(eva.Nombre, "Eva");
@@ -249,7 +287,7 @@ TEST_F(AgeFileTest, ShortPersonLineReadsWithDefaultsAndIsPaddedByARewrite)
     EXPECT_EQ(eva.Sexo, 1);
     EXPECT_EQ(eva.AnioAC, 0);
     EXPECT_TRUE(eva.Eventos.empty());
-    EXPECT_EQ(eva.FechaNac, -4);   // 1899-12-26
+    EXPECT_EQ(eva.FechaNac, -4);  // 1899-12-26
     EXPECT_EQ(eva.Hora, 0.75);
 
     eva.ModoHora = 7;
@@ -267,25 +305,44 @@ TEST_F(AgeFileTest, ShortPersonLineReadsWithDefaultsAndIsPaddedByARewrite)
     EXPECT_EQ(AgeFile::FechaHoraPersona(otra), -4.75);
 
     // Too few fields is no person to read.
-    const fs::path q = Escribir("q.qvx", "I\xE2" "9\xE2" "A\xE2" "B\xE2" "1\xE2" "1\xE2" "1\r\n");
+    const fs::path q = Escribir("q.qvx",
+                                "I\xE2"
+                                "9\xE2"
+                                "A\xE2"
+                                "B\xE2"
+                                "1\xE2"
+                                "1\xE2"
+                                "1\r\n");
     EXPECT_FALSE(AgeFile::LeerPersona(q, 9, nullptr, otra));
 }
 
-TEST_F(AgeFileTest, AddPersonToAFileWithoutPersons)
-{
+TEST_F(AgeFileTest, AddPersonToAFileWithoutPersons) {
     const fs::path p = Escribir("p.qvx", kCab + "\r\n");
     TPersona nueva;
     nueva.Nombre = "  Jos\xC3\xA9 ";
-    nueva.Apellidos = "Garc\xC3\xAD" "a";
+    nueva.Apellidos =
+        "Garc\xC3\xAD"
+        "a";
     nueva.LocID = 3;
     nueva.Sexo = 1;
     nueva.ModoHora = 9;
     ASSERT_TRUE(AgeFile::AgregarPersona(p, nueva));
     const auto l = Lineas(p);
     ASSERT_EQ(l.size(), 2u);
-    const std::string legado = "\xDF-1\xDF\xDF\xDF\xDF\xDF\xDF" "0\xDF\xDF";
-    EXPECT_EQ(l[1], "I\xE2" "1\xE2Jos\xE9\xE2Garc\xED" "a\xE2" "3\xE2" "1\xE2" "1\xE2" "0\xE2" "0\xE2" "1\xE2" +
-                        legado + "\xE2" + legado + "\xE2\xDF\xE2\xE2");
+    const std::string legado =
+        "\xDF-1\xDF\xDF\xDF\xDF\xDF\xDF"
+        "0\xDF\xDF";
+    EXPECT_EQ(l[1],
+              "I\xE2"
+              "1\xE2Jos\xE9\xE2Garc\xED"
+              "a\xE2"
+              "3\xE2"
+              "1\xE2"
+              "1\xE2"
+              "0\xE2"
+              "0\xE2"
+              "1\xE2" +
+                  legado + "\xE2" + legado + "\xE2\xDF\xE2\xE2");
     TPersona leida;
     ASSERT_TRUE(AgeFile::LeerPersona(p, 1, nullptr, leida));
     EXPECT_EQ(leida.Nombre, "Jos\xC3\xA9");
@@ -293,17 +350,23 @@ TEST_F(AgeFileTest, AddPersonToAFileWithoutPersons)
     EXPECT_EQ(leida.Hora, 0);
 }
 
-TEST_F(AgeFileTest, NewIdsFollowTheHighestAndTemplateExtrasAreKept)
-{
+TEST_F(AgeFileTest, NewIdsFollowTheHighestAndTemplateExtrasAreKept) {
     const fs::path p = Escribir("p.qvx", kCab + "\r\n" + LineaPersona(3, "A", "B", -1, "1") +
                                              "\r\n" + LineaPersona(8, "C", "D", -1, "1") +
-                                             "\xE2" "extra\r\nL\xE2" "1\xE2Roma\xE2" "1\xE2" "0\xE2" "1\xE2" "0\xE2" "0\xE2\xE2\r\n");
+                                             "\xE2"
+                                             "extra\r\nL\xE2"
+                                             "1\xE2Roma\xE2"
+                                             "1\xE2"
+                                             "0\xE2"
+                                             "1\xE2"
+                                             "0\xE2"
+                                             "0\xE2\xE2\r\n");
     TPersona nueva;
     nueva.Nombre = "E";
     ASSERT_TRUE(AgeFile::AgregarPersona(p, nueva));
     auto l = Lineas(p);
     ASSERT_EQ(l.size(), 5u);
-    auto f = Campos(l[3]);   // right after the last person line
+    auto f = Campos(l[3]);  // right after the last person line
     EXPECT_EQ(f[1], "9");
     ASSERT_EQ(f.size(), 16u);
     EXPECT_EQ(f[15], "extra");
@@ -315,12 +378,14 @@ TEST_F(AgeFileTest, NewIdsFollowTheHighestAndTemplateExtrasAreKept)
     EXPECT_FALSE(AgeFile::EliminarPersona(p, -1));
 }
 
-TEST_F(AgeFileTest, NamesThatWouldBreakTheLineAreRefused)
-{
+TEST_F(AgeFileTest, NamesThatWouldBreakTheLineAreRefused) {
     const std::string bytes = kCab + "\r\n" + LineaPersona(1, "A", "B", -1, "1") + "\r\n";
     const fs::path p = Escribir("p.qvx", bytes);
-    const std::string malos[] = {"Jo\xC3\xA2n" /* â = 0xE2 */, "Ana\nMar\xC3\xAD" "a", "Ana\rB",
-                                 "Ana\tB", "\xE6\x97\xA5" /* not in the file's character set */};
+    const std::string malos[] = {"Jo\xC3\xA2n" /* â = 0xE2 */,
+                                 "Ana\nMar\xC3\xAD"
+                                 "a",
+                                 "Ana\rB", "Ana\tB",
+                                 "\xE6\x97\xA5" /* not in the file's character set */};
     for (const auto& malo : malos) {
         TPersona x;
         x.Nombre = malo;
@@ -339,9 +404,9 @@ TEST_F(AgeFileTest, NamesThatWouldBreakTheLineAreRefused)
     EXPECT_EQ(Leer(p), bytes);
 }
 
-TEST_F(AgeFileTest, EventsRoundTripWithCleanedTextsAndOwnPlaces)
-{
-    const fs::path p = Escribir("p.qvx", kCab + "\r\n" + LineaPersona(1, "A", "B", -1, "1") + "\r\n");
+TEST_F(AgeFileTest, EventsRoundTripWithCleanedTextsAndOwnPlaces) {
+    const fs::path p =
+        Escribir("p.qvx", kCab + "\r\n" + LineaPersona(1, "A", "B", -1, "1") + "\r\n");
     TPersona a;
     ASSERT_TRUE(AgeFile::LeerPersona(p, 1, nullptr, a));
     TPersonaEvent boda;
@@ -357,10 +422,26 @@ TEST_F(AgeFileTest, EventsRoundTripWithCleanedTextsAndOwnPlaces)
     viaje.TipoLugar = 2;
     viaje.Version = 1;
     // A panel text whose country and place are empty ends in separators.
-    viaje.DatosLugar = "05.03.1950\x1E" "12\x1E" "0\x1E" "0\x1E" "0\x1E" "0\x1E" "1\x1E" "41\x1E" "30\x1E" "0\x1E"
-                       "0\x1E" "3\x1E" "0\x1E" "0\x1E" "1\x1E" "1\x1E" "0\x1E\x1E";
+    viaje.DatosLugar =
+        "05.03.1950\x1E"
+        "12\x1E"
+        "0\x1E"
+        "0\x1E"
+        "0\x1E"
+        "0\x1E"
+        "1\x1E"
+        "41\x1E"
+        "30\x1E"
+        "0\x1E"
+        "0\x1E"
+        "3\x1E"
+        "0\x1E"
+        "0\x1E"
+        "1\x1E"
+        "1\x1E"
+        "0\x1E\x1E";
     AgeFile::AgregarEventoPersona(a.Eventos, viaje);
-    TPersonaEvent vacio;   // a blank title keeps its fields in place
+    TPersonaEvent vacio;  // a blank title keeps its fields in place
     vacio.FechaHora = 2;
     vacio.LocID = 6;
     AgeFile::AgregarEventoPersona(a.Eventos, vacio);
@@ -383,13 +464,22 @@ TEST_F(AgeFileTest, EventsRoundTripWithCleanedTextsAndOwnPlaces)
     EXPECT_EQ(b.Eventos[2].FechaHora, 2);
 }
 
-TEST_F(AgeFileTest, OlderEventFormsAndTheLegacyColumn)
-{
+TEST_F(AgeFileTest, OlderEventFormsAndTheLegacyColumn) {
     TPersonaEventList ev;
     // Flat: seven pieces per event, the seventh a lone 0xDF.
-    AgeFile::ParsearSucesos("Uno\xEA" "3\xEA" "1\xEA" "0\xEA" "100,5\xEA" "0\xEA\xDF\xEA"
-                            "Dos\xEA" "4\xEA" "2\xEA" "1\xEA" "200\xEAlugar\xEA\xDF",
-                            ev);
+    AgeFile::ParsearSucesos(
+        "Uno\xEA"
+        "3\xEA"
+        "1\xEA"
+        "0\xEA"
+        "100,5\xEA"
+        "0\xEA\xDF\xEA"
+        "Dos\xEA"
+        "4\xEA"
+        "2\xEA"
+        "1\xEA"
+        "200\xEAlugar\xEA\xDF",
+        ev);
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].Titulo, "Uno");
     EXPECT_EQ(ev[0].LocID, 3);
@@ -397,18 +487,39 @@ TEST_F(AgeFileTest, OlderEventFormsAndTheLegacyColumn)
     EXPECT_EQ(ev[1].DatosLugar, "lugar");
 
     // Nested: events by 0xEA, fields by 0xDF.
-    AgeFile::ParsearSucesos("\xDFUno\xDF" "3\xDF" "1\xDF" "0\xDF" "100\xEA" "Dos\xDF" "4\xDF" "1\xDF" "0\xDF" "200\xEA"
-                            "\xDF\xDF" "corto\xDF" "1",
-                            ev);
+    AgeFile::ParsearSucesos(
+        "\xDFUno\xDF"
+        "3\xDF"
+        "1\xDF"
+        "0\xDF"
+        "100\xEA"
+        "Dos\xDF"
+        "4\xDF"
+        "1\xDF"
+        "0\xDF"
+        "200\xEA"
+        "\xDF\xDF"
+        "corto\xDF"
+        "1",
+        ev);
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[1].Titulo, "Dos");
     EXPECT_EQ(ev[1].FechaHora, 200);
 
     // Field 12 is read when field 13 is blank; the legacy column is merged.
-    const std::string actual = "\xEA" "Boda\xEA-1\xEA" "0\xEA" "0\xEA" "1000,5\xEA" "0\xEA\xDF";
-    const std::string legado = "1000,5\x01" "5\x01 BODA \x02" "2000\x01Mudanza\x02sin marca\x02";
-    std::vector<std::string> f = {"I", "1", "A", "B", "-1", "1", "1", "0", "0", "1", legado, "",
-                                  actual, "  "};
+    const std::string actual =
+        "\xEA"
+        "Boda\xEA-1\xEA"
+        "0\xEA"
+        "0\xEA"
+        "1000,5\xEA"
+        "0\xEA\xDF";
+    const std::string legado =
+        "1000,5\x01"
+        "5\x01 BODA \x02"
+        "2000\x01Mudanza\x02sin marca\x02";
+    std::vector<std::string> f = {"I", "1", "A", "B",    "-1", "1",    "1",
+                                  "0", "0", "1", legado, "",   actual, "  "};
     TPersona p;
     AgeFile::ParsearPersona(f, p);
     ASSERT_EQ(p.Eventos.size(), 2u);
@@ -419,12 +530,19 @@ TEST_F(AgeFileTest, OlderEventFormsAndTheLegacyColumn)
     EXPECT_EQ(p.Eventos[1].FechaHora, 2000);
 }
 
-TEST_F(AgeFileTest, LegacyEventMergesIntoItsTwinAndTheColumnIsEmptiedOnRewrite)
-{
+TEST_F(AgeFileTest, LegacyEventMergesIntoItsTwinAndTheColumnIsEmptiedOnRewrite) {
     std::string linea = LineaPersona(1, "A", "B", -1, "1",
-                                     "\xEA" "Boda\xEA-1\xEA" "0\xEA" "1\xEA" "1000,5\xEA" "0\xEA\xDF");
+                                     "\xEA"
+                                     "Boda\xEA-1\xEA"
+                                     "0\xEA"
+                                     "1\xEA"
+                                     "1000,5\xEA"
+                                     "0\xEA\xDF");
     std::vector<std::string> f = Campos(linea);
-    f[10] = "1000,5\x01" "5\x01" "boda";
+    f[10] =
+        "1000,5\x01"
+        "5\x01"
+        "boda";
     const fs::path p = Escribir("p.qvx", AgeFile::UnirCampos(f) + "\r\n");
     TPersona a;
     ASSERT_TRUE(AgeFile::LeerPersona(p, 1, nullptr, a));
@@ -441,8 +559,7 @@ TEST_F(AgeFileTest, LegacyEventMergesIntoItsTwinAndTheColumnIsEmptiedOnRewrite)
 
 // ---------------------------------------------------------------- places
 
-TEST_F(AgeFileTest, LongitudeRepairOnLoad)
-{
+TEST_F(AgeFileTest, LongitudeRepairOnLoad) {
     const struct {
         const char* lugar;
         const char* pais;
@@ -454,7 +571,10 @@ TEST_F(AgeFileTest, LongitudeRepairOnLoad)
         {"Nowhere", "Xland", 5, 52, 0, 5},
         {"Ciudad", "Italia", 40, 41, 1, -40},
         {"Ciudad", "Italia", 40.5, 41, 1, 40.5},
-        {"Madrid", "ESPA\xC3\x91" "A", 3.7, 52, 1, -3.7},   // accents are not folded
+        {"Madrid",
+         "ESPA\xC3\x91"
+         "A",
+         3.7, 52, 1, -3.7},  // accents are not folded
         {"Cardiff", "Gales", 3.2, 51.5, 0, 3.2},
         {"Tokio", "Italia", -139.7, 35, 9, -139.7},
     };
@@ -469,8 +589,23 @@ TEST_F(AgeFileTest, LongitudeRepairOnLoad)
         EXPECT_EQ(loc.Longitud, c.esperada) << c.lugar << " " << c.pais << " " << c.lon;
     }
 
-    const std::string bytes = "P\xE2" "2\xE2" "Alemania\xE2\r\nL\xE2" "1\xE2" "Berl\xEDn\xE2" "2\xE2" "0\xE2"
-                              "1\xE2" "52,5\xE2" "13,4\xE2\xE2\r\nL\xE2" "2\xE2" "Corto\xE2" "2\xE2" "0\xE2" "1\xE2" "3\r\n";
+    const std::string bytes =
+        "P\xE2"
+        "2\xE2"
+        "Alemania\xE2\r\nL\xE2"
+        "1\xE2"
+        "Berl\xEDn\xE2"
+        "2\xE2"
+        "0\xE2"
+        "1\xE2"
+        "52,5\xE2"
+        "13,4\xE2\xE2\r\nL\xE2"
+        "2\xE2"
+        "Corto\xE2"
+        "2\xE2"
+        "0\xE2"
+        "1\xE2"
+        "3\r\n";
     const fs::path p = Escribir("l.age", bytes);
     TAgeLocationList lista;
     AgeFile::CargarLugares(p, lista);
@@ -488,15 +623,24 @@ TEST_F(AgeFileTest, LongitudeRepairOnLoad)
     }
 }
 
-TEST_F(AgeFileTest, CountriesAndPlacesAreAddedWhereThePartsSay)
-{
-    const fs::path p = Escribir("c.qvx", kCab + "\r\nX\xE2otra\r\n" + LineaPersona(1, "A", "B", -1, "1") + "\r\n");
+TEST_F(AgeFileTest, CountriesAndPlacesAreAddedWhereThePartsSay) {
+    const fs::path p =
+        Escribir("c.qvx", kCab + "\r\nX\xE2otra\r\n" + LineaPersona(1, "A", "B", -1, "1") + "\r\n");
     ASSERT_TRUE(AgeFile::AgregarPais(p, " Italia "));
     auto l = Lineas(p);
-    EXPECT_EQ(l[0], "P\xE2" "1\xE2" "Italia\xE2");   // above the header line
+    EXPECT_EQ(l[0],
+              "P\xE2"
+              "1\xE2"
+              "Italia\xE2");  // above the header line
     EXPECT_EQ(l[1], kCab);
-    ASSERT_TRUE(AgeFile::AgregarPais(p, "Espa\xC3\xB1" "a"));
-    EXPECT_EQ(Lineas(p)[1], "P\xE2" "2\xE2" "Espa\xF1" "a\xE2");
+    ASSERT_TRUE(AgeFile::AgregarPais(p,
+                                     "Espa\xC3\xB1"
+                                     "a"));
+    EXPECT_EQ(Lineas(p)[1],
+              "P\xE2"
+              "2\xE2"
+              "Espa\xF1"
+              "a\xE2");
     EXPECT_EQ(AgeFile::BuscarIdPais(p, " ITALIA "), 1);
     EXPECT_EQ(AgeFile::BuscarIdPais(p, "Francia"), -1);
     EXPECT_EQ(AgeFile::BuscarIdPais(p, "  "), -1);
@@ -514,8 +658,10 @@ TEST_F(AgeFileTest, CountriesAndPlacesAreAddedWhereThePartsSay)
     ASSERT_TRUE(AgeFile::AgregarLugar(p, roma));
     EXPECT_EQ(roma.LocID, 1);
     l = Lineas(p);
-    EXPECT_EQ(l[4], AgeFile::LineaLugar(1, "Roma", 1, 1, 41.5, -12.5));   // before the first person
-    EXPECT_EQ(l[5].substr(0, 3), "I\xE2" "1");
+    EXPECT_EQ(l[4], AgeFile::LineaLugar(1, "Roma", 1, 1, 41.5, -12.5));  // before the first person
+    EXPECT_EQ(l[5].substr(0, 3),
+              "I\xE2"
+              "1");
     TAgeLocation milan = roma;
     milan.Lugar = "Mil\xC3\xA1n";
     ASSERT_TRUE(AgeFile::AgregarLugar(p, milan));
@@ -523,34 +669,55 @@ TEST_F(AgeFileTest, CountriesAndPlacesAreAddedWhereThePartsSay)
     EXPECT_EQ(Lineas(p)[5], AgeFile::LineaLugar(2, "Mil\xC3\xA1n", 1, 1, 41.5, -12.5));
 
     milan.Latitud = 45.5;
-    milan.Pais = "Espa\xC3\xB1" "a";
+    milan.Pais =
+        "Espa\xC3\xB1"
+        "a";
     ASSERT_TRUE(AgeFile::ActualizarLugar(p, milan));
     TAgeLocationList lista;
     AgeFile::CargarLugares(p, lista);
     TAgeLocation leido;
     ASSERT_TRUE(AgeFile::BuscarLugarPorId(&lista, 2, leido));
     EXPECT_EQ(leido.Latitud, 45.5);
-    EXPECT_EQ(leido.Pais, "Espa\xC3\xB1" "a");
+    EXPECT_EQ(leido.Pais,
+              "Espa\xC3\xB1"
+              "a");
     EXPECT_FALSE(AgeFile::BuscarLugarPorId(nullptr, 2, leido));
     EXPECT_FALSE(AgeFile::BuscarLugarPorId(&lista, -1, leido));
 
-    ASSERT_TRUE(AgeFile::RenombrarPais(p, 2, "Espa\xC3\xB1" "a del Sur"));
+    ASSERT_TRUE(AgeFile::RenombrarPais(p, 2,
+                                       "Espa\xC3\xB1"
+                                       "a del Sur"));
     AgeFile::CargarLugares(p, lista);
     lista.GetItem(1, leido);
-    EXPECT_EQ(leido.Pais, "Espa\xC3\xB1" "a del Sur");
+    EXPECT_EQ(leido.Pais,
+              "Espa\xC3\xB1"
+              "a del Sur");
     EXPECT_FALSE(AgeFile::RenombrarPais(p, 9, "Nada"));
 
     std::vector<std::string> paises = {"viejo"};
     ASSERT_TRUE(AgeFile::AgregarPais(p, "ITALIA"));
     AgeFile::ListarPaises(p, paises);
-    EXPECT_EQ(paises, (std::vector<std::string>{"Espa\xC3\xB1" "a del Sur", "Italia"}));
+    EXPECT_EQ(paises, (std::vector<std::string>{"Espa\xC3\xB1"
+                                                "a del Sur",
+                                                "Italia"}));
 }
 
-TEST_F(AgeFileTest, CountryAndPlaceInUseCannotBeDeleted)
-{
-    const std::string evento = "\xEA" "Boda\xEA" "5\xEA" "1\xEA" "1\xEA" "1000\xEA" "0\xEA\xDF";
+TEST_F(AgeFileTest, CountryAndPlaceInUseCannotBeDeleted) {
+    const std::string evento =
+        "\xEA"
+        "Boda\xEA"
+        "5\xEA"
+        "1\xEA"
+        "1\xEA"
+        "1000\xEA"
+        "0\xEA\xDF";
     const fs::path p =
-        Escribir("u.qvx", kCab + "\r\nP\xE2" "1\xE2" "Italia\xE2\r\nP\xE2" "2\xE2" "Vac\xEDo\xE2\r\n" +
+        Escribir("u.qvx", kCab +
+                              "\r\nP\xE2"
+                              "1\xE2"
+                              "Italia\xE2\r\nP\xE2"
+                              "2\xE2"
+                              "Vac\xEDo\xE2\r\n" +
                               AgeFile::LineaLugar(5, "Roma", 1, 1, 41.5, -12.5) + "\r\n" +
                               AgeFile::LineaLugar(6, "Mil\xC3\xA1n", 1, 1, 45, -9) + "\r\n" +
                               LineaPersona(12, "", "", -1, "1", evento) + "\r\n" +
@@ -573,19 +740,46 @@ TEST_F(AgeFileTest, CountryAndPlaceInUseCannotBeDeleted)
     EXPECT_EQ(Lineas(p), std::vector<std::string>{kCab});
 }
 
-TEST_F(AgeFileTest, PlaceUsageThroughOlderColumns)
-{
+TEST_F(AgeFileTest, PlaceUsageThroughOlderColumns) {
     // Flat list naming place 7 as an event's place id.
-    EXPECT_TRUE(AgeFile::TextoUsaLugar("T\xEA" "7\xEA" "1\xEA" "0\xEA" "5\xEA" "0\xEA\xDF", 7));
-    EXPECT_TRUE(AgeFile::TextoUsaLugar("A\xEA" "1\xEA" "1\xEA" "0\xEA" "5\xEA" "0\xEA\xDF\xEA"
-                                       "B\xEA" "7\xEA" "1\xEA" "0\xEA" "5\xEA" "0\xEA\xDF",
-                                       7));
-    EXPECT_FALSE(AgeFile::TextoUsaLugar("T\xEA" "8\xEA" "1", 7));
+    EXPECT_TRUE(
+        AgeFile::TextoUsaLugar("T\xEA"
+                               "7\xEA"
+                               "1\xEA"
+                               "0\xEA"
+                               "5\xEA"
+                               "0\xEA\xDF",
+                               7));
+    EXPECT_TRUE(
+        AgeFile::TextoUsaLugar("A\xEA"
+                               "1\xEA"
+                               "1\xEA"
+                               "0\xEA"
+                               "5\xEA"
+                               "0\xEA\xDF\xEA"
+                               "B\xEA"
+                               "7\xEA"
+                               "1\xEA"
+                               "0\xEA"
+                               "5\xEA"
+                               "0\xEA\xDF",
+                               7));
+    EXPECT_FALSE(
+        AgeFile::TextoUsaLugar("T\xEA"
+                               "8\xEA"
+                               "1",
+                               7));
     EXPECT_FALSE(AgeFile::TextoUsaLugar("T7", 7));
-    EXPECT_FALSE(AgeFile::TextoUsaLugar("T\xEA" "7", -1));
+    EXPECT_FALSE(
+        AgeFile::TextoUsaLugar("T\xEA"
+                               "7",
+                               -1));
 
     std::vector<std::string> f = Campos(LineaPersona(3, "Leo", "", -1, "1"));
-    f[10] = "100\x01" "7\x01" "Boda";
+    f[10] =
+        "100\x01"
+        "7\x01"
+        "Boda";
     const fs::path p = Escribir("u.age", AgeFile::UnirCampos(f) + "\r\n");
     std::vector<std::string> usan;
     AgeFile::ListarCartasQueUsanLugar(p, 7, &usan);
@@ -596,9 +790,9 @@ TEST_F(AgeFileTest, PlaceUsageThroughOlderColumns)
 
 // ---------------------------------------------------------------- cache and listing
 
-TEST_F(AgeFileTest, CacheReadsOnceAndSeesOutsideChanges)
-{
-    const fs::path p = Escribir("c.qvx", kCab + "\r\n" + LineaPersona(1, "Ana", "B", -1, "1") + "\r\n");
+TEST_F(AgeFileTest, CacheReadsOnceAndSeesOutsideChanges) {
+    const fs::path p =
+        Escribir("c.qvx", kCab + "\r\n" + LineaPersona(1, "Ana", "B", -1, "1") + "\r\n");
     TPersona x;
     ASSERT_TRUE(AgeFile::LeerPersona(p, 1, nullptr, x));
     ASSERT_TRUE(AgeFile::LeerPersona(p, 1, nullptr, x));
@@ -612,7 +806,14 @@ TEST_F(AgeFileTest, CacheReadsOnceAndSeesOutsideChanges)
     EXPECT_EQ(AgeFile::LecturasDeArchivo(), 2u);
 
     AgeFile::TIndiceIds idx;
-    AgeFile::ConstruirIndiceIds({"I\xE2" "007\xE2x", "I\xE2x\xE2y", "I\xE2" "7\xE2z", "i\xE2" "8\xE2z"}, idx);
+    AgeFile::ConstruirIndiceIds({"I\xE2"
+                                 "007\xE2x",
+                                 "I\xE2x\xE2y",
+                                 "I\xE2"
+                                 "7\xE2z",
+                                 "i\xE2"
+                                 "8\xE2z"},
+                                idx);
     ASSERT_EQ(idx.size(), 1u);
     EXPECT_EQ(idx.at(7), 0);
 
@@ -623,19 +824,18 @@ TEST_F(AgeFileTest, CacheReadsOnceAndSeesOutsideChanges)
     EXPECT_EQ(tam, -1);
 }
 
-TEST_F(AgeFileTest, ChartListingFiltersAndSorts)
-{
+TEST_F(AgeFileTest, ChartListingFiltersAndSorts) {
     const fs::path p = Escribir("l.qvx", kCab + "\r\n" + LineaPersona(1, "Mariana", "C", -1, "1") +
-                                             "\r\n" + LineaPersona(2, "Juan", "D", -1, "1") + "\r\n" +
-                                             LineaPersona(3, "Ana", "B", -1, "1") + "\r\n" +
-                                             LineaPersona(4, " ", "", -1, "1") + "\r\n" +
+                                             "\r\n" + LineaPersona(2, "Juan", "D", -1, "1") +
+                                             "\r\n" + LineaPersona(3, "Ana", "B", -1, "1") +
+                                             "\r\n" + LineaPersona(4, " ", "", -1, "1") + "\r\n" +
                                              LineaPersona(5, "Ana", "B", -1, "1") + "\r\n" +
-                                             "I\xE2" "6\xE2Tres campos\r\n");
+                                             "I\xE2"
+                                             "6\xE2Tres campos\r\n");
     std::vector<TItemLista> lista;
     const auto textos = [&] {
         std::vector<std::string> t;
-        for (const auto& i : lista)
-            t.push_back(i.Texto + "/" + std::to_string(i.Objeto));
+        for (const auto& i : lista) t.push_back(i.Texto + "/" + std::to_string(i.Objeto));
         return t;
     };
     ASSERT_TRUE(AgeFile::LlenarListaPersonas(p, lista, "   "));
@@ -665,24 +865,25 @@ TEST_F(AgeFileTest, ChartListingFiltersAndSorts)
     EXPECT_GT(mensaje.size(), 29u);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- limits
 
 namespace {
 
 // A file whose country, place and person lines all carry the id given.
-std::string ArchivoConIds(const std::string& id)
-{
+std::string ArchivoConIds(const std::string& id) {
     return kCab + "\r\nP\xE2" + id + "\xE2Italia\xE2\r\nL\xE2" + id + "\xE2Roma\xE2" + id +
-           "\xE2" "0\xE2" "1\xE2" "41,5\xE2-12,5\xE2\xE2\r\n" + LineaPersona(std::stoi(id), "A", "B", -1, "1") +
-           "\r\n";
+           "\xE2"
+           "0\xE2"
+           "1\xE2"
+           "41,5\xE2-12,5\xE2\xE2\r\n" +
+           LineaPersona(std::stoi(id), "A", "B", -1, "1") + "\r\n";
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(AgeFileTest, NoNewIdPastTheTopOfTheRange)
-{
+TEST_F(AgeFileTest, NoNewIdPastTheTopOfTheRange) {
     TPersona persona;
     persona.Nombre = "Nueva";
     TAgeLocation lugar;
@@ -712,16 +913,21 @@ TEST_F(AgeFileTest, NoNewIdPastTheTopOfTheRange)
     EXPECT_TRUE(AgeFile::BorrarLugar(casi, 2147483647));
 }
 
-TEST_F(AgeFileTest, BirthPlaceZoneBeyondTheIntegersKeepsTheDefaultZoneFields)
-{
+TEST_F(AgeFileTest, BirthPlaceZoneBeyondTheIntegersKeepsTheDefaultZoneFields) {
     const struct {
         const char* zona;
         int32_t horas, minutos;
-    } casos[] = {{"1E10", 0, 0}, {"-1E10", 0, 0}, {"1E300", 0, 0}, {"2147483647,5", 0, 0},
-                 {"-5,5", -5, 30}, {"2147483646,25", 2147483646, 15}};
+    } casos[] = {{"1E10", 0, 0},         {"-1E10", 0, 0},  {"1E300", 0, 0},
+                 {"2147483647,5", 0, 0}, {"-5,5", -5, 30}, {"2147483646,25", 2147483646, 15}};
     for (const auto& c : casos) {
-        const fs::path p = Escribir("z.qvx", kCab + "\r\nL\xE2" "1\xE2Lima\xE2" "0\xE2" "0\xE2" +
-                                                 c.zona + "\xE2-12\xE2" "77\xE2\xE2\r\n" +
+        const fs::path p = Escribir("z.qvx", kCab +
+                                                 "\r\nL\xE2"
+                                                 "1\xE2Lima\xE2"
+                                                 "0\xE2"
+                                                 "0\xE2" +
+                                                 c.zona +
+                                                 "\xE2-12\xE2"
+                                                 "77\xE2\xE2\r\n" +
                                                  LineaPersona(1, "A", "B", 1, "20000,5") + "\r\n");
         AgeFile::ReiniciarEstado();
         TAgeLocationList lugares;
@@ -734,8 +940,7 @@ TEST_F(AgeFileTest, BirthPlaceZoneBeyondTheIntegersKeepsTheDefaultZoneFields)
     }
 }
 
-TEST_F(AgeFileTest, ReadOnlySpecialAndHugeDataFilesAreRefused)
-{
+TEST_F(AgeFileTest, ReadOnlySpecialAndHugeDataFilesAreRefused) {
     TPersona persona;
     persona.Nombre = "Nueva";
     TAgeLocation lugar;
@@ -748,17 +953,18 @@ TEST_F(AgeFileTest, ReadOnlySpecialAndHugeDataFilesAreRefused)
         std::vector<TItemLista> lista;
         AgeFile::CargarLugares(p, lugares);
         return !AgeFile::LeerPersona(p, 1, nullptr, leida) && lugares.Count() == 0 &&
-               !AgeFile::LlenarListaPersonas(p, lista, "") && !AgeFile::AgregarPersona(p, persona) &&
-               !AgeFile::ActualizarPersona(p, 1, persona) && !AgeFile::EliminarPersona(p, 1) &&
-               !AgeFile::AgregarPais(p, "Francia") && !AgeFile::AgregarLugar(p, lugar) &&
-               !AgeFile::BorrarLugar(p, 1) && AgeFile::BuscarIdPais(p, "Italia") == -1;
+               !AgeFile::LlenarListaPersonas(p, lista, "") &&
+               !AgeFile::AgregarPersona(p, persona) && !AgeFile::ActualizarPersona(p, 1, persona) &&
+               !AgeFile::EliminarPersona(p, 1) && !AgeFile::AgregarPais(p, "Francia") &&
+               !AgeFile::AgregarLugar(p, lugar) && !AgeFile::BorrarLugar(p, 1) &&
+               AgeFile::BuscarIdPais(p, "Italia") == -1;
     };
 
     const std::string bytes = ArchivoConIds("1");
     const fs::path soloLectura = Escribir("solo.qvx", bytes);
     ::chmod(soloLectura.c_str(), 0444);
     TPersona leida;
-    ASSERT_TRUE(AgeFile::LeerPersona(soloLectura, 1, nullptr, leida));   // reading is fine
+    ASSERT_TRUE(AgeFile::LeerPersona(soloLectura, 1, nullptr, leida));  // reading is fine
     EXPECT_FALSE(AgeFile::AgregarPersona(soloLectura, persona));
     EXPECT_FALSE(AgeFile::ActualizarPersona(soloLectura, 1, persona));
     EXPECT_FALSE(AgeFile::EliminarPersona(soloLectura, 1));
@@ -782,8 +988,7 @@ TEST_F(AgeFileTest, ReadOnlySpecialAndHugeDataFilesAreRefused)
     EXPECT_EQ(fs::file_size(enorme), AgeFile::kMaxBytesArchivo + 1);
 }
 
-TEST_F(AgeFileTest, OpeningTheFileRemovesWhatAKilledSaveLeft)
-{
+TEST_F(AgeFileTest, OpeningTheFileRemovesWhatAKilledSaveLeft) {
     const fs::path p = Escribir("d.qvx", ArchivoConIds("1"));
     Escribir(".d.qvx.tmp-x1Y2z3", "copia parcial de los datos");
     TPersona leida;

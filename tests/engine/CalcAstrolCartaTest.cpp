@@ -35,7 +35,7 @@ TDateTime Fecha(int y, int m, int d, int h = 0, int mi = 0) {
 class CalcAstrolCarta : public ::testing::Test {
 protected:
     void SetUp() override {
-        JPLEngine::LiberarCatalogo();   // the analytic back-end
+        JPLEngine::LiberarCatalogo();  // the analytic back-end
         Estado().Reiniciar();
     }
 };
@@ -191,7 +191,7 @@ TEST(CalcAstrolRutinas, PartOfFortune) {
     CalcAstron::EclipticaAEcuatorial(ar, dec, 270, 1e-12L, 23.44L);
     EXPECT_EQ(pf.AscensionRecta, ar);
     EXPECT_NEAR(static_cast<double>(pf.Declinacion), -23.44, 1e-9);
-    EXPECT_GE(pf.Cuadrante, 1);   // placed among the houses
+    EXPECT_GE(pf.Cuadrante, 1);  // placed among the houses
     EXPECT_FALSE(pf.ModoAscension.empty());
 
     // Too few bodies: nothing happens.
@@ -220,8 +220,8 @@ TEST(CalcAstrolRutinas, FinishingStepSuppliesThePartOfFortuneOfAssembledCharts) 
     EXPECT_EQ(p[4].PosicionAscensional, 10);
     EXPECT_EQ(c[2].Longitud, 40);
     EXPECT_EQ(c[2].Signo, 2);
-    EXPECT_EQ(c[2].Regente, 4);       // Taurus: Venus
-    EXPECT_EQ(a[1].Signo, 12);        // 0 deg reads as Pisces, as the sign rule says
+    EXPECT_EQ(c[2].Regente, 4);  // Taurus: Venus
+    EXPECT_EQ(a[1].Signo, 12);   // 0 deg reads as Pisces, as the sign rule says
     EXPECT_EQ(a[1].Regente, 9);
 }
 
@@ -251,7 +251,7 @@ TEST(CalcAstrolRutinas, AssemblyFromArrays) {
     d.ARMC = 7;
     InfoPlanetas corto(12);
     ArmarCartaDesdeArrays(corto, c, c, d, plantilla);
-    EXPECT_EQ(d.ARMC, 7);           // fewer than 13 bodies: untouched
+    EXPECT_EQ(d.ARMC, 7);  // fewer than 13 bodies: untouched
     EXPECT_TRUE(d.Planetas.empty());
 
     ArmarCartaDesdeArrays(p, c, a, d, plantilla);
@@ -285,7 +285,7 @@ TEST_F(CalcAstrolCarta, NonFiniteInputRaisesTheCalculationError) {
     TCartaData c;
     EXPECT_THROW(CalcularCarta(Entrada(Fecha(1985, 3, 10), std::nan(""), 3), c), ECalculoAstral);
     EXPECT_THROW(CalcularCarta(Entrada(std::nan(""), 40, 3), c), ECalculoAstral);
-    EXPECT_THROW(CalcularCarta(Entrada(1e9, 40, 3), c), ECalculoAstral);   // beyond year 9999
+    EXPECT_THROW(CalcularCarta(Entrada(1e9, 40, 3), c), ECalculoAstral);  // beyond year 9999
 }
 
 TEST_F(CalcAstrolCarta, ChartOfTheMoment) {
@@ -295,7 +295,7 @@ TEST_F(CalcAstrolCarta, ChartOfTheMoment) {
     const TCartaData& t = calc.Transito;
     EXPECT_EQ(t.Latitud, 10);
     EXPECT_EQ(t.Longitud, -15);
-    EXPECT_EQ(t.ModoDeltaT, 1.0);   // a zero radix mode means "apply"
+    EXPECT_EQ(t.ModoDeltaT, 1.0);  // a zero radix mode means "apply"
     EXPECT_GT(t.DeltaT, 60);
     ASSERT_EQ(t.Planetas.size(), N);
 

@@ -27,21 +27,21 @@ TTablasOrbes Orbes(Extended tpe0, Extended tce0, Extended tpa0) {
 }  // namespace
 
 TEST(CalcAstrolCasaDePunto, ConjunctionOrbBeforeTheNextCusp) {
-    const InfoCasas c = CasasIguales(10);   // cusp 5 at 130
+    const InfoCasas c = CasasIguales(10);  // cusp 5 at 130
     EXPECT_EQ(CasaDePunto(c, Orbes(7, 3, 1), false, 128), 5);
     EXPECT_EQ(CasaDePunto(c, Orbes(7, 1, 1), false, 128), 4);
-    EXPECT_EQ(CasaDePunto(c, Orbes(7, 1, 3), true, 128), 5);    // ascensional: TPA
+    EXPECT_EQ(CasaDePunto(c, Orbes(7, 1, 3), true, 128), 5);  // ascensional: TPA
     EXPECT_EQ(CasaDePunto(c, Orbes(7, 3, 1), true, 128), 4);
     // 4 degrees before the Ascendant: TCE 3 misses, the TPE orb 7 catches it.
     EXPECT_EQ(CasaDePunto(c, Orbes(7, 3, 1), false, 6), 1);
     EXPECT_EQ(CasaDePunto(c, Orbes(3.5L, 3, 1), false, 6), 12);
-    EXPECT_EQ(CasaDePunto(c, Orbes(0, 0, 0), false, 10), 1);    // on the cusp
+    EXPECT_EQ(CasaDePunto(c, Orbes(0, 0, 0), false, 10), 1);  // on the cusp
     EXPECT_EQ(CasaDePunto(c, Orbes(0, 0, 0), false, 9.9L), 12);
     EXPECT_EQ(CasaDePunto(c, Orbes(0, 0, 0), false, 725), 12);  // 5 degrees
 }
 
 TEST(CalcAstrolCasaDePunto, HouseAcrossZeroAndBadInput) {
-    InfoCasas c = CasasIguales(20);   // cusp 12 at 350, cusp 1 at 20
+    InfoCasas c = CasasIguales(20);  // cusp 12 at 350, cusp 1 at 20
     const TTablasOrbes o = Orbes(0, 0, 0);
     EXPECT_EQ(CasaDePunto(c, o, false, 5), 12);
     EXPECT_EQ(CasaDePunto(c, o, false, 355), 12);
@@ -55,7 +55,7 @@ TEST(CalcAstrolSignos, DecanAndCuspNearTheNextSign) {
     EXPECT_EQ(SignoDeDecanato(15), 4);
     EXPECT_EQ(SignoDeDecanato(25), 8);
     EXPECT_EQ(SignoDeDecanato(5), -1);
-    EXPECT_EQ(SignoDeDecanato(350), 7);      // Pisces third decan: Scorpio
+    EXPECT_EQ(SignoDeDecanato(350), 7);  // Pisces third decan: Scorpio
     EXPECT_EQ(SignoDeDecanato(-10), 7);
     EXPECT_EQ(SignoDeDecanato(std::nanl("")), -1);
 
@@ -75,16 +75,16 @@ TEST(CalcAstrolSignos, DecanAndCuspNearTheNextSign) {
 
 TEST(CalcAstrolSignos, RuledHouses) {
     InfoCasas c(13);
-    for (int h = 1; h <= 12; ++h) c[h].Longitud = 100;   // Cancer
-    c[1].Longitud = 5;                                   // Aries
-    c[12].Longitud = 358;                                // 28 Pisces
+    for (int h = 1; h <= 12; ++h) c[h].Longitud = 100;  // Cancer
+    c[1].Longitud = 5;                                  // Aries
+    c[12].Longitud = 358;                               // 28 Pisces
     std::string t;
     TextoCasasRegidas(5, c, t);
     EXPECT_EQ(t, "1, 12");
-    c[12].Longitud = 355;                                // 25 Pisces
+    c[12].Longitud = 355;  // 25 Pisces
     TextoCasasRegidas(5, c, t);
     EXPECT_EQ(t, "1");
-    TextoCasasRegidas(1, c, t);                          // the Sun rules no house here
+    TextoCasasRegidas(1, c, t);  // the Sun rules no house here
     EXPECT_EQ(t, "---");
     TextoCasasRegidas(2, c, t);
     EXPECT_EQ(t, "2, 3, 4, 5, 6, 7, 8, 9, 10, 11");
@@ -96,7 +96,7 @@ TEST(CalcAstrolSignos, RuledHouses) {
 
 TEST(CalcAstrolVecinos, WrapExclusionAndTies) {
     InfoPlanetas p(13);
-    for (int i = 1; i <= 12; ++i) p[i].Longitud = 100 + 8 * i;   // 108 .. 196
+    for (int i = 1; i <= 12; ++i) p[i].Longitud = 100 + 8 * i;  // 108 .. 196
     Integer a = -1, s = -1;
     ASSERT_TRUE(PlanetasVecinosDeLongitud(p, a, s, 50));
     EXPECT_EQ(a, 12);
@@ -104,15 +104,15 @@ TEST(CalcAstrolVecinos, WrapExclusionAndTies) {
     ASSERT_TRUE(PlanetasVecinosDeLongitud(p, a, s, 150));
     EXPECT_EQ(a, 6);
     EXPECT_EQ(s, 7);
-    ASSERT_TRUE(PlanetasVecinosDeLongitud(p, a, s, 124));   // body 3 exactly: neither
+    ASSERT_TRUE(PlanetasVecinosDeLongitud(p, a, s, 124));  // body 3 exactly: neither
     EXPECT_EQ(a, 2);
     EXPECT_EQ(s, 4);
     ASSERT_TRUE(PlanetasVecinosDePlaneta(p, 1, a, s));
     EXPECT_EQ(a, 12);
     EXPECT_EQ(s, 2);
 
-    p[7].Longitud = p[6].Longitud;                // tie: the first wins
-    p[5].Longitud = std::nanl("");                // skipped
+    p[7].Longitud = p[6].Longitud;  // tie: the first wins
+    p[5].Longitud = std::nanl("");  // skipped
     ASSERT_TRUE(PlanetasVecinosDeLongitud(p, a, s, 140));
     EXPECT_EQ(a, 4);
     EXPECT_EQ(s, 6);
@@ -125,7 +125,7 @@ TEST(CalcAstrolVecinos, WrapExclusionAndTies) {
     InfoPlanetas solo(13);
     for (int i = 1; i <= 12; ++i) solo[i].Longitud = std::nanl("");
     solo[3].Longitud = 10;
-    EXPECT_FALSE(PlanetasVecinosDePlaneta(solo, 3, a, s));   // nobody else
+    EXPECT_FALSE(PlanetasVecinosDePlaneta(solo, 3, a, s));  // nobody else
     ASSERT_TRUE(PlanetasVecinosDeLongitud(solo, a, s, 200));
     EXPECT_EQ(a, 3);
     EXPECT_EQ(s, 3);

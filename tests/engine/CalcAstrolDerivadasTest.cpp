@@ -62,7 +62,8 @@ void ExpectMismosPlanetas(const InfoPlanetas& a, const InfoPlanetas& b, double t
     ASSERT_GE(a.size(), N);
     ASSERT_GE(b.size(), N);
     for (int i = 1; i < N; ++i) {
-        EXPECT_NEAR(static_cast<double>(a[i].Longitud), static_cast<double>(b[i].Longitud), tol) << i;
+        EXPECT_NEAR(static_cast<double>(a[i].Longitud), static_cast<double>(b[i].Longitud), tol)
+            << i;
         EXPECT_NEAR(static_cast<double>(a[i].PosicionAscensional),
                     static_cast<double>(b[i].PosicionAscensional), tol)
             << i;
@@ -73,7 +74,7 @@ void ExpectMismosPlanetas(const InfoPlanetas& a, const InfoPlanetas& b, double t
 
 TEST(CalcAstrolNaibod, ArcByWholeDays) {
     const TCartaData r = Radix();
-    const double nac = std::floor(r.FechaHoraTT) + 0.9;   // late on the birth day
+    const double nac = std::floor(r.FechaHoraTT) + 0.9;  // late on the birth day
     InfoPlanetas p;
     InfoCasas c, a;
     Extended arco = -1;
@@ -81,7 +82,7 @@ TEST(CalcAstrolNaibod, ArcByWholeDays) {
         double objetivo;
         double arco;
     } casos[] = {
-        {std::floor(nac) + 365 + 0.01, 0.9849937442},   // whole days, whatever the time
+        {std::floor(nac) + 365 + 0.01, 0.9849937442},  // whole days, whatever the time
         {std::floor(nac) + 365 + 0.99, 0.9849937442},
         {std::floor(nac) + 23.0 / 24 + 59.0 / 1440, 0},  // 23:59 of the birth day
         {nac - 400, 0},                                  // before the birth
@@ -171,7 +172,8 @@ TEST_F(CalcAstrolDerivadas, FullSetForATargetMoment) {
     TCalculoCarta calc;
     calc.Radix = Radix();
     calc.FechaObjetivo = Fecha(2010, 7, 1, 12);
-    CalcularCalculoCarta(calc, false, TLatitud(48.85), TLongitudEste(2.35), TFechaLocal(0), TZona(0));
+    CalcularCalculoCarta(calc, false, TLatitud(48.85), TLongitudEste(2.35), TFechaLocal(0),
+                         TZona(0));
 
     for (int s = 1; s < TCalculoCarta::NumSlots; ++s) {
         const TCartaData& slot = *calc.Slot(s);
@@ -200,13 +202,15 @@ TEST_F(CalcAstrolDerivadas, FullSetForATargetMoment) {
     EXPECT_NEAR(dSol, 25, 1.0);
     // Solar arc: every body moved by the progressed Sun's arc.
     for (int i = 1; i < N; ++i)
-        EXPECT_NEAR(Dif(calc.ArcoSolar.Planetas[i].Longitud, calc.Radix.Planetas[i].Longitud + dSol),
-                    0, 1e-9)
+        EXPECT_NEAR(
+            Dif(calc.ArcoSolar.Planetas[i].Longitud, calc.Radix.Planetas[i].Longitud + dSol), 0,
+            1e-9)
             << i;
 
     // Directions by the two midheavens: the transit's, with the transit's moment.
-    const double arcoARMC = static_cast<double>(CalcAstron::Normalizar360(
-        calc.Transito.CasasAR[10].Longitud - static_cast<Extended>(calc.Radix.CasasAR[10].Longitud)));
+    const double arcoARMC = static_cast<double>(
+        CalcAstron::Normalizar360(calc.Transito.CasasAR[10].Longitud -
+                                  static_cast<Extended>(calc.Radix.CasasAR[10].Longitud)));
     EXPECT_NEAR(static_cast<double>(calc.ArcoARMC), arcoARMC, 1e-9);
     EXPECT_EQ(calc.DireccionARMC.FechaHoraUT, calc.Transito.FechaHoraUT);
     EXPECT_EQ(calc.DireccionARMC.Latitud, 48.85);
@@ -218,8 +222,8 @@ TEST_F(CalcAstrolDerivadas, TargetBeforeTheBirthLeavesEveryDirectionAtTheRadix) 
     calc.Radix = Radix();
     calc.FechaObjetivo = Fecha(1984, 1, 1);
     CalcularCalculoCarta(calc, true, TLatitud(0), TLongitudEste(0), TFechaLocal(0), TZona(0));
-    for (const TCartaData* slot : {&calc.DireccionNaibod, &calc.DireccionNaibodConversa,
-                                   &calc.DireccionNaibodLongitud}) {
+    for (const TCartaData* slot :
+         {&calc.DireccionNaibod, &calc.DireccionNaibodConversa, &calc.DireccionNaibodLongitud}) {
         ExpectMismosPlanetas(slot->Planetas, calc.Radix.Planetas, 1e-9);
         ExpectMismasCuspides(slot->Casas, calc.Radix.Casas, 2e-3);
         ExpectMismasCuspides(slot->CasasAR, calc.Radix.CasasAR, 1e-4);
@@ -244,10 +248,11 @@ TEST_F(CalcAstrolDerivadas, MidheavenDirectionSources) {
     calc.Transito.Zona = 3;
     CalcularCalculoCarta(calc, true, TLatitud(0), TLongitudEste(0), TFechaLocal(0), TZona(0));
     const TCartaData& ext = Estado().CartaExterna;
-    EXPECT_NEAR(static_cast<double>(calc.ArcoARMC),
-                static_cast<double>(CalcAstron::Normalizar360(
-                    static_cast<Extended>(ext.CasasAR[10].Longitud) - calc.Radix.CasasAR[10].Longitud)),
-                1e-9);
+    EXPECT_NEAR(
+        static_cast<double>(calc.ArcoARMC),
+        static_cast<double>(CalcAstron::Normalizar360(
+            static_cast<Extended>(ext.CasasAR[10].Longitud) - calc.Radix.CasasAR[10].Longitud)),
+        1e-9);
     EXPECT_EQ(calc.DireccionARMC.FechaHoraUT, 777);
     EXPECT_EQ(calc.DireccionARMC.Zona, 3);
     EXPECT_EQ(calc.DireccionARMC.Latitud, -33.9);
@@ -257,7 +262,7 @@ TEST_F(CalcAstrolDerivadas, MidheavenDirectionSources) {
 TEST_F(CalcAstrolDerivadas, InvalidTargetOrRadixDoesNothing) {
     TCalculoCarta calc;
     calc.Radix = Radix();
-    calc.FechaObjetivo = 0;   // not a date
+    calc.FechaObjetivo = 0;  // not a date
     CalcularCalculoCarta(calc, false, TLatitud(0), TLongitudEste(0), TFechaLocal(0), TZona(0));
     EXPECT_TRUE(calc.Transito.Planetas.empty());
     TCalculoCarta vacio;
@@ -274,7 +279,7 @@ TEST(CalcAstrolFechas, BirthMomentOfDirections) {
     c.FechaHoraTT = Fecha(1890, 1, 1, 0, 1);
     c.FechaHoraUT = Fecha(1890, 1, 1);
     EXPECT_EQ(FechaNacimientoDeCarta(c), c.FechaHoraUT);
-    c.FechaHoraUT = Fecha(50, 1, 1);   // year below 100: not a date
+    c.FechaHoraUT = Fecha(50, 1, 1);  // year below 100: not a date
     EXPECT_EQ(FechaNacimientoDeCarta(c), 0);
 }
 
@@ -310,8 +315,7 @@ TEST_F(CalcAstrolDerivadas, TrialMomentPoints) {
     CalcularCarta(e, ref);
     ASSERT_EQ(p.size(), N);
     for (int i = 1; i <= 11; ++i)
-        EXPECT_NEAR(Dif(p[i].Longitud, ref.Planetas[i].Longitud), 0, 1e-7)
-            << i;
+        EXPECT_NEAR(Dif(p[i].Longitud, ref.Planetas[i].Longitud), 0, 1e-7) << i;
 
     // Cusps: the east longitude 15 is the stored west longitude -15.
     InfoCasas c;
@@ -367,7 +371,8 @@ TEST_F(CalcAstrolDerivadas, BirthsBefore1900CountAgesOnTheContinuousDayCount) {
     e.ModoDeltaT = 0;
     TCartaData r;
     CalcularCartaB(e, r);
-    const double nacimientoC = std::trunc(r.FechaHoraUT) + std::fabs(r.FechaHoraUT - std::trunc(r.FechaHoraUT));
+    const double nacimientoC =
+        std::trunc(r.FechaHoraUT) + std::fabs(r.FechaHoraUT - std::trunc(r.FechaHoraUT));
 
     // Sixty years of life: the progressed chart is the birth plus sixty days.
     const double objetivo = nacimientoC + 60 * DiasPorAnio;
@@ -390,7 +395,7 @@ TEST_F(CalcAstrolDerivadas, BirthsBefore1900CountAgesOnTheContinuousDayCount) {
                              TOblicuidad(r.Oblicuidad), TFechaNacimiento(r.FechaHoraUT),
                              TFechaObjetivo(unAnio));
     EXPECT_NEAR(static_cast<double>(arco), ClaveNaibod, 1e-10);
-    CalcularDireccionNaibodLongitud(r.Planetas, r.Casas, p, arco, c, TFechaNacimiento(r.FechaHoraUT),
-                                    TFechaObjetivo(unAnio));
+    CalcularDireccionNaibodLongitud(r.Planetas, r.Casas, p, arco, c,
+                                    TFechaNacimiento(r.FechaHoraUT), TFechaObjetivo(unAnio));
     EXPECT_NEAR(static_cast<double>(arco), ClaveNaibod, 1e-10);
 }

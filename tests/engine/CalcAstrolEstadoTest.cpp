@@ -73,7 +73,7 @@ TEST_F(CalcAstrolEstado, OuterChartOfAMoment) {
     TCartaData c;
     c.FechaHoraUT = 5;
     CopiarCartaExterna(c);
-    EXPECT_EQ(c.FechaHoraUT, 5);   // moment and place stay
+    EXPECT_EQ(c.FechaHoraUT, 5);  // moment and place stay
     EXPECT_EQ(c.ARMC, e.CartaExterna.ARMC);
     EXPECT_EQ(c.Ascendente, e.CasasExternas[1].Longitud);
     EXPECT_EQ(c.Planetas[3].Longitud, e.PlanetasExternos[3].Longitud);
@@ -87,7 +87,8 @@ TEST_F(CalcAstrolEstado, ActiveChartAndOuterTogether) {
     CalcularCarta(e, radix);
     FijarCartaActivaYExterna(radix, TFechaUT(Fecha(2020, 1, 1)), TLatitud(10), TLongitudEste(20));
     const TEstadoCartas& s = Estado();
-    for (int i = 1; i < N; ++i) EXPECT_EQ(s.PlanetasActivos[i].Longitud, radix.Planetas[i].Longitud);
+    for (int i = 1; i < N; ++i)
+        EXPECT_EQ(s.PlanetasActivos[i].Longitud, radix.Planetas[i].Longitud);
     EXPECT_EQ(s.CasasARActivas[10].Longitud, radix.CasasAR[10].Longitud);
     EXPECT_EQ(s.CartaExterna.ModoDeltaT, 0.5);
     EXPECT_EQ(s.CartaExterna.DeltaT, 0);
@@ -128,7 +129,7 @@ TEST_F(CalcAstrolEstado, ReturnChartAssembly) {
     EXPECT_EQ(destino.Longitud, 40);
     EXPECT_EQ(destino.Zona, -3);
     EXPECT_EQ(destino.DiaJuliano, origen.DiaJuliano);
-    EXPECT_EQ(destino.FechaLocal, 123);   // other fields as the caller left them
+    EXPECT_EQ(destino.FechaLocal, 123);  // other fields as the caller left them
     EXPECT_EQ(s.PlanetasExternos[4].Longitud, origen.Planetas[4].Longitud);
 
     // Separately computed cusps go to the chart and the outer wheel.
@@ -180,13 +181,14 @@ TEST(CalcAstrolKVL, Positions) {
         Extended p;
         Extended esperado;
     } casos[] = {
-        {1, 30, 20}, {2, 30, 50}, {3, 30, 110}, {4, 30, 320},
-        {1, 95, 80},    // offsets above 90 are 90
-        {2, -5, 80},    // below 0 are 0
-        {0, 30, 1e10},  // no quadrant
+        {1, 30, 20},   {2, 30, 50}, {3, 30, 110},
+        {4, 30, 320},  {1, 95, 80},  // offsets above 90 are 90
+        {2, -5, 80},                 // below 0 are 0
+        {0, 30, 1e10},               // no quadrant
         {5, 30, 1e10},
     };
-    for (const Caso& k : casos) EXPECT_EQ(PosicionKVL(ar, k.q, k.p), k.esperado) << k.q << " " << k.p;
+    for (const Caso& k : casos)
+        EXPECT_EQ(PosicionKVL(ar, k.q, k.p), k.esperado) << k.q << " " << k.p;
     EXPECT_EQ(PosicionKVL(ar, 1, std::numeric_limits<Extended>::quiet_NaN()), 1e10);
     EXPECT_EQ(PosicionKVL(InfoCasas(12), 1, 30), 1e10);
     ar[1].Longitud = std::numeric_limits<float>::quiet_NaN();
@@ -199,7 +201,7 @@ TEST(CalcAstrolKVL, Conversion) {
     o.Casas = Circulo(0, 25);
     o.CasasAR.resize(N);
     o.CasasAR[10].Longitud = 100;
-    o.CasasAR[1].Longitud = 200;   // an unequal circle
+    o.CasasAR[1].Longitud = 200;  // an unequal circle
     o.Planetas[1].Cuadrante = 0;
     o.Planetas[1].PosicionAscensional = 12.5;
     o.Planetas[2].Cuadrante = 3;
@@ -210,19 +212,19 @@ TEST(CalcAstrolKVL, Conversion) {
     ConvertirCartaKVL(o, d);
     auto ar = [&](int h) { return d.CasasAR[h].Longitud; };
     EXPECT_EQ(ar(11), 130);
-    EXPECT_EQ(ar(9), 70);        // 11 and 9 symmetric around cusp 10
+    EXPECT_EQ(ar(9), 70);  // 11 and 9 symmetric around cusp 10
     EXPECT_EQ(ar(12), 160);
     EXPECT_EQ(ar(8), 40);
     EXPECT_EQ(ar(2), 140);
-    EXPECT_EQ(ar(6), 260);       // 2 and 6 symmetric around cusp 1
+    EXPECT_EQ(ar(6), 260);  // 2 and 6 symmetric around cusp 1
     EXPECT_EQ(ar(3), 170);
     EXPECT_EQ(ar(5), 230);
-    EXPECT_EQ(ar(10), 100);      // angles unchanged
+    EXPECT_EQ(ar(10), 100);  // angles unchanged
     EXPECT_EQ(ar(1), 200);
     EXPECT_EQ(ar(4), 0);
     EXPECT_EQ(d.Casas[5].Longitud, o.Casas[5].Longitud);
-    EXPECT_EQ(d.Planetas[1].PosicionAscensional, 12.5);   // quadrant 0: unchanged
-    EXPECT_EQ(d.Planetas[2].PosicionAscensional, 290);    // ASC + 90
+    EXPECT_EQ(d.Planetas[1].PosicionAscensional, 12.5);  // quadrant 0: unchanged
+    EXPECT_EQ(d.Planetas[2].PosicionAscensional, 290);   // ASC + 90
     // In place.
     ConvertirCartaKVL(o, o);
     EXPECT_EQ(o.CasasAR[11].Longitud, 130);

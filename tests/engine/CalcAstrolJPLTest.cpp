@@ -2,8 +2,8 @@
 // the chart reads, the analytic series otherwise.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ using namespace CalcAstrol;
 namespace {
 
 constexpr int N = ComunData::LongitudArregloCarta;
-constexpr double kJD1899 = 2415018.5;   // 1899-12-30 00:00
+constexpr double kJD1899 = 2415018.5;  // 1899-12-30 00:00
 
 const std::string kFixture = std::string(QV_FIXTURES_DIR) + "/jpl/lnxp1999p2002.421";
 
@@ -66,7 +66,7 @@ bool DelAnalitico(const TCartaData& c) {
 }  // namespace
 
 TEST_F(CalcAstrolJPL, DateNoFileCoversComesFromTheAnalyticSeries) {
-    const double jd = 2446135.5;   // 1985
+    const double jd = 2446135.5;  // 1985
     EXPECT_TRUE(DelAnalitico(Carta(jd)));
 }
 
@@ -84,8 +84,8 @@ TEST_F(CalcAstrolJPL, CoveredDateComesFromTheFile) {
     EXPECT_EQ(c.Planetas[11].Retrogrado, 1);
     EXPECT_EQ(c.Planetas[11].Latitud, 1e-12L);
     // The Sun before aberration is about 20.5" ahead of the apparent Sun.
-    EXPECT_NEAR((c.LongitudSolVerdadero - static_cast<double>(c.Planetas[1].Longitud)) * 3600,
-                20.5, 0.5);
+    EXPECT_NEAR((c.LongitudSolVerdadero - static_cast<double>(c.Planetas[1].Longitud)) * 3600, 20.5,
+                0.5);
     Extended ar = 0, dec = 0;
     CalcAstron::EclipticaAEcuatorial(ar, dec, c.Planetas[5].Longitud, c.Planetas[5].Latitud,
                                      c.Oblicuidad);
@@ -96,8 +96,8 @@ TEST_F(CalcAstrolJPL, CoveredDateComesFromTheFile) {
 
 TEST_F(CalcAstrolJPL, MercuryRetrogradeFromTheFile) {
     // Mercury stood retrograde from 2000-02-21 to 2000-03-14.
-    EXPECT_EQ(Carta(2451605.5).Planetas[3].Retrogrado, 1);   // 2000-03-01
-    EXPECT_EQ(Carta(2451635.5).Planetas[3].Retrogrado, 0);   // 2000-03-31
+    EXPECT_EQ(Carta(2451605.5).Planetas[3].Retrogrado, 1);  // 2000-03-01
+    EXPECT_EQ(Carta(2451635.5).Planetas[3].Retrogrado, 0);  // 2000-03-31
 }
 
 TEST_F(CalcAstrolJPL, NearTheEndsOfTheFileTheAnalyticSeriesTakesOver) {
@@ -148,9 +148,11 @@ TEST_F(CalcAstrolJPL, RetrogradeFlagsBesideRealStations) {
         std::vector<InfoPlanetas> diarios;
         for (double jd = desde; jd <= hasta; jd += 1) diarios.push_back(cuerpos(jd));
         for (int b = 3; b <= 10; ++b) {
-            const double margen = 1.5 * std::max<double>(
-                                            Efemerides::PasoRetrogradoJPL[b],
-                                            static_cast<double>(Efemerides::PasoRetrogradoAnalitico[b])) + 1;
+            const double margen =
+                1.5 *
+                    std::max<double>(Efemerides::PasoRetrogradoJPL[b],
+                                     static_cast<double>(Efemerides::PasoRetrogradoAnalitico[b])) +
+                1;
             int estaciones = 0;
             for (size_t k = 1; k + 1 < diarios.size() && estaciones < 3; ++k) {
                 const Extended antes = avance(diarios[k - 1][b].Longitud, diarios[k][b].Longitud);

@@ -14,7 +14,7 @@ using namespace CalcAstrol;
 
 namespace {
 
-const std::string S = "\xE2";   // field separator
+const std::string S = "\xE2";  // field separator
 
 std::string Real(double x) {
     char b[64];
@@ -30,7 +30,8 @@ std::string Lugar(int id, const char* nombre, int pais, double zona, double lat,
            Real(zona) + S + Real(lat) + S + Real(lonOeste) + S + S;
 }
 
-std::string Persona(int id, int locId, double momento, int modoHora, const std::string& anioAC = "") {
+std::string Persona(int id, int locId, double momento, int modoHora,
+                    const std::string& anioAC = "") {
     std::string l = "I" + S + std::to_string(id) + S + "Nombre" + S + "Apellido" + S +
                     std::to_string(locId) + S + "1" + S + "1" + S + Real(momento) + S +
                     std::to_string(modoHora) + S + "1";
@@ -72,11 +73,13 @@ protected:
 
     TCartaData Leer(int id, bool esperado, std::string* mensaje = nullptr) {
         TCartaData e;
-        e.Latitud = 99;   // must be cleared
+        e.Latitud = 99;  // must be cleared
         std::string m = "x";
         EXPECT_EQ(CalcularPersonaDelArchivo(id, ruta.string(), e, m), esperado) << m;
-        if (mensaje) *mensaje = m;
-        else EXPECT_TRUE(m.empty()) << m;
+        if (mensaje)
+            *mensaje = m;
+        else
+            EXPECT_TRUE(m.empty()) << m;
         return e;
     }
 };
@@ -98,11 +101,11 @@ TEST_F(CalcAstrolPersona, LocalTimeOfAStoredPlace) {
 }
 
 TEST_F(CalcAstrolPersona, TimeModes) {
-    TCartaData e = Leer(4, true);   // TU
+    TCartaData e = Leer(4, true);  // TU
     EXPECT_EQ(e.Zona, 0);
     EXPECT_EQ(e.EsLMT, 0);
     EXPECT_DOUBLE_EQ(e.FechaHoraUT, DateTimeRtl::EncodeDateTime(1985, 3, 10, 12, 0, 0, 0));
-    e = Leer(5, true);              // LMT at 15 deg west
+    e = Leer(5, true);  // LMT at 15 deg west
     EXPECT_EQ(e.Zona, -1);
     EXPECT_EQ(e.EsLMT, 1);
     EXPECT_DOUBLE_EQ(e.FechaHoraUT, DateTimeRtl::EncodeDateTime(1985, 3, 10, 13, 0, 0, 0));
@@ -120,9 +123,10 @@ TEST_F(CalcAstrolPersona, ExplicitYearTravelsWithTheChart) {
     TCartaData c;
     CalcularCartaB(e, c);
     // Decoding keeps the time of day to the millisecond.
-    EXPECT_NEAR(c.DiaJuliano,
-                static_cast<double>(DiaJulianoDeFecha(-499, 3, 21.5L - 1.0L / 24 + c.DeltaT / 86400)),
-                1e-7);
+    EXPECT_NEAR(
+        c.DiaJuliano,
+        static_cast<double>(DiaJulianoDeFecha(-499, 3, 21.5L - 1.0L / 24 + c.DeltaT / 86400)),
+        1e-7);
 }
 
 TEST_F(CalcAstrolPersona, Failures) {

@@ -40,11 +40,11 @@ TEST(CalcAstrolHayAspecto, DefaultZodiacalBodyOrbs) {
     EXPECT_FLOAT_EQ(h.Desviacion, 0.5f);
     EXPECT_NEAR(h.Fuerza, (1 - 0.5 / 7) * 100, 1e-4);
 
-    EXPECT_FALSE(AspectoEntrePuntos(tpe, 10, 350, h));   // 20 degrees: 15 is 5 off with orb 1
+    EXPECT_FALSE(AspectoEntrePuntos(tpe, 10, 350, h));  // 20 degrees: 15 is 5 off with orb 1
     EXPECT_EQ(h.Aspecto, 0);
     EXPECT_EQ(h.Desviacion, 0);
 
-    EXPECT_FALSE(AspectoEntrePuntos(tpe, 350 - 720, 10 + 360 * 3, h));   // same pair, unwrapped
+    EXPECT_FALSE(AspectoEntrePuntos(tpe, 350 - 720, 10 + 360 * 3, h));  // same pair, unwrapped
 }
 
 TEST(CalcAstrolHayAspecto, ToleranceAndUnusableInputs) {
@@ -64,18 +64,18 @@ TEST(CalcAstrolHayAspecto, ToleranceAndUnusableInputs) {
 TEST(CalcAstrolHayAspecto, ClosestAngleWinsAndSwitches) {
     TAspectoHallado h;
     ASSERT_TRUE(AspectoEntrePuntos(Uniforme(10), 0, 24, h));
-    EXPECT_EQ(h.Aspecto, 2);                 // 30 degrees, 6 off, beats 15 at 9 off
+    EXPECT_EQ(h.Aspecto, 2);  // 30 degrees, 6 off, beats 15 at 9 off
     EXPECT_FLOAT_EQ(h.Desviacion, 6);
     ASSERT_TRUE(AspectoEntrePuntos(Uniforme(10), 0, 22.5L, h));
-    EXPECT_EQ(h.Aspecto, 1);                 // tie keeps the lower index
+    EXPECT_EQ(h.Aspecto, 1);  // tie keeps the lower index
 
     TTablaOrbes t = Uniforme(3);
-    t[0] = 0;                                // orb 0 switches conjunction off
+    t[0] = 0;  // orb 0 switches conjunction off
     EXPECT_FALSE(AspectoEntrePuntos(t, 5, 6, h));
     t[0] = -1;
     EXPECT_FALSE(AspectoEntrePuntos(t, 5, 6, h));
 
-    THabilitados doce(12, false);            // fewer than 13 entries: ignored
+    THabilitados doce(12, false);  // fewer than 13 entries: ignored
     EXPECT_TRUE(HayAspecto(Uniforme(3), doce, 5, 6, h));
     THabilitados trece(13, true);
     trece[0] = false;
@@ -86,9 +86,13 @@ TEST(CalcAstrolHayAspecto, ClosestAngleWinsAndSwitches) {
 TEST(CalcAstrolListar, OrderTablesAndFrames) {
     // Only conjunctions and squares switched on, with distinct orbs per table.
     TTablasOrbes o;
-    o.TPE.fill(0); o.TCE.fill(0); o.TPA.fill(0);
-    o.TPE[0] = 5; o.TPE[6] = 1;
-    o.TCE[0] = 3; o.TCE[6] = 3;
+    o.TPE.fill(0);
+    o.TCE.fill(0);
+    o.TPA.fill(0);
+    o.TPE[0] = 5;
+    o.TPE[6] = 1;
+    o.TCE[0] = 3;
+    o.TCE[6] = 3;
     o.TPA[0] = 4.5L;
 
     TCartaPrueba c;
@@ -99,16 +103,17 @@ TEST(CalcAstrolListar, OrderTablesAndFrames) {
         c.casasAR[i].Longitud = std::nanf("");
     }
     c.planetas[2].Longitud = 100;
-    c.planetas[5].Longitud = 190.5L;   // body 2 - body 5: square, 0.5 off
-    c.casas[4].Longitud = 8;           // body 2 - cusp 4: square 2 off, TCE only
-    c.casas[10].Longitud = 104;        // body 2 - cusp 10: conjunction 4 off, TPE only
+    c.planetas[5].Longitud = 190.5L;  // body 2 - body 5: square, 0.5 off
+    c.casas[4].Longitud = 8;          // body 2 - cusp 4: square 2 off, TCE only
+    c.casas[10].Longitud = 104;       // body 2 - cusp 10: conjunction 4 off, TPE only
     c.casas[3].Longitud = 300;
-    c.casas[11].Longitud = 302;        // cusp 3 - cusp 11: conjunction
+    c.casas[11].Longitud = 302;  // cusp 3 - cusp 11: conjunction
     c.planetas[1].PosicionAscensional = 30;
-    c.casasAR[4].Longitud = 34.5f;     // ascensional: body 1 - cusp 4 at the TPA orb
+    c.casasAR[4].Longitud = 34.5f;  // ascensional: body 1 - cusp 4 at the TPA orb
 
     auto es = [](const TVector& v, int ta, int ia, int tb, int ib, int asp) {
-        return v.TipoA == ta && v.IndiceA == ia && v.TipoB == tb && v.IndiceB == ib && v.Aspecto == asp;
+        return v.TipoA == ta && v.IndiceA == ia && v.TipoB == tb && v.IndiceB == ib &&
+               v.Aspecto == asp;
     };
     TVectores z;
     ListarVectoresTodos(c.planetas, c.casas, c.casasAR, o, ComunData::MarcoZodiacal, z);
@@ -159,16 +164,16 @@ TEST(CalcAstrolListar, ShortArraysCountAsZeroAndListIsEmptiedFirst) {
         if (v.TipoA == 0 && v.TipoB == 0) ++bodyBody;
         if (v.TipoA == 1) ++cuspCusp;
     }
-    EXPECT_EQ(bodyBody, 1 + 10 + 10 + 45);   // 1-2 trine, 1 and 2 with 3..12, 3..12 among them
+    EXPECT_EQ(bodyBody, 1 + 10 + 10 + 45);  // 1-2 trine, 1 and 2 with 3..12, 3..12 among them
     EXPECT_EQ(cuspCusp, 66);
-    EXPECT_EQ(lista.size(), 66u + 144u + 66u);   // every body-cusp pair too
+    EXPECT_EQ(lista.size(), 66u + 144u + 66u);  // every body-cusp pair too
 }
 
 TEST(CalcAstrolFiltro, Switches) {
     TFiltroAgenda f{};
     f.VectoresAngulo.fill(1);
-    f.Planetas[4] = 1;          // body 5 on
-    f.Casas[9] = 1;             // cusp 10 on
+    f.Planetas[4] = 1;  // body 5 on
+    f.Casas[9] = 1;     // cusp 10 on
     f.ModoPlanetaPlaneta = 1;
     f.ModoCasaCasa = 1;
     f.ModoPlanetaCasa = 1;
@@ -194,16 +199,16 @@ TEST(CalcAstrolFiltro, Switches) {
 
     // Mixed: byte 38 on, 39 off: needs body and cusp on; 39 on: cusp only.
     TVector pc{0, 6, 1, 10, 0, 0, 0, 0};
-    EXPECT_FALSE(VectorPermitido(pc, f));        // body 6 off
+    EXPECT_FALSE(VectorPermitido(pc, f));  // body 6 off
     TVector cp{1, 10, 0, 5, 0, 0, 0, 0};
-    EXPECT_TRUE(VectorPermitido(cp, f));         // reversed ends, body 5 on
+    EXPECT_TRUE(VectorPermitido(cp, f));  // reversed ends, body 5 on
     f.ModoCasaPlaneta = 1;
     EXPECT_TRUE(VectorPermitido(pc, f));
-    pc.IndiceB = 11;                              // cusp 11 off
+    pc.IndiceB = 11;  // cusp 11 off
     EXPECT_FALSE(VectorPermitido(pc, f));
     pc.IndiceB = 13;
     f.Casas.fill(1);
-    EXPECT_FALSE(VectorPermitido(pc, f));        // index outside 1..12
+    EXPECT_FALSE(VectorPermitido(pc, f));  // index outside 1..12
     pc.IndiceB = 10;
     f.ModoPlanetaCasa = 0;
     f.ModoCasaPlaneta = 0;

@@ -9,20 +9,22 @@
 
 using namespace CalcAstron;
 
-TEST(Calendario, DiaJulianoProlepticoGregoriano)
-{
+TEST(Calendario, DiaJulianoProlepticoGregoriano) {
     EXPECT_EQ(DiaJuliano(2000, 1, 1.5L), 2451545.0L);
     EXPECT_EQ(DiaJuliano(1582, 10, 4.0L), 2299149.5L);
     EXPECT_EQ(DiaJuliano(1582, 10, 15.0L), 2299160.5L);
-    EXPECT_EQ(DiaJuliano(1, 1, 1.0L), 1721425.5L);   // January goes through year 0
+    EXPECT_EQ(DiaJuliano(1, 1, 1.0L), 1721425.5L);  // January goes through year 0
     EXPECT_EQ(DiaJuliano(1987, 6, 19.5L), 2446966.0L);
 }
 
-TEST(Calendario, FechaDeDiaJulianoCambiaDeCalendarioEn1582)
-{
-    struct Caso { double jd; Int32 anio; Word mes, dia; };
+TEST(Calendario, FechaDeDiaJulianoCambiaDeCalendarioEn1582) {
+    struct Caso {
+        double jd;
+        Int32 anio;
+        Word mes, dia;
+    };
     const Caso casos[] = {
-        {2299160.5, 1582, 10, 15}, {2299160.4, 1582, 10, 4}, {2451545.0, 2000, 1, 1},
+        {2299160.5, 1582, 10, 15},    {2299160.4, 1582, 10, 4}, {2451545.0, 2000, 1, 1},
         {2451544.4999, 1999, 12, 31}, {2446966.0, 1987, 6, 19}, {1842713.0, 333, 1, 27},
         {0.0, -4712, 1, 1},
     };
@@ -40,13 +42,15 @@ TEST(Calendario, FechaDeDiaJulianoCambiaDeCalendarioEn1582)
     EXPECT_EQ(a + m + d, 0);
 }
 
-TEST(Calendario, DiferenciaFechasEnCualquierOrden)
-{
-    struct Caso { int y1, m1, d1, y2, m2, d2; Word an, me, di; };
+TEST(Calendario, DiferenciaFechasEnCualquierOrden) {
+    struct Caso {
+        int y1, m1, d1, y2, m2, d2;
+        Word an, me, di;
+    };
     const Caso casos[] = {
         {2000, 1, 31, 2000, 3, 1, 0, 1, 1},
-        {1990, 5, 20, 2024, 5, 19, 33, 11, 30},   // day borrow with no month left
-        {1990, 12, 10, 1991, 2, 9, 0, 1, 30},     // month wraps the year
+        {1990, 5, 20, 2024, 5, 19, 33, 11, 30},  // day borrow with no month left
+        {1990, 12, 10, 1991, 2, 9, 0, 1, 30},    // month wraps the year
         {2001, 2, 28, 2001, 2, 28, 0, 0, 0},
         {1984, 2, 29, 2023, 3, 1, 39, 0, 1},
     };
@@ -66,8 +70,7 @@ TEST(Calendario, DiferenciaFechasEnCualquierOrden)
     }
 }
 
-TEST(Calendario, BisiestosYDiasDelMes)
-{
+TEST(Calendario, BisiestosYDiasDelMes) {
     EXPECT_TRUE(EsBisiesto(2000));
     EXPECT_FALSE(EsBisiesto(1900));
     EXPECT_TRUE(EsBisiesto(2024));
@@ -78,13 +81,23 @@ TEST(Calendario, BisiestosYDiasDelMes)
     EXPECT_EQ(DiasDelMes(2023, 12), 31);
 }
 
-TEST(Astronomia, Normalizar360)
-{
+TEST(Astronomia, Normalizar360) {
     const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
-    struct Caso { Extended x, esperado; };
+    struct Caso {
+        Extended x, esperado;
+    };
     const Caso casos[] = {
-        {360, 0}, {-0.0L, 0}, {-360, 0}, {0, 0}, {-30, 330}, {725, 5}, {1e201L, 0}, {-1e201L, 0},
-        {nan, 0}, {std::numeric_limits<Extended>::infinity(), 0}, {359.9999999L, 359.9999999L},
+        {360, 0},
+        {-0.0L, 0},
+        {-360, 0},
+        {0, 0},
+        {-30, 330},
+        {725, 5},
+        {1e201L, 0},
+        {-1e201L, 0},
+        {nan, 0},
+        {std::numeric_limits<Extended>::infinity(), 0},
+        {359.9999999L, 359.9999999L},
         {-720.5L, 359.5L},
     };
     for (const auto& c : casos)
@@ -98,8 +111,7 @@ TEST(Astronomia, Normalizar360)
     }
 }
 
-TEST(Astronomia, AnguloDeXYCubreElCirculo)
-{
+TEST(Astronomia, AnguloDeXYCubreElCirculo) {
     EXPECT_EQ(AnguloDeXY(0, 1), 2 * Pi);
     EXPECT_EQ(AnguloDeXY(1, 0), Pi / 2);
     EXPECT_EQ(AnguloDeXY(-1, 0), -Pi / 2);
@@ -110,12 +122,11 @@ TEST(Astronomia, AnguloDeXYCubreElCirculo)
     EXPECT_NEAR(AnguloDeXY(1, -1), 3 * Pi / 4, 1e-18L);
 }
 
-TEST(Astronomia, TiempoSidereoYARMC)
-{
+TEST(Astronomia, TiempoSidereoYARMC) {
     EXPECT_NEAR(TiempoSidereoGreenwich(false, 2451545.0L, 23.44L), 18.697374558L, 1e-9L);
     // Meeus example 12.a: 1987-04-10 0h UT, mean 13h10m46.3668s.
-    EXPECT_NEAR(TiempoSidereoGreenwich(false, 2446895.5L, 23.44L) * 3600, 13 * 3600 + 10 * 60 + 46.3668L,
-                1e-3L);
+    EXPECT_NEAR(TiempoSidereoGreenwich(false, 2446895.5L, 23.44L) * 3600,
+                13 * 3600 + 10 * 60 + 46.3668L, 1e-3L);
     // With the equation of the equinoxes the nutation term shifts the time.
     const Extended jd = 2446895.5L;
     const Extended eps = Oblicuidad(true, jd);
@@ -125,8 +136,7 @@ TEST(Astronomia, TiempoSidereoYARMC)
     EXPECT_EQ(ARMC(0, 10), 350);
 }
 
-TEST(Astronomia, NutacionYOblicuidad)
-{
+TEST(Astronomia, NutacionYOblicuidad) {
     EXPECT_NEAR(Oblicuidad(false, 2451545.0L), 23.43929111L, 1e-12L);
     // Meeus example 22.a (1987-04-10 0h TD): dpsi -3.788", eps0 23d26'27.407",
     // eps 23d26'36.850" (the abridged terms agree within about 0.5").
@@ -136,8 +146,7 @@ TEST(Astronomia, NutacionYOblicuidad)
     EXPECT_NEAR(Oblicuidad(true, jd), 23 + 26 / 60.0L + 36.850L / 3600, 0.2L / 3600);
 }
 
-TEST(Astronomia, ConversionesEclipticaEcuatorIdaYVuelta)
-{
+TEST(Astronomia, ConversionesEclipticaEcuatorIdaYVuelta) {
     const Extended eps = 23.4392911L;
     // Meeus example 13.a: Pollux, alpha 116.328942, delta 28.026183 ->
     // lambda 113.215630, beta 6.684170.
@@ -161,8 +170,7 @@ TEST(Astronomia, ConversionesEclipticaEcuatorIdaYVuelta)
     EXPECT_EQ(d, 0);
 }
 
-TEST(Astronomia, EsfericasDeSuma)
-{
+TEST(Astronomia, EsfericasDeSuma) {
     Extended l = 0, b = 0;
     EsfericasDeSuma(l, b, 1, 0, 0, 0, 1, std::sqrt(2.0L));
     EXPECT_NEAR(l, 45, 1e-15L);
@@ -172,22 +180,22 @@ TEST(Astronomia, EsfericasDeSuma)
 namespace {
 
 // Meeus 21.2 and 21.4 with the published arcsecond coefficients.
-void PrecesionMeeus(Extended& a, Extended& d, Extended t)
-{
+void PrecesionMeeus(Extended& a, Extended& d, Extended t) {
     const Extended zeta = (2306.2181L * t + 0.30188L * t * t + 0.017998L * t * t * t) / 3600;
     const Extended z = (2306.2181L * t + 1.09468L * t * t + 0.018203L * t * t * t) / 3600;
-    const Extended th = (2004.3109L * t - 0.42665L * t * t - 0.041833L * t * t * t) / 3600 * GradARad;
+    const Extended th =
+        (2004.3109L * t - 0.42665L * t * t - 0.041833L * t * t * t) / 3600 * GradARad;
     const Extended az = (a + zeta) * GradARad, dr = d * GradARad;
     const Extended x = std::cos(th) * std::cos(dr) * std::cos(az) - std::sin(th) * std::sin(dr);
     const Extended y = std::cos(dr) * std::sin(az);
     a = Normalizar360(std::atan2(y, x) * RadAGrad + z);
-    d = std::asin(std::sin(th) * std::cos(dr) * std::cos(az) + std::cos(th) * std::sin(dr)) * RadAGrad;
+    d = std::asin(std::sin(th) * std::cos(dr) * std::cos(az) + std::cos(th) * std::sin(dr)) *
+        RadAGrad;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Astronomia, PrecesionDesdeJ2000)
-{
+TEST(Astronomia, PrecesionDesdeJ2000) {
     // Meeus example 21.b: theta Persei, J2000 with proper motion applied,
     // carried to 2028-11-13.19 TD.
     Extended a = 41.054063L, d = 49.227750L;
@@ -196,7 +204,9 @@ TEST(Astronomia, PrecesionDesdeJ2000)
     EXPECT_NEAR(d, 49.348483L, 2e-6L);
     // Two millennia away the T squared term of theta is worth ~96": the
     // result must follow the published -0.42665" coefficient.
-    struct Caso { Extended a, d, t; };
+    struct Caso {
+        Extended a, d, t;
+    };
     const Caso casos[] = {{10, 20, 20}, {200, -60, -20}, {300, 80, 15}, {90, 0, -25}};
     for (const auto& c : casos) {
         Extended a1 = c.a, d1 = c.d, a2 = c.a, d2 = c.d;
@@ -207,10 +217,9 @@ TEST(Astronomia, PrecesionDesdeJ2000)
     }
 }
 
-TEST(Astronomia, AberracionYNutacion)
-{
+TEST(Astronomia, AberracionYNutacion) {
     const Extended jd = 2451545.0L;
-    const Extended dpsi = NutacionLongitud(jd);   // about -13.9"
+    const Extended dpsi = NutacionLongitud(jd);  // about -13.9"
     InfoPlanetas pl(13);
 
     // A planet opposite the Sun: -kappa cos 180 = +kappa, plus the
@@ -232,8 +241,7 @@ TEST(Astronomia, AberracionYNutacion)
     EXPECT_NEAR(bajo, 360.001L + dpsi, 1e-4L);
 }
 
-TEST(Astronomia, NodoMedio)
-{
+TEST(Astronomia, NodoMedio) {
     InfoPlanetas pl(13);
     pl[11].Distancia = 7;
     // Meeus 47.a: 1992-04-12 0h TD, mean node 274.400656 before nutation.
@@ -244,14 +252,13 @@ TEST(Astronomia, NodoMedio)
     EXPECT_EQ(pl[10].Longitud, 0);
 }
 
-TEST(Astronomia, CorreccionFK5)
-{
+TEST(Astronomia, CorreccionFK5) {
     // Meeus 32.a (Venus, 1992-12-20): L 26.11428, B -2.62070 -> +(-0.09033")
     // ... the corrections are under 0.1".
     Extended l = 26.11428L, b = 360 - 2.62070L;
     const Extended tau = (2448976.5L - 2451545.0L) / 365250;
     CorreccionFK5(l, b, tau);
-    EXPECT_NEAR(b, -2.62070L, 0.1L / 3600);   // brought into [-180, 180)
+    EXPECT_NEAR(b, -2.62070L, 0.1L / 3600);  // brought into [-180, 180)
     EXPECT_NEAR(l, 26.11428L, 0.1L / 3600);
     EXPECT_LT(l, 26.11428L);
 }

@@ -16,15 +16,13 @@ struct Casas {
     InfoCasas ar = InfoCasas(13);
 };
 
-Casas Calcular(Extended lat, Extended eps, Extended armc)
-{
+Casas Calcular(Extended lat, Extended eps, Extended armc) {
     Casas c;
     CalcularCasas(c.ec, c.ar, lat, eps, armc);
     return c;
 }
 
-Extended DifAngular(Extended a, Extended b)
-{
+Extended DifAngular(Extended a, Extended b) {
     Extended d = std::fmod(std::fabs(a - b), 360.0L);
     return d > 180 ? 360 - d : d;
 }
@@ -32,17 +30,15 @@ Extended DifAngular(Extended a, Extended b)
 // Cusp of a house whose right ascension is h under the pole tan P = f tan(lat):
 // the oblique-ascension formula written with atan2, so the quadrant comes out
 // of the signs and not of the decisions under test.
-Extended CuspideIndependiente(Extended h, Extended f, Extended lat, Extended eps)
-{
+Extended CuspideIndependiente(Extended h, Extended f, Extended lat, Extended eps) {
     const Extended hr = h * GradARad, e = eps * GradARad;
     const Extended x = std::cos(hr) * std::cos(e) - std::sin(e) * f * std::tan(lat * GradARad);
     return Normalizar360(std::atan2(std::sin(hr), x) * RadAGrad);
 }
 
-} // namespace
+}  // namespace
 
-TEST(Casas, EcuadorConARMCCero)
-{
+TEST(Casas, EcuadorConARMCCero) {
     const Casas c = Calcular(0, 23.44L, 0);
     EXPECT_NEAR(c.ec[10].Longitud, 0, 1e-9);
     EXPECT_NEAR(c.ec[4].Longitud, 180, 1e-9);
@@ -54,8 +50,7 @@ TEST(Casas, EcuadorConARMCCero)
     }
 }
 
-TEST(Casas, RuidoDeSignoEn180)
-{
+TEST(Casas, RuidoDeSignoEn180) {
     // sin of 180 degrees in radians carries rounding noise of either sign.
     EXPECT_NEAR(Calcular(0, 23.44L, 180).ec[10].Longitud, 180, 1e-9);
     EXPECT_NEAR(Calcular(45, 23.44L, 180).ec[10].Longitud, 180, 1e-9);
@@ -65,19 +60,20 @@ TEST(Casas, RuidoDeSignoEn180)
     EXPECT_NEAR(Calcular(0, 23.44L, 270).ec[1].Longitud, 0, 1e-4);
 }
 
-TEST(Casas, CoincidenConLaFormulaDeAscensionOblicua)
-{
+TEST(Casas, CoincidenConLaFormulaDeAscensionOblicua) {
     const Extended eps = 23.4393L;
-    static const Extended factor[13] = {0, 1, 2.0L / 3, 1.0L / 3, 0, 0, 0, 0, 0, 0, 0, 1.0L / 3, 2.0L / 3};
+    static const Extended factor[13] = {0, 1, 2.0L / 3, 1.0L / 3, 0,        0,       0,
+                                        0, 0, 0,        0,        1.0L / 3, 2.0L / 3};
     for (Extended lat : {-60.0L, -41.5L, -10.0L, 0.0L, 19.4L, 40.4L, 52.0L, 66.0L}) {
         for (int i = 0; i < 72; ++i) {
             const Extended armc = 5.0L * i + 0.3L;
             const Casas c = Calcular(lat, eps, armc);
             for (int h : {10, 11, 12, 1, 2, 3}) {
-                const Extended esperado =
-                    CuspideIndependiente(static_cast<Extended>(c.ar[h].Longitud), factor[h], lat, eps);
+                const Extended esperado = CuspideIndependiente(
+                    static_cast<Extended>(c.ar[h].Longitud), factor[h], lat, eps);
                 EXPECT_LT(DifAngular(c.ec[h].Longitud, esperado), 1e-4)
-                    << "lat " << static_cast<double>(lat) << " armc " << static_cast<double>(armc) << " h " << h;
+                    << "lat " << static_cast<double>(lat) << " armc " << static_cast<double>(armc)
+                    << " h " << h;
                 const int opuesta = (h + 5) % 12 + 1;
                 EXPECT_LT(DifAngular(c.ec[opuesta].Longitud, esperado + 180), 1e-4);
             }
@@ -85,8 +81,7 @@ TEST(Casas, CoincidenConLaFormulaDeAscensionOblicua)
     }
 }
 
-TEST(Casas, FormaPolarSeUneEnElCirculoPolar)
-{
+TEST(Casas, FormaPolarSeUneEnElCirculoPolar) {
     const Extended eps = 23.44L;
     const Extended limite = 90 - eps;
     for (Extended armc : {10.0L, 100.0L, 200.0L, 300.0L}) {
@@ -98,17 +93,20 @@ TEST(Casas, FormaPolarSeUneEnElCirculoPolar)
     // Inside the polar circle the cusps follow cot(lat) cot(eps); 70 south
     // keeps the ordinary form.
     const Casas norte = Calcular(70, eps, 100);
-    const Extended f = 1, hr = static_cast<Extended>(norte.ar[1].Longitud) * GradARad, e = eps * GradARad;
+    const Extended f = 1, hr = static_cast<Extended>(norte.ar[1].Longitud) * GradARad,
+                   e = eps * GradARad;
     const Extended d = std::cos(e) * (std::cos(hr) - f / std::tan(70 * GradARad) / std::tan(e));
-    EXPECT_LT(DifAngular(norte.ec[1].Longitud, Normalizar360(std::atan2(std::sin(hr), d) * RadAGrad)), 1e-4);
+    EXPECT_LT(
+        DifAngular(norte.ec[1].Longitud, Normalizar360(std::atan2(std::sin(hr), d) * RadAGrad)),
+        1e-4);
     const Casas sur = Calcular(-70, eps, 100);
-    EXPECT_LT(DifAngular(sur.ec[1].Longitud,
-                         CuspideIndependiente(static_cast<Extended>(sur.ar[1].Longitud), 1, -70, eps)),
-              1e-4);
+    EXPECT_LT(
+        DifAngular(sur.ec[1].Longitud,
+                   CuspideIndependiente(static_cast<Extended>(sur.ar[1].Longitud), 1, -70, eps)),
+        1e-4);
 }
 
-TEST(Casas, PlegarSeno)
-{
+TEST(Casas, PlegarSeno) {
     EXPECT_NEAR(PlegarSeno(1.2L), 0.8L, 1e-18L);
     EXPECT_NEAR(PlegarSeno(-2.5L), -0.5L, 1e-18L);
     EXPECT_EQ(PlegarSeno(1), 1);
@@ -118,8 +116,7 @@ TEST(Casas, PlegarSeno)
 
 namespace {
 
-RecPlaneta Cuerpo(Extended lon, Extended ar, Extended dec)
-{
+RecPlaneta Cuerpo(Extended lon, Extended ar, Extended dec) {
     RecPlaneta p;
     p.Longitud = lon;
     p.AscensionRecta = ar;
@@ -127,10 +124,9 @@ RecPlaneta Cuerpo(Extended lon, Extended ar, Extended dec)
     return p;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Ubicacion, EcuadorSinDiferenciaAscensional)
-{
+TEST(Ubicacion, EcuadorSinDiferenciaAscensional) {
     const Casas c = Calcular(0, 23.44L, 0);
     InfoPlanetas pl(13);
     for (int b = 1; b <= 12; ++b) {
@@ -143,7 +139,8 @@ TEST(Ubicacion, EcuadorSinDiferenciaAscensional)
     UbicarPlanetasEnCasas(pl, c.ec, c.ar, 0);
     for (int b = 1; b <= 12; ++b) {
         const RecPlaneta& p = pl[b];
-        EXPECT_EQ(p.Cuadrante, static_cast<int>(p.Longitud / 90) + 1) << b;   // C10 = 0, C1 = 90, ...
+        EXPECT_EQ(p.Cuadrante, static_cast<int>(p.Longitud / 90) + 1)
+            << b;  // C10 = 0, C1 = 90, ...
         EXPECT_EQ(p.SemiArco, 90);
         EXPECT_EQ(p.Polo, 0);
         EXPECT_NEAR(p.PosicionAscensional, p.AscensionRecta, 1e-12L);
@@ -156,8 +153,7 @@ TEST(Ubicacion, EcuadorSinDiferenciaAscensional)
     EXPECT_NEAR(pl[4].DistanciaMeridiana, 180 - pl[4].AscensionRecta, 1e-12L);
 }
 
-TEST(Ubicacion, LatitudMediaPoloYPosicionAscensional)
-{
+TEST(Ubicacion, LatitudMediaPoloYPosicionAscensional) {
     const Extended lat = 40, eps = 23.44L;
     const Casas c = Calcular(lat, eps, 30);
     InfoPlanetas pl(13);
@@ -180,8 +176,7 @@ TEST(Ubicacion, LatitudMediaPoloYPosicionAscensional)
     EXPECT_NEAR(pl[2].DiferenciaAscensional, 48.59L, 0.01L);
 }
 
-TEST(Ubicacion, BordesDeLosArcos)
-{
+TEST(Ubicacion, BordesDeLosArcos) {
     const Casas c = Calcular(0, 23.44L, 0);
     InfoPlanetas pl(13);
     pl[1] = Cuerpo(0.5L, c.ar[10].Longitud, 0);   // exactly on A10
@@ -191,8 +186,7 @@ TEST(Ubicacion, BordesDeLosArcos)
     EXPECT_EQ(pl[2].ModoAscension, "DO");
 }
 
-TEST(Ubicacion, MasAllaDelSemiArcoTrasOchoPasadas)
-{
+TEST(Ubicacion, MasAllaDelSemiArcoTrasOchoPasadas) {
     const Casas c = Calcular(0, 23.44L, 0);
     InfoPlanetas pl(13);
     // Longitude near the Ascendant, right ascension on the other side: no
@@ -204,13 +198,12 @@ TEST(Ubicacion, MasAllaDelSemiArcoTrasOchoPasadas)
     EXPECT_EQ(pl[3].PosicionCuadrante, 90);
 }
 
-TEST(Ubicacion, EntradasNoFinitasNoLanzanYElEntornoFPSeConserva)
-{
+TEST(Ubicacion, EntradasNoFinitasNoLanzanYElEntornoFPSeConserva) {
     const Casas c = Calcular(52, 23.44L, 123);
     InfoPlanetas pl(13);
     const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
     pl[1] = Cuerpo(nan, nan, nan);
-    pl[2] = Cuerpo(10, 20, 89.9999L);   // circumpolar
+    pl[2] = Cuerpo(10, 20, 89.9999L);  // circumpolar
     pl[3] = Cuerpo(100, 100, 10);
 
     std::fenv_t antes;

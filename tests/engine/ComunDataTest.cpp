@@ -1,5 +1,5 @@
-#include <array>
 #include <gtest/gtest.h>
+#include <array>
 
 #include <cmath>
 #include <filesystem>
@@ -12,8 +12,10 @@
 using namespace ComunData;
 
 TEST(ComunDataAngles, NormalizarGrados) {
-    struct { Extended x, r; } casos[] = {
-        {0, 360}, {-30, 330}, {720, 0}, {-360, 360}, {725, 5}, {360, 0}, {-720, 360}, {10, 10}};
+    struct {
+        Extended x, r;
+    } casos[] = {{0, 360}, {-30, 330}, {720, 0},    {-360, 360},
+                 {725, 5}, {360, 0},   {-720, 360}, {10, 10}};
     for (auto c : casos) EXPECT_EQ(NormalizarGrados(c.x), c.r) << (double)c.x;
     EXPECT_TRUE(std::isnan(NormalizarGrados(std::numeric_limits<Extended>::quiet_NaN())));
 }
@@ -26,7 +28,7 @@ TEST(ComunDataAngles, EsNumeroValido) {
 }
 
 TEST(ComunDataAngles, SignAndDegreesInSign) {
-    EXPECT_EQ(SignoDeLongitud(0), 11);          // NormalizarGrados(0) = 360
+    EXPECT_EQ(SignoDeLongitud(0), 11);  // NormalizarGrados(0) = 360
     EXPECT_EQ(SignoDeLongitud(359.99), 11);
     EXPECT_EQ(SignoDeLongitud(30), 1);
     EXPECT_EQ(SignoDeLongitud(29.999), 0);
@@ -42,15 +44,19 @@ TEST(ComunDataAngles, SignAndDegreesInSign) {
 // What every table shows for a position: never 300 degrees, never 30, and
 // never more than a second from where the position is.
 TEST(ComunDataAngles, SignAndDegreeShown) {
-    struct { Extended pos; Integer sign; const char* text; } cases[] = {
-        {0, 11, "29° 59' 59\""},          // exact 0 keeps SignoDeLongitud's Pisces
+    struct {
+        Extended pos;
+        Integer sign;
+        const char* text;
+    } cases[] = {
+        {0, 11, "29° 59' 59\""},  // exact 0 keeps SignoDeLongitud's Pisces
         {360, 0, "00° 00' 00\""},
         {-330, 1, "00° 00' 00\""},
-        {29.99999, 0, "29° 59' 59\""},    // carries would reach 30
+        {29.99999, 0, "29° 59' 59\""},  // carries would reach 30
         {45.5, 1, "15° 30' 00\""},
         {725.25, 0, "05° 15' 00\""},
         {-0.5, 11, "29° 30' 00\""},
-        {359.9999999999999999L, 0, "00° 00' 00\""},   // one double for sign and degree
+        {359.9999999999999999L, 0, "00° 00' 00\""},  // one double for sign and degree
     };
     for (const auto& c : cases) {
         Integer sign;
@@ -78,28 +84,32 @@ TEST(ComunDataDignities, DignitiesInTestOrder) {
     EXPECT_EQ(DignidadPlaneta(13, 0), 0);
     EXPECT_EQ(DignidadPlaneta(0, 0), 0);
     EXPECT_EQ(DignidadPlaneta(1, 12), 0);
-    EXPECT_EQ(DignidadEnLongitud(1, 125), DignidadDomicilio);   // Leo
-    EXPECT_EQ(DignidadEnLongitud(9, 0), DignidadDomicilio);     // 0 reads as Pisces
+    EXPECT_EQ(DignidadEnLongitud(1, 125), DignidadDomicilio);  // Leo
+    EXPECT_EQ(DignidadEnLongitud(9, 0), DignidadDomicilio);    // 0 reads as Pisces
 }
 
 TEST(ComunDataDignities, WholeTableAgainstTheListing) {
     // Rows bodies 1..12, columns Aries..Pisces: D domicile, E exaltation,
     // X exile, F fall, . none (no sign holds two dignities of one body).
     const char* const kListado[12] = {
-        "E...D.F...X.",   // Sun
-        ".E.D.F.F.X.E",   // Moon
-        "..D.FD..X.EX",   // Mercury
-        "XD...FDX...E",   // Venus
-        "DF.F..XE.E..",   // Mars
-        "..XE....DF..",   // Jupiter
-        "F..X..E..D..",   // Saturn
-        ".F..X..E..D.",   // Uranus
-        "....EX....FD",   // Neptune
-        ".X..F..D..E.",   // Pluto
-        "..X.F...D.E.",   // lunar node
-        ".E...D.F...X",   // Part of Fortune
+        "E...D.F...X.",  // Sun
+        ".E.D.F.F.X.E",  // Moon
+        "..D.FD..X.EX",  // Mercury
+        "XD...FDX...E",  // Venus
+        "DF.F..XE.E..",  // Mars
+        "..XE....DF..",  // Jupiter
+        "F..X..E..D..",  // Saturn
+        ".F..X..E..D.",  // Uranus
+        "....EX....FD",  // Neptune
+        ".X..F..D..E.",  // Pluto
+        "..X.F...D.E.",  // lunar node
+        ".E...D.F...X",  // Part of Fortune
     };
-    struct Tipo { char letra; Byte dignidad; int conjunto; };
+    struct Tipo {
+        char letra;
+        Byte dignidad;
+        int conjunto;
+    };
     const Tipo tipos[] = {{'D', DignidadDomicilio, ConjuntoDomicilio},
                           {'E', DignidadExaltacion, ConjuntoExaltacion},
                           {'X', DignidadExilio, ConjuntoExilio},
@@ -194,13 +204,16 @@ TEST(ComunDataVectors, AnglesAndNames) {
 }
 
 TEST(ComunDataTexts, DegreesMinutesSeconds) {
-    struct { double x; const char* gms; } casos[] = {
-        {29.99999, "30° 00' 00\""},      // seconds and minutes carry
+    struct {
+        double x;
+        const char* gms;
+    } casos[] = {
+        {29.99999, "30° 00' 00\""},  // seconds and minutes carry
         {0, "00° 00' 00\""},
         {-1.5, "01° 30' 00\""},
         {123.2575, "123° 15' 27\""},
-        {10.0 + 1.0 / 32, "10° 01' 52\""},   // 52.5 seconds: ties to even
-        {10.0 + 3.0 / 32, "10° 05' 38\""},   // 37.5 seconds
+        {10.0 + 1.0 / 32, "10° 01' 52\""},  // 52.5 seconds: ties to even
+        {10.0 + 3.0 / 32, "10° 05' 38\""},  // 37.5 seconds
     };
     for (auto c : casos) EXPECT_EQ(FormatearGMS(c.x), c.gms) << c.x;
     EXPECT_EQ(FormatearGMSConSigno(-1.5), "- 01° 30' 00\"");
@@ -222,9 +235,10 @@ protected:
     std::filesystem::path dir_;
     std::filesystem::path ini_;
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qv_comundata_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("qv_comundata_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         ini_ = dir_ / "Quorvalind.ini";
     }
@@ -248,13 +262,20 @@ TEST_F(ComunDataIni, DefaultsAndTableChoice) {
     EXPECT_EQ(OrbeConjuncionTCE(o), 3);
     EXPECT_EQ(OrbeConjuncionTPA(o), 4.5L);
 
-    o.TPE[0] = 11; o.TCE[0] = 12; o.TPA[0] = 13;
+    o.TPE[0] = 11;
+    o.TCE[0] = 12;
+    o.TPA[0] = 13;
     TTablaOrbes t;
-    ElegirTablaOrbes(o, false, 10, t); EXPECT_EQ(t[0], 11);
-    ElegirTablaOrbes(o, false, 1, t);  EXPECT_EQ(t[0], 11);
-    ElegirTablaOrbes(o, false, 4, t);  EXPECT_EQ(t[0], 12);
-    ElegirTablaOrbes(o, true, 10, t);  EXPECT_EQ(t[0], 13);
-    ElegirTablaOrbes(o, true, 4, t);   EXPECT_EQ(t[0], 13);
+    ElegirTablaOrbes(o, false, 10, t);
+    EXPECT_EQ(t[0], 11);
+    ElegirTablaOrbes(o, false, 1, t);
+    EXPECT_EQ(t[0], 11);
+    ElegirTablaOrbes(o, false, 4, t);
+    EXPECT_EQ(t[0], 12);
+    ElegirTablaOrbes(o, true, 10, t);
+    EXPECT_EQ(t[0], 13);
+    ElegirTablaOrbes(o, true, 4, t);
+    EXPECT_EQ(t[0], 13);
 }
 
 TEST_F(ComunDataIni, LegacySectionsFallBackAndMigrate) {
@@ -273,7 +294,9 @@ TEST_F(ComunDataIni, LegacySectionsFallBackAndMigrate) {
     EXPECT_EQ(ini.ReadFloat("TPA", "13", 0), 4.5);
 
     TTablasOrbes leidas;
-    leidas.TPE.fill(0); leidas.TCE.fill(0); leidas.TPA.fill(0);
+    leidas.TPE.fill(0);
+    leidas.TCE.fill(0);
+    leidas.TPA.fill(0);
     LeerOrbes(ini, leidas);
     EXPECT_EQ(leidas.TPE, o.TPE);
     EXPECT_EQ(leidas.TCE, o.TCE);
@@ -290,13 +313,15 @@ TEST_F(ComunDataIni, NewSectionWinsOverLegacy) {
 }
 
 TEST_F(ComunDataIni, GeneralOptionsWithFallbacks) {
-    Escribir("[Suceso]\r\nModo24=1\r\nPM=1\r\n[General]\r\nHoraMeridianoPM=0\r\nArranqueCartaDelDiaHL=2\r\n");
+    Escribir(
+        "[Suceso]\r\nModo24=1\r\nPM=1\r\n[General]\r\nHoraMeridianoPM=0\r\nArranqueCartaDelDiaHL="
+        "2\r\n");
     TIniFile ini(ini_);
     TOpcionesGenerales op;
     LeerOpcionesGenerales(&ini, op);
     EXPECT_TRUE(op.ArranqueCartaDelDiaHL);
-    EXPECT_TRUE(op.HoraFormato24);       // from Suceso/Modo24
-    EXPECT_FALSE(op.HoraMeridianoPM);    // General wins even when 0
+    EXPECT_TRUE(op.HoraFormato24);     // from Suceso/Modo24
+    EXPECT_FALSE(op.HoraMeridianoPM);  // General wins even when 0
 
     TOpcionesGenerales sinIni{true, false, true};
     LeerOpcionesGenerales(nullptr, sinIni);
@@ -310,6 +335,6 @@ TEST_F(ComunDataIni, GeneralOptionsWithFallbacks) {
     EXPECT_EQ(ini.ReadString("General", "HoraFormato24", ""), "0");
     EXPECT_EQ(ini.ReadString("General", "HoraMeridianoPM", ""), "1");
     LeerOpcionesGenerales(&ini, op);
-    EXPECT_FALSE(op.HoraFormato24);      // General now present, Suceso ignored
+    EXPECT_FALSE(op.HoraFormato24);  // General now present, Suceso ignored
     EXPECT_TRUE(op.HoraMeridianoPM);
 }

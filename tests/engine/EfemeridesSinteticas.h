@@ -12,8 +12,7 @@ namespace Sinteticas {
 
 namespace fs = std::filesystem;
 
-inline fs::path CarpetaTemporal(const std::string& nombre)
-{
+inline fs::path CarpetaTemporal(const std::string& nombre) {
     fs::path p = fs::temp_directory_path() / ("qv_jpl_" + nombre);
     fs::remove_all(p);
     fs::create_directories(p);
@@ -22,8 +21,7 @@ inline fs::path CarpetaTemporal(const std::string& nombre)
 
 // The message a reader raises when it opens the file; empty when it opens.
 template <typename Lector, typename Error>
-std::string MensajeAlAbrir(const fs::path& p)
-{
+std::string MensajeAlAbrir(const fs::path& p) {
     try {
         Lector r(p);
     } catch (const Error& e) {
@@ -32,21 +30,17 @@ std::string MensajeAlAbrir(const fs::path& p)
     return {};
 }
 
-inline std::string Fixture(const std::string& nombre)
-{
+inline std::string Fixture(const std::string& nombre) {
     return std::string(QV_FIXTURES_DIR) + "/jpl/" + nombre;
 }
 
 template <typename T>
-void Poner(std::vector<unsigned char>& b, size_t pos, T v)
-{
-    if (b.size() < pos + sizeof v)
-        b.resize(pos + sizeof v);
+void Poner(std::vector<unsigned char>& b, size_t pos, T v) {
+    if (b.size() < pos + sizeof v) b.resize(pos + sizeof v);
     std::memcpy(b.data() + pos, &v, sizeof v);
 }
 
-inline void Escribir(const fs::path& p, const std::vector<unsigned char>& b)
-{
+inline void Escribir(const fs::path& p, const std::vector<unsigned char>& b) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
@@ -62,8 +56,7 @@ struct TDE {
     double AU = 1;
     double EMRAT = 81.3;
     int32_t Items[13][3] = {};
-    TDE()
-    {
+    TDE() {
         int32_t indice = 3;
         for (int i = 0; i < 12; ++i) {
             Items[i][0] = indice;
@@ -74,8 +67,7 @@ struct TDE {
     }
     double Ultimo() const { return Primero + Paso * Registros; }
 
-    std::vector<unsigned char> Bytes() const
-    {
+    std::vector<unsigned char> Bytes() const {
         std::vector<unsigned char> b(static_cast<size_t>(8144) * (2 + Registros), 0);
         const char titulo[] = "Efemeride sintetica";
         std::memcpy(b.data(), titulo, sizeof titulo);
@@ -86,13 +78,10 @@ struct TDE {
         Poner(b, 2680, AU);
         Poner(b, 2688, EMRAT);
         for (int i = 0; i < 12; ++i)
-            for (int j = 0; j < 3; ++j)
-                Poner(b, 2696 + (i * 3 + j) * 4, Items[i][j]);
+            for (int j = 0; j < 3; ++j) Poner(b, 2696 + (i * 3 + j) * 4, Items[i][j]);
         Poner(b, 2840, int32_t{431});
-        for (int j = 0; j < 3; ++j)
-            Poner(b, 2844 + j * 4, Items[12][j]);
-        for (int k = 0; k < NCON && k < 1018; ++k)
-            Poner(b, 8144 + k * 8, 1.5 * k);
+        for (int j = 0; j < 3; ++j) Poner(b, 2844 + j * 4, Items[12][j]);
+        for (int k = 0; k < NCON && k < 1018; ++k) Poner(b, 8144 + k * 8, 1.5 * k);
         for (int r = 0; r < Registros; ++r) {
             const size_t base = static_cast<size_t>(8144) * (2 + r);
             Poner(b, base, Primero + r * Paso);
@@ -120,7 +109,7 @@ struct TSegmentoSpk {
     int32_t Objetivo, Centro = 10, Marco = 1, Tipo = 2;
     double Init, Intlen;
     int32_t Rsize;
-    std::vector<std::vector<double>> Registros;   // each Rsize words: MID, RADIUS, coefficients
+    std::vector<std::vector<double>> Registros;  // each Rsize words: MID, RADIUS, coefficients
 };
 
 struct TSpk {
@@ -130,11 +119,10 @@ struct TSpk {
     std::vector<std::vector<int>> Resumenes{{}};
     std::vector<TSegmentoSpk> Segmentos;
     bool SinFward = false;
-    int BucleHacia = 0;      // NEXT of the last summary record (0: end of chain)
-    double NsumForzado = -1; // NSUM written into the first summary record when >= 0
+    int BucleHacia = 0;       // NEXT of the last summary record (0: end of chain)
+    double NsumForzado = -1;  // NSUM written into the first summary record when >= 0
 
-    std::vector<unsigned char> Bytes() const
-    {
+    std::vector<unsigned char> Bytes() const {
         const int registrosResumen = static_cast<int>(Resumenes.size());
         std::vector<unsigned char> b(static_cast<size_t>(1024) * (1 + registrosResumen), 0);
         std::memcpy(b.data(), Locidw.data(), std::min<size_t>(8, Locidw.size()));
@@ -147,8 +135,7 @@ struct TSpk {
         std::vector<std::pair<int32_t, int32_t>> direcciones;
         for (const auto& s : Segmentos) {
             const int32_t ini = static_cast<int32_t>(primeraDatos + palabras.size());
-            for (const auto& r : s.Registros)
-                palabras.insert(palabras.end(), r.begin(), r.end());
+            for (const auto& r : s.Registros) palabras.insert(palabras.end(), r.begin(), r.end());
             palabras.push_back(s.Init);
             palabras.push_back(s.Intlen);
             palabras.push_back(s.Rsize);
@@ -160,8 +147,8 @@ struct TSpk {
             const double next = r + 1 < registrosResumen ? r + 3 : BucleHacia;
             Poner(b, base, next);
             Poner(b, base + 8, r == 0 ? 0.0 : r + 1.0);
-            const double nsum = r == 0 && NsumForzado >= 0 ? NsumForzado
-                                                           : static_cast<double>(Resumenes[r].size());
+            const double nsum =
+                r == 0 && NsumForzado >= 0 ? NsumForzado : static_cast<double>(Resumenes[r].size());
             Poner(b, base + 16, nsum);
             for (size_t i = 0; i < Resumenes[r].size(); ++i) {
                 const auto& s = Segmentos[static_cast<size_t>(Resumenes[r][i])];
@@ -169,13 +156,14 @@ struct TSpk {
                 const size_t p = base + 24 + i * 40;
                 Poner(b, p, s.Inicio);
                 Poner(b, p + 8, s.Fin);
-                const int32_t enteros[6] = {s.Objetivo, s.Centro, s.Marco, s.Tipo, d.first, d.second};
-                for (int k = 0; k < 6; ++k)
-                    Poner(b, p + 16 + k * 4, enteros[k]);
+                const int32_t enteros[6] = {s.Objetivo, s.Centro, s.Marco,
+                                            s.Tipo,     d.first,  d.second};
+                for (int k = 0; k < 6; ++k) Poner(b, p + 16 + k * 4, enteros[k]);
             }
         }
         for (size_t i = 0; i < palabras.size(); ++i)
-            Poner(b, static_cast<size_t>(primeraDatos - 1 + static_cast<int64_t>(i)) * 8, palabras[i]);
+            Poner(b, static_cast<size_t>(primeraDatos - 1 + static_cast<int64_t>(i)) * 8,
+                  palabras[i]);
         return b;
     }
     void Escribir(const fs::path& p) const { Sinteticas::Escribir(p, Bytes()); }
@@ -184,8 +172,7 @@ struct TSpk {
 // A type-2 segment of n records of length intlen from init, RSIZE rsize; the
 // coefficient j of coordinate c of record k is 1000 k + 100 c + j.
 inline TSegmentoSpk SegmentoLineal(int32_t objetivo, double init, double intlen, int n,
-                                   int32_t rsize = 41)
-{
+                                   int32_t rsize = 41) {
     TSegmentoSpk s;
     s.Objetivo = objetivo;
     s.Inicio = init;
@@ -206,4 +193,4 @@ inline TSegmentoSpk SegmentoLineal(int32_t objetivo, double init, double intlen,
     return s;
 }
 
-} // namespace Sinteticas
+}  // namespace Sinteticas

@@ -30,7 +30,13 @@ public:
     void GetMomentoYLugar(TMomentoYLugar& ml) const override { ml = MomentoYLugar; }
     void GetNombreCompleto(std::string& n) const override { n = CartaActiva ? NombreCompleto : ""; }
     void GetPaisYLugar(Int32 id, std::string& l, std::string& p) const override {
-        if (id > 0 && id == LugarIdConocido) { l = Lugar; p = Pais; } else { l.clear(); p.clear(); }
+        if (id > 0 && id == LugarIdConocido) {
+            l = Lugar;
+            p = Pais;
+        } else {
+            l.clear();
+            p.clear();
+        }
     }
     double GetMomentoSuceso() const override { return MomentoSuceso; }
     double GetZonaHorariaPanel() const override { return ZonaPanel; }

@@ -9,16 +9,14 @@
 
 namespace {
 
-TEST(HistoricoTime, AddingHoursAcrossTheOrigin)
-{
+TEST(HistoricoTime, AddingHoursAcrossTheOrigin) {
     const struct {
         double horas, fecha, esperada;
     } casos[] = {
-        {12, -4.75, -3.25},     // 1899-12-26 18:00 + 12 h = 1899-12-27 06:00
-        {12, -0.25, 0.75},      // 1899-12-30 06:00 + 12 h = 18:00 the same day
-        {-1, 0.5, 0.5 - 1.0 / 24},
-        {-12, -3.25, -4.75},
-        {-24, 0.25, -1.25},     // into the day before the origin
+        {12, -4.75, -3.25},  // 1899-12-26 18:00 + 12 h = 1899-12-27 06:00
+        {12, -0.25, 0.75},   // 1899-12-30 06:00 + 12 h = 18:00 the same day
+        {-1, 0.5, 0.5 - 1.0 / 24}, {-12, -3.25, -4.75},
+        {-24, 0.25, -1.25},  // into the day before the origin
         {48, 1000.5, 1002.5},
     };
     for (const auto& c : casos)
@@ -30,8 +28,7 @@ TEST(HistoricoTime, AddingHoursAcrossTheOrigin)
     EXPECT_EQ(HistoricoTime::CombinarFechaHora(-0.25, 4), 4.25);
 }
 
-TEST(HistoricoTime, ValidDatesAndDecoding)
-{
+TEST(HistoricoTime, ValidDatesAndDecoding) {
     EXPECT_FALSE(HistoricoTime::FechaValida(0));
     EXPECT_FALSE(HistoricoTime::FechaValida(std::nan("")));
     EXPECT_FALSE(HistoricoTime::FechaValida(DateTimeRtl::EncodeDate(99, 12, 31)));
@@ -51,8 +48,7 @@ TEST(HistoricoTime, ValidDatesAndDecoding)
     EXPECT_EQ(h, 0);
 }
 
-TEST(HistoricoTime, NoticeBefore1900IsShownOnce)
-{
+TEST(HistoricoTime, NoticeBefore1900IsShownOnce) {
     int avisos = 0;
     HistoricoTime::EstablecerManejadorInformacion([&](const std::string&) { ++avisos; });
     bool mostrado = false;
@@ -65,4 +61,4 @@ TEST(HistoricoTime, NoticeBefore1900IsShownOnce)
     HistoricoTime::ReiniciarEstado();
 }
 
-} // namespace
+}  // namespace

@@ -25,19 +25,44 @@ namespace fs = std::filesystem;
 namespace {
 
 // A data file large enough that a save takes a while: many persons with events.
-std::string DatosGrandes()
-{
-    std::string s = "A\xE2" "1\xE2" "Quorvalind\xE2" "1.0\xE2\r\nP\xE2" "1\xE2" "Italia\xE2\r\n"
-                    "L\xE2" "1\xE2Roma\xE2" "1\xE2" "0\xE2" "1\xE2" "41,5\xE2-12,5\xE2\xE2\r\n";
+std::string DatosGrandes() {
+    std::string s =
+        "A\xE2"
+        "1\xE2"
+        "Quorvalind\xE2"
+        "1.0\xE2\r\nP\xE2"
+        "1\xE2"
+        "Italia\xE2\r\n"
+        "L\xE2"
+        "1\xE2Roma\xE2"
+        "1\xE2"
+        "0\xE2"
+        "1\xE2"
+        "41,5\xE2-12,5\xE2\xE2\r\n";
     for (int i = 1; i <= 3000; ++i)
         s += "I\xE2" + std::to_string(i) + "\xE2Nombre " + std::to_string(i) +
-             "\xE2" "Apellido\xE2" "1\xE2" "1\xE2" "1\xE2" "20000,5\xE2" "0\xE2" "1\xE2\xE2\xE2\xDF\xE2"
-             "Boda\xEA" "1\xEA" "1\xEA" "1\xEA" "30000\xDF" "Viaje\xEA" "1\xEA" "1\xEA" "1\xEA" "31000\xE2\r\n";
+             "\xE2"
+             "Apellido\xE2"
+             "1\xE2"
+             "1\xE2"
+             "1\xE2"
+             "20000,5\xE2"
+             "0\xE2"
+             "1\xE2\xE2\xE2\xDF\xE2"
+             "Boda\xEA"
+             "1\xEA"
+             "1\xEA"
+             "1\xEA"
+             "30000\xDF"
+             "Viaje\xEA"
+             "1\xEA"
+             "1\xEA"
+             "1\xEA"
+             "31000\xE2\r\n";
     return s;
 }
 
-std::string Ajustes()
-{
+std::string Ajustes() {
     std::string s = "[General]\r\n";
     for (int i = 0; i < 3000; ++i)
         s += "Clave" + std::to_string(i) + "=Valor " + std::to_string(i) + "\r\n";
@@ -46,25 +71,22 @@ std::string Ajustes()
 
 struct TipoGuardado {
     const char* nombre;
-    bool ajustes;                                    // the settings file, else the data file
+    bool ajustes;                                   // the settings file, else the data file
     std::function<bool(const fs::path&)> guardar;   // the save that is killed
     std::function<bool(const fs::path&)> completo;  // a save that always writes
 };
 
-std::string Leer(const fs::path& p)
-{
+std::string Leer(const fs::path& p) {
     std::string s;
     EXPECT_TRUE(AtomicFile::ReadFile(p, s));
     return s;
 }
 
-void Escribir(const fs::path& p, const std::string& bytes)
-{
+void Escribir(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::vector<std::string> Temporales(const fs::path& dir)
-{
+std::vector<std::string> Temporales(const fs::path& dir) {
     std::vector<std::string> r;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().find(".tmp-") != std::string::npos)
@@ -72,15 +94,12 @@ std::vector<std::string> Temporales(const fs::path& dir)
     return r;
 }
 
-double Segundos(std::chrono::steady_clock::duration d)
-{
+double Segundos(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-TEST(SaveKill, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaryAfterTheNextSave)
-{
-    const fs::path dir =
-        fs::temp_directory_path() / ("qv_savekill_" + std::to_string(::getpid()));
+TEST(SaveKill, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaryAfterTheNextSave) {
+    const fs::path dir = fs::temp_directory_path() / ("qv_savekill_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
 
@@ -91,8 +110,8 @@ TEST(SaveKill, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaryAfterTheNextSave)
     lugar.Lugar = "Milan";
     lugar.Pais = "Italia";
     const std::vector<TipoGuardado> tipos = {
-        {"AgregarPersona", false, [&](const fs::path& p) { return AgeFile::AgregarPersona(p, nueva); },
-         nullptr},
+        {"AgregarPersona", false,
+         [&](const fs::path& p) { return AgeFile::AgregarPersona(p, nueva); }, nullptr},
         {"ActualizarPersona", false,
          [&](const fs::path& p) { return AgeFile::ActualizarPersona(p, 1500, nueva); }, nullptr},
         {"EliminarPersona", false, [](const fs::path& p) { return AgeFile::EliminarPersona(p, 2); },
@@ -137,8 +156,7 @@ TEST(SaveKill, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaryAfterTheNextSave)
             AgeFile::ReiniciarEstado();
             const pid_t hijo = ::fork();
             ASSERT_GE(hijo, 0);
-            if (hijo == 0)
-                ::_exit(tipo.guardar(p) ? 0 : 1);
+            if (hijo == 0) ::_exit(tipo.guardar(p) ? 0 : 1);
             std::this_thread::sleep_for(std::chrono::duration<double>(espera(azar)));
             ::kill(hijo, SIGKILL);
             int estado = 0;
@@ -165,4 +183,4 @@ TEST(SaveKill, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaryAfterTheNextSave)
     fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

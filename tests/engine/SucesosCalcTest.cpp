@@ -12,8 +12,7 @@
 
 namespace {
 
-TSucesoPanelState Ejemplo()
-{
+TSucesoPanelState Ejemplo() {
     TSucesoPanelState s;
     s.Fecha = "05.03.1950";
     s.Hora = 7;
@@ -30,13 +29,14 @@ TSucesoPanelState Ejemplo()
     s.LonE = true;
     s.TZGra = -3;
     s.TZMin = 30;
-    s.Pais = "Espa\xC3\xB1" "a";
+    s.Pais =
+        "Espa\xC3\xB1"
+        "a";
     s.Lugar = "Barcelona";
     return s;
 }
 
-TEST(SucesosCalc, PanelTextRoundTrip)
-{
+TEST(SucesosCalc, PanelTextRoundTrip) {
     TSucesoPanelState nuevo;
     SucesosCalc::InicializarPanelState(nuevo);
     EXPECT_EQ(nuevo.Hora, 12);
@@ -44,8 +44,26 @@ TEST(SucesosCalc, PanelTextRoundTrip)
 
     TSucesoPanelState s = Ejemplo();
     const std::string texto = SucesosCalc::PanelStateATexto(s);
-    EXPECT_EQ(texto, "05.03.1950\x1E" "7\x1E" "30\x1E" "15\x1E" "250\x1E" "1\x1E" "0\x1E" "41\x1E" "23\x1E" "0\x1E" "1\x1E"
-                     "2\x1E" "10\x1E" "5\x1E" "1\x1E-3\x1E" "30\x1E" "Espa\xC3\xB1" "a\x1E" "Barcelona");
+    EXPECT_EQ(texto,
+              "05.03.1950\x1E"
+              "7\x1E"
+              "30\x1E"
+              "15\x1E"
+              "250\x1E"
+              "1\x1E"
+              "0\x1E"
+              "41\x1E"
+              "23\x1E"
+              "0\x1E"
+              "1\x1E"
+              "2\x1E"
+              "10\x1E"
+              "5\x1E"
+              "1\x1E-3\x1E"
+              "30\x1E"
+              "Espa\xC3\xB1"
+              "a\x1E"
+              "Barcelona");
     TSucesoPanelState r;
     ASSERT_TRUE(SucesosCalc::TextoAPanelState(texto, r));
     EXPECT_EQ(SucesosCalc::PanelStateATexto(r), texto);
@@ -60,18 +78,18 @@ TEST(SucesosCalc, PanelTextRoundTrip)
     const std::string p18 = texto.substr(0, texto.rfind('\x1E'));
     ASSERT_TRUE(SucesosCalc::TextoAPanelState(p18, r));
     EXPECT_EQ(r.Lugar, "");
-    EXPECT_EQ(r.Pais, "Espa\xC3\xB1" "a");
+    EXPECT_EQ(r.Pais,
+              "Espa\xC3\xB1"
+              "a");
     EXPECT_FALSE(SucesosCalc::TextoAPanelState(p18.substr(0, p18.rfind('\x1E')), r));
     EXPECT_FALSE(SucesosCalc::TextoAPanelState(" \x1E" + texto.substr(texto.find('\x1E') + 1), r));
     EXPECT_FALSE(SucesosCalc::TextoAPanelState("  ", r));
 }
 
-TEST(SucesosCalc, E1BlockGivesItsFirstLine)
-{
+TEST(SucesosCalc, E1BlockGivesItsFirstLine) {
     const std::string panel = SucesosCalc::PanelStateATexto(Ejemplo());
     std::string bloque = "E1\x1F" + panel;
-    for (int i = 1; i < 50; ++i)
-        bloque += "\x1F" + std::to_string(i);
+    for (int i = 1; i < 50; ++i) bloque += "\x1F" + std::to_string(i);
     EXPECT_TRUE(SucesosCalc::EsBloqueE1(bloque));
     TSucesoPanelState r;
     ASSERT_TRUE(SucesosCalc::TextoAEventStore(bloque, r));
@@ -82,8 +100,7 @@ TEST(SucesosCalc, E1BlockGivesItsFirstLine)
     EXPECT_EQ(r.TZGra, -3);
 }
 
-TEST(SucesosCalc, DatesAndHours)
-{
+TEST(SucesosCalc, DatesAndHours) {
     int32_t y, m, d;
     ASSERT_TRUE(SucesosCalc::LeerFechaDMA(" 5 . 3 . 1950 ", y, m, d));
     EXPECT_EQ(y * 10000 + m * 100 + d, 19500305);
@@ -111,7 +128,7 @@ TEST(SucesosCalc, DatesAndHours)
     TSucesoPanelState s;
     s.Fecha = "05.03.1950";
     const double dia = DateTimeRtl::EncodeDate(1950, 3, 5);
-    EXPECT_EQ(SucesosCalc::FechaHoraDePanel(s), dia);   // 12 am
+    EXPECT_EQ(SucesosCalc::FechaHoraDePanel(s), dia);  // 12 am
     s.Modo24 = true;
     EXPECT_EQ(SucesosCalc::FechaHoraDePanel(s), dia + 0.5);
     s.Fecha = "26.12.1899";
@@ -146,8 +163,7 @@ TEST(SucesosCalc, DatesAndHours)
     EXPECT_FALSE(SucesosCalc::EsPosterior1900(-4.75));
 }
 
-TEST(SucesosCalc, AnglesAndCoordinates)
-{
+TEST(SucesosCalc, AnglesAndCoordinates) {
     int32_t g, m, s;
     SucesosCalc::SepararGMS(-12.99999, g, m, s);
     EXPECT_EQ(g * 10000 + m * 100 + s, 130000);
@@ -159,8 +175,7 @@ TEST(SucesosCalc, AnglesAndCoordinates)
     EXPECT_FALSE(SucesosCalc::CoordenadasValidas(0, std::nan("")));
 }
 
-TEST(SucesosCalc, ZonesByTimeMode)
-{
+TEST(SucesosCalc, ZonesByTimeMode) {
     bool lmt = false;
     EXPECT_DOUBLE_EQ(SucesosCalc::ZonaSegunModoHora(1850, ModoHoraHL, lmt, 0, 58.5, 5), -3.9);
     EXPECT_TRUE(lmt);
@@ -194,20 +209,18 @@ TEST(SucesosCalc, ZonesByTimeMode)
     const struct {
         double zona;
         const char* texto;
-    } textos[] = {{-3.5, "-3:30"}, {-0.5, "-0:30"}, {5.75, "5:45"}, {0.9999, "1:00"}, {0, "0:00"},
-                  {-0.0001, "0:00"}, {12, "12:00"}};
-    for (const auto& c : textos)
-        EXPECT_EQ(SucesosCalc::FormatearZona(c.zona), c.texto) << c.zona;
+    } textos[] = {{-3.5, "-3:30"}, {-0.5, "-0:30"},   {5.75, "5:45"}, {0.9999, "1:00"},
+                  {0, "0:00"},     {-0.0001, "0:00"}, {12, "12:00"}};
+    for (const auto& c : textos) EXPECT_EQ(SucesosCalc::FormatearZona(c.zona), c.texto) << c.zona;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Values from damaged panel texts and places: no integer holds them, so they
 // give the routines' failure results instead of garbage.
-TEST(SucesosCalc, ValuesBeyondTheIntegersGiveTheFailureResult)
-{
+TEST(SucesosCalc, ValuesBeyondTheIntegersGiveTheFailureResult) {
     const struct {
         double valor;
         int32_t g, m, s;
@@ -230,11 +243,26 @@ TEST(SucesosCalc, ValuesBeyondTheIntegersGiveTheFailureResult)
 
     // The way a panel text reaches it: degrees, minutes and seconds as typed.
     TSucesoPanelState st;
-    ASSERT_TRUE(SucesosCalc::TextoAPanelState(
-        "05.03.1950\x1E" "12\x1E" "0\x1E" "0\x1E" "0\x1E" "0\x1E" "1\x1E"
-        "2147483647\x1E" "59\x1E" "59\x1E" "0\x1E" "0\x1E" "0\x1E" "0\x1E" "0\x1E"
-        "0\x1E" "0\x1E" "X",
-        st));
+    ASSERT_TRUE(
+        SucesosCalc::TextoAPanelState("05.03.1950\x1E"
+                                      "12\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "1\x1E"
+                                      "2147483647\x1E"
+                                      "59\x1E"
+                                      "59\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "0\x1E"
+                                      "X",
+                                      st));
     int32_t g, m, s;
     SucesosCalc::SepararGMS(SucesosCalc::HMSaHoras(st.LatDeg, st.LatMin, st.LatSeg), g, m, s);
     EXPECT_EQ(g, 0);
@@ -244,4 +272,4 @@ TEST(SucesosCalc, ValuesBeyondTheIntegersGiveTheFailureResult)
     EXPECT_EQ(SucesosCalc::FormatearZona(-1e9 - 0.5), "-1000000000:30");
 }
 
-} // namespace
+}  // namespace

@@ -15,29 +15,32 @@ double JDDeEpoca(double epj) { return 2451545.0 + (epj - 2000.0) * 365.25; }
 
 double Arcosegundos(double grados) { return grados * 3600.0; }
 
-} // namespace
+}  // namespace
 
-TEST(JPLAstro, JulianDayOfCalendarDates)
-{
-    struct Caso { int a, m, d; bool greg; double h; double jd; } casos[] = {
-        {2000, 1, 1, true, 12, 2451545.0},
-        {1582, 10, 15, true, 0, 2299160.5},
-        {1582, 10, 4, false, 0, 2299159.5},
-        {1957, 10, 4, true, 19.44, 2436116.31},
+TEST(JPLAstro, JulianDayOfCalendarDates) {
+    struct Caso {
+        int a, m, d;
+        bool greg;
+        double h;
+        double jd;
+    } casos[] = {
+        {2000, 1, 1, true, 12, 2451545.0},    {1582, 10, 15, true, 0, 2299160.5},
+        {1582, 10, 4, false, 0, 2299159.5},   {1957, 10, 4, true, 19.44, 2436116.31},
         {-1000, 7, 12, false, 12, 1356001.0},
     };
     for (const auto& c : casos)
         EXPECT_NEAR(JPLAstro::DiaJulianoCal(c.a, c.m, c.d, c.greg, c.h), c.jd, 1e-9) << c.a;
 }
 
-TEST(JPLAstro, CalendarDateOfJulianDays)
-{
-    struct Caso { double jd; int a, m, d; double h; } casos[] = {
-        {2415077.5, 1900, 2, 27, 0},
-        {2415078.5, 1900, 2, 28, 0},
-        {2415079.5, 1900, 3, 1, 0},   // no 29 February 1900
-        {2451545.0, 2000, 1, 1, 12},
-        {2299160.5, 1582, 10, 15, 0},
+TEST(JPLAstro, CalendarDateOfJulianDays) {
+    struct Caso {
+        double jd;
+        int a, m, d;
+        double h;
+    } casos[] = {
+        {2415077.5, 1900, 2, 27, 0}, {2415078.5, 1900, 2, 28, 0},
+        {2415079.5, 1900, 3, 1, 0},  // no 29 February 1900
+        {2451545.0, 2000, 1, 1, 12}, {2299160.5, 1582, 10, 15, 0},
     };
     for (const auto& c : casos) {
         int a, m, d;
@@ -55,8 +58,7 @@ TEST(JPLAstro, CalendarDateOfJulianDays)
 }
 
 // Published test values of the long-term model (ERFA/SOFA).
-TEST(JPLPrecessVondrak, PolesAndMatrixMatchTheReferenceValues)
-{
+TEST(JPLPrecessVondrak, PolesAndMatrixMatchTheReferenceValues) {
     const TVector3 ecl = JPLPrecessVondrak::PoloEcliptica(JDDeEpoca(-1500));
     EXPECT_NEAR(ecl[0], 0.4768625676477096525e-3, 1e-14);
     EXPECT_NEAR(ecl[1], -0.4052259533091875112, 1e-14);
@@ -73,8 +75,7 @@ TEST(JPLPrecessVondrak, PolesAndMatrixMatchTheReferenceValues)
         {-0.3237622482766575399e-1, -0.1206286039697609008e-2, 0.9994750246704010914}};
     const TMatriz3 m = JPLPrecessVondrak::MatrizPrecesion(JDDeEpoca(1666.666));
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            EXPECT_NEAR(m[j][i], rp[i][j], 1e-14) << i << j;
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m[j][i], rp[i][j], 1e-14) << i << j;
 
     double pA, epsA;
     JPLPrecessVondrak::PrecesionLongitudOblicuidad(2451545.0, pA, epsA);
@@ -82,8 +83,7 @@ TEST(JPLPrecessVondrak, PolesAndMatrixMatchTheReferenceValues)
     EXPECT_NEAR(epsA / M_PI * 180 * 3600, 84381.406, 1e-6);
 }
 
-TEST(JPLAstro, ModelSwitchAtTwoCenturies)
-{
+TEST(JPLAstro, ModelSwitchAtTwoCenturies) {
     const double limite = 2451545.0 + 2 * 36525.0;
     EXPECT_FALSE(JPLPrecessVondrak::FueraDeIAU1976(limite));
     EXPECT_TRUE(JPLPrecessVondrak::FueraDeIAU1976(limite + 0.01));
@@ -96,13 +96,11 @@ TEST(JPLAstro, ModelSwitchAtTwoCenturies)
     for (double jd : {limite + 0.01, 2451545.0 - 2 * 36525.0 - 0.01}) {
         const TMatriz3 a = JPLAstro::MatrizPrecesion(jd), b = JPLAstro::PrecesionIAU1976(jd);
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                EXPECT_NEAR(a[i][j], b[i][j], 5e-6) << jd;
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(a[i][j], b[i][j], 5e-6) << jd;
     }
 }
 
-TEST(JPLAstro, ObliquityAndNutationFromTheFile)
-{
+TEST(JPLAstro, ObliquityAndNutationFromTheFile) {
     JPLBin::TDE431Reader r(Sinteticas::Fixture("lnxp1999p2002.421"));
     double dpsi, deps, epsV, epsM;
     JPLAstro::Nutacion(r, 2451545.0, dpsi, deps, epsV, epsM);
@@ -114,8 +112,7 @@ TEST(JPLAstro, ObliquityAndNutationFromTheFile)
     EXPECT_NEAR(JPLAstro::OblicuidadVerdaderaGrados(r, 2451545.0), epsV * 180 / M_PI, 1e-12);
 }
 
-TEST(JPLAstro, LightTimeForPlanetsButNotForTheMoon)
-{
+TEST(JPLAstro, LightTimeForPlanetsButNotForTheMoon) {
     JPLBin::TDE431Reader r(Sinteticas::Fixture("lnxp1999p2002.421"));
     const double jd = 2451545.0;
     double x, y, z, mx, my, mz;
@@ -136,8 +133,7 @@ TEST(JPLAstro, LightTimeForPlanetsButNotForTheMoon)
     EXPECT_GT(std::fabs(x - (sx - ex)), 1e-9);
 }
 
-TEST(JPLAstro, ApparentPositionsOfDateAtJ2000)
-{
+TEST(JPLAstro, ApparentPositionsOfDateAtJ2000) {
     JPLBin::TDE431Reader r(Sinteticas::Fixture("lnxp1999p2002.421"));
     double lon, lat, dist;
     // Without aberration the Sun stands 20.5" ahead of its apparent place

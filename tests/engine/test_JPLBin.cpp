@@ -12,15 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string MensajeAlAbrir(const fs::path& p)
-{
+std::string MensajeAlAbrir(const fs::path& p) {
     return Sinteticas::MensajeAlAbrir<TDE431Reader, EDE431Error>(p);
 }
 
-} // namespace
+}  // namespace
 
-TEST(JPLBin, EarthFromTheDE405FixtureAtJ2000)
-{
+TEST(JPLBin, EarthFromTheDE405FixtureAtJ2000) {
     TDE431Reader r(Sinteticas::Fixture("lnxp1999p2002.421"));
     EXPECT_EQ(r.Header().NumeroEfemeride, 405);
     EXPECT_EQ(r.Header().NCON, 155);
@@ -32,17 +30,19 @@ TEST(JPLBin, EarthFromTheDE405FixtureAtJ2000)
     EXPECT_NEAR(z, 0.38381994, 1e-7);
 }
 
-TEST(JPLBin, RecordChoiceAtTheEndsAndAtRecordBoundaries)
-{
+TEST(JPLBin, RecordChoiceAtTheEndsAndAtRecordBoundaries) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_registros");
     Sinteticas::TDE de;
     de.Escribir(dir / "de.431");
     TDE431Reader r(dir / "de.431");
-    struct Caso { double jd; double x; } casos[] = {
-        {de.Primero, -1.0},            // first record at t = -1
-        {de.Primero + 4, 0.0},         // middle of the first record
-        {de.Primero + 8, 99.0},        // a boundary opens the next record
-        {de.Ultimo(), 201.0},          // last covered day: last record at t = 1
+    struct Caso {
+        double jd;
+        double x;
+    } casos[] = {
+        {de.Primero, -1.0},      // first record at t = -1
+        {de.Primero + 4, 0.0},   // middle of the first record
+        {de.Primero + 8, 99.0},  // a boundary opens the next record
+        {de.Ultimo(), 201.0},    // last covered day: last record at t = 1
     };
     for (const auto& c : casos) {
         double x, y, z;
@@ -58,8 +58,7 @@ TEST(JPLBin, RecordChoiceAtTheEndsAndAtRecordBoundaries)
     EXPECT_EQ(z, 0.0);
 }
 
-TEST(JPLBin, OutOfRangeMessageHasBothBoundsWithTwoDecimals)
-{
+TEST(JPLBin, OutOfRangeMessageHasBothBoundsWithTwoDecimals) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_rango");
     Sinteticas::TDE de;
     de.Escribir(dir / "de.431");
@@ -69,19 +68,19 @@ TEST(JPLBin, OutOfRangeMessageHasBothBoundsWithTwoDecimals)
         r.Posicion(JPLBin::ItemSol, de.Primero - 0.001, x, y, z);
         FAIL() << "no error";
     } catch (const EDE431Error& e) {
-        EXPECT_STREQ(e.what(), "DE431: JD 2451536.50 fuera del rango cubierto [2451536.50, 2451560.50]");
+        EXPECT_STREQ(e.what(),
+                     "DE431: JD 2451536.50 fuera del rango cubierto [2451536.50, 2451560.50]");
     }
     EXPECT_THROW(r.Posicion(JPLBin::ItemSol, de.Ultimo() + 0.001, x, y, z), EDE431Error);
     EXPECT_THROW(r.Posicion(JPLBin::ItemSol, std::nan(""), x, y, z), EDE431Error);
 }
 
-TEST(JPLBin, EarthFromBarycentreAndMoonAndOneReadPerRecord)
-{
+TEST(JPLBin, EarthFromBarycentreAndMoonAndOneReadPerRecord) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_tierra");
     Sinteticas::TDE de;
     de.Escribir(dir / "de.431");
     TDE431Reader r(dir / "de.431");
-    const double jd = de.Primero + 4;   // t = 0 in record 0
+    const double jd = de.Primero + 4;  // t = 0 in record 0
     double x, y, z;
     r.PosicionTierra(jd, x, y, z);
     EXPECT_DOUBLE_EQ(x, 20.0 - 90.0 / 82.3);
@@ -94,10 +93,13 @@ TEST(JPLBin, EarthFromBarycentreAndMoonAndOneReadPerRecord)
 
     // Two records are held, the least recently used one gives way; each
     // date must still be served from its own record (Sun x = 100 r + 100 + t).
-    struct Paso { double dia; double x; int64_t leidos; } pasos[] = {
-        {jd, 100.0, 2},          {jd + 8, 200.0, 2},  {jd + 16, 300.0, 3},
-        {jd + 9, 200.25, 3},     {jd + 1, 100.25, 4}, {jd + 17, 300.25, 5},
-        {jd + 8, 200.0, 6}};
+    struct Paso {
+        double dia;
+        double x;
+        int64_t leidos;
+    } pasos[] = {{jd, 100.0, 2},      {jd + 8, 200.0, 2},  {jd + 16, 300.0, 3},
+                 {jd + 9, 200.25, 3}, {jd + 1, 100.25, 4}, {jd + 17, 300.25, 5},
+                 {jd + 8, 200.0, 6}};
     for (const Paso& p : pasos) {
         r.Posicion(JPLBin::ItemSol, p.dia, x, y, z);
         EXPECT_DOUBLE_EQ(x, p.x) << p.dia - jd;
@@ -107,13 +109,12 @@ TEST(JPLBin, EarthFromBarycentreAndMoonAndOneReadPerRecord)
 
 // A damaged or foreign file is refused on opening with a message, never read
 // beyond its header.
-TEST(JPLBin, DamagedHeadersAreRefused)
-{
+TEST(JPLBin, DamagedHeadersAreRefused) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_danados");
     struct Caso {
         const char* nombre;
         std::function<void(Sinteticas::TDE&)> dano;
-        const char* mensaje;   // beginning of the message
+        const char* mensaje;  // beginning of the message
     } casos[] = {
         {"ncon0", [](auto& d) { d.NCON = 0; }, "DE431: cabecera no valida (NCON=0)"},
         {"ncon", [](auto& d) { d.NCON = 5000; }, "DE431: cabecera no valida (NCON=5000)"},
@@ -124,8 +125,14 @@ TEST(JPLBin, DamagedHeadersAreRefused)
         {"indice", [](auto& d) { d.Items[3][0] = 0; }, "DE431: cabecera no valida (item 3: 0/2/1)"},
         {"nc", [](auto& d) { d.Items[0][1] = 33; }, "DE431: NC=33 demasiado grande"},
         {"nsub", [](auto& d) { d.Items[11][2] = 0; }, "DE431: cabecera no valida (item 11: "},
-        {"fuera", [](auto& d) { d.Items[10][0] = 1015; }, "DE431: cabecera no valida (item 10: 1015/2/1)"},
-        {"libr", [](auto& d) { d.Items[12][0] = 900; d.Items[12][1] = 10; d.Items[12][2] = 4; },
+        {"fuera", [](auto& d) { d.Items[10][0] = 1015; },
+         "DE431: cabecera no valida (item 10: 1015/2/1)"},
+        {"libr",
+         [](auto& d) {
+             d.Items[12][0] = 900;
+             d.Items[12][1] = 10;
+             d.Items[12][2] = 4;
+         },
          "DE431: cabecera no valida (item 12: "},
     };
     for (auto& c : casos) {
@@ -156,7 +163,7 @@ TEST(JPLBin, DamagedHeadersAreRefused)
     Sinteticas::Escribir(dir / "corto", b);
     EXPECT_EQ(MensajeAlAbrir(dir / "corto").rfind("DE431: archivo demasiado corto", 0), 0u);
     EXPECT_EQ(MensajeAlAbrir(dir / "no_existe").rfind("DE431: no se puede abrir", 0), 0u);
-    EXPECT_EQ(MensajeAlAbrir(dir).rfind("DE431: no se puede abrir", 0), 0u);   // a folder
+    EXPECT_EQ(MensajeAlAbrir(dir).rfind("DE431: no se puede abrir", 0), 0u);  // a folder
 
     // Librations may be absent (all zero); asking for them then is an error.
     Sinteticas::TDE sinLib;
@@ -166,12 +173,11 @@ TEST(JPLBin, DamagedHeadersAreRefused)
     EXPECT_THROW(r.Posicion(JPLBin::ItemLibraciones, sinLib.Primero, x, y, z), EDE431Error);
 }
 
-TEST(JPLBin, DamagedDataRecordIsAnError)
-{
+TEST(JPLBin, DamagedDataRecordIsAnError) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_registro");
     Sinteticas::TDE de;
     auto b = de.Bytes();
-    Sinteticas::Poner(b, 8144 * 3 + 8, de.Primero + 8);   // record 1 ends where it starts
+    Sinteticas::Poner(b, 8144 * 3 + 8, de.Primero + 8);  // record 1 ends where it starts
     Sinteticas::Escribir(dir / "de.431", b);
     TDE431Reader r(dir / "de.431");
     double x, y, z;
@@ -180,20 +186,18 @@ TEST(JPLBin, DamagedDataRecordIsAnError)
 }
 
 // Real DE431/DE441 files are 2.6-2.8 GB: records beyond 2 GB must be reached.
-TEST(JPLBin, RecordsBeyondTwoGigabytes)
-{
+TEST(JPLBin, RecordsBeyondTwoGigabytes) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_grande");
     Sinteticas::TDE de;
     de.Registros = 1;
     auto b = de.Bytes();
-    const int64_t registros = 300000;   // 2.44e9 bytes
+    const int64_t registros = 300000;  // 2.44e9 bytes
     Sinteticas::Poner(b, 2660, de.Primero + de.Paso * registros);
     const fs::path p = dir / "grande.431";
     Sinteticas::Escribir(p, b);
     std::error_code ec;
-    fs::resize_file(p, static_cast<uintmax_t>(8144) * (registros + 2), ec);   // sparse
-    if (ec)
-        GTEST_SKIP() << "no sparse file: " << ec.message();
+    fs::resize_file(p, static_cast<uintmax_t>(8144) * (registros + 2), ec);  // sparse
+    if (ec) GTEST_SKIP() << "no sparse file: " << ec.message();
     // Write the last record with the same layout as record 0, shifted.
     std::vector<unsigned char> ultimo(b.begin() + 8144 * 2, b.begin() + 8144 * 3);
     Sinteticas::Poner(ultimo, 0, de.Primero + de.Paso * (registros - 1));

@@ -16,16 +16,14 @@ namespace {
 class JPLEngineTest : public ::testing::Test {
 protected:
     void SetUp() override { JPLEngine::Estado().Reset(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         JPLEngine::Estado().Reset();
         ProgramFolder::SetForTests({});
     }
 };
 
 // A folder holding the DE fixture under a catalogue name.
-fs::path CarpetaConFixture(const std::string& nombre)
-{
+fs::path CarpetaConFixture(const std::string& nombre) {
     const fs::path dir = Sinteticas::CarpetaTemporal(nombre);
     fs::copy_file(Sinteticas::Fixture("lnxp1999p2002.421"), dir / "lnxp1999p2002.421");
     return dir;
@@ -33,20 +31,19 @@ fs::path CarpetaConFixture(const std::string& nombre)
 
 double Arcosegundos(Extended grados) { return static_cast<double>(grados) * 3600.0; }
 
-} // namespace
+}  // namespace
 
-TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles)
-{
+TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles) {
     const fs::path dir = Sinteticas::CarpetaTemporal("eng_catalogo");
     Sinteticas::TDE de;
-    for (const char* nombre : {"lnxp1900p2053.421", "header.430", "testpo.431", "de430.bsp",
-                               "notas.txt"})
+    for (const char* nombre :
+         {"lnxp1900p2053.421", "header.430", "testpo.431", "de430.bsp", "notas.txt"})
         de.Escribir(dir / nombre);
     auto danado = de.Bytes();
     std::fill(danado.begin(), danado.begin() + 8144, 0xFF);
     Sinteticas::Escribir(dir / "linuxp1600p1700.421", danado);
     Sinteticas::Escribir(dir / "linuxascp1600.421", danado);
-    fs::create_directories(dir / "lnxp1000p1100.431");   // a folder, not a file
+    fs::create_directories(dir / "lnxp1000p1100.431");  // a folder, not a file
 
     JPLEngine::EscanearCarpeta(dir.string());
     ASSERT_EQ(JPLEngine::Estado().Catalogo.size(), 1u);
@@ -54,7 +51,7 @@ TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles)
     EXPECT_TRUE(JPLEngine::Activo());
     EXPECT_EQ(JPLEngine::Estado().JPLActivo, 1);
     EXPECT_EQ(JPLEngine::DescribirRango(), "Rango permitido: 1900 \x13 2053 AD");
-    EXPECT_EQ(JPLEngine::Estado().Catalogo[0].Lector, nullptr);   // opened on first use
+    EXPECT_EQ(JPLEngine::Estado().Catalogo[0].Lector, nullptr);  // opened on first use
 
     // A path naming one file catalogues that file alone.
     JPLEngine::EscanearCarpeta((dir / "lnxp1900p2053.421").string());
@@ -63,8 +60,7 @@ TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles)
     EXPECT_FALSE(JPLEngine::Activo());
 }
 
-TEST_F(JPLEngineTest, RangeTextsAndTheShortestCoveringFile)
-{
+TEST_F(JPLEngineTest, RangeTextsAndTheShortestCoveringFile) {
     const fs::path dir = Sinteticas::CarpetaTemporal("eng_rango");
     Sinteticas::TDE ancho, corto;
     ancho.Primero = 2451000.5;
@@ -93,20 +89,23 @@ TEST_F(JPLEngineTest, RangeTextsAndTheShortestCoveringFile)
     JPLBin::TDE431Reader* lector = JPLEngine::ElegirArchivo(2451545.0);
     ASSERT_NE(lector, nullptr);
     EXPECT_EQ(lector->Archivo().filename(), "linux_p1550p2650.430");
-    EXPECT_EQ(JPLEngine::ElegirArchivo(2451545.0), lector);   // kept open
+    EXPECT_EQ(JPLEngine::ElegirArchivo(2451545.0), lector);  // kept open
     // The last covered day is covered; only the wide file reaches that far.
     EXPECT_EQ(JPLEngine::ElegirArchivo(2452600.5)->Archivo().filename(), "lnxm13000p17000.431");
     EXPECT_EQ(JPLEngine::ElegirArchivo(2452600.51), nullptr);
     EXPECT_EQ(JPLEngine::ArchivoParaJD(2451000.4), nullptr);
 }
 
-TEST_F(JPLEngineTest, YearsFromFileNames)
-{
-    struct Caso { const char* nombre; bool ok; int a, b; } casos[] = {
+TEST_F(JPLEngineTest, YearsFromFileNames) {
+    struct Caso {
+        const char* nombre;
+        bool ok;
+        int a, b;
+    } casos[] = {
         {"lnxm13000p17000.431", true, -13000, 17000},
         {"linux_p1550p2650.430", true, 1550, 2650},
         {"LNXP1900P2053.421", true, 1900, 2053},
-        {"lnxp1900p0p2053.421", true, 1900, 2053},   // 0 is no year
+        {"lnxp1900p0p2053.421", true, 1900, 2053},  // 0 is no year
         {"linuxm0100p0200p0300.441", true, -100, 300},
         {"lnxp1900.421", false, 0, 0},
         {"lnxde431.431", false, 0, 0},
@@ -122,21 +121,20 @@ TEST_F(JPLEngineTest, YearsFromFileNames)
     }
 }
 
-TEST_F(JPLEngineTest, RangeFromCoveredDaysWhenNoNameCarriesYears)
-{
+TEST_F(JPLEngineTest, RangeFromCoveredDaysWhenNoNameCarriesYears) {
     const fs::path dir = Sinteticas::CarpetaTemporal("eng_sinanios");
     Sinteticas::TDE de;
-    de.Primero = 2451538.5;   // 1999-12-26 .. 2000-01-19: counted as 2000
+    de.Primero = 2451538.5;  // 1999-12-26 .. 2000-01-19: counted as 2000
     de.Escribir(dir / "lnxde.431");
     JPLEngine::EscanearCarpeta(dir.string());
     EXPECT_EQ(JPLEngine::LineaEstado(), " - Rango Efemerides: 2000 \x13 2000 AD");
 }
 
-TEST_F(JPLEngineTest, WithoutFilesTheAnalyticBackEnd)
-{
+TEST_F(JPLEngineTest, WithoutFilesTheAnalyticBackEnd) {
     JPLEngine::EscanearCarpeta(Sinteticas::CarpetaTemporal("eng_vacia").string());
     EXPECT_FALSE(JPLEngine::Activo());
-    EXPECT_EQ(JPLEngine::DescribirRango(), "Motor analitico VSOP87 (instale JPL para maxima precision)");
+    EXPECT_EQ(JPLEngine::DescribirRango(),
+              "Motor analitico VSOP87 (instale JPL para maxima precision)");
     EXPECT_EQ(JPLEngine::LineaEstado(), " - Efemerides: VSOP87");
     EXPECT_EQ(JPLEngine::ObliquidadVerdadera(2451545.0), CalcAstron::Oblicuidad(true, 2451545.0));
     EXPECT_EQ(JPLEngine::NutacionLongitud(2451545.0), CalcAstron::NutacionLongitud(2451545.0));
@@ -160,13 +158,14 @@ TEST_F(JPLEngineTest, WithoutFilesTheAnalyticBackEnd)
     EXPECT_TRUE(JPLEngine::Activo());
 }
 
-TEST_F(JPLEngineTest, FileBackEndForObliquityNutationAndEarth)
-{
+TEST_F(JPLEngineTest, FileBackEndForObliquityNutationAndEarth) {
     JPLEngine::EscanearCarpeta(CarpetaConFixture("eng_fichero").string());
     JPLBin::TDE431Reader* r = JPLEngine::ElegirArchivo(2451545.0);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(JPLEngine::ObliquidadVerdadera(2451545.0), JPLAstro::OblicuidadVerdaderaGrados(*r, 2451545.0));
-    EXPECT_NEAR(Arcosegundos(JPLEngine::NutacionLongitud(2451545.0) - CalcAstron::NutacionLongitud(2451545.0)),
+    EXPECT_EQ(JPLEngine::ObliquidadVerdadera(2451545.0),
+              JPLAstro::OblicuidadVerdaderaGrados(*r, 2451545.0));
+    EXPECT_NEAR(Arcosegundos(JPLEngine::NutacionLongitud(2451545.0) -
+                             CalcAstron::NutacionLongitud(2451545.0)),
                 0.0, 1.0);
     // Outside the file: the analytic values.
     EXPECT_EQ(JPLEngine::ObliquidadVerdadera(2415020.0), CalcAstron::Oblicuidad(true, 2415020.0));
@@ -184,18 +183,16 @@ TEST_F(JPLEngineTest, FileBackEndForObliquityNutationAndEarth)
     EXPECT_FALSE(JPLEngine::FechaAceptada(1e9));
 }
 
-TEST_F(JPLEngineTest, OpeningErrorsOfACataloguedFilePassToTheCaller)
-{
+TEST_F(JPLEngineTest, OpeningErrorsOfACataloguedFilePassToTheCaller) {
     const fs::path dir = CarpetaConFixture("eng_roto");
     JPLEngine::EscanearCarpeta(dir.string());
-    fs::resize_file(dir / "lnxp1999p2002.421", 5000);   // damaged after the scan
+    fs::resize_file(dir / "lnxp1999p2002.421", 5000);  // damaged after the scan
     EXPECT_THROW(JPLEngine::ElegirArchivo(2451545.0), JPLBin::EDE431Error);
     std::string error;
     EXPECT_THROW(JPLEngine::ValidarDiaJuliano(error, 2451545.0), JPLBin::EDE431Error);
 }
 
-TEST_F(JPLEngineTest, EquationOfTimeAcrossTheEquinox)
-{
+TEST_F(JPLEngineTest, EquationOfTimeAcrossTheEquinox) {
     // Near 20 March 2000 the mean longitude and the right ascension sit on
     // either side of 0/360; the result must stay a few minutes.
     const double jd = 2451625.75;
@@ -215,8 +212,7 @@ TEST_F(JPLEngineTest, EquationOfTimeAcrossTheEquinox)
     EXPECT_EQ(JPLEngine::EcuacionDeTiempo(L0, std::nan(""), 23.44L, 0), 0);
 }
 
-TEST_F(JPLEngineTest, BodiesNodeAndAberration)
-{
+TEST_F(JPLEngineTest, BodiesNodeAndAberration) {
     JPLEngine::EscanearCarpeta(CarpetaConFixture("eng_cuerpos").string());
     const double jd = 2451545.0;
     InfoPlanetas p;
@@ -242,7 +238,7 @@ TEST_F(JPLEngineTest, BodiesNodeAndAberration)
     EXPECT_NEAR(Arcosegundos(aparentes[1].Longitud - crudos[1].Longitud), -20.4898 / 0.98333, 0.05);
     // The apparent Sun at JD 2451545.0 TT: 280.368166 deg.
     EXPECT_NEAR(Arcosegundos(aparentes[1].Longitud - 280.368166L), 0.0, 0.3);
-    EXPECT_EQ(aparentes[2].Longitud, crudos[2].Longitud);   // the Moon is not aberrated
+    EXPECT_EQ(aparentes[2].Longitud, crudos[2].Longitud);  // the Moon is not aberrated
     EXPECT_EQ(aparentes[11].Longitud, crudos[11].Longitud);
     EXPECT_EQ(nodo, crudos[11].Longitud);
     EXPECT_NE(aparentes[6].Longitud, crudos[6].Longitud);
@@ -262,14 +258,13 @@ TEST_F(JPLEngineTest, BodiesNodeAndAberration)
     JPLEngine::CalcularNodo(n, 2415020.0);
     EXPECT_EQ(n[11].Latitud, 1e-12L);
     EXPECT_NEAR(static_cast<double>(n[11].Longitud),
-                static_cast<double>(CalcAstron::Normalizar360(   // T = -1
+                static_cast<double>(CalcAstron::Normalizar360(  // T = -1
                     125.0445479L + 1934.1362891L + 0.0020754L - 1 / 467441.0L - 1 / 60616000.0L +
                     CalcAstron::NutacionLongitud(2415020.0))),
                 1e-6);
 }
 
-TEST_F(JPLEngineTest, AberrationOfOnePosition)
-{
+TEST_F(JPLEngineTest, AberrationOfOnePosition) {
     // A body at the Sun's longitude is displaced by about -20.5" (times the
     // eccentricity term); at a pole of the ecliptic nothing changes.
     Extended lon = 100, lat = 0;
@@ -282,5 +277,5 @@ TEST_F(JPLEngineTest, AberrationOfOnePosition)
     EXPECT_EQ(lat2, 90);
     Extended lon3 = 0.001L, lat3 = 0;
     JPLEngine::Aberracion(lon3, lat3, 2451545.0, 0.001L);
-    EXPECT_GT(lon3, 359.99L);   // normalised into 0..360
+    EXPECT_GT(lon3, 359.99L);  // normalised into 0..360
 }

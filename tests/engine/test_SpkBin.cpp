@@ -15,13 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string MensajeAlAbrir(const fs::path& p)
-{
+std::string MensajeAlAbrir(const fs::path& p) {
     return Sinteticas::MensajeAlAbrir<TSpkReader, ESpkError>(p);
 }
 
-fs::path Escribir(const Sinteticas::TSpk& spk, const std::string& carpeta, const std::string& nombre)
-{
+fs::path Escribir(const Sinteticas::TSpk& spk, const std::string& carpeta,
+                  const std::string& nombre) {
     const fs::path dir = fs::temp_directory_path() / ("qv_jpl_" + carpeta);
     fs::create_directories(dir);
     spk.Escribir(dir / nombre);
@@ -29,8 +28,7 @@ fs::path Escribir(const Sinteticas::TSpk& spk, const std::string& carpeta, const
 }
 
 // The message of evaluating the file's first segment, empty when there is none.
-std::string MensajeDePosicion(const fs::path& p)
-{
+std::string MensajeDePosicion(const fs::path& p) {
     TSpkReader r(p);
     TSpkSegmento s;
     r.Segmento(0, s);
@@ -43,10 +41,9 @@ std::string MensajeDePosicion(const fs::path& p)
     return "";
 }
 
-} // namespace
+}  // namespace
 
-TEST(SpkBin, FixtureSegmentsInFileOrder)
-{
+TEST(SpkBin, FixtureSegmentsInFileOrder) {
     TSpkReader r(Sinteticas::Fixture("asteroides_1999_2002.bsp"));
     ASSERT_EQ(r.NumeroSegmentos(), 5);
     const int32_t ids[] = {2000001, 2000002, 2000003, 2000004, 2002060};
@@ -68,8 +65,7 @@ TEST(SpkBin, FixtureSegmentsInFileOrder)
     EXPECT_NEAR(z / au, 0.741226, 2e-6);
 }
 
-TEST(SpkBin, ChebyshevRecordsAndExtrapolation)
-{
+TEST(SpkBin, ChebyshevRecordsAndExtrapolation) {
     Sinteticas::TSpk spk;
     spk.Segmentos.push_back(Sinteticas::SegmentoLineal(2000433, 0.0, 100.0, 3, 41));
     spk.Resumenes = {{0}};
@@ -81,8 +77,7 @@ TEST(SpkBin, ChebyshevRecordsAndExtrapolation)
     // 13 coefficients per coordinate (RSIZE 41): sum of (-1)^(j/2) c_j for even j.
     auto par = [](double base) {
         double v = 0;
-        for (int j = 0; j < 13; j += 2)
-            v += ((j / 2) % 2 ? -1 : 1) * (base + j);
+        for (int j = 0; j < 13; j += 2) v += ((j / 2) % 2 ? -1 : 1) * (base + j);
         return v;
     };
     r.Posicion(s, x, y, z, 150.0);
@@ -97,7 +92,7 @@ TEST(SpkBin, ChebyshevRecordsAndExtrapolation)
     double xa, ya, za;
     r.Posicion(s, xa, ya, za, -1e6);
     r.Posicion(s, x, y, z, 0.0);
-    EXPECT_NE(xa, x);   // extrapolated with record 0
+    EXPECT_NE(xa, x);  // extrapolated with record 0
     r.Posicion(s, x, y, z, 50.0);
     EXPECT_DOUBLE_EQ(x, par(0));
     r.Posicion(s, x, y, z, 250.0);
@@ -107,12 +102,11 @@ TEST(SpkBin, ChebyshevRecordsAndExtrapolation)
     EXPECT_THROW(r.Segmento(1, s), ESpkError);
 }
 
-TEST(SpkBin, SummaryChains)
-{
+TEST(SpkBin, SummaryChains) {
     Sinteticas::TSpk spk;
     for (int i = 0; i < 4; ++i)
         spk.Segmentos.push_back(Sinteticas::SegmentoLineal(2000001 + i, 0, 100, 1, 5));
-    spk.Resumenes = {{0, 1}, {}, {2, 3}};   // NSUM = 0 in the middle adds nothing
+    spk.Resumenes = {{0, 1}, {}, {2, 3}};  // NSUM = 0 in the middle adds nothing
     TSpkReader r(Escribir(spk, "spk_cadena", "a.bsp"));
     ASSERT_EQ(r.NumeroSegmentos(), 4);
     TSpkSegmento s;
@@ -123,8 +117,7 @@ TEST(SpkBin, SummaryChains)
     EXPECT_EQ(TSpkReader(Escribir(spk, "spk_cadena", "b.bsp")).NumeroSegmentos(), 0);
 }
 
-TEST(SpkBin, ForeignAndDamagedFilesAreRefused)
-{
+TEST(SpkBin, ForeignAndDamagedFilesAreRefused) {
     Sinteticas::TSpk base;
     base.Segmentos.push_back(Sinteticas::SegmentoLineal(2000001, 0, 100, 2, 41));
     base.Resumenes = {{0}};
@@ -139,12 +132,14 @@ TEST(SpkBin, ForeignAndDamagedFilesAreRefused)
               "SpkBin: ND/NI inesperados (3/6) -- se esperaba 2/6 (SPK estandar).");
     auto bucle = base;
     bucle.Resumenes = {{0}, {}};
-    bucle.BucleHacia = 2;   // the second summary record points back to the first
+    bucle.BucleHacia = 2;  // the second summary record points back to the first
     EXPECT_EQ(MensajeAlAbrir(Escribir(bucle, "spk_mal", "bucle.bsp")),
               "SpkBin: la cadena de registros de resumen vuelve al registro 2.");
     auto nsum = base;
     nsum.NsumForzado = 26;
-    EXPECT_EQ(MensajeAlAbrir(Escribir(nsum, "spk_mal", "nsum.bsp")).rfind("SpkBin: registro de resumen 2 no valido", 0), 0u);
+    EXPECT_EQ(MensajeAlAbrir(Escribir(nsum, "spk_mal", "nsum.bsp"))
+                  .rfind("SpkBin: registro de resumen 2 no valido", 0),
+              0u);
     nsum.NsumForzado = 1e300;
     EXPECT_NE(MensajeAlAbrir(Escribir(nsum, "spk_mal", "nsum2.bsp")), "");
 
@@ -153,7 +148,8 @@ TEST(SpkBin, ForeignAndDamagedFilesAreRefused)
     Sinteticas::Poner(bytes, 1024 + 24 + 36, int32_t{1 << 30});
     const fs::path lejos = fs::temp_directory_path() / "qv_jpl_spk_mal" / "lejos.bsp";
     Sinteticas::Escribir(lejos, bytes);
-    EXPECT_EQ(MensajeAlAbrir(lejos).rfind("SpkBin: segmento 0 con direcciones fuera del archivo", 0), 0u);
+    EXPECT_EQ(
+        MensajeAlAbrir(lejos).rfind("SpkBin: segmento 0 con direcciones fuera del archivo", 0), 0u);
 
     bytes = base.Bytes();
     bytes.resize(500);
@@ -168,8 +164,7 @@ TEST(SpkBin, ForeignAndDamagedFilesAreRefused)
     EXPECT_EQ(MensajeAlAbrir(fifo).rfind("SpkBin: no se puede abrir el archivo", 0), 0u);
 }
 
-TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation)
-{
+TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation) {
     struct Caso {
         const char* nombre;
         double init, intlen;
@@ -177,7 +172,8 @@ TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation)
         double radio;
         const char* mensaje;
     } casos[] = {
-        {"tipo3", 0, 100, 41, 3, 50, "SpkBin: tipo de segmento 3 no soportado (solo Tipo 2 Chebyshev)."},
+        {"tipo3", 0, 100, 41, 3, 50,
+         "SpkBin: tipo de segmento 3 no soportado (solo Tipo 2 Chebyshev)."},
         {"intlen", 0, 0, 41, 2, 50, "SpkBin: INTLEN no valido en el segmento tipo 2."},
         {"rsize", 0, 100, 4, 2, 50, "SpkBin: segmento tipo 2 inconsistente (RSIZE=4, N=2)."},
         {"radio", 0, 100, 41, 2, 0, "SpkBin: RADIUS no valido en el registro 0 del segmento."},
@@ -187,8 +183,7 @@ TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation)
         auto seg = Sinteticas::SegmentoLineal(2000001, c.init, 100, 2, 41);
         seg.Intlen = c.intlen;
         seg.Tipo = c.tipo;
-        for (auto& r : seg.Registros)
-            r[1] = c.radio;
+        for (auto& r : seg.Registros) r[1] = c.radio;
         seg.Rsize = c.rsize;
         spk.Segmentos.push_back(seg);
         spk.Resumenes = {{0}};
@@ -197,7 +192,7 @@ TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation)
     // RSIZE x N larger than the segment.
     Sinteticas::TSpk spk;
     auto seg = Sinteticas::SegmentoLineal(2000001, 0, 100, 2, 41);
-    seg.Registros.pop_back();   // data for one record, trailer says... N is taken from the list
+    seg.Registros.pop_back();  // data for one record, trailer says... N is taken from the list
     spk.Segmentos.push_back(seg);
     spk.Resumenes = {{0}};
     auto bytes = spk.Bytes();
@@ -213,8 +208,7 @@ TEST(SpkBin, DamagedType2SegmentsAreErrorsOnEvaluation)
     EXPECT_THROW(r.Posicion(s, x, y, z, 10.0), ESpkError);
 }
 
-TEST(SpkBin, RecordSizeWordsThatAreNoIntegerAreRefusedWithoutConversion)
-{
+TEST(SpkBin, RecordSizeWordsThatAreNoIntegerAreRefusedWithoutConversion) {
     // The message shows the word; one that no integer holds shows as -1.
     const struct {
         double rsize;
@@ -223,7 +217,8 @@ TEST(SpkBin, RecordSizeWordsThatAreNoIntegerAreRefusedWithoutConversion)
         {1e300, "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
         {-1e300, "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
         {std::nan(""), "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
-        {std::numeric_limits<double>::infinity(), "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
+        {std::numeric_limits<double>::infinity(),
+         "SpkBin: segmento tipo 2 inconsistente (RSIZE=-1, N=2)."},
         {-7.5, "SpkBin: segmento tipo 2 inconsistente (RSIZE=-7, N=2)."},
     };
     for (const auto& c : casos) {

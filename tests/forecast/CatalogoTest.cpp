@@ -54,7 +54,7 @@ TEST(RectificacionDPCatalogo, MasksOfRows) {
         {1, false, Bits({3, 4, 7}), Bits({3, 6})},
         {1, true, Bits({3, 4, 7}), Bits({1, 2, 3, 4, 6, 8, 10, 11})},
         {22, true, Bits({1, 2, 3, 10, 11}), Bits({1, 2, 3, 4, 6, 8, 10, 11})},
-        {23, false, Bits({1, 3, 10}), Bits({1, 5, 7, 9, 11})},   // "III (elecciones)", "?"
+        {23, false, Bits({1, 3, 10}), Bits({1, 5, 7, 9, 11})},  // "III (elecciones)", "?"
         {21, false, Bits({1, 3, 10}), Bits({1, 2, 3, 4, 6, 8})},
         {21, true, Bits({1, 3, 10}), Bits({1, 2, 3, 4, 6, 8, 11})},
     };
@@ -76,10 +76,10 @@ TEST(RectificacionDPCatalogo, ListParsing) {
         {"AS, I, IV, IC", Bits({1, 4}), 0},
         {"III (elecciones)", Bits({3}), 0},
         {"II (dinero), XII", Bits({2, 12}), 0},
-        {"as, mc, XIII, 7", 0, 0},   // case-sensitive, unknown tokens ignored
+        {"as, mc, XIII, 7", 0, 0},  // case-sensitive, unknown tokens ignored
         {"  MC  ,DS", Bits({7, 10}), 0},
         {"s, S, ?, k", 0, Bits({1, 7, 11})},
-        {"ss, x, 1", 0, 0},          // one letter only
+        {"ss, x, 1", 0, 0},  // one letter only
         {"J,j", 0, Bits({6, 10})},
     };
     for (const Caso& c : casos) {
@@ -95,19 +95,19 @@ TEST(MarrEventSignificators, MappingOfTitles) {
         const char* titulo;
         Int32 fila;
     } casos[] = {
-        {"Nacimiento de hijo", 3},                  // the name with "." appended
-        {"   nacimiento de hija.  ", 4},            // exact name, trimmed, case ignored
+        {"Nacimiento de hijo", 3},        // the name with "." appended
+        {"   nacimiento de hija.  ", 4},  // exact name, trimmed, case ignored
         {"Nacimiento de mi nieta Ana", 6},
         {"Nacimiento de hermanos", 1},
         {"Nacimiento de mi hermana", 2},
         {"Fallecimiento de mi padre", 11},
         {"Muerte de la madre", 12},
         {"Muerte del padre y de la madre", 11},
-        {"Fallecimiento de la esposa.", 15},        // by name only
+        {"Fallecimiento de la esposa.", 15},  // by name only
         {"Fallecimiento de la esposa", 15},
         {"Viaje malo a Roma", 27},
         {"Viaje a Roma", 26},
-        {"Marcha", 22},                             // through "ARC"
+        {"Marcha", 22},  // through "ARC"
         {"Entrevista de trabajo", 26},
         {"Boda de mi hija", 7},
         {"Boda (para una mujer)", 8},
@@ -117,10 +117,10 @@ TEST(MarrEventSignificators, MappingOfTitles) {
         {"Llegada a CANADA", 25},
         {"Divorcio o separación.", 10},
         {"DIVORCIO O SEPARACIÓN.", 10},
-        {"ÉXITO O ELECCIÓN POLÍTICA.", 21},         // accented upper case by name
+        {"ÉXITO O ELECCIÓN POLÍTICA.", 21},  // accented upper case by name
         {"éxito o elección política", 21},
         {"Ascenso en el ejército.", 40},
-        {"Ascenso", 0},                             // no keyword leads to row 40
+        {"Ascenso", 0},  // no keyword leads to row 40
         {"Pérdida", 0},
         {"Éxito", 0},
         {"", 0},

@@ -19,7 +19,7 @@ using CartasDP::Todos;
 
 namespace {
 
-constexpr Int32 kTodos = 0x1FFE;   // every house or body 1..12
+constexpr Int32 kTodos = 0x1FFE;  // every house or body 1..12
 
 TEventoBarridoDP DeCatalogo(double fecha, Int32 fila, bool aVeces) {
     TEventoBarridoDP e;
@@ -36,7 +36,7 @@ bool Iguales(const TResultadoBarridoDP& a, const TResultadoBarridoDP& b) {
 
 class DPPCBarridoTest : public ::testing::Test {
 protected:
-    void SetUp() override { JPLEngine::LiberarCatalogo(); }   // the analytic back-end
+    void SetUp() override { JPLEngine::LiberarCatalogo(); }  // the analytic back-end
 };
 
 }  // namespace
@@ -47,9 +47,9 @@ TEST(DPPCBarridoFirma, PointsAndCandidates) {
         bool esPlaneta;
         Int32 numero;
         bool pasa;
-    } casos[] = {{false, 1, true}, {false, 10, true}, {false, 7, false}, {true, 7, true},
-                 {true, 11, true}, {true, 1, false},  {true, 0, false},  {false, 40, false},
-                 {true, -3, false}};
+    } casos[] = {{false, 1, true}, {false, 10, true},  {false, 7, false},
+                 {true, 7, true},  {true, 11, true},   {true, 1, false},
+                 {true, 0, false}, {false, 40, false}, {true, -3, false}};
     for (const Caso& c : casos)
         EXPECT_EQ(PuntoEnFirma(c.esPlaneta, c.numero, casas, planetas), c.pasa)
             << c.esPlaneta << " " << c.numero;
@@ -62,7 +62,7 @@ TEST(DPPCBarridoFirma, PointsAndCandidates) {
     c.PromIndice = 6;
     EXPECT_FALSE(CandidatoEnFirma(c, casas, planetas));
     c.PromIndice = 7;
-    c.SigEsPlaneta = 1;   // body 10 is not in the body mask
+    c.SigEsPlaneta = 1;  // body 10 is not in the body mask
     EXPECT_FALSE(CandidatoEnFirma(c, casas, planetas));
 }
 
@@ -206,7 +206,8 @@ TEST_F(DPPCBarridoTest, EqualsThePlainSweep) {
         Barrer(natal, eventos, nr, rapido, paso, aspectos);
         OraculoDP::Barrer(natal, eventos, np, plano, paso, aspectos);
         ASSERT_EQ(nr, np) << caso;
-        for (Int32 k = 0; k < nr; ++k) ASSERT_TRUE(Iguales(rapido[k], plano[k])) << caso << " " << k;
+        for (Int32 k = 0; k < nr; ++k)
+            ASSERT_TRUE(Iguales(rapido[k], plano[k])) << caso << " " << k;
         filas += nr;
     }
     EXPECT_GT(filas, 200);

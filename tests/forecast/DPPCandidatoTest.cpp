@@ -144,7 +144,7 @@ TEST(DPPCandidatoPares, CapacityAndInvalidCharts) {
 
 class DPPCandidatoCartas : public ::testing::Test {
 protected:
-    void SetUp() override { JPLEngine::LiberarCatalogo(); }   // the analytic back-end
+    void SetUp() override { JPLEngine::LiberarCatalogo(); }  // the analytic back-end
 };
 
 // Moving the birth by a candidate's correction makes its direction exact.
@@ -162,9 +162,9 @@ TEST_F(DPPCandidatoCartas, TheCorrectionMakesTheDirectionExact) {
         const Extended minutos = (c.FechaHora - natal.FechaHoraUT) * 1440.0L;
         if (std::fabs(minutos) > 20 || c.OrbeMin < 1) continue;
         const TParCartaDP p = CalcularParCarta(natal, minutos, evento);
-        const Extended s = CalcAstron::Normalizar360(
-            PosicionDirigida(p, c.SigEsPlaneta, c.SigIndice, c.Conversa) -
-            PosicionRadix(p, c.PromEsPlaneta, c.PromIndice));
+        const Extended s =
+            CalcAstron::Normalizar360(PosicionDirigida(p, c.SigEsPlaneta, c.SigIndice, c.Conversa) -
+                                      PosicionRadix(p, c.PromEsPlaneta, c.PromIndice));
         const TDesvio d = DesvioAspecto(s, DPPlanetaCasa::AnguloAspecto(c.Aspecto));
         EXPECT_LT(std::fabs(d.Desvio) * 60, c.OrbeMin / 20) << k;
         // DARMC is the change of RAMC between the trial and the corrected chart.
@@ -196,7 +196,8 @@ TEST_F(DPPCandidatoCartas, EqualsThePlainGeneration) {
         GenerarCandidatos(natal, aspectos, limite, nr, rapida, caso, TTiposPar{}, evento);
         OraculoDP::GenerarCandidatos(natal, aspectos, limite, np, plana, caso, evento);
         ASSERT_EQ(nr, np) << caso;
-        for (Int32 k = 0; k < nr; ++k) ASSERT_TRUE(Iguales(rapida[k], plana[k])) << caso << " " << k;
+        for (Int32 k = 0; k < nr; ++k)
+            ASSERT_TRUE(Iguales(rapida[k], plana[k])) << caso << " " << k;
     }
 }
 
@@ -222,13 +223,13 @@ TEST(DPPCandidatoGrupos, RunsOfCorrections) {
     EXPECT_EQ(grupos[1].Id, 2);
     EXPECT_EQ(grupos[1].Candidatos[0].GrupoId, 2);
     EXPECT_EQ(grupos[1].Calidad, 55);
-    EXPECT_EQ(grupos[2].Id, 0);   // the rest stays empty
+    EXPECT_EQ(grupos[2].Id, 0);  // the rest stays empty
 
     AgruparCandidatos(TCandidatoArray{ConDARMC(-30, 9)}, grupos, cuenta, 12);
     ASSERT_EQ(cuenta, 1);
     EXPECT_EQ(grupos[0].Dispersion, 0);
     EXPECT_EQ(grupos[0].Calidad, 100);
-    EXPECT_TRUE(grupos[1].Candidatos.empty());   // reset
+    EXPECT_TRUE(grupos[1].Candidatos.empty());  // reset
 
     AgruparCandidatos(TCandidatoArray{}, grupos, cuenta, 12);
     EXPECT_EQ(cuenta, 0);
@@ -238,8 +239,9 @@ TEST(DPPCandidatoGrupos, RunsOfCorrections) {
 TEST(DPPCandidatoGrupos, EqualCorrectionsKeepTheirOrder) {
     std::vector<TDPPCGrupo> grupos(4);
     Int32 cuenta = 0;
-    AgruparCandidatos(TCandidatoArray{ConDARMC(5, 7), ConDARMC(5, 3), ConDARMC(1, 9), ConDARMC(5, 8)},
-                      grupos, cuenta, 12);
+    AgruparCandidatos(
+        TCandidatoArray{ConDARMC(5, 7), ConDARMC(5, 3), ConDARMC(1, 9), ConDARMC(5, 8)}, grupos,
+        cuenta, 12);
     ASSERT_EQ(cuenta, 1);
     ASSERT_EQ(grupos[0].Candidatos.size(), 4u);
     const Int32 orden[] = {9, 7, 3, 8};

@@ -20,18 +20,15 @@ protected:
     TRectifDPSesion s;
     TRectificacionDPModelo m{&s};
 
-    std::vector<Int32> Ids() const
-    {
+    std::vector<Int32> Ids() const {
         std::vector<Int32> v;
-        for (const auto& e : s.Eventos)
-            v.push_back(e.Id);
+        for (const auto& e : s.Eventos) v.push_back(e.Id);
         return v;
     }
 };
 
 TCandidatoDP Cand(Byte sigPlaneta, Int32 sig, Byte promPlaneta, Int32 prom, Byte aspecto,
-                  bool conversa, Extended orbeMin, Extended darmc)
-{
+                  bool conversa, Extended orbeMin, Extended darmc) {
     TCandidatoDP c;
     c.SigEsPlaneta = sigPlaneta;
     c.SigIndice = sig;
@@ -48,23 +45,25 @@ TCandidatoDP Cand(Byte sigPlaneta, Int32 sig, Byte promPlaneta, Int32 prom, Byte
 
 }  // namespace
 
-TEST(TextosDP, GradosMinutosSegundos)
-{
+TEST(TextosDP, GradosMinutosSegundos) {
     struct Caso {
         Extended grados;
         const char* texto;
     };
     const Caso casos[] = {
-        {0, "0°00'00\""},         {0.5L, "0°30'00\""},     {-30, "330°00'00\""},
-        {725.25L, "5°15'00\""},   {359.99999L, "360°00'00\""}, {12.9999L, "13°00'00\""},
+        {0, "0°00'00\""},
+        {0.5L, "0°30'00\""},
+        {-30, "330°00'00\""},
+        {725.25L, "5°15'00\""},
+        {359.99999L, "360°00'00\""},
+        {12.9999L, "13°00'00\""},
         {359.9L + 12.0L / 60 - 360, "0°06'00\""},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(GradosGMS(c.grados), c.texto) << static_cast<double>(c.grados);
 }
 
-TEST(TextosDP, NombresFechasYTextoDeBytes)
-{
+TEST(TextosDP, NombresFechasYTextoDeBytes) {
     EXPECT_EQ(NombrePunto(false, 10), "C10");
     EXPECT_EQ(NombrePunto(true, 12), "Fortuna");
     EXPECT_EQ(NombrePunto(true, 1000), "P1000");
@@ -72,8 +71,8 @@ TEST(TextosDP, NombresFechasYTextoDeBytes)
         const char* texto;
         bool vale;
     };
-    const Caso fechas[] = {{"31/02/2020", false}, {"1/2/2020", true},   {" 1 / 2 / 2020 ", true},
-                           {"29/02/2021", false}, {"29/02/2020", true}, {"1/2", false},
+    const Caso fechas[] = {{"31/02/2020", false}, {"1/2/2020", true},    {" 1 / 2 / 2020 ", true},
+                           {"29/02/2021", false}, {"29/02/2020", true},  {"1/2", false},
                            {"a/2/2020", false},   {"1/2/2020/5", false}, {"", false}};
     for (const Caso& c : fechas) {
         double f = 0;
@@ -87,8 +86,7 @@ TEST(TextosDP, NombresFechasYTextoDeBytes)
     EXPECT_EQ(TextoVisible("José"), "José");
 }
 
-TEST_F(ModeloDP, IdsDeEventosNuevos)
-{
+TEST_F(ModeloDP, IdsDeEventosNuevos) {
     EXPECT_EQ(m.Agregar("1/1/2000", "A"), "");
     EXPECT_EQ(Ids(), (std::vector<Int32>{1}));
     EXPECT_EQ(m.Quitar(0), "");
@@ -103,8 +101,7 @@ TEST_F(ModeloDP, IdsDeEventosNuevos)
     EXPECT_EQ(s.Eventos.size(), 3u);
 }
 
-TEST_F(ModeloDP, EdicionYEventosBloqueados)
-{
+TEST_F(ModeloDP, EdicionYEventosBloqueados) {
     m.Agregar("1/1/2000", "A");
     m.Agregar("2/2/2001", "B");
     std::string fecha, nombre;
@@ -130,12 +127,12 @@ TEST_F(ModeloDP, EdicionYEventosBloqueados)
     s.Eventos[0].Bloqueado = false;
     m.Editar(0, fecha, nombre);
     s.Eventos[0].Bloqueado = true;
-    EXPECT_EQ(m.Agregar("1/1/1999", "Z"), "El evento ya no se puede editar (bloqueado o eliminado).");
+    EXPECT_EQ(m.Agregar("1/1/1999", "Z"),
+              "El evento ya no se puede editar (bloqueado o eliminado).");
     EXPECT_EQ(s.Eventos[0].Nombre, "B2");
 }
 
-TEST_F(ModeloDP, OrbeClaveYFactor)
-{
+TEST_F(ModeloDP, OrbeClaveYFactor) {
     m.FijarOrbe("2,5");
     EXPECT_EQ(s.OrbeGlobal, 2.5L);
     m.FijarOrbe("abc");
@@ -152,9 +149,8 @@ TEST_F(ModeloDP, OrbeClaveYFactor)
     EXPECT_EQ(TextoOrbe(1.5L).substr(0, 24), "Orbe 1,50 grados ARMC = ");
 }
 
-TEST_F(ModeloDP, FiltrosDeCandidatos)
-{
-    m.Analisis = {Cand(0, 1, 1, 1, 0, false, 0, 30),   Cand(1, 2, 0, 4, 4, true, 3, -10),
+TEST_F(ModeloDP, FiltrosDeCandidatos) {
+    m.Analisis = {Cand(0, 1, 1, 1, 0, false, 0, 30), Cand(1, 2, 0, 4, 4, true, 3, -10),
                   Cand(1, 3, 1, 5, 9, false, 0.0L, 5), Cand(0, 13, 1, 2, 5, false, 8, -70)};
     TFiltroCandidatos f;
     f.Cuspides.fill(true);
@@ -193,10 +189,9 @@ TEST_F(ModeloDP, FiltrosDeCandidatos)
     EXPECT_EQ(s.Candidatos[0].SigIndice, 3);
 }
 
-TEST_F(ModeloDP, GruposFuerzaBrutaYMiembros)
-{
+TEST_F(ModeloDP, GruposFuerzaBrutaYMiembros) {
     EXPECT_EQ(m.FuerzaBruta(), "No hay candidatos en el Consolidado.");
-    s.Candidatos = {Cand(0, 1, 1, 1, 0, false, 0, 0),   Cand(0, 2, 1, 1, 0, false, 0, 5),
+    s.Candidatos = {Cand(0, 1, 1, 1, 0, false, 0, 0), Cand(0, 2, 1, 1, 0, false, 0, 5),
                     Cand(0, 3, 1, 1, 0, false, 0, 100), Cand(0, 4, 1, 1, 0, false, 0, 104)};
     EXPECT_EQ(m.FuerzaBruta(), "Fuerza Bruta: 2 grupos formados (umbral 12').");
     EXPECT_EQ(m.FuerzaBruta(), "Fuerza Bruta: 2 grupos formados (umbral 12').");
@@ -224,8 +219,7 @@ TEST_F(ModeloDP, GruposFuerzaBrutaYMiembros)
     EXPECT_EQ(s.Candidatos[1].SigIndice, 4);
 }
 
-TEST_F(ModeloDP, ResultadoDeGrupo)
-{
+TEST_F(ModeloDP, ResultadoDeGrupo) {
     std::string texto;
     std::vector<Fila> filas;
     EXPECT_EQ(m.CalcularResultado(0, texto, filas),
@@ -244,8 +238,8 @@ TEST_F(ModeloDP, ResultadoDeGrupo)
         << texto;
     EXPECT_NE(texto.find("Hora natal rectificada (GMT): 14/06/1975 15:20:00"), std::string::npos);
     ASSERT_EQ(filas.size(), 1u);
-    EXPECT_EQ(filas[0], (Fila{"Sol", "C10", "0° Conjuncion", "Conversa", "11.5",
-                              "14/11/1984 12:00:00"}));
+    EXPECT_EQ(filas[0],
+              (Fila{"Sol", "C10", "0° Conjuncion", "Conversa", "11.5", "14/11/1984 12:00:00"}));
     EXPECT_EQ(s.Etapa, 4);
     EXPECT_EQ(TextoHoraLista(g.FechaHoraMedia),
               "La hora rectificada (14/06/1975 15:20:00 GMT) esta lista. La aplicacion a la carta "
@@ -254,16 +248,14 @@ TEST_F(ModeloDP, ResultadoDeGrupo)
 
 class ModeloDPCarta : public ModeloDP {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModeloDP::SetUp();
         CalcAstrol::CalcularCartaB(
             CartasDP::Natal(DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 20, 0, 0)), s.Natal);
     }
 };
 
-TEST_F(ModeloDPCarta, GenerarConOrbeGlobal)
-{
+TEST_F(ModeloDPCarta, GenerarConOrbeGlobal) {
     m.Agregar("10/5/2001", "Nacimiento de hijo.");
     m.Agregar("10/5/2005", "Palabras sin catalogo");
     const auto todos = CartasDP::Todos();
@@ -276,8 +268,7 @@ TEST_F(ModeloDPCarta, GenerarConOrbeGlobal)
 
     EXPECT_EQ(m.Generar(0, todos, false, true, "", "1.0"), "");
     ASSERT_FALSE(m.Analisis.empty());
-    for (const TCandidatoDP& c : m.Analisis)
-        EXPECT_LE(std::fabs(c.DARMC), 60.0L);
+    for (const TCandidatoDP& c : m.Analisis) EXPECT_LE(std::fabs(c.DARMC), 60.0L);
     EXPECT_TRUE(s.Eventos[0].Bloqueado);
     EXPECT_EQ(m.Vista.size(), m.Analisis.size());
     const size_t sinMarr = m.Analisis.size();
@@ -288,16 +279,17 @@ TEST_F(ModeloDPCarta, GenerarConOrbeGlobal)
     EXPECT_LT(m.Analisis.size(), sinMarr);
 }
 
-TEST_F(ModeloDPCarta, BarridoResumenYOrden)
-{
+TEST_F(ModeloDPCarta, BarridoResumenYOrden) {
     std::string resumen;
     const auto todos = CartasDP::Todos();
-    EXPECT_EQ(m.Barrer(todos, "15", true, resumen), "Cargue eventos en la pestania Eventos primero.");
+    EXPECT_EQ(m.Barrer(todos, "15", true, resumen),
+              "Cargue eventos en la pestania Eventos primero.");
     m.Agregar("10/5/2001", "Nacimiento de hijo.");
     m.Agregar("10/5/2005", "Palabras sin catalogo");
     EXPECT_EQ(m.Barrer({}, "15", true, resumen), TextoMarqueAspecto);
     const std::string r = m.Barrer(todos, "abc", true, resumen);
-    EXPECT_NE(resumen.find("1 de 2 eventos con firma Marr usados en el barrido."), std::string::npos);
+    EXPECT_NE(resumen.find("1 de 2 eventos con firma Marr usados en el barrido."),
+              std::string::npos);
     EXPECT_NE(resumen.find("(de 1440/15 posibles)."), std::string::npos) << resumen;
     EXPECT_NE(resumen.find("\r\nSIN firma en el catalogo (excluidos del barrido): Palabras sin "
                            "catalogo"),

@@ -27,7 +27,7 @@ inline void GenerarCandidatos(const TCartaData& natal, const TAspectosArray& asp
     if (!par0.Valida || !par2.Valida) return;
     for (const Byte c : aspectos)
         for (int p = 0; p < 2; ++p)
-            for (int k = 0; k < 3; ++k)   // cusp->body, body->cusp, body->body
+            for (int k = 0; k < 3; ++k)  // cusp->body, body->cusp, body->body
                 for (int i = 1; i <= 12; ++i)
                     for (int j = 1; j <= 12; ++j) {
                         const bool a = k != 0, b = k != 1;
@@ -120,8 +120,8 @@ inline void Barrer(const TCartaData& natal, std::span<const DPPCBarrido::TEvento
             r.Exactos = exactos;
             r.OrbeMedio = sumOrb / tipicos;
             r.DispersionARMC = dispersion / tipicos;
-            r.Score = 1000.0L * tipicos + 100.0L * exactos - 10 * r.OrbeMedio -
-                      20 * r.DispersionARMC;
+            r.Score =
+                1000.0L * tipicos + 100.0L * exactos - 10 * r.OrbeMedio - 20 * r.DispersionARMC;
         }
     }
 }

@@ -24,47 +24,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> b)
-{
+std::string Bytes(std::initializer_list<int> b) {
     std::string s;
-    for (int v : b)
-        s.push_back(static_cast<char>(v));
+    for (int v : b) s.push_back(static_cast<char>(v));
     return s;
 }
 
-std::string Escrito(const TRectifDPSesion& s)
-{
+std::string Escrito(const TRectifDPSesion& s) {
     std::string d;
     s.Escribir(d);
     return d;
 }
 
-std::string LeerArchivo(const fs::path& p)
-{
+std::string LeerArchivo(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-void EscribirArchivo(const fs::path& p, std::string_view d)
-{
+void EscribirArchivo(const fs::path& p, std::string_view d) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(d.data(), static_cast<std::streamsize>(d.size()));
 }
 
-bool MismosBits(Extended a, Extended b)
-{
-    return CodificarExt(a) == CodificarExt(b);
-}
+bool MismosBits(Extended a, Extended b) { return CodificarExt(a) == CodificarExt(b); }
 
 class CarpetaTemporal {
 public:
-    CarpetaTemporal()
-    {
+    CarpetaTemporal() {
         std::string t = (fs::temp_directory_path() / "qv-rdp-XXXXXX").string();
         dir_ = ::mkdtemp(t.data());
     }
-    ~CarpetaTemporal()
-    {
+    ~CarpetaTemporal() {
         std::error_code ec;
         fs::permissions(dir_, fs::perms::owner_all, ec);
         fs::remove_all(dir_, ec);
@@ -75,8 +65,7 @@ private:
     fs::path dir_;
 };
 
-TCandidatoDP Candidato(Int32 ev, Extended darmc, bool marcado)
-{
+TCandidatoDP Candidato(Int32 ev, Extended darmc, bool marcado) {
     TCandidatoDP c;
     c.SigEsPlaneta = 1;
     c.SigIndice = 3;
@@ -95,8 +84,7 @@ TCandidatoDP Candidato(Int32 ev, Extended darmc, bool marcado)
 }
 
 // Everything the format carries, with the awkward values the tests need.
-TRectifDPSesion SesionRica()
-{
+TRectifDPSesion SesionRica() {
     TRectifDPSesion s;
     s.Etapa = 4;
     s.Persona = "José María Pérez";
@@ -115,7 +103,7 @@ TRectifDPSesion SesionRica()
     s.FactorPersonalizado = 0.1L;
     s.SistemaCasas = 6;
     s.OrbeGlobal = 2.5L;
-    s.Opciones = 0x25;   // {0, 2, 5}
+    s.Opciones = 0x25;  // {0, 2, 5}
     s.Eventos = {{1, "Nacimiento de hijo.", 31000.0, 0.5L, true},
                  {3, "Boda", 32000.0, std::numeric_limits<Extended>::quiet_NaN(), false}};
     s.PuntosMedios = {{1, 2, 1000}, {4, 5, 1001}};
@@ -135,8 +123,7 @@ TRectifDPSesion SesionRica()
     return s;
 }
 
-void EsperarCandidatosIguales(const TCandidatoArray& a, const TCandidatoArray& b)
-{
+void EsperarCandidatosIguales(const TCandidatoArray& a, const TCandidatoArray& b) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].SigEsPlaneta, b[i].SigEsPlaneta);
@@ -155,8 +142,7 @@ void EsperarCandidatosIguales(const TCandidatoArray& a, const TCandidatoArray& b
     }
 }
 
-void EsperarCuspidesIguales(const InfoCasas& a, const InfoCasas& b)
-{
+void EsperarCuspidesIguales(const InfoCasas& a, const InfoCasas& b) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].Longitud, b[i].Longitud);
@@ -166,37 +152,81 @@ void EsperarCuspidesIguales(const InfoCasas& a, const InfoCasas& b)
     }
 }
 
-void EsperarIguales(const TRectifDPSesion& a, const TRectifDPSesion& b)
-{
+void EsperarIguales(const TRectifDPSesion& a, const TRectifDPSesion& b) {
     EXPECT_EQ(a.Etapa, b.Etapa);
     EXPECT_EQ(a.Persona, b.Persona);
     const TCartaData &n = a.Natal, &m = b.Natal;
-    const double dn[] = {n.FechaHoraUT, n.FechaLocal, n.HoraLocal, n.FechaHoraTT, n.Latitud,
-                         n.Longitud, n.Zona, n.ModoDeltaT, n.DeltaT, n.DiaJuliano, n.Oblicuidad,
-                         n.TiempoSidereo, n.ARMC, n.Ascendente, n.MedioCielo,
-                         n.LongitudSolVerdadero, n.LongitudSolMedio, n.EcuacionTiempo,
-                         n.GiroRueda, n.GiroRuedaAR};
-    const double dm[] = {m.FechaHoraUT, m.FechaLocal, m.HoraLocal, m.FechaHoraTT, m.Latitud,
-                         m.Longitud, m.Zona, m.ModoDeltaT, m.DeltaT, m.DiaJuliano, m.Oblicuidad,
-                         m.TiempoSidereo, m.ARMC, m.Ascendente, m.MedioCielo,
-                         m.LongitudSolVerdadero, m.LongitudSolMedio, m.EcuacionTiempo,
-                         m.GiroRueda, m.GiroRuedaAR};
-    for (size_t i = 0; i < std::size(dn); ++i)
-        EXPECT_EQ(dn[i], dm[i]) << "campo natal " << i;
+    const double dn[] = {n.FechaHoraUT,
+                         n.FechaLocal,
+                         n.HoraLocal,
+                         n.FechaHoraTT,
+                         n.Latitud,
+                         n.Longitud,
+                         n.Zona,
+                         n.ModoDeltaT,
+                         n.DeltaT,
+                         n.DiaJuliano,
+                         n.Oblicuidad,
+                         n.TiempoSidereo,
+                         n.ARMC,
+                         n.Ascendente,
+                         n.MedioCielo,
+                         n.LongitudSolVerdadero,
+                         n.LongitudSolMedio,
+                         n.EcuacionTiempo,
+                         n.GiroRueda,
+                         n.GiroRuedaAR};
+    const double dm[] = {m.FechaHoraUT,
+                         m.FechaLocal,
+                         m.HoraLocal,
+                         m.FechaHoraTT,
+                         m.Latitud,
+                         m.Longitud,
+                         m.Zona,
+                         m.ModoDeltaT,
+                         m.DeltaT,
+                         m.DiaJuliano,
+                         m.Oblicuidad,
+                         m.TiempoSidereo,
+                         m.ARMC,
+                         m.Ascendente,
+                         m.MedioCielo,
+                         m.LongitudSolVerdadero,
+                         m.LongitudSolMedio,
+                         m.EcuacionTiempo,
+                         m.GiroRueda,
+                         m.GiroRuedaAR};
+    for (size_t i = 0; i < std::size(dn); ++i) EXPECT_EQ(dn[i], dm[i]) << "campo natal " << i;
     EXPECT_EQ(n.EsLMT, m.EsLMT);
     EXPECT_EQ(n.AnioExplicito, m.AnioExplicito);
     ASSERT_EQ(n.Planetas.size(), m.Planetas.size());
     for (size_t i = 0; i < n.Planetas.size(); ++i) {
         const RecPlaneta &p = n.Planetas[i], &q = m.Planetas[i];
-        const Extended ep[] = {p.Longitud, p.Latitud, p.Distancia, p.AscensionRecta,
-                               p.Declinacion, p.DistanciaMeridiana, p.DiferenciaAscensional,
-                               p.PosicionCuadrante, p.SemiArco, p.Polo,
-                               p.DiferenciaAscensionalPolo, p.PosicionAscensional,
+        const Extended ep[] = {p.Longitud,
+                               p.Latitud,
+                               p.Distancia,
+                               p.AscensionRecta,
+                               p.Declinacion,
+                               p.DistanciaMeridiana,
+                               p.DiferenciaAscensional,
+                               p.PosicionCuadrante,
+                               p.SemiArco,
+                               p.Polo,
+                               p.DiferenciaAscensionalPolo,
+                               p.PosicionAscensional,
                                p.LongitudNormal};
-        const Extended eq[] = {q.Longitud, q.Latitud, q.Distancia, q.AscensionRecta,
-                               q.Declinacion, q.DistanciaMeridiana, q.DiferenciaAscensional,
-                               q.PosicionCuadrante, q.SemiArco, q.Polo,
-                               q.DiferenciaAscensionalPolo, q.PosicionAscensional,
+        const Extended eq[] = {q.Longitud,
+                               q.Latitud,
+                               q.Distancia,
+                               q.AscensionRecta,
+                               q.Declinacion,
+                               q.DistanciaMeridiana,
+                               q.DiferenciaAscensional,
+                               q.PosicionCuadrante,
+                               q.SemiArco,
+                               q.Polo,
+                               q.DiferenciaAscensionalPolo,
+                               q.PosicionAscensional,
                                q.LongitudNormal};
         for (size_t k = 0; k < std::size(ep); ++k)
             EXPECT_TRUE(MismosBits(ep[k], eq[k])) << "planeta " << i << " campo " << k;
@@ -240,8 +270,7 @@ void EsperarIguales(const TRectifDPSesion& a, const TRectifDPSesion& b)
     }
 }
 
-std::string MensajeDe(const std::function<void()>& f)
-{
+std::string MensajeDe(const std::function<void()>& f) {
     try {
         f();
     } catch (const ESesionRDP& e) {
@@ -252,8 +281,7 @@ std::string MensajeDe(const std::function<void()>& f)
 
 }  // namespace
 
-TEST(ExtendedX87, BytesCalculadosAMano)
-{
+TEST(ExtendedX87, BytesCalculadosAMano) {
     struct Caso {
         Extended valor;
         std::string bytes;
@@ -267,8 +295,7 @@ TEST(ExtendedX87, BytesCalculadosAMano)
         {3.0L, Bytes({0, 0, 0, 0, 0, 0, 0, 0xC0, 0x00, 0x40})},
         // 0.1 = 0xCCCCCCCCCCCCCCCD x 2^-67, rounded to nearest.
         {0.1L, Bytes({0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xFB, 0x3F})},
-        {std::numeric_limits<Extended>::infinity(),
-         Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F})},
+        {std::numeric_limits<Extended>::infinity(), Bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F})},
         // Smallest subnormal: mantissa 1, exponent field 0.
         {std::numeric_limits<Extended>::denorm_min(), Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
     };
@@ -286,8 +313,7 @@ TEST(ExtendedX87, BytesCalculadosAMano)
     EXPECT_EQ(std::string(b.begin(), b.end()), nan);
 }
 
-TEST(SesionRDPArchivo, SesionNuevaVaciaEnBytesExactos)
-{
+TEST(SesionRDPArchivo, SesionNuevaVaciaEnBytesExactos) {
     TRectifDPSesion s;
     const std::string d = Escrito(s);
     // Header, Etapa, empty Persona, natal block (7 f64, bool, u32, 13 f64, three
@@ -296,13 +322,12 @@ TEST(SesionRDPArchivo, SesionNuevaVaciaEnBytesExactos)
     EXPECT_EQ(d.substr(0, 13), Bytes({'R', 'D', 'P', '1', 2, 0, 0, 0, 0, 0, 0, 0, 0}));
     const size_t tras = 13 + 177;
     EXPECT_EQ(d.substr(tras, 1 + 10 + 4 + 10),
-              Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F, 0, 0, 0, 0,
-                     0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}));
+              Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F, 0,   0,
+                     0, 0, 0, 0, 0, 0, 0, 0, 0,    0x80, 0xFF, 0x3F}));
     EXPECT_EQ(d.substr(d.size() - 20), Bytes({0x1F, 0, 0, 0}) + std::string(16, '\0'));
 }
 
-TEST(SesionRDPArchivo, SesionRicaIdaYVuelta)
-{
+TEST(SesionRDPArchivo, SesionRicaIdaYVuelta) {
     const TRectifDPSesion s = SesionRica();
     ASSERT_EQ(s.Natal.Planetas.size(), 13u);
     const std::string d = Escrito(s);
@@ -314,8 +339,7 @@ TEST(SesionRDPArchivo, SesionRicaIdaYVuelta)
     EXPECT_EQ(Escrito(leida), d);
 }
 
-TEST(SesionRDPArchivo, BooleanosYOpcionesSeNormalizan)
-{
+TEST(SesionRDPArchivo, BooleanosYOpcionesSeNormalizan) {
     TRectifDPSesion s;
     s.Eventos = {{1, "x", 30000.0, 0, true}};
     std::string d = Escrito(s);
@@ -338,8 +362,7 @@ TEST(SesionRDPArchivo, BooleanosYOpcionesSeNormalizan)
     }
 }
 
-TEST(SesionRDPArchivo, MagiaYVersionRechazadas)
-{
+TEST(SesionRDPArchivo, MagiaYVersionRechazadas) {
     std::string base = Escrito(TRectifDPSesion{});
     struct Caso {
         size_t pos;
@@ -348,9 +371,10 @@ TEST(SesionRDPArchivo, MagiaYVersionRechazadas)
     };
     const Caso casos[] = {
         {3, '0', "Archivo de sesion RectificacionDP invalido (magic)."},
-        {4, 1, "Sesion en formato viejo (v1, solo cuspide->planeta). No es compatible con esta "
-               "version (v2, direcciones generalizadas cuspide/planeta/planeta-planeta). Vuelva "
-               "a cargar los eventos en una sesion nueva."},
+        {4, 1,
+         "Sesion en formato viejo (v1, solo cuspide->planeta). No es compatible con esta "
+         "version (v2, direcciones generalizadas cuspide/planeta/planeta-planeta). Vuelva "
+         "a cargar los eventos en una sesion nueva."},
         {4, 3, "Version de sesion RectificacionDP no soportada: 3"},
     };
     for (const Caso& c : casos) {
@@ -363,8 +387,7 @@ TEST(SesionRDPArchivo, MagiaYVersionRechazadas)
     }
 }
 
-TEST(SesionRDPArchivo, ArchivoCortadoNoTocaLaSesion)
-{
+TEST(SesionRDPArchivo, ArchivoCortadoNoTocaLaSesion) {
     const std::string d = Escrito(SesionRica());
     TRectifDPSesion s;
     s.Persona = "En mano";
@@ -390,26 +413,24 @@ TEST(SesionRDPArchivo, ArchivoCortadoNoTocaLaSesion)
     EXPECT_EQ(Escrito(s), d);
 }
 
-TEST(SesionRDPArchivo, CuentasEnormesRechazadasEnseguida)
-{
+TEST(SesionRDPArchivo, CuentasEnormesRechazadasEnseguida) {
     const std::string base = Escrito(TRectifDPSesion{});
     const size_t cuentaEventos = base.size() - 16;
     auto Parchear = [&](size_t pos, uint32_t v) {
         std::string d = base;
-        for (int i = 0; i < 4; ++i)
-            d[pos + i] = static_cast<char>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) d[pos + i] = static_cast<char>(v >> (8 * i));
         d.resize(300, '\0');
         return d;
     };
     const size_t cuentaPlanetas = 13 + 7 * 8 + 1 + 4 + 13 * 8;
     const std::string casos[] = {
-        Parchear(cuentaEventos, 0xFFFFFFFFu),      // events
-        Parchear(cuentaEventos + 4, 0x7FFFFFFFu),  // midpoints
-        Parchear(cuentaEventos + 8, 0xFFFFFFFFu),  // candidates
-        Parchear(cuentaEventos + 12, 0x10000000u), // groups
-        Parchear(9, 0x7FFFFFFFu),                  // Persona's length
-        Parchear(cuentaPlanetas, 0xFFFFFFFFu),     // bodies
-        Parchear(cuentaPlanetas + 4, 0xFFFFFFFFu), // cusps
+        Parchear(cuentaEventos, 0xFFFFFFFFu),       // events
+        Parchear(cuentaEventos + 4, 0x7FFFFFFFu),   // midpoints
+        Parchear(cuentaEventos + 8, 0xFFFFFFFFu),   // candidates
+        Parchear(cuentaEventos + 12, 0x10000000u),  // groups
+        Parchear(9, 0x7FFFFFFFu),                   // Persona's length
+        Parchear(cuentaPlanetas, 0xFFFFFFFFu),      // bodies
+        Parchear(cuentaPlanetas + 4, 0xFFFFFFFFu),  // cusps
     };
     for (const std::string& d : casos) {
         TRectifDPSesion s;
@@ -417,16 +438,13 @@ TEST(SesionRDPArchivo, CuentasEnormesRechazadasEnseguida)
     }
 }
 
-TEST(SesionRDPArchivo, NombrePropuesto)
-{
+TEST(SesionRDPArchivo, NombrePropuesto) {
     struct Caso {
         std::string persona, nombre;
     };
     const Caso casos[] = {
-        {"", "sesion_rectificacion.rdp"},
-        {"   ", "sesion_rectificacion.rdp"},
-        {"José María", "Jos__ Mar__a.rdp"},
-        {"  Ana-Luz_2 ", "Ana-Luz_2.rdp"},
+        {"", "sesion_rectificacion.rdp"},   {"   ", "sesion_rectificacion.rdp"},
+        {"José María", "Jos__ Mar__a.rdp"}, {"  Ana-Luz_2 ", "Ana-Luz_2.rdp"},
         {"a/b\\c.d", "a_b_c_d.rdp"},
     };
     for (const Caso& c : casos) {
@@ -436,8 +454,7 @@ TEST(SesionRDPArchivo, NombrePropuesto)
     }
 }
 
-TEST(SesionRDPGuardar, ReemplazaParteViejaYNoDejaNinguna)
-{
+TEST(SesionRDPGuardar, ReemplazaParteViejaYNoDejaNinguna) {
     CarpetaTemporal dir;
     const fs::path p = dir.Ruta() / "ana.rdp";
     EscribirArchivo(p, "vieja");
@@ -449,8 +466,7 @@ TEST(SesionRDPGuardar, ReemplazaParteViejaYNoDejaNinguna)
     EXPECT_FALSE(fs::exists(p.string() + ".part"));
 }
 
-TEST(SesionRDPGuardar, FalloDejaElArchivoIntacto)
-{
+TEST(SesionRDPGuardar, FalloDejaElArchivoIntacto) {
     CarpetaTemporal dir;
     const fs::path p = dir.Ruta() / "ana.rdp";
     EscribirArchivo(p, "contenido previo");
@@ -463,8 +479,7 @@ TEST(SesionRDPGuardar, FalloDejaElArchivoIntacto)
     EXPECT_TRUE(s.Ruta.empty());
 }
 
-TEST(SesionRDPGuardar, CarpetaDeSoloLectura)
-{
+TEST(SesionRDPGuardar, CarpetaDeSoloLectura) {
     CarpetaTemporal dir;
     const fs::path p = dir.Ruta() / "ana.rdp";
     EscribirArchivo(p, "contenido previo");
@@ -477,8 +492,7 @@ TEST(SesionRDPGuardar, CarpetaDeSoloLectura)
     EXPECT_FALSE(fs::exists(p.string() + ".part"));
 }
 
-TEST(SesionRDPVersiones, SinRutaYNombresInvalidos)
-{
+TEST(SesionRDPVersiones, SinRutaYNombresInvalidos) {
     TRectifDPSesion s;
     EXPECT_EQ(MensajeDe([&] { s.GuardarVersion("a"); }),
               "GuardarVersion requiere un Guardar/Cargar previo (ruta base no definida).");
@@ -491,8 +505,7 @@ TEST(SesionRDPVersiones, SinRutaYNombresInvalidos)
     EXPECT_EQ(MensajeDe([&] { s.RecuperarVersion("a/b"); }), "Nombre de version invalido.");
 }
 
-TEST(SesionRDPVersiones, ListaSinMayusculasYRecuperaLoListado)
-{
+TEST(SesionRDPVersiones, ListaSinMayusculasYRecuperaLoListado) {
     CarpetaTemporal dir;
     const fs::path p = dir.Ruta() / "ana.rdp";
     TRectifDPSesion s = SesionRica();
@@ -516,8 +529,7 @@ TEST(SesionRDPVersiones, ListaSinMayusculasYRecuperaLoListado)
     EXPECT_FALSE(fs::exists(s.RutaVersion("uno") + ".part"));
 }
 
-TEST(SesionRDPPuntosMedios, RestaurarRenumeraPorPosicion)
-{
+TEST(SesionRDPPuntosMedios, RestaurarRenumeraPorPosicion) {
     TRectifDPSesion s;
     s.PuntosMedios = {{1, 2, 1005}, {3, 9, 1009}};
     RectificacionDP::RegistrarPuntoMedio(7, 8);
@@ -532,8 +544,7 @@ TEST(SesionRDPPuntosMedios, RestaurarRenumeraPorPosicion)
 }
 
 // A file written by an independent writer (tests/fuzz/make_corpus.py).
-TEST(SesionRDPArchivo, LeeElArchivoDeOtroEscritor)
-{
+TEST(SesionRDPArchivo, LeeElArchivoDeOtroEscritor) {
     const fs::path p = fs::path(QV_SOURCE_DIR) / "tests/fuzz/corpus/sesionrdp/rich.rdp";
     TRectifDPSesion s;
     s.Cargar(p);
@@ -545,7 +556,7 @@ TEST(SesionRDPArchivo, LeeElArchivoDeOtroEscritor)
     EXPECT_EQ(s.Natal.Planetas[3].ModoAscension, "AO");
     EXPECT_EQ(s.Natal.CasasAR.at(12).Signo, 1);
     EXPECT_EQ(s.Clave, 3);
-    EXPECT_EQ(s.FactorPersonalizado, static_cast<Extended>(0.1));   // written from a double
+    EXPECT_EQ(s.FactorPersonalizado, static_cast<Extended>(0.1));  // written from a double
     EXPECT_EQ(s.SistemaCasas, 6);
     EXPECT_EQ(s.Opciones, 0x3F);
     ASSERT_EQ(s.Eventos.size(), 2u);

@@ -31,8 +31,8 @@ TEST(RectificacionDPClaves, RateOfEachKey) {
         int clave;
         Extended factor, tasa;
     } casos[] = {
-        {0, 5, TasaNaibod}, {1, 5, 1.0L},   {2, 5, TasaNaibod},
-        {3, 0.5L, 0.5L},    {3, -1, -1},    {4, 5, TasaNaibod}, {255, 5, TasaNaibod},
+        {0, 5, TasaNaibod}, {1, 5, 1.0L},       {2, 5, TasaNaibod},   {3, 0.5L, 0.5L},
+        {3, -1, -1},        {4, 5, TasaNaibod}, {255, 5, TasaNaibod},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(TasaClave(static_cast<Byte>(c.clave), c.factor), c.tasa) << c.clave;
@@ -172,27 +172,25 @@ TEST(DPPCandidatoAngulos, WrapAndNearerSide) {
     using DPPCandidato::Envolver180;
     struct {
         Extended x, r;
-    } envolver[] = {{540, 180}, {-180, 180}, {190, -170}, {180, 180}, {181, -179}, {0, 0},
-                    {-0.5L, -0.5L}};
+    } envolver[] = {{540, 180},  {-180, 180}, {190, -170},   {180, 180},
+                    {181, -179}, {0, 0},      {-0.5L, -0.5L}};
     for (const auto& c : envolver) EXPECT_EQ(Envolver180(c.x), c.r) << static_cast<double>(c.x);
 
     struct {
         Extended s, A, desvio, angulo;
     } casos[] = {
-        {270, 90, 0, -90},   // the -90 side
-        {90, 90, 0, 90},
-        {180, 90, 90, 90},   // a tie keeps +A
-        {0.2L, 0, 0.2L, 0},
-        {359.8L, 0, -0.2L, 0},
-        {180.1L, 180, 0.1L, 180},
-        {179.9L, 180, -0.1L, 180},   // one side only: never -180
+        {270, 90, 0, -90},                            // the -90 side
+        {90, 90, 0, 90},          {180, 90, 90, 90},  // a tie keeps +A
+        {0.2L, 0, 0.2L, 0},       {359.8L, 0, -0.2L, 0},
+        {180.1L, 180, 0.1L, 180}, {179.9L, 180, -0.1L, 180},  // one side only: never -180
         {300.5L, 60, 0.5L, -60},
     };
     for (const auto& c : casos) {
         const DPPCandidato::TDesvio d = DPPCandidato::DesvioAspecto(c.s, c.A);
         EXPECT_NEAR(static_cast<double>(d.Desvio), static_cast<double>(c.desvio), 1e-12)
             << static_cast<double>(c.s) << " " << static_cast<double>(c.A);
-        EXPECT_EQ(d.Angulo, c.angulo) << static_cast<double>(c.s) << " " << static_cast<double>(c.A);
+        EXPECT_EQ(d.Angulo, c.angulo)
+            << static_cast<double>(c.s) << " " << static_cast<double>(c.A);
     }
 }
 

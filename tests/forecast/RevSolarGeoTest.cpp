@@ -38,7 +38,8 @@ TPersona Persona(int y, int m, int d, int h, int mi, int tzH = 0, int tzM = 0) {
 
 // Natal Sun (apparent) minus the return chart's Sun before aberration.
 Extended ErrorGeometrico(double nacimientoContinuo, const TCartaData& retorno) {
-    const Extended s = CalcAstron::Normalizar360(Cast(nacimientoContinuo, 0, 0).Planetas[1].Longitud);
+    const Extended s =
+        CalcAstron::Normalizar360(Cast(nacimientoContinuo, 0, 0).Planetas[1].Longitud);
     return DiferenciaAngular(s, CalcAstron::Normalizar360(retorno.LongitudSolVerdadero));
 }
 
@@ -54,7 +55,8 @@ TEST(RevSolarGeoBasicos, AngleDifferenceAndZone) {
         int h, m;
         double r;
     } zonas[] = {{20, 0, 15}, {-20, 15, -14.25}, {5, 75, 5.0}, {-3, -30, -3.5}, {0, 45, 0.75}};
-    for (const auto& c : zonas) EXPECT_DOUBLE_EQ(ZonaHorariaEnHoras(c.h, c.m), c.r) << c.h << " " << c.m;
+    for (const auto& c : zonas)
+        EXPECT_DOUBLE_EQ(ZonaHorariaEnHoras(c.h, c.m), c.r) << c.h << " " << c.m;
 }
 
 TEST(RevSolarGeoBasicos, BirthMomentOfChartAndRecord) {
@@ -116,7 +118,8 @@ TEST(RevSolarGeoBasicos, NatalSunShown) {
     const TCartaData c = Cast(ut, 0, 0);
     EXPECT_EQ(LongitudSolNatal(d, false, ut), CalcAstron::Normalizar360(c.LongitudSolVerdadero));
     EXPECT_EQ(LongitudSolNatal(d, true, -40000), 0);
-    EXPECT_EQ(LongitudSolEnLugar(true, 0, 0, ut), CalcAstron::Normalizar360(c.Planetas[1].Longitud));
+    EXPECT_EQ(LongitudSolEnLugar(true, 0, 0, ut),
+              CalcAstron::Normalizar360(c.Planetas[1].Longitud));
     EXPECT_EQ(LongitudSolEnLugar(true, 0, 0, -40000), 0);
 }
 
@@ -158,8 +161,10 @@ TEST(RevSolarGeoBusqueda, ReturnMomentOverBirthsAndYears) {
     struct Caso {
         int y, m, d, h, mi, anio;
     };
-    std::vector<Caso> casos = {{2000, 2, 29, 10, 0, 2027}, {1850, 1, 1, 0, 30, 1900},
-                               {1899, 12, 31, 23, 50, 2100}, {2020, 12, 31, 12, 0, 2021}};
+    std::vector<Caso> casos = {{2000, 2, 29, 10, 0, 2027},
+                               {1850, 1, 1, 0, 30, 1900},
+                               {1899, 12, 31, 23, 50, 2100},
+                               {2020, 12, 31, 12, 0, 2021}};
     for (int i = 0; i < 12; ++i)
         casos.push_back({1850 + static_cast<int>(azar(171)), 1 + static_cast<int>(azar(12)),
                          1 + static_cast<int>(azar(28)), static_cast<int>(azar(24)),

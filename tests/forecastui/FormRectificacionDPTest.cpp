@@ -28,8 +28,7 @@ namespace {
 
 class VentanaDP : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         NumText::SetScreenDecimalSeparator('.');
         MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
             mensajes.push_back(r.Text);
@@ -38,19 +37,19 @@ protected:
         CalcAstrol::CalcularCartaB(
             CartasDP::Natal(DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 20, 0, 0)), sesion.Natal);
         sesion.Persona = "Ana Prueba";
-        sesion.Eventos = {{1, "Nacimiento de hijo.", DateTimeRtl::EncodeDate(2001, 5, 10), 0, false}};
+        sesion.Eventos = {
+            {1, "Nacimiento de hijo.", DateTimeRtl::EncodeDate(2001, 5, 10), 0, false}};
         glifos = GlyphImages::CreateImgGlifos();
         w = new TFormRectificacionDP(nullptr);
         w->Inicializar(&sesion, &glifos);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete w;
         MsgDlg::SetHandlerForTests(nullptr);
         RestaurarDialogos();
     }
-    template <class T> T* Hijo(const char* nombre)
-    {
+    template <class T>
+    T* Hijo(const char* nombre) {
         T* c = w->findChild<T*>(nombre);
         EXPECT_NE(c, nullptr) << nombre;
         return c;
@@ -67,17 +66,20 @@ protected:
 
 }  // namespace
 
-TEST_F(VentanaDP, PestaniasYCandidatosConGlifos)
-{
+TEST_F(VentanaDP, PestaniasYCandidatosConGlifos) {
     EXPECT_EQ(w->size(), QSize(1040, 700));
     EXPECT_EQ(w->windowTitle(), "Rectificacion asistida (DP)");
     EXPECT_FALSE(w->isModal());
     auto* tabs = Hijo<QTabWidget>("pcRectificacion");
-    const char* titulos[] = {"Natal",    "Eventos",   "Configurar Orbe", "Analisis de Direcciones",
-                             "Consolidado / Grupos", "Resultado", "Barrido (Metodo B)"};
+    const char* titulos[] = {"Natal",
+                             "Eventos",
+                             "Configurar Orbe",
+                             "Analisis de Direcciones",
+                             "Consolidado / Grupos",
+                             "Resultado",
+                             "Barrido (Metodo B)"};
     ASSERT_EQ(tabs->count(), 7);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(tabs->tabText(i).toStdString(), titulos[i]);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(tabs->tabText(i).toStdString(), titulos[i]);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_NE(Hijo<QLabel>("lblNatal")->text().toStdString().find("Planetas calculados: 13"),
               std::string::npos);
@@ -100,8 +102,7 @@ TEST_F(VentanaDP, PestaniasYCandidatosConGlifos)
     ASSERT_TRUE(w->grab().save(QString::fromStdString((dir / "FormRectificacionDP.png").string())));
 }
 
-TEST_F(VentanaDP, EventosPorLosControles)
-{
+TEST_F(VentanaDP, EventosPorLosControles) {
     auto* fecha = Hijo<QLineEdit>("edtFecha");
     auto* nombre = Hijo<QLineEdit>("edtNombre");
     fecha->setText("31/02/2020");
@@ -133,8 +134,7 @@ TEST_F(VentanaDP, EventosPorLosControles)
     EXPECT_EQ(sesion.FactorPersonalizado, 0.5L);
 }
 
-TEST_F(VentanaDP, AplicarSinHostYConHost)
-{
+TEST_F(VentanaDP, AplicarSinHostYConHost) {
     TDPPCGrupo g;
     g.Id = 1;
     g.FechaHoraMedia = DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 0, 0, 0);
@@ -161,8 +161,7 @@ TEST_F(VentanaDP, AplicarSinHostYConHost)
     EXPECT_NEAR(static_cast<double>(armc), std::fmod(sesion.Natal.ARMC + 0.2, 360.0), 1e-9);
 }
 
-TEST_F(VentanaDP, VersionesPorLosDialogos)
-{
+TEST_F(VentanaDP, VersionesPorLosDialogos) {
     std::string dir = (fs::temp_directory_path() / "qv-dpwin-XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     std::string propuesto;
@@ -172,8 +171,7 @@ TEST_F(VentanaDP, VersionesPorLosDialogos)
         return (fs::path(dir) / p).string();
     };
     Dialogos().PedirTexto = [&](QWidget*, const std::string&, const std::string&, std::string& t) {
-        if (respuestas.empty())
-            return false;
+        if (respuestas.empty()) return false;
         t = respuestas.front();
         respuestas.erase(respuestas.begin());
         return true;
@@ -197,7 +195,8 @@ TEST_F(VentanaDP, VersionesPorLosDialogos)
     std::ofstream(danado, std::ios::binary) << "RDP1\x02";
     Dialogos().ArchivoAbrir = [&](QWidget*, const std::string&) { return danado.string(); };
     Pulsar("btnRecuperarVersion");
-    EXPECT_EQ(Ultimo(), "No se pudo abrir la sesion: " + std::string(RectificacionDPSesion::TextoCorrupto));
+    EXPECT_EQ(Ultimo(),
+              "No se pudo abrir la sesion: " + std::string(RectificacionDPSesion::TextoCorrupto));
     EXPECT_EQ(otra.Persona, "En mano");
     EXPECT_FALSE(otra.TieneRuta());
     fs::remove_all(dir);

@@ -7,11 +7,10 @@
 
 #include "AgeFile.h"
 #include "AtomicFile.h"
-#include "SucesosCalc.h"
 #include "FuzzFile.h"
+#include "SucesosCalc.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AgeFile::ReiniciarEstado();
     const auto path = FuzzFile::Escribir("datos.qvx", data, size);
 
@@ -36,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < lista.size() && i < 20; ++i) {
         TPersona p;
         const auto id = static_cast<Int32>(lista[i].Objeto);
-        if (!AgeFile::LeerPersona(path, id, &lugares, p))
-            continue;
+        if (!AgeFile::LeerPersona(path, id, &lugares, p)) continue;
         AgeFile::NombreCarta(p, id);
         AgeFile::FechaHoraPersona(p);
         AgeFile::SucesosATexto(p.Eventos);
@@ -71,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     deNuevo();
     AgeFile::AgregarPais(path, "P");
     deNuevo();
-    if (AgeFile::AgregarLugar(path, lugar))
-        AgeFile::ActualizarLugar(path, lugar);
+    if (AgeFile::AgregarLugar(path, lugar)) AgeFile::ActualizarLugar(path, lugar);
     deNuevo();
     if (lugares.Count() > 0) {
         TAgeLocation l;

@@ -5,8 +5,7 @@
 #include "ConstDeltaT.h"
 #include "FuzzFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = FuzzFile::Escribir("deltat_data.txt", data, size);
     auto& e = ConstDeltaT::Estado();
     e = ConstDeltaT::TEstadoDeltaT{};

@@ -6,14 +6,12 @@
 #include "FileDownload.h"
 #include "ManifestScan.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view t(reinterpret_cast<const char*>(data), size);
     // The ephemeris manifest's walk: name, url and bytes in order.
     size_t pos = 1;
     while ((pos = ManifestScan::PosDesde("\"name\"", t, pos)) != 0) {
-        if (!ManifestScan::SaltarDosPuntos(pos, t))
-            break;
+        if (!ManifestScan::SaltarDosPuntos(pos, t)) break;
         ManifestScan::LeerCadenaJson(t, pos);
         size_t n = pos;
         ManifestScan::LeerEnteroJson(t, n);

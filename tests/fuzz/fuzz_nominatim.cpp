@@ -6,8 +6,7 @@
 
 #include "MapPickerGeocoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view texto(reinterpret_cast<const char*>(data), size);
     for (const MapPicker::TNominatimHit& h : MapPicker::ParseHits(texto)) {
         MapPicker::AppliedText(h.DisplayName, h.Lat, h.Lon);

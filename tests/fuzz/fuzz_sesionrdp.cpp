@@ -8,8 +8,7 @@
 
 #include "RectificacionDPSesion.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     TRectifDPSesion s;
     s.Persona = "en mano";
@@ -21,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const RectificacionDPSesion::ESesionRDP&) {
         std::string despues;
         s.Escribir(despues);
-        if (despues != antes)
-            std::abort();
+        if (despues != antes) std::abort();
         return 0;
     }
     std::string una, otra;
@@ -30,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TRectifDPSesion r;
     r.Leer(una);
     r.Escribir(otra);
-    if (una != otra)
-        std::abort();
+    if (una != otra) std::abort();
     return 0;
 }

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "IniFile.h"
 #include "FuzzFile.h"
+#include "IniFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = FuzzFile::Escribir("ajustes.ini", data, size);
     TIniFile ini(path);
     const auto secciones = ini.ReadSections();

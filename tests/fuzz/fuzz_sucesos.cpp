@@ -6,8 +6,7 @@
 
 #include "SucesosCalc.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view texto(reinterpret_cast<const char*>(data), size);
     TSucesoPanelState s;
     SucesosCalc::TextoAEventStore(texto, s);
@@ -21,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Int32 anio, mes, dia;
     if (SucesosCalc::LeerFechaDMA(s.Fecha, anio, mes, dia)) {
         double ut;
-        SucesosCalc::FechaHoraLocalAUT(anio, mes, dia, s.Modo24 ? s.Hora : SucesosCalc::Hora12a24(s.Hora, s.PM),
+        SucesosCalc::FechaHoraLocalAUT(anio, mes, dia,
+                                       s.Modo24 ? s.Hora : SucesosCalc::Hora12a24(s.Hora, s.PM),
                                        s.Min, s.Seg, s.MSeg, zona, ut);
         bool lmt;
         SucesosCalc::ZonaSegunModoHora(anio, s.Hora % 3, lmt, zona, s.LonDeg, 0);

@@ -6,8 +6,7 @@
 
 #include "TimezoneOnline.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view texto(reinterpret_cast<const char*>(data), size);
     double offset = 0;
     std::string tz, mensaje;

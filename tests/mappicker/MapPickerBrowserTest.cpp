@@ -9,24 +9,24 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
-#include <QApplication>
-#include <QDialog>
 #include <QTcpServer>
-#include <QTimer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "MapPickerGeocoding.h"
 #include "MapPickerForm.h"
+#include "MapPickerGeocoding.h"
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
 
@@ -72,11 +72,15 @@ public:
                     request_ += s->readAll();
                     if (!request_.contains("\r\n\r\n")) return;
                     for (const QByteArray& line : request_.split('\n'))
-                        if (line.toLower().startsWith("user-agent:")) UserAgent = line.mid(11).trimmed().toStdString();
+                        if (line.toLower().startsWith("user-agent:"))
+                            UserAgent = line.mid(11).trimmed().toStdString();
                     request_.clear();
                     ++Requests;
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nAccess-Control-Allow-Origin: *\r\n"
-                             "Content-Length: " + QByteArray::number(png_.size()) + "\r\n\r\n" + png_);
+                    s->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: "
+                        "image/png\r\nAccess-Control-Allow-Origin: *\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(png_.size()) + "\r\n\r\n" + png_);
                 });
                 QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
@@ -105,10 +109,13 @@ protected:
         dir_ = fs::temp_directory_path() / ("qv_mappicker_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "map");
-        const fs::path leaflet = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "map" / "leaflet";
-        if (!fs::exists(leaflet / "leaflet.js")) GTEST_SKIP() << "Leaflet no instalado (scripts/setup.sh)";
+        const fs::path leaflet =
+            fs::path(QCoreApplication::applicationDirPath().toStdString()) / "map" / "leaflet";
+        if (!fs::exists(leaflet / "leaflet.js"))
+            GTEST_SKIP() << "Leaflet no instalado (scripts/setup.sh)";
         fs::create_directory_symlink(leaflet, dir_ / "map" / "leaflet");
-        std::ofstream(dir_ / "Quorvalind.ini") << "[Web]\r\nMapTileUrl=" << tiles_.UrlTemplate() << "\r\n";
+        std::ofstream(dir_ / "Quorvalind.ini")
+            << "[Web]\r\nMapTileUrl=" << tiles_.UrlTemplate() << "\r\n";
         ProgramFolder::SetForTests(dir_);
         MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
             boxes_.push_back(r.Text);
@@ -165,8 +172,10 @@ TEST_F(MapPickerBrowser, PageLoadsLeafletMarkerPicturesAndLoopbackTiles) {
     });
     EXPECT_EQ(f.Browser()->url().scheme().toStdString(), MapPicker::kMapScheme);
     EXPECT_TRUE(WaitFor([&] {
-        return Js(f, "(function(){var i=document.querySelector('.leaflet-marker-icon');"
-                     "return !!i&&i.complete&&i.naturalWidth>0;})()").toBool();
+        return Js(f,
+                  "(function(){var i=document.querySelector('.leaflet-marker-icon');"
+                  "return !!i&&i.complete&&i.naturalWidth>0;})()")
+            .toBool();
     }));
     EXPECT_TRUE(WaitFor([&] { return tiles_.Requests > 0; }));
     EXPECT_EQ(tiles_.UserAgent, MapPicker::kGeocodingUserAgent);
@@ -179,7 +188,7 @@ TEST_F(MapPickerBrowser, PageLoadsLeafletMarkerPicturesAndLoopbackTiles) {
 
     const fs::path artifacts = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(artifacts);
-    WaitFor([&] { return false; }, 500);   // the tiles paint
+    WaitFor([&] { return false; }, 500);  // the tiles paint
     f.grab().save(QString::fromStdString((artifacts / "FormMapPicker.png").string()));
 }
 
@@ -192,7 +201,7 @@ TEST_F(MapPickerBrowser, ClickAndDragEndReachOnPickOnce) {
     EXPECT_DOUBLE_EQ(picks_[0].Lat, 41.5);
     EXPECT_DOUBLE_EQ(picks_[0].Lon, 2.25);
     EXPECT_DOUBLE_EQ(f.PickLat, 41.5);
-    EXPECT_DOUBLE_EQ(f.CenterLat, 40);   // the page is not rewritten for a pick
+    EXPECT_DOUBLE_EQ(f.CenterLat, 40);  // the page is not rewritten for a pick
     EXPECT_TRUE(Label("lblCoord").startsWith("Punto: "));
     EXPECT_TRUE(Label("lblCoord").endsWith(" - aplicado al panel. Cierre cuando termine."));
 
@@ -226,8 +235,10 @@ TEST_F(MapPickerBrowser, GridAndMeridianFollowTheMarker) {
         f.ShowLatGrid = true;
         f.ShowMeridian = true;
     });
-    const char* lines = "(function(){var n=0;map.eachLayer(function(l){if(l instanceof L.Polyline)n++;});return n;})()";
-    EXPECT_EQ(Js(f, lines).toInt(), 34);   // 33 parallels and the meridian
+    const char* lines =
+        "(function(){var n=0;map.eachLayer(function(l){if(l instanceof L.Polyline)n++;});return "
+        "n;})()";
+    EXPECT_EQ(Js(f, lines).toInt(), 34);  // 33 parallels and the meridian
     Js(f, "mk.setLatLng([10,30]);mk.fire('dragend');");
     ASSERT_TRUE(WaitFor([&] { return !picks_.empty(); }));
     EXPECT_EQ(Js(f, lines).toInt(), 34);
@@ -254,7 +265,8 @@ TEST_F(MapPickerBrowser, ShowPointRewritesTheCentre) {
     f.ShowPoint(51.5, -0.125);
     ASSERT_TRUE(WaitFor([&] { return Js(f, "typeof clat!=='undefined'&&clat===51.5").toBool(); }));
     EXPECT_TRUE(Label("lblCoord").startsWith("Centro: "));
-    EXPECT_TRUE(Label("lblCoord").endsWith(". Clic en el mapa o busque un lugar; Cerrar al terminar."));
+    EXPECT_TRUE(
+        Label("lblCoord").endsWith(". Clic en el mapa o busque un lugar; Cerrar al terminar."));
 }
 
 TEST_F(MapPickerBrowser, CrashedPageIsReportedAndAShowReloads) {
@@ -342,7 +354,7 @@ TEST_F(MapPickerGeocoder, ClickGivesTheReverseNames) {
     EXPECT_EQ(picks_[0].Name, "Gran Vía, Centro, Madrid, España");
     EXPECT_EQ(picks_[0].Country, "España");
     EXPECT_EQ(picks_[0].Locality, "Madrid");
-    EXPECT_NEAR(picks_[0].Lon, -3.7038, 1e-9);   // a world copy, wrapped before the look-up
+    EXPECT_NEAR(picks_[0].Lon, -3.7038, 1e-9);  // a world copy, wrapped before the look-up
     ASSERT_EQ(urls_.size(), 1u);
     EXPECT_NE(urls_[0].find("lon=-3.7038"), std::string::npos) << urls_[0];
     EXPECT_EQ(Label("lblCoord").toStdString(),
@@ -361,9 +373,11 @@ TEST_F(MapPickerGeocoder, OneHitIsAppliedWithoutTheChooserAndItsBoxHolds) {
     EXPECT_TRUE(f.HasBBox);
     Loaded();
     EXPECT_TRUE(Js(f, "map.getBounds().contains([38.70,-9.14])").toBool());
-    EXPECT_EQ(Label("lblCoord").toStdString(), MapPicker::AppliedText("Lisboa, Portugal", 38.7077507, -9.1365919));
+    EXPECT_EQ(Label("lblCoord").toStdString(),
+              MapPicker::AppliedText("Lisboa, Portugal", 38.7077507, -9.1365919));
     // A rewrite keeps the box; a new centre drops it.
-    EXPECT_NE(f.BuildPage().find("fitBounds([[38.6913994,-9.2298356],[38.7967584,-9.0863328]]"), std::string::npos);
+    EXPECT_NE(f.BuildPage().find("fitBounds([[38.6913994,-9.2298356],[38.7967584,-9.0863328]]"),
+              std::string::npos);
     f.ShowPoint(10, 10);
     EXPECT_FALSE(f.HasBBox);
     EXPECT_EQ(f.BuildPage().find("fitBounds"), std::string::npos);
@@ -374,7 +388,8 @@ TEST_F(MapPickerGeocoder, ChooserCancelledLeavesTheMap) {
     TFormMapPicker& f = Open([](TFormMapPicker& f) { f.SetCenter(1, 2); });
     AnswerChooser(false);
     SearchFromPage("Lisboa");
-    ASSERT_TRUE(WaitFor([&] { return Label("lblCoord") == "Busqueda cancelada. Mapa sin cambios."; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Label("lblCoord") == "Busqueda cancelada. Mapa sin cambios."; }));
     EXPECT_TRUE(chooserShown_);
     EXPECT_TRUE(picks_.empty());
     EXPECT_DOUBLE_EQ(f.CenterLat, 1);
@@ -387,7 +402,7 @@ TEST_F(MapPickerGeocoder, ChooserAcceptedAppliesTheSelectedHit) {
     AnswerChooser(true);
     SearchFromPage("Lisbon");
     ASSERT_TRUE(WaitFor([&] { return !picks_.empty(); }));
-    ASSERT_EQ(picks_.size(), 1u);   // not the pick sent while the chooser was open
+    ASSERT_EQ(picks_.size(), 1u);  // not the pick sent while the chooser was open
     EXPECT_EQ(picks_[0].Locality, "Lisbon");
     EXPECT_FALSE(f.HasBBox);
     EXPECT_TRUE(f.UseHitZoom);
@@ -423,18 +438,20 @@ TEST_F(MapPickerGeocoder, ReverseWithoutAnswerStillReportsThePick) {
     ASSERT_EQ(picks_.size(), 1u);
     EXPECT_EQ(picks_[0].Name, "");
     EXPECT_EQ(picks_[0].Country, "");
-    EXPECT_EQ(Label("lblCoord").toStdString(),
-              "Punto: " + MapPicker::CoordinateText(40.5, -3.5) + " - aplicado al panel. Cierre cuando termine.");
+    EXPECT_EQ(Label("lblCoord").toStdString(), "Punto: " + MapPicker::CoordinateText(40.5, -3.5) +
+                                                   " - aplicado al panel. Cierre cuando termine.");
 }
 
 TEST_F(MapPickerGeocoder, LongQueryIsCutOnlyInTheLabel) {
-    const std::string query = "Calle de Alcalá número 123, Salamanca, Madrid, Comunidad de Madrid, España";
+    const std::string query =
+        "Calle de Alcalá número 123, Salamanca, Madrid, Comunidad de Madrid, España";
     std::string during;
     duringRequest_ = [&] { during = Label("lblCoord").toStdString(); };
     search_ = "[]";
     TFormMapPicker& f = Open();
     f.DispatchWebMessage("{\"type\":\"nominatim\",\"q\":\"" + query + "\"}");
-    EXPECT_EQ(during, "Buscando \"" + QString::fromStdString(query).left(48).toStdString() + "\"...");
+    EXPECT_EQ(during,
+              "Buscando \"" + QString::fromStdString(query).left(48).toStdString() + "\"...");
     ASSERT_EQ(urls_.size(), 1u);
     EXPECT_NE(urls_[0].find(MapPicker::UrlEncodeUtf8(query)), std::string::npos) << urls_[0];
 }
@@ -453,20 +470,19 @@ TEST_F(MapPickerBrowser, SchemeServesOnlyTheMapFolder) {
         const char* Path;
         bool Served;
     } cases[] = {
-        {"leaflet/leaflet.css", true},
-        {"leaflet/leaflet.js", true},
-        {"%2e%2e/Quorvalind.ini", false},
-        {"leaflet/%2e%2e/%2e%2e/Quorvalind.ini", false},
-        {"..%2fQuorvalind.ini", false},
-        {"nada.js", false},
+        {"leaflet/leaflet.css", true},    {"leaflet/leaflet.js", true},
+        {"%2e%2e/Quorvalind.ini", false}, {"leaflet/%2e%2e/%2e%2e/Quorvalind.ini", false},
+        {"..%2fQuorvalind.ini", false},   {"nada.js", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Path);
         // A script element loads whatever the scheme serves, and fails on a refusal.
-        Js(f, QString("window.qvGot=null;var s=document.createElement('script');s.src='qvmapa://mapa/%1';"
-                      "s.onload=function(){window.qvGot='ok';};s.onerror=function(){window.qvGot='no';};"
-                      "document.head.appendChild(s);")
-                  .arg(c.Path));
+        Js(f,
+           QString(
+               "window.qvGot=null;var s=document.createElement('script');s.src='qvmapa://mapa/%1';"
+               "s.onload=function(){window.qvGot='ok';};s.onerror=function(){window.qvGot='no';};"
+               "document.head.appendChild(s);")
+               .arg(c.Path));
         ASSERT_TRUE(WaitFor([&] { return !Js(f, "window.qvGot").isNull(); }));
         EXPECT_EQ(Js(f, "window.qvGot").toString().toStdString(), c.Served ? "ok" : "no");
     }

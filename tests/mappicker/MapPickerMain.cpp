@@ -1,15 +1,15 @@
 // Test main of the map picker: the page's scheme is registered before the
 // application exists; the browser runs offscreen, without its sandbox (which
 // refuses to start as root).
-#include <cstdlib>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <unistd.h>
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "../support/RuntimeDir.h"
 

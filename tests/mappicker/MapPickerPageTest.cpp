@@ -13,7 +13,8 @@ namespace {
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size()))
+        ++n;
     return n;
 }
 
@@ -43,7 +44,8 @@ TEST(MapPickerPage, HeldBoxFitsUntilANewCentre) {
     TMapPickerView v;
     v.Zoom = 5;
     ApplyHitView(v, 40.4168, -3.7038, true, 40.3, 40.6, -3.9, -3.5);
-    const std::string fit = "map.fitBounds([[40.3,-3.9],[40.6,-3.5]],{maxZoom:18,padding:[32,32]});";
+    const std::string fit =
+        "map.fitBounds([[40.3,-3.9],[40.6,-3.5]],{maxZoom:18,padding:[32,32]});";
     // Every rewrite keeps the box.
     EXPECT_NE(BuildPage(v, kTiles).find(fit), std::string::npos);
     EXPECT_NE(BuildPage(v, kTiles).find(fit), std::string::npos);
@@ -77,9 +79,10 @@ TEST(MapPickerPage, LatitudeGridAndMeridianSwitches) {
 TEST(MapPickerPage, TileTemplateCannotBreakThePage) {
     TMapPickerView v;
     const std::string page = BuildPage(v, "https://x/'+alert(1)+'</script><b>{z}\n");
-    EXPECT_EQ(Count(page, "</script>"), 2);   // Leaflet's and the page's own
-    EXPECT_NE(page.find("L.tileLayer('https://x/\\'+alert(1)+\\'\\x3C/script\\x3E\\x3Cb\\x3E{z}\\n'"),
-              std::string::npos);
+    EXPECT_EQ(Count(page, "</script>"), 2);  // Leaflet's and the page's own
+    EXPECT_NE(
+        page.find("L.tileLayer('https://x/\\'+alert(1)+\\'\\x3C/script\\x3E\\x3Cb\\x3E{z}\\n'"),
+        std::string::npos);
 }
 
 TEST(MapPickerPage, EveryLineEndsWithCrLf) {
@@ -105,9 +108,12 @@ TEST(MapPickerPage, MessagesAreReadOrIgnored) {
     const TMessageCase cases[] = {
         {R"({"type":"pick","lat":40.5,"lon":-3.25})", TMessageKind::Pick, 40.5, -3.25, ""},
         {R"({"type":"PICK","lat":1,"lon":200})", TMessageKind::Pick, 1, 200, ""},
-        {R"( {"type" : " Hover ", "lat": -33.45, "lon": -70.6667} )", TMessageKind::Hover, -33.45, -70.6667, ""},
-        {R"({"type":"nominatim","q":"  Sao Paulo, BR "})", TMessageKind::Search, 0, 0, "Sao Paulo, BR"},
-        {R"({"type":"nominatim","q":"Málaga \"centro\""})", TMessageKind::Search, 0, 0, "Málaga \"centro\""},
+        {R"( {"type" : " Hover ", "lat": -33.45, "lon": -70.6667} )", TMessageKind::Hover, -33.45,
+         -70.6667, ""},
+        {R"({"type":"nominatim","q":"  Sao Paulo, BR "})", TMessageKind::Search, 0, 0,
+         "Sao Paulo, BR"},
+        {R"({"type":"nominatim","q":"Málaga \"centro\""})", TMessageKind::Search, 0, 0,
+         "Málaga \"centro\""},
         {R"({"type":"nominatim","q":"   "})", TMessageKind::None, 0, 0, ""},
         {R"({"type":"nominatim"})", TMessageKind::None, 0, 0, ""},
         {"", TMessageKind::None, 0, 0, ""},
@@ -141,7 +147,8 @@ TEST(MapPickerPage, LongitudeOfAWorldCopyComesBackIntoRange) {
     const struct {
         double In, Out;
     } cases[] = {
-        {200, -160}, {-200, 160}, {180, 180}, {-180, -180}, {-3.7, -3.7}, {359.5, -0.5}, {540, -180}, {-721, -1},
+        {200, -160},  {-200, 160},   {180, 180},  {-180, -180},
+        {-3.7, -3.7}, {359.5, -0.5}, {540, -180}, {-721, -1},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(WrapLongitude(c.In), c.Out) << c.In;
 }

@@ -15,23 +15,19 @@ using FakeWeb::TServidor;
 
 namespace {
 
-const FileDownload::TVariante kVariante{
-    "Prueba/1.0", FileDownload::TAceptacion::Efemerides, "el archivo binario esperado",
-    "Compruebe la URL.", 0};
+const FileDownload::TVariante kVariante{"Prueba/1.0", FileDownload::TAceptacion::Efemerides,
+                                        "el archivo binario esperado", "Compruebe la URL.", 0};
 
 class ProgresoPrueba : public FileDownload::TProgreso {
 public:
-    void IniciarArchivo(const std::string& n, int64_t t) override
-    {
+    void IniciarArchivo(const std::string& n, int64_t t) override {
         nombre = n;
         total = t;
     }
-    void Progreso(int64_t, int64_t h) override
-    {
+    void Progreso(int64_t, int64_t h) override {
         hecho = h;
         ++avisos;
-        if (cancelarTras > 0 && avisos >= cancelarTras)
-            cancelar = true;
+        if (cancelarTras > 0 && avisos >= cancelarTras) cancelar = true;
     }
     bool Cancelado() const override { return cancelar; }
     std::string nombre;
@@ -42,20 +38,17 @@ public:
 
 class FileDownloadTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         carpeta_.Ini("[Web]\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
                      "\r\nConnectTimeout=1\r\nStallTimeout=1\r\nTotalTimeout=3\r\n");
     }
     fs::path Destino() const { return carpeta_.Dir() / "de.441"; }
-    static std::string Leer(const fs::path& p)
-    {
+    static std::string Leer(const fs::path& p) {
         std::ifstream f(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(f), {}};
     }
     bool Descargar(const std::string& url, std::string& error, int64_t esperado = 0,
-                   FileDownload::TProgreso* progreso = nullptr)
-    {
+                   FileDownload::TProgreso* progreso = nullptr) {
         return FileDownload::DescargarArchivo(url, Destino(), progreso, error, esperado, kVariante);
     }
     TTempProgramFolder carpeta_{"qv_descarga"};
@@ -65,8 +58,7 @@ protected:
 constexpr const char* kXml = R"("/xml": {"body": "<?xml", "repeat": 419431})";
 constexpr int64_t kTamXml = 419431 * 5;
 
-TEST_F(FileDownloadTest, AcceptedFileReplacesTargetAndReportsProgress)
-{
+TEST_F(FileDownloadTest, AcceptedFileReplacesTargetAndReportsProgress) {
     TServidor s({.Tls = false});
     s.Rutas(std::string("{") + kXml + "}");
     std::ofstream(Destino()) << "viejo";
@@ -87,8 +79,7 @@ TEST_F(FileDownloadTest, AcceptedFileReplacesTargetAndReportsProgress)
     EXPECT_EQ(s.Vistos()[0].UserAgent, "Prueba/1.0");
 }
 
-TEST_F(FileDownloadTest, FailuresGiveTheirTextAndKeepTheTarget)
-{
+TEST_F(FileDownloadTest, FailuresGiveTheirTextAndKeepTheTarget) {
     TServidor s({.Tls = false});
     TServidor mudo({.Tls = false, .Mudo = true});
     s.Rutas(R"({"/503": {"status": 503, "body": "ocupado"}, "/calla": {"silent": 30},
@@ -97,7 +88,8 @@ TEST_F(FileDownloadTest, FailuresGiveTheirTextAndKeepTheTarget)
                "/vacia": {"body": ""}})");
     const std::string h = "http://" + s.Host();
     const std::string html =
-        "El servidor no devolvio el archivo binario esperado (~?).\r\n\r\nCompruebe la URL.\r\n\r\nURL:\r\n";
+        "El servidor no devolvio el archivo binario esperado (~?).\r\n\r\nCompruebe la "
+        "URL.\r\n\r\nURL:\r\n";
     const struct {
         std::string url, error;
         bool quedaParte;
@@ -105,7 +97,8 @@ TEST_F(FileDownloadTest, FailuresGiveTheirTextAndKeepTheTarget)
         {h + "/503", "HTTP 503 al descargar:\r\n" + h + "/503", false},
         {h + "/falta", "HTTP 404:\r\n" + h + "/falta", false},
         {"http://127.0.0.1:1/x", "No se pudo descargar:\r\nhttp://127.0.0.1:1/x", false},
-        {"http://" + mudo.Host() + "/x", "No se pudo descargar:\r\nhttp://" + mudo.Host() + "/x", false},
+        {"http://" + mudo.Host() + "/x", "No se pudo descargar:\r\nhttp://" + mudo.Host() + "/x",
+         false},
         {h + "/calla", "No se pudo descargar:\r\n" + h + "/calla", false},
         {h + "/html", html + h + "/html", false},
         {h + "/vacia", html + h + "/vacia", false},
@@ -123,10 +116,10 @@ TEST_F(FileDownloadTest, FailuresGiveTheirTextAndKeepTheTarget)
     }
 }
 
-TEST_F(FileDownloadTest, CancelLeavesThePartFileAndTheNextAttemptStartsAfresh)
-{
+TEST_F(FileDownloadTest, CancelLeavesThePartFileAndTheNextAttemptStartsAfresh) {
     TServidor s({.Tls = false});
-    s.Rutas(R"({"/lento": {"body": "<?xml", "repeat": 419431, "trickle": 0.01, "nolength": true}})");
+    s.Rutas(
+        R"({"/lento": {"body": "<?xml", "repeat": 419431, "trickle": 0.01, "nolength": true}})");
     const std::string url = "http://" + s.Host() + "/lento";
     ProgresoPrueba pr;
     pr.cancelarTras = 3;
@@ -152,8 +145,7 @@ TEST_F(FileDownloadTest, CancelLeavesThePartFileAndTheNextAttemptStartsAfresh)
     EXPECT_FALSE(fs::exists(fs::symlink_status(parte)));
 }
 
-TEST_F(FileDownloadTest, AcceptanceOfDownloadedFiles)
-{
+TEST_F(FileDownloadTest, AcceptanceOfDownloadedFiles) {
     const auto archivo = [&](const std::string& cabeza, int64_t tam) {
         std::string d(static_cast<size_t>(tam), '\0');
         d.replace(0, cabeza.size(), cabeza);
@@ -181,13 +173,13 @@ TEST_F(FileDownloadTest, AcceptanceOfDownloadedFiles)
         {"<h", 2 * M, 0, TAceptacion::Instalador, false},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(FileDownload::ArchivoValido(archivo(c.cabeza, c.tam), c.esperado, c.acepta), c.valido)
+        EXPECT_EQ(FileDownload::ArchivoValido(archivo(c.cabeza, c.tam), c.esperado, c.acepta),
+                  c.valido)
             << c.cabeza << " " << c.tam << " " << c.esperado;
     EXPECT_FALSE(FileDownload::ArchivoValido(carpeta_.Dir() / "no", 0, TAceptacion::Efemerides));
 }
 
-TEST_F(FileDownloadTest, TextRequest)
-{
+TEST_F(FileDownloadTest, TextRequest) {
     TServidor s;
     TServidor otraCa({.OtraCa = true});
     TServidor mudo({.Mudo = true});
@@ -205,10 +197,11 @@ TEST_F(FileDownloadTest, TextRequest)
     };
     for (const auto& c : casos) {
         std::string cuerpo = "x", error = "x";
-        EXPECT_EQ(FileDownload::HttpGetTexto(c.url, kVariante, cuerpo, error), c.error.empty()) << c.url;
+        EXPECT_EQ(FileDownload::HttpGetTexto(c.url, kVariante, cuerpo, error), c.error.empty())
+            << c.url;
         EXPECT_EQ(cuerpo, c.cuerpo) << c.url;
         EXPECT_EQ(error, c.error) << c.url;
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,16 +18,14 @@ namespace {
 class HttpClientTest : public testing::Test {
 protected:
     void SetUp() override { Ini(""); }
-    void Ini(const std::string& extra)
-    {
+    void Ini(const std::string& extra) {
         carpeta_.Ini("[Web]\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
                      "\r\nConnectTimeout=1\r\nStallTimeout=1\r\nTotalTimeout=2\r\n" + extra);
     }
     TTempProgramFolder carpeta_{"qv_http"};
 };
 
-TEST_F(HttpClientTest, BodyWithUserAgentPathAndQuery)
-{
+TEST_F(HttpClientTest, BodyWithUserAgentPathAndQuery) {
     TServidor s;
     s.Rutas(R"({"/a": {"body": "{\"x\": 1}"}, "/e": {"status": 500, "body": "fallo"}})");
     EXPECT_EQ(HttpClient::GetText(s.Url("/a?q=1&r=%C3%A9"), "Prueba/1.0"), "{\"x\": 1}");
@@ -40,10 +38,10 @@ TEST_F(HttpClientTest, BodyWithUserAgentPathAndQuery)
     EXPECT_EQ(v[0].UserAgent, "Prueba/1.0");
 }
 
-TEST_F(HttpClientTest, RedirectsWithinHttpsAreFollowedUpToFive)
-{
+TEST_F(HttpClientTest, RedirectsWithinHttpsAreFollowedUpToFive) {
     TServidor s;
-    s.Rutas(R"({"/r1": {"status": 302, "location": "/r2"}, "/r2": {"status": 301, "location": "/fin"},
+    s.Rutas(
+        R"({"/r1": {"status": 302, "location": "/r2"}, "/r2": {"status": 301, "location": "/fin"},
                "/fin": {"body": "ok"},
                "/b0": {"status": 302, "location": "/b1"}, "/b1": {"status": 302, "location": "/b2"},
                "/b2": {"status": 302, "location": "/b3"}, "/b3": {"status": 302, "location": "/b4"},
@@ -53,8 +51,7 @@ TEST_F(HttpClientTest, RedirectsWithinHttpsAreFollowedUpToFive)
     EXPECT_EQ(HttpClient::GetText(s.Url("/b0"), "t"), "");
 }
 
-TEST_F(HttpClientTest, FailuresGiveAnEmptyBodyWithinTheTimeLimits)
-{
+TEST_F(HttpClientTest, FailuresGiveAnEmptyBodyWithinTheTimeLimits) {
     TServidor bueno;
     TServidor otraCa({.OtraCa = true});
     TServidor mudo({.Mudo = true});
@@ -87,8 +84,7 @@ TEST_F(HttpClientTest, FailuresGiveAnEmptyBodyWithinTheTimeLimits)
     }
 }
 
-TEST_F(HttpClientTest, PlainHttpOnlyWhereAskedAndStreamingHasNoTextCap)
-{
+TEST_F(HttpClientTest, PlainHttpOnlyWhereAskedAndStreamingHasNoTextCap) {
     TServidor plano({.Tls = false});
     plano.Rutas(R"({"/p": {"body": "0123456789", "repeat": 300}})");
     Ini("MaxTextBytes=1000\r\n");
@@ -111,4 +107,4 @@ TEST_F(HttpClientTest, PlainHttpOnlyWhereAskedAndStreamingHasNoTextCap)
     EXPECT_FALSE(HttpClient::Get(p, r));
 }
 
-} // namespace
+}  // namespace

@@ -7,9 +7,9 @@
 
 namespace {
 
-TEST(ManifestScanTest, CursorScannerReadsValuesInOrder)
-{
-    const std::string t = R"({"files": [ {"name" :	"a\/b\\c\"d", "bytes": 12abc, "x": "\u00e9"}]})";
+TEST(ManifestScanTest, CursorScannerReadsValuesInOrder) {
+    const std::string t =
+        R"({"files": [ {"name" :	"a\/b\\c\"d", "bytes": 12abc, "x": "\u00e9"}]})";
     size_t pos = ManifestScan::PosDesde("\"name\"", t, 1);
     ASSERT_GT(pos, 0u);
     ASSERT_TRUE(ManifestScan::SaltarDosPuntos(pos, t));
@@ -28,12 +28,11 @@ TEST(ManifestScanTest, CursorScannerReadsValuesInOrder)
     EXPECT_FALSE(ManifestScan::SaltarDosPuntos(fin, t));
 }
 
-TEST(ManifestScanTest, IntegersOfBothScanners)
-{
+TEST(ManifestScanTest, IntegersOfBothScanners) {
     const struct {
         const char* texto;
-        int64_t cursor;   // LeerEnteroJson from the start
-        int64_t clave;    // EnteroJson of "n" with default 7
+        int64_t cursor;  // LeerEnteroJson from the start
+        int64_t clave;   // EnteroJson of "n" with default 7
     } casos[] = {
         {R"({"n": 12abc})", 12, 12},
         {R"({"n": 99999999999999999999})", 0, 7},
@@ -49,8 +48,7 @@ TEST(ManifestScanTest, IntegersOfBothScanners)
     }
 }
 
-TEST(ManifestScanTest, KeyScannerUndoesOnlyThreeEscapes)
-{
+TEST(ManifestScanTest, KeyScannerUndoesOnlyThreeEscapes) {
     const struct {
         const char* texto;
         const char* valor;
@@ -68,19 +66,23 @@ TEST(ManifestScanTest, KeyScannerUndoesOnlyThreeEscapes)
     }
 }
 
-TEST(ManifestScanTest, SizeText)
-{
+TEST(ManifestScanTest, SizeText) {
     const struct {
         int64_t tam;
         char sep;
         const char* texto;
     } casos[] = {
-        {0, ',', "?"},         {-1, ',', "?"},          {1023, ',', "1023 B"},
-        {1536, ',', "1 KB"},   {1048575, ',', "1023 KB"}, {1572864, ',', "1,5 MB"},
-        {1572864, '.', "1.5 MB"}, {52428800, ',', "50,0 MB"},
+        {0, ',', "?"},
+        {-1, ',', "?"},
+        {1023, ',', "1023 B"},
+        {1536, ',', "1 KB"},
+        {1048575, ',', "1023 KB"},
+        {1572864, ',', "1,5 MB"},
+        {1572864, '.', "1.5 MB"},
+        {52428800, ',', "50,0 MB"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(FileDownload::FormatearTamano(c.tam, c.sep), c.texto) << c.tam;
 }
 
-} // namespace
+}  // namespace

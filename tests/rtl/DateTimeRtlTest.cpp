@@ -17,22 +17,15 @@ struct DateTimeCase {
 // Both directions: before 1899-12-30 the day is the integral part toward zero
 // and the time of day is the absolute fraction.
 const DateTimeCase kBothWays[] = {
-    {-4.75, 1899, 12, 26, 18, 0, 0, 0},
-    {-1.25, 1899, 12, 29, 6, 0, 0, 0},
-    {0.25, 1899, 12, 30, 6, 0, 0, 0},
-    {1.5, 1899, 12, 31, 12, 0, 0, 0},
-    {36526.0, 2000, 1, 1, 0, 0, 0, 0},
-    {0.0, 1899, 12, 30, 0, 0, 0, 0},
-    {-693593.0, 1, 1, 1, 0, 0, 0, 0},
-    {2958465.0, 9999, 12, 31, 0, 0, 0, 0},
-    {60.0, 1900, 2, 28, 0, 0, 0, 0},
-    {61.0, 1900, 3, 1, 0, 0, 0, 0},
-    {-36522.0, 1800, 1, 1, 0, 0, 0, 0},
-    {45351.0, 2024, 2, 29, 0, 0, 0, 0},
+    {-4.75, 1899, 12, 26, 18, 0, 0, 0}, {-1.25, 1899, 12, 29, 6, 0, 0, 0},
+    {0.25, 1899, 12, 30, 6, 0, 0, 0},   {1.5, 1899, 12, 31, 12, 0, 0, 0},
+    {36526.0, 2000, 1, 1, 0, 0, 0, 0},  {0.0, 1899, 12, 30, 0, 0, 0, 0},
+    {-693593.0, 1, 1, 1, 0, 0, 0, 0},   {2958465.0, 9999, 12, 31, 0, 0, 0, 0},
+    {60.0, 1900, 2, 28, 0, 0, 0, 0},    {61.0, 1900, 3, 1, 0, 0, 0, 0},
+    {-36522.0, 1800, 1, 1, 0, 0, 0, 0}, {45351.0, 2024, 2, 29, 0, 0, 0, 0},
 };
 
-TEST(DateTimeRtl, DecodesAndEncodesBothWays)
-{
+TEST(DateTimeRtl, DecodesAndEncodesBothWays) {
     for (const auto& c : kBothWays) {
         SCOPED_TRACE(c.dt);
         int y, mo, d, h, mi, s, ms;
@@ -48,8 +41,7 @@ TEST(DateTimeRtl, DecodesAndEncodesBothWays)
     }
 }
 
-TEST(DateTimeRtl, MillisecondsRoundTheWholeValueTiesToEven)
-{
+TEST(DateTimeRtl, MillisecondsRoundTheWholeValueTiesToEven) {
     struct {
         double dt;
         int d, h, mi, s, ms;
@@ -75,8 +67,7 @@ TEST(DateTimeRtl, MillisecondsRoundTheWholeValueTiesToEven)
     }
 }
 
-TEST(DateTimeRtl, ValidityChecks)
-{
+TEST(DateTimeRtl, ValidityChecks) {
     struct {
         int y, m, d;
         bool ok;
@@ -98,8 +89,8 @@ TEST(DateTimeRtl, ValidityChecks)
         int h, m, s, ms;
         bool ok;
     } times[] = {
-        {0, 0, 0, 0, true},   {23, 59, 59, 999, true}, {24, 0, 0, 0, false},  {0, 60, 0, 0, false},
-        {0, 0, 60, 0, false}, {0, 0, 0, 1000, false},  {-1, 0, 0, 0, false},  {0, 0, 0, -1, false},
+        {0, 0, 0, 0, true},   {23, 59, 59, 999, true}, {24, 0, 0, 0, false}, {0, 60, 0, 0, false},
+        {0, 0, 60, 0, false}, {0, 0, 0, 1000, false},  {-1, 0, 0, 0, false}, {0, 0, 0, -1, false},
     };
     for (const auto& c : times) {
         SCOPED_TRACE(testing::Message() << c.h << ":" << c.m << ":" << c.s << "." << c.ms);
@@ -110,9 +101,11 @@ TEST(DateTimeRtl, ValidityChecks)
     EXPECT_EQ(EncodeTime(18, 0, 0, 0), 0.75);
 }
 
-TEST(DateTimeRtl, OutOfRangeValuesDecodeToZeros)
-{
-    const double bad[] = {-693594.0, 2958466.0, 1e300, -1e300,
+TEST(DateTimeRtl, OutOfRangeValuesDecodeToZeros) {
+    const double bad[] = {-693594.0,
+                          2958466.0,
+                          1e300,
+                          -1e300,
                           std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::infinity()};
     for (const double v : bad) {
@@ -123,8 +116,7 @@ TEST(DateTimeRtl, OutOfRangeValuesDecodeToZeros)
     }
 }
 
-TEST(DateTimeRtl, LeapYearsAndMonthLengths)
-{
+TEST(DateTimeRtl, LeapYearsAndMonthLengths) {
     EXPECT_TRUE(IsLeapYear(2000));
     EXPECT_TRUE(IsLeapYear(2024));
     EXPECT_FALSE(IsLeapYear(1900));
@@ -136,18 +128,16 @@ TEST(DateTimeRtl, LeapYearsAndMonthLengths)
     EXPECT_EQ(DaysInMonth(2024, 13), 0);
 }
 
-TEST(DateTimeRtl, Weekdays)
-{
+TEST(DateTimeRtl, Weekdays) {
     struct {
         double dt;
         int sunday1, monday1;
     } cases[] = {
-        {36526.0, 7, 6},   // 2000-01-01, Saturday
-        {36526.99, 7, 6},
-        {0.0, 7, 6},       // 1899-12-30, Saturday
-        {-4.75, 3, 2},     // 1899-12-26, Tuesday
-        {45292.5, 2, 1},   // 2024-01-01, Monday
-        {-693593.0, 2, 1}, // 0001-01-01, Monday
+        {36526.0, 7, 6},                 // 2000-01-01, Saturday
+        {36526.99, 7, 6},  {0.0, 7, 6},  // 1899-12-30, Saturday
+        {-4.75, 3, 2},                   // 1899-12-26, Tuesday
+        {45292.5, 2, 1},                 // 2024-01-01, Monday
+        {-693593.0, 2, 1},               // 0001-01-01, Monday
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dt);
@@ -156,19 +146,16 @@ TEST(DateTimeRtl, Weekdays)
     }
 }
 
-TEST(DateTimeRtl, AddingDaysAndMonthsKeepsTheTimeOfDay)
-{
+TEST(DateTimeRtl, AddingDaysAndMonthsKeepsTheTimeOfDay) {
     struct {
         double dt;
         int days;
         double want;
     } dayCases[] = {
-        {36526.5, 1, 36527.5},
-        {-4.75, 1, -3.75},
-        {-4.75, 5, 1.75},    // crosses 1899-12-30: 1899-12-31 18:00
-        {0.25, -1, -1.25},   // 1899-12-29 06:00, not a mirrored time
-        {1.5, -3, -2.5},
-        {-0.25, 1, 1.25},
+        {36526.5, 1, 36527.5}, {-4.75, 1, -3.75},
+        {-4.75, 5, 1.75},   // crosses 1899-12-30: 1899-12-31 18:00
+        {0.25, -1, -1.25},  // 1899-12-29 06:00, not a mirrored time
+        {1.5, -3, -2.5},       {-0.25, 1, 1.25},
     };
     for (const auto& c : dayCases) {
         SCOPED_TRACE(testing::Message() << c.dt << " + " << c.days);
@@ -192,8 +179,7 @@ TEST(DateTimeRtl, AddingDaysAndMonthsKeepsTheTimeOfDay)
     }
 }
 
-TEST(DateTimeRtl, TruncFracAndParts)
-{
+TEST(DateTimeRtl, TruncFracAndParts) {
     EXPECT_EQ(Trunc(-4.75), -4.0);
     EXPECT_EQ(Frac(-4.75), -0.75);
     EXPECT_EQ(TimeOf(-4.75), 0.75);
@@ -202,14 +188,22 @@ TEST(DateTimeRtl, TruncFracAndParts)
     EXPECT_EQ(Frac(4.75), 0.75);
 }
 
-TEST(DateTimeRtl, RoundTiesToEven)
-{
+TEST(DateTimeRtl, RoundTiesToEven) {
     struct {
         double x;
         int64_t want;
     } cases[] = {
-        {2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4}, {0.5, 0},  {1.5, 2},
-        {-0.5, 0},  {2.4999999, 2}, {2.5000001, 3}, {-7.2, -7}, {1e18, 1000000000000000000},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {0.5, 0},
+        {1.5, 2},
+        {-0.5, 0},
+        {2.4999999, 2},
+        {2.5000001, 3},
+        {-7.2, -7},
+        {1e18, 1000000000000000000},
         {4503599627370497.0, 4503599627370497},
     };
     for (const auto& c : cases) {
@@ -217,17 +211,16 @@ TEST(DateTimeRtl, RoundTiesToEven)
         EXPECT_EQ(Round(c.x), c.want);
         EXPECT_EQ(Round(static_cast<long double>(c.x)), c.want);
     }
-    EXPECT_EQ(Round(0.5L + 1e-18L), 1);   // extended precision is kept
+    EXPECT_EQ(Round(0.5L + 1e-18L), 1);  // extended precision is kept
     EXPECT_EQ(Round(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(Round(1e300), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(Round(-1e300), std::numeric_limits<int64_t>::min());
 }
 
-TEST(DateTimeRtl, NowIsAPlausibleUtcMoment)
-{
+TEST(DateTimeRtl, NowIsAPlausibleUtcMoment) {
     const TDateTime now = NowUTC();
     EXPECT_GT(now, EncodeDate(2024, 1, 1));
     EXPECT_LT(now, EncodeDate(2100, 1, 1));
 }
 
-} // namespace
+}  // namespace

@@ -1,17 +1,17 @@
+#include "../support/ChildProcess.h"
 #include "AtomicFile.h"
 #include "IniFile.h"
 #include "ProgramFolder.h"
-#include "../support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -19,32 +19,27 @@ namespace {
 
 class TempDir : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
                ("qv_rtl_" + std::to_string(::getpid()) + "_" + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         AtomicFile::InjectWriteFailures(0);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    std::string Read(const fs::path& p)
-    {
+    std::string Read(const fs::path& p) {
         std::string s;
         EXPECT_TRUE(AtomicFile::ReadFile(p, s));
         return s;
     }
-    void Write(const fs::path& p, const std::string& bytes)
-    {
+    void Write(const fs::path& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    std::vector<std::string> Entries()
-    {
+    std::vector<std::string> Entries() {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_))
             names.push_back(e.path().filename().string());
@@ -56,8 +51,7 @@ protected:
 
 using AtomicFileTest = TempDir;
 
-TEST_F(AtomicFileTest, WritesReplacesAndLeavesNoTemporaryFile)
-{
+TEST_F(AtomicFileTest, WritesReplacesAndLeavesNoTemporaryFile) {
     const fs::path f = dir_ / "datos.bin";
     const std::string bytes("a\0b\r\n\xFF", 6);
     std::string err = "x";
@@ -69,12 +63,11 @@ TEST_F(AtomicFileTest, WritesReplacesAndLeavesNoTemporaryFile)
     EXPECT_EQ(Read(f), "nuevo");
     struct stat st;
     ASSERT_EQ(::stat(f.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);   // the replaced file's permissions are kept
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file's permissions are kept
     EXPECT_EQ(Entries(), std::vector<std::string>{"datos.bin"});
 }
 
-TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFile)
-{
+TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFile) {
     const fs::path f = dir_ / "datos.bin";
     Write(f, "viejo");
     AtomicFile::InjectWriteFailures(1);
@@ -83,12 +76,11 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_NE(err.find("No se pudo"), std::string::npos) << err;
     EXPECT_EQ(Read(f), "viejo");
     EXPECT_EQ(Entries(), std::vector<std::string>{"datos.bin"});
-    EXPECT_TRUE(AtomicFile::WriteFileAtomic(f, "nuevo"));   // only one failure was asked for
+    EXPECT_TRUE(AtomicFile::WriteFileAtomic(f, "nuevo"));  // only one failure was asked for
     EXPECT_EQ(Read(f), "nuevo");
 }
 
-TEST_F(AtomicFileTest, MissingFolderAndSymlinks)
-{
+TEST_F(AtomicFileTest, MissingFolderAndSymlinks) {
     std::string err;
     EXPECT_FALSE(AtomicFile::WriteFileAtomic(dir_ / "no" / "hay.bin", "x", &err));
     EXPECT_NE(err.find("No se pudo crear el archivo temporal"), std::string::npos) << err;
@@ -118,7 +110,7 @@ const char kIni[] =
     "Vacio=\r\n"
     "Simples='uno'\r\n"
     "SoloUna=\"abc\r\n"
-    "Ciudad=M\xE1laga\n"      // Windows-1252 line with a bare LF
+    "Ciudad=M\xE1laga\n"  // Windows-1252 line with a bare LF
     "\r\n"
     "[General]\r\n"
     "Nombre=Segundo\r\n"
@@ -129,13 +121,12 @@ const char kIni[] =
     "NOMBRE=segundo\r\n"
     "Activo=1\r\n";
 
-TEST_F(IniFileTest, ReadsWithProfileSemantics)
-{
+TEST_F(IniFileTest, ReadsWithProfileSemantics) {
     Write(dir_ / "q.ini", kIni);
     TIniFile ini(dir_ / "q.ini");
     EXPECT_EQ(ini.ReadString("GENERAL", "nombre", "?"), "  Juan P\xC3\xA9rez  ");
-    EXPECT_EQ(ini.ReadString("general", "Extra", "def"), "def");   // first [General] wins
-    EXPECT_EQ(ini.ReadString("otra", "Nombre", "?"), "primero");   // first key wins
+    EXPECT_EQ(ini.ReadString("general", "Extra", "def"), "def");  // first [General] wins
+    EXPECT_EQ(ini.ReadString("otra", "Nombre", "?"), "primero");  // first key wins
     EXPECT_EQ(ini.ReadString("general", "Simples", "?"), "uno");
     EXPECT_EQ(ini.ReadString("general", "SoloUna", "?"), "\"abc");
     EXPECT_EQ(ini.ReadString("general", "Vacio", "?"), "");
@@ -146,16 +137,15 @@ TEST_F(IniFileTest, ReadsWithProfileSemantics)
     struct {
         const char* key;
         int want;
-    } ints[] = {{"Mascara", 31}, {"Negativo", -1}, {"Basura", 7}, {"Vacio", 7}, {"Factor", 7},
-                {"NoHay", 7}};
-    for (const auto& c : ints)
-        EXPECT_EQ(ini.ReadInteger("General", c.key, 7), c.want) << c.key;
+    } ints[] = {{"Mascara", 31}, {"Negativo", -1}, {"Basura", 7},
+                {"Vacio", 7},    {"Factor", 7},    {"NoHay", 7}};
+    for (const auto& c : ints) EXPECT_EQ(ini.ReadInteger("General", c.key, 7), c.want) << c.key;
     struct {
         const char* key;
         double want;
-    } floats[] = {{"Factor", 4.5}, {"Factor2", 4.5}, {"Mascara", -1}, {"Basura", -1}, {"Vacio", -1}};
-    for (const auto& c : floats)
-        EXPECT_EQ(ini.ReadFloat("General", c.key, -1), c.want) << c.key;
+    } floats[] = {
+        {"Factor", 4.5}, {"Factor2", 4.5}, {"Mascara", -1}, {"Basura", -1}, {"Vacio", -1}};
+    for (const auto& c : floats) EXPECT_EQ(ini.ReadFloat("General", c.key, -1), c.want) << c.key;
     EXPECT_TRUE(ini.ReadBool("otra", "Activo", false));
     EXPECT_TRUE(ini.ReadBool("general", "Basura", true));
     EXPECT_FALSE(ini.ReadBool("general", "Basura", false));
@@ -171,21 +161,20 @@ TEST_F(IniFileTest, ReadsWithProfileSemantics)
     EXPECT_EQ(values[0], (std::pair<std::string, std::string>{"nombre", "primero"}));
 }
 
-TEST_F(IniFileTest, IntegerForms)
-{
-    Write(dir_ / "q.ini",
-          "[s]\na=+12\nb=-0x1\nc=0x\nd=0x1G\ne=2147483648\nf=0X7fffffff\ng=0x100000000\nh= 0x10 \n");
+TEST_F(IniFileTest, IntegerForms) {
+    Write(
+        dir_ / "q.ini",
+        "[s]\na=+12\nb=-0x1\nc=0x\nd=0x1G\ne=2147483648\nf=0X7fffffff\ng=0x100000000\nh= 0x10 \n");
     TIniFile ini(dir_ / "q.ini");
     struct {
         const char* key;
         int want;
-    } cases[] = {{"a", 12}, {"b", 5}, {"c", 5}, {"d", 5}, {"e", 5}, {"f", 2147483647}, {"g", 5}, {"h", 16}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ini.ReadInteger("s", c.key, 5), c.want) << c.key;
+    } cases[] = {{"a", 12}, {"b", 5},          {"c", 5}, {"d", 5},
+                 {"e", 5},  {"f", 2147483647}, {"g", 5}, {"h", 16}};
+    for (const auto& c : cases) EXPECT_EQ(ini.ReadInteger("s", c.key, 5), c.want) << c.key;
 }
 
-TEST_F(IniFileTest, WriteKeepsUntouchedLinesAndLeavesNoTemporaryFile)
-{
+TEST_F(IniFileTest, WriteKeepsUntouchedLinesAndLeavesNoTemporaryFile) {
     Write(dir_ / "q.ini", kIni);
     TIniFile ini(dir_ / "q.ini");
     ASSERT_TRUE(ini.WriteString("GENERAL", "factor", "7"));
@@ -211,8 +200,7 @@ TEST_F(IniFileTest, WriteKeepsUntouchedLinesAndLeavesNoTemporaryFile)
     EXPECT_TRUE(ini.ReadBool("ventana", "max", false));
 }
 
-TEST_F(IniFileTest, FailedWriteLeavesTheOldFile)
-{
+TEST_F(IniFileTest, FailedWriteLeavesTheOldFile) {
     Write(dir_ / "q.ini", kIni);
     TIniFile ini(dir_ / "q.ini");
     AtomicFile::InjectWriteFailures(3);
@@ -224,8 +212,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(Entries(), std::vector<std::string>{"q.ini"});
 }
 
-TEST_F(IniFileTest, EraseSectionAndDeleteKeyRemoveEveryCopy)
-{
+TEST_F(IniFileTest, EraseSectionAndDeleteKeyRemoveEveryCopy) {
     Write(dir_ / "q.ini", kIni);
     TIniFile ini(dir_ / "q.ini");
     ASSERT_TRUE(ini.DeleteKey("otra", "NOMBRE"));
@@ -238,15 +225,15 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKeyRemoveEveryCopy)
     EXPECT_TRUE(ini.DeleteKey("NoHay", "x"));
 }
 
-TEST_F(IniFileTest, ValuesReadBackAsWrittenAndUnsafeInputIsRefused)
-{
+TEST_F(IniFileTest, ValuesReadBackAsWrittenAndUnsafeInputIsRefused) {
     TIniFile ini(dir_ / "nuevo.ini");
     EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
     EXPECT_TRUE(ini.ReadSections().empty());
-    Write(dir_ / "bom.ini", "\xEF\xBB\xBF[Archivos]\r\nDatos=c:\\x.dat");   // BOM, no final line end
+    Write(dir_ / "bom.ini", "\xEF\xBB\xBF[Archivos]\r\nDatos=c:\\x.dat");  // BOM, no final line end
     EXPECT_EQ(TIniFile(dir_ / "bom.ini").ReadString("archivos", "datos", "?"), "c:\\x.dat");
     fs::remove(dir_ / "bom.ini");
-    const std::string values[] = {"  con blancos  ", "\"entre comillas\"", "'simples'", "a=b", "", "ñ €"};
+    const std::string values[] = {
+        "  con blancos  ", "\"entre comillas\"", "'simples'", "a=b", "", "ñ €"};
     for (const auto& v : values) {
         ASSERT_TRUE(ini.WriteString("s", "k", v)) << v;
         EXPECT_EQ(ini.ReadString("s", "k", "?"), v);
@@ -263,8 +250,7 @@ TEST_F(IniFileTest, ValuesReadBackAsWrittenAndUnsafeInputIsRefused)
     EXPECT_FALSE(TIniFile(dir_ / "no" / "hay.ini").WriteString("s", "k", "v"));
 }
 
-TEST_F(IniFileTest, UnreadableFileIsNeverReplaced)
-{
+TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     // A folder in the file's place stands for any file that exists but cannot be read.
     fs::create_directories(dir_ / "q.ini" / "dentro");
     TIniFile ini(dir_ / "q.ini");
@@ -277,8 +263,7 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced)
     EXPECT_EQ(Entries(), std::vector<std::string>{"q.ini"});
 }
 
-TEST_F(IniFileTest, SectionNamedGeneralIsOrdinary)
-{
+TEST_F(IniFileTest, SectionNamedGeneralIsOrdinary) {
     TIniFile ini(dir_ / "q.ini");
     ASSERT_TRUE(ini.WriteString("General", "A", "1"));
     ASSERT_TRUE(ini.WriteString("Otra", "A", "2"));
@@ -287,8 +272,7 @@ TEST_F(IniFileTest, SectionNamedGeneralIsOrdinary)
     EXPECT_EQ(Read(dir_ / "q.ini"), "[General]\r\nA=1\r\n[Otra]\r\nA=2\r\n");
 }
 
-TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden)
-{
+TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden) {
     const fs::path exeDir = ProgramFolder::Path();
     EXPECT_TRUE(fs::exists(exeDir / "test_rtl"));
     ProgramFolder::SetForTests("/tmp/carpeta");
@@ -297,14 +281,13 @@ TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden)
     EXPECT_EQ(ProgramFolder::Path(), exeDir);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 using Hijo = ChildProcess::Resultado;
 
-std::vector<std::string> Temporaries(const fs::path& dir)
-{
+std::vector<std::string> Temporaries(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().find(".tmp-") != std::string::npos)
@@ -313,10 +296,9 @@ std::vector<std::string> Temporaries(const fs::path& dir)
     return names;
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(AtomicFileTest, ReadOnlyAndSpecialTargetsAreNeverReplaced)
-{
+TEST_F(AtomicFileTest, ReadOnlyAndSpecialTargetsAreNeverReplaced) {
     const fs::path f = dir_ / "datos.bin";
     Write(f, "viejo");
     ::chmod(f.c_str(), 0444);
@@ -347,8 +329,7 @@ TEST_F(AtomicFileTest, ReadOnlyAndSpecialTargetsAreNeverReplaced)
     EXPECT_EQ(Temporaries(dir_), std::vector<std::string>{});
 }
 
-TEST_F(AtomicFileTest, ReadsNoFileLargerThanItsLimit)
-{
+TEST_F(AtomicFileTest, ReadsNoFileLargerThanItsLimit) {
     const fs::path f = dir_ / "grande.bin";
     Write(f, std::string(1000, 'x'));
     std::string bytes = "antes";
@@ -361,8 +342,7 @@ TEST_F(AtomicFileTest, ReadsNoFileLargerThanItsLimit)
     EXPECT_FALSE(AtomicFile::ReadFile(f, bytes));
 }
 
-TEST_F(AtomicFileTest, SaveRemovesTemporariesOfDeadSavesButNotOfLiveOnes)
-{
+TEST_F(AtomicFileTest, SaveRemovesTemporariesOfDeadSavesButNotOfLiveOnes) {
     const fs::path f = dir_ / "datos.qvx";
     Write(f, "viejo");
     // Left by a save that was killed: nobody holds its lock.
@@ -378,9 +358,9 @@ TEST_F(AtomicFileTest, SaveRemovesTemporariesOfDeadSavesButNotOfLiveOnes)
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
     ASSERT_TRUE(AtomicFile::WriteFileAtomic(f, "nuevo"));
-    EXPECT_EQ(Temporaries(dir_), (std::vector<std::string>{".datos.qvx.tmp-AbC1234",
-                                                           ".datos.qvx.tmp-Vivo00",
-                                                           ".otro.qvx.tmp-AbC123"}));
+    EXPECT_EQ(Temporaries(dir_),
+              (std::vector<std::string>{".datos.qvx.tmp-AbC1234", ".datos.qvx.tmp-Vivo00",
+                                        ".otro.qvx.tmp-AbC123"}));
     ::close(fd);
     AtomicFile::RemoveStaleTemporaries(f);
     EXPECT_FALSE(fs::exists(viva));
@@ -388,8 +368,7 @@ TEST_F(AtomicFileTest, SaveRemovesTemporariesOfDeadSavesButNotOfLiveOnes)
     EXPECT_EQ(Read(f), "nuevo");
 }
 
-TEST_F(IniFileTest, ReadOnlyOrSpecialSettingsFilesAreLeftAlone)
-{
+TEST_F(IniFileTest, ReadOnlyOrSpecialSettingsFilesAreLeftAlone) {
     const fs::path f = dir_ / "q.ini";
     Write(f, "[s]\r\nk=1\r\n");
     ::chmod(f.c_str(), 0444);

@@ -12,7 +12,11 @@ namespace {
 
 TEST(FormatDateTime, TablePatterns) {
     using DateTimeRtl::EncodeDateTime;
-    struct { const char* fmt; TDateTime dt; const char* want; } cases[] = {
+    struct {
+        const char* fmt;
+        TDateTime dt;
+        const char* want;
+    } cases[] = {
         {"dd mmm yyyy", EncodeDateTime(1990, 1, 5, 0, 0, 0, 0), "05 ene 1990"},
         {"dd mmm yyyy", EncodeDateTime(2024, 12, 31, 0, 0, 0, 0), "31 dic 2024"},
         {"hh:nn:ss.zzz", EncodeDateTime(1990, 1, 5, 7, 4, 9, 45), "07:04:09.045"},
@@ -25,7 +29,8 @@ TEST(FormatDateTime, TablePatterns) {
         {"dddd, dd-mmm-yyyy", EncodeDateTime(1991, 1, 1, 2, 0, 0, 0), "martes, 01-ene-1991"},
         {"d/m/yy 'h'", EncodeDateTime(2005, 3, 7, 0, 0, 0, 0), "7/3/05 h"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DateTimeRtl::FormatDateTime(c.fmt, c.dt), c.want) << c.fmt;
+    for (const auto& c : cases)
+        EXPECT_EQ(DateTimeRtl::FormatDateTime(c.fmt, c.dt), c.want) << c.fmt;
     // A value no calendar day holds gives no text rather than a wrong date.
     EXPECT_EQ(DateTimeRtl::FormatDateTime("dd mmm yyyy", 1e12), "");
     EXPECT_EQ(DateTimeRtl::ShortMonthName(0), "");
@@ -50,8 +55,10 @@ TEST(ScreenDecimalSeparator, SetExplicitlyAndFromTheLocale) {
         setenv("LC_ALL", "C", 1);
         NumText::InitScreenDecimalSeparatorFromLocale();
         EXPECT_EQ(NumText::ScreenDecimalSeparator(), '.');
-        if (old) setenv("LC_ALL", keep.c_str(), 1);
-        else unsetenv("LC_ALL");
+        if (old)
+            setenv("LC_ALL", keep.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
         EXPECT_EQ(std::string(localeconv()->decimal_point), processSep);
     }
     NumText::SetScreenDecimalSeparator(saved);

@@ -20,8 +20,7 @@ const bool kLocaleSet = [] {
     return true;
 }();
 
-TEST(NumText, EnvironmentLocaleIsActive)
-{
+TEST(NumText, EnvironmentLocaleIsActive) {
     const char* lcAll = std::getenv("LC_ALL");
     if (lcAll && std::strncmp(lcAll, "es_ES", 5) == 0) {
         // Fails when the CI did not generate the locale.
@@ -33,16 +32,15 @@ TEST(NumText, EnvironmentLocaleIsActive)
     EXPECT_TRUE(kLocaleSet);
 }
 
-TEST(NumText, FormatFixed)
-{
+TEST(NumText, FormatFixed) {
     struct {
         double v;
         int dec;
         char sep;
         const char* want;
     } cases[] = {
-        {1.005, 2, '.', "1.00"},   // 1.005 is slightly below in binary
-        {0.125, 2, '.', "0.12"},   // exact tie
+        {1.005, 2, '.', "1.00"},  // 1.005 is slightly below in binary
+        {0.125, 2, '.', "0.12"},  // exact tie
         {0.375, 2, '.', "0.38"},
         {2.5, 0, '.', "2"},
         {-1.5, 1, ',', "-1,5"},
@@ -59,21 +57,19 @@ TEST(NumText, FormatFixed)
         std::snprintf(buf, sizeof buf, "%.*f", c.dec, c.v);
         std::string printfForm = buf;
         for (char& ch : printfForm)
-            if (ch == ',' || ch == '.')
-                ch = c.sep;
+            if (ch == ',' || ch == '.') ch = c.sep;
         EXPECT_EQ(FormatFixed(c.v, c.dec, c.sep), printfForm);
     }
 }
 
-TEST(NumText, FormatShortestRoundTrips)
-{
+TEST(NumText, FormatShortestRoundTrips) {
     struct {
         double v;
         char sep;
         const char* want;
     } cases[] = {
-        {0.1, '.', "0.1"},   {-0.5, ',', "-0,5"},   {1.0 / 3, '.', "0.3333333333333333"},
-        {1e21, '.', "1e+21"}, {100.0, '.', "100"},  {4.5, ',', "4,5"},
+        {0.1, '.', "0.1"},       {-0.5, ',', "-0,5"}, {1.0 / 3, '.', "0.3333333333333333"},
+        {1e21, '.', "1e+21"},    {100.0, '.', "100"}, {4.5, ',', "4,5"},
         {5e-324, '.', "5e-324"},
     };
     for (const auto& c : cases) {
@@ -85,8 +81,7 @@ TEST(NumText, FormatShortestRoundTrips)
         uint64_t bits = rng();
         double v;
         std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v))
-            continue;
+        if (!std::isfinite(v)) continue;
         for (const char sep : {'.', ','}) {
             double back = 0;
             ASSERT_TRUE(TryParseFloat(FormatShortest(v, sep), sep, back)) << FormatShortest(v, sep);
@@ -95,8 +90,7 @@ TEST(NumText, FormatShortestRoundTrips)
     }
 }
 
-TEST(NumText, FormatInt)
-{
+TEST(NumText, FormatInt) {
     EXPECT_EQ(FormatInt(5, 2), "05");
     EXPECT_EQ(FormatInt(-5, 2), "-05");
     EXPECT_EQ(FormatInt(123, 2), "123");
@@ -109,24 +103,45 @@ TEST(NumText, FormatInt)
     EXPECT_EQ(FormatInt(-42, 4), buf);
 }
 
-TEST(NumText, ParseFloatAcceptsTheWholeTextOnly)
-{
+TEST(NumText, ParseFloatAcceptsTheWholeTextOnly) {
     struct {
         const char* s;
         char sep;
         bool ok;
         double v;
     } cases[] = {
-        {"1.5", '.', true, 1.5},     {"-0.25", '.', true, -0.25}, {"+3", '.', true, 3},
-        {"1e3", '.', true, 1000},    {"1E-2", '.', true, 0.01},   {".5", '.', true, 0.5},
-        {"5.", '.', true, 5},        {"1,5", ',', true, 1.5},     {"-0,125", ',', true, -0.125},
-        {"", '.', false, 0},         {" 1", '.', false, 0},       {"1 ", '.', false, 0},
-        {"inf", '.', false, 0},      {"-inf", '.', false, 0},     {"nan", '.', false, 0},
-        {"infinity", '.', false, 0}, {"0x1A", '.', false, 0},     {"0x1p3", '.', false, 0},
-        {"1,5", '.', false, 0},      {"1.5", ',', false, 0},      {"1.5.2", '.', false, 0},
-        {"abc", '.', false, 0},      {"1e", '.', false, 0},       {"-", '.', false, 0},
-        {".", '.', false, 0},        {"1e999", '.', false, 0},    {"--1", '.', false, 0},
-        {"+-1", '.', false, 0},      {"1-2", '.', false, 0},      {"\xC2\xA0" "1", '.', false, 0},
+        {"1.5", '.', true, 1.5},
+        {"-0.25", '.', true, -0.25},
+        {"+3", '.', true, 3},
+        {"1e3", '.', true, 1000},
+        {"1E-2", '.', true, 0.01},
+        {".5", '.', true, 0.5},
+        {"5.", '.', true, 5},
+        {"1,5", ',', true, 1.5},
+        {"-0,125", ',', true, -0.125},
+        {"", '.', false, 0},
+        {" 1", '.', false, 0},
+        {"1 ", '.', false, 0},
+        {"inf", '.', false, 0},
+        {"-inf", '.', false, 0},
+        {"nan", '.', false, 0},
+        {"infinity", '.', false, 0},
+        {"0x1A", '.', false, 0},
+        {"0x1p3", '.', false, 0},
+        {"1,5", '.', false, 0},
+        {"1.5", ',', false, 0},
+        {"1.5.2", '.', false, 0},
+        {"abc", '.', false, 0},
+        {"1e", '.', false, 0},
+        {"-", '.', false, 0},
+        {".", '.', false, 0},
+        {"1e999", '.', false, 0},
+        {"--1", '.', false, 0},
+        {"+-1", '.', false, 0},
+        {"1-2", '.', false, 0},
+        {"\xC2\xA0"
+         "1",
+         '.', false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.s << "\" sep " << c.sep);
@@ -135,12 +150,11 @@ TEST(NumText, ParseFloatAcceptsTheWholeTextOnly)
         if (c.ok)
             EXPECT_EQ(v, c.v);
         else
-            EXPECT_EQ(v, -99);   // untouched on failure
+            EXPECT_EQ(v, -99);  // untouched on failure
     }
 }
 
-TEST(NumText, ParseFloatAnySeparator)
-{
+TEST(NumText, ParseFloatAnySeparator) {
     double v = 0;
     EXPECT_TRUE(TryParseFloatAny("4,5", v));
     EXPECT_EQ(v, 4.5);
@@ -153,8 +167,7 @@ TEST(NumText, ParseFloatAnySeparator)
     EXPECT_FALSE(TryParseFloatAny("nan", v));
 }
 
-TEST(NumText, ParseInt)
-{
+TEST(NumText, ParseInt) {
     struct {
         const char* s;
         bool ok;
@@ -187,4 +200,4 @@ TEST(NumText, ParseInt)
     EXPECT_FALSE(TryParseInt32("2147483648", i));
 }
 
-} // namespace
+}  // namespace

@@ -7,11 +7,9 @@
 
 namespace {
 
-TEST(Win1252, EveryByteSurvivesTheRoundTrip)
-{
+TEST(Win1252, EveryByteSurvivesTheRoundTrip) {
     std::string all;
-    for (int b = 0; b < 256; ++b)
-        all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     const std::string utf8 = Win1252::ToUtf8(all);
     EXPECT_TRUE(Win1252::IsValidUtf8(utf8));
     bool lossless = false;
@@ -23,17 +21,24 @@ TEST(Win1252, EveryByteSurvivesTheRoundTrip)
     }
 }
 
-TEST(Win1252, Mappings)
-{
+TEST(Win1252, Mappings) {
     struct {
         unsigned char b;
         char32_t cp;
         const char* utf8;
     } cases[] = {
-        {0x41, U'A', "A"},          {0x80, 0x20AC, "\xE2\x82\xAC"}, {0x81, 0x81, "\xC2\x81"},
-        {0x8D, 0x8D, "\xC2\x8D"},   {0x8F, 0x8F, "\xC2\x8F"},       {0x90, 0x90, "\xC2\x90"},
-        {0x9D, 0x9D, "\xC2\x9D"},   {0x9F, 0x178, "\xC5\xB8"},      {0xF1, 0xF1, "\xC3\xB1"},
-        {0xB0, 0xB0, "\xC2\xB0"},   {0x96, 0x2013, "\xE2\x80\x93"}, {0x00, 0, std::string_view("\0", 1).data()},
+        {0x41, U'A', "A"},
+        {0x80, 0x20AC, "\xE2\x82\xAC"},
+        {0x81, 0x81, "\xC2\x81"},
+        {0x8D, 0x8D, "\xC2\x8D"},
+        {0x8F, 0x8F, "\xC2\x8F"},
+        {0x90, 0x90, "\xC2\x90"},
+        {0x9D, 0x9D, "\xC2\x9D"},
+        {0x9F, 0x178, "\xC5\xB8"},
+        {0xF1, 0xF1, "\xC3\xB1"},
+        {0xB0, 0xB0, "\xC2\xB0"},
+        {0x96, 0x2013, "\xE2\x80\x93"},
+        {0x00, 0, std::string_view("\0", 1).data()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.b));
@@ -43,19 +48,18 @@ TEST(Win1252, Mappings)
     }
 }
 
-TEST(Win1252, UnmappableAndInvalidTextIsLossy)
-{
+TEST(Win1252, UnmappableAndInvalidTextIsLossy) {
     struct {
         std::string in;
         std::string out;
     } cases[] = {
-        {"\xE6\x97\xA5", "?"},                 // outside the code page
-        {"\xC2\x80", "?"},                     // U+0080 has no byte
-        {"a\xC3", "a?"},                       // truncated sequence
-        {"\xC0\x80", "??"},                    // overlong
-        {"\xED\xA0\x80", "???"},               // surrogate
-        {"\xF4\x90\x80\x80", "????"},          // above U+10FFFF
-        {"M\xE1laga", "M?laga"},               // raw Windows-1252 is not UTF-8
+        {"\xE6\x97\xA5", "?"},         // outside the code page
+        {"\xC2\x80", "?"},             // U+0080 has no byte
+        {"a\xC3", "a?"},               // truncated sequence
+        {"\xC0\x80", "??"},            // overlong
+        {"\xED\xA0\x80", "???"},       // surrogate
+        {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
+        {"M\xE1laga", "M?laga"},       // raw Windows-1252 is not UTF-8
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
@@ -68,17 +72,15 @@ TEST(Win1252, UnmappableAndInvalidTextIsLossy)
     EXPECT_TRUE(Win1252::IsValidUtf8(""));
 }
 
-TEST(TextUtil, TrimStripsControlBytesAndBlanksOnly)
-{
+TEST(TextUtil, TrimStripsControlBytesAndBlanksOnly) {
     EXPECT_EQ(TextUtil::Trim("\t\x01 ab c \r\n"), "ab c");
     EXPECT_EQ(TextUtil::Trim("   "), "");
-    EXPECT_EQ(TextUtil::Trim("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");   // no-break space stays
+    EXPECT_EQ(TextUtil::Trim("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");  // no-break space stays
     EXPECT_EQ(TextUtil::TrimLeft("  a "), "a ");
     EXPECT_EQ(TextUtil::TrimRight("  a "), "  a");
 }
 
-TEST(TextUtil, CaseRulesAreAsciiOnly)
-{
+TEST(TextUtil, CaseRulesAreAsciiOnly) {
     EXPECT_EQ(TextUtil::UpperCase("ñandú abc-Z"), "ñANDú ABC-Z");
     EXPECT_EQ(TextUtil::LowerCase("ÑANDÚ ABC-z"), "ÑandÚ abc-z");
     EXPECT_TRUE(TextUtil::SameText("General", "gENERAL"));
@@ -92,23 +94,21 @@ TEST(TextUtil, CaseRulesAreAsciiOnly)
     EXPECT_LT(TextUtil::CompareText("a", "_"), 0);
 }
 
-TEST(TextUtil, SplitKeepsEmptyParts)
-{
+TEST(TextUtil, SplitKeepsEmptyParts) {
     EXPECT_EQ(TextUtil::Split("a,,b", ','), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(TextUtil::Split("", ','), (std::vector<std::string>{""}));
     EXPECT_EQ(TextUtil::Split("x;", ';'), (std::vector<std::string>{"x", ""}));
 }
 
-TEST(TextUtil, LatinUpperCaseIndependentOfTheLocale)
-{
+TEST(TextUtil, LatinUpperCaseIndependentOfTheLocale) {
     struct Caso {
         const char* texto;
         const char* mayus;
     } casos[] = {
         {"éxito y ñandú", "ÉXITO Y ÑANDÚ"},
         {"àçõøþ ÿ šœž", "ÀÇÕØÞ Ÿ ŠŒŽ"},
-        {"ß µ ÷ €", "ß µ ÷ €"},                // no single upper case here, or no letter
-        {"abc\xE9\xC3", "ABC\xE9\xC3"},        // invalid bytes kept
+        {"ß µ ÷ €", "ß µ ÷ €"},          // no single upper case here, or no letter
+        {"abc\xE9\xC3", "ABC\xE9\xC3"},  // invalid bytes kept
         {"ÉXITO", "ÉXITO"},
     };
     for (const Caso& c : casos) EXPECT_EQ(TextUtil::UpperCaseLatin(c.texto), c.mayus) << c.texto;
@@ -116,4 +116,4 @@ TEST(TextUtil, LatinUpperCaseIndependentOfTheLocale)
     EXPECT_FALSE(TextUtil::SameTextLatin("Eleccion", "ELECCIÓN"));
 }
 
-} // namespace
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "AppVersion.h"
 #include "FileDownload.h"
@@ -59,10 +59,12 @@ protected:
 };
 
 TEST_F(MainFormTest, FreshFolderWritesDataAndOrbsButNoStartupKeyNorDataFile) {
-    fs::copy(fs::path(QV_SOURCE_DIR) / "data/ico", carpeta_ / "ico");   // the side files, for the picture
+    fs::copy(fs::path(QV_SOURCE_DIR) / "data/ico",
+             carpeta_ / "ico");  // the side files, for the picture
     TFormMain form;
     const TIniFile ini(Ini());
-    EXPECT_EQ(ini.ReadString("Archivos", "Data", ""), (carpeta_ / "BaseDatosQuorvalind.qvx").string());
+    EXPECT_EQ(ini.ReadString("Archivos", "Data", ""),
+              (carpeta_ / "BaseDatosQuorvalind.qvx").string());
     for (const char* s : {"TPE", "TCE", "TPA"}) EXPECT_TRUE(ini.ValueExists(s, "1")) << s;
     EXPECT_FALSE(ini.SectionExists("Startup"));
     EXPECT_FALSE(fs::exists(carpeta_ / "BaseDatosQuorvalind.qvx"));
@@ -79,15 +81,14 @@ TEST_F(MainFormTest, StartUpStepsRunInOrder) {
                                                 "IniciarCartaDelMomento"};
     std::vector<std::string> vistos;
     for (const auto& p : pasos_)
-        if (std::find(esperados.begin(), esperados.end(), p) != esperados.end()) vistos.push_back(p);
+        if (std::find(esperados.begin(), esperados.end(), p) != esperados.end())
+            vistos.push_back(p);
     EXPECT_EQ(vistos, esperados);
 }
 
 TEST_F(MainFormTest, VanishedDataFileGivesTheDefaultAndIsWrittenBack) {
     TIniFile(Ini()).WriteString("Archivos", "Data", (carpeta_ / "borrado.qvx").string());
-    {
-        std::ofstream(carpeta_ / "basedatosquorvalind.qvx") << "A";
-    }
+    { std::ofstream(carpeta_ / "basedatosquorvalind.qvx") << "A"; }
     TFormMain form;
     EXPECT_EQ(form.ArchivoDatos, (carpeta_ / "basedatosquorvalind.qvx").string());
     EXPECT_EQ(TIniFile(Ini()).ReadString("Archivos", "Data", ""), form.ArchivoDatos);
@@ -95,7 +96,7 @@ TEST_F(MainFormTest, VanishedDataFileGivesTheDefaultAndIsWrittenBack) {
 }
 
 TEST_F(MainFormTest, UnwritableSettingsFileDoesNotStopTheStart) {
-    fs::create_directory(carpeta_ / "Quorvalind.ini");   // a folder where the file should be
+    fs::create_directory(carpeta_ / "Quorvalind.ini");  // a folder where the file should be
     TFormMain form;
     EXPECT_EQ(form.CalculoCarta.Radix.Planetas.size(), 13u);
 }
@@ -107,11 +108,18 @@ TEST_F(MainFormTest, HerramientasShowsTheReleasedEntriesInOrder) {
     std::vector<std::string> visibles;
     for (QAction* a : menu->actions())
         if (a->isVisible()) visibles.push_back(a->isSeparator() ? "-" : a->text().toStdString());
-    const std::vector<std::string> esperadas = {
-        "Ir a Mapa", "Agenda Astrologica", "Revolucion Solar Geometrica", "Retorno de Mercurio Geometrico",
-        "Retorno de Venus Geometrico", "Retorno de Marte Geometrico", "Retorno de Jupiter Geometrico",
-        "Retorno de Saturno Geometrico", "-", "Retorno Lunar Geometrico", "Lunaciones (Luna Nueva/Llena)",
-        "Retorno del Nodo Geometrico"};
+    const std::vector<std::string> esperadas = {"Ir a Mapa",
+                                                "Agenda Astrologica",
+                                                "Revolucion Solar Geometrica",
+                                                "Retorno de Mercurio Geometrico",
+                                                "Retorno de Venus Geometrico",
+                                                "Retorno de Marte Geometrico",
+                                                "Retorno de Jupiter Geometrico",
+                                                "Retorno de Saturno Geometrico",
+                                                "-",
+                                                "Retorno Lunar Geometrico",
+                                                "Lunaciones (Luna Nueva/Llena)",
+                                                "Retorno del Nodo Geometrico"};
     EXPECT_EQ(visibles, esperadas);
     for (auto* lista : {form.cmbRuedaInterna, form.cmbRuedaExterna}) {
         ASSERT_EQ(lista->count(), 9);
@@ -187,7 +195,7 @@ TEST_F(MainFormTest, AnOperationThatThrowsIsReportedNotPropagated) {
 
 TEST_F(MainFormTest, SplashOnlyOncePerRunAndOnlyWhenSwitchedOn) {
     struct TCaso {
-        const char* Valor;   // nullptr: no key
+        const char* Valor;  // nullptr: no key
         int Splashes;
     };
     const TCaso casos[] = {{nullptr, 1}, {"1", 1}, {"no", 1}, {"0", 0}};
@@ -232,13 +240,26 @@ TEST_F(MainFormTest, ExitQuestionNoKeepsTheWindowYesFreesTheControllersInOrder) 
     EXPECT_TRUE(form->close());
     pasos_.clear();
     delete form;
-    const std::vector<std::string> esperados = {
-        "JPLEngine.LiberarCatalogo", "TSucesosPanelGlue", "TRevSolarMainGlue", "TLunacionesMainGlue",
-        "TRectificacionMainGlue", "TRectificacionDPMainGlue", "TPrediccionMainGlue",
-        "TRadixTranscurridoRSMainGlue", "TVenusReturnMainGlue", "TMercuryReturnMainGlue", "TLunarReturnMainGlue",
-        "TJupiterReturnMainGlue", "TSaturnReturnMainGlue", "TMarsReturnMainGlue", "TNodeReturnMainGlue",
-        "TAsistenteOstrelMainGlue", "TAgendaHostBinder", "TNotebookReportGlue", "TWheelViewGlue",
-        "Rueda.FreeGlyphBitmapCache"};
+    const std::vector<std::string> esperados = {"JPLEngine.LiberarCatalogo",
+                                                "TSucesosPanelGlue",
+                                                "TRevSolarMainGlue",
+                                                "TLunacionesMainGlue",
+                                                "TRectificacionMainGlue",
+                                                "TRectificacionDPMainGlue",
+                                                "TPrediccionMainGlue",
+                                                "TRadixTranscurridoRSMainGlue",
+                                                "TVenusReturnMainGlue",
+                                                "TMercuryReturnMainGlue",
+                                                "TLunarReturnMainGlue",
+                                                "TJupiterReturnMainGlue",
+                                                "TSaturnReturnMainGlue",
+                                                "TMarsReturnMainGlue",
+                                                "TNodeReturnMainGlue",
+                                                "TAsistenteOstrelMainGlue",
+                                                "TAgendaHostBinder",
+                                                "TNotebookReportGlue",
+                                                "TWheelViewGlue",
+                                                "Rueda.FreeGlyphBitmapCache"};
     EXPECT_EQ(pasos_, esperados);
 }
 
@@ -246,8 +267,8 @@ TEST_F(MainFormTest, RestoringPanelsDocksBothWindowsAgain) {
     TFormMain form;
     // A double click on a floating window's frame title docks it again.
     form.TWFiltro->setFloating(true);
-    QMouseEvent dobleClic(QEvent::NonClientAreaMouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dobleClic(QEvent::NonClientAreaMouseButtonDblClick, QPointF(5, 5), QPointF(5, 5),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.TWFiltro, &dobleClic);
     EXPECT_FALSE(form.TWFiltro->isFloating());
 
@@ -269,7 +290,8 @@ TEST_F(MainFormTest, EphemerisDownloadEntryAndTheRunningDownloadGuard) {
     mensajes_.clear();
     form.findChild<QAction*>("mniConfigDescargarJpl")->trigger();
     EXPECT_EQ(mensajes_,
-              std::vector<std::string>{"No hay un catalogo de efemerides configurado (JplDownload/ManifestUrl)."});
+              std::vector<std::string>{
+                  "No hay un catalogo de efemerides configurado (JplDownload/ManifestUrl)."});
     {
         // While a download runs the entry does nothing, and closing asks it to stop first.
         const FileDownload::TEnCurso enCurso;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include "AppVersion.h"
 #include "FormAcercaDe.h"
@@ -72,7 +72,8 @@ TEST(BuildStamp, ParsesOnlyWholeStampsInRange) {
         int d = -1, m = -1, a = -1, h = -1, mi = -1, s = -1;
         EXPECT_EQ(AppVersion::ParseBuildStamp(c.Texto, d, m, a, h, mi, s), c.Valido) << c.Texto;
         if (c.Valido) {
-            EXPECT_EQ(std::vector<int>({d, m, a, h, mi, s}), std::vector<int>({c.D, c.M, c.A, c.H, c.Mi, c.S}))
+            EXPECT_EQ(std::vector<int>({d, m, a, h, mi, s}),
+                      std::vector<int>({c.D, c.M, c.A, c.H, c.Mi, c.S}))
                 << c.Texto;
         } else {
             EXPECT_EQ(std::vector<int>({d, m, a, h, mi, s}), std::vector<int>(6, 0)) << c.Texto;
@@ -111,7 +112,8 @@ TEST_F(CarpetaPrograma, StartupSwitchesDefaultToOnAndReadZeroAsOff) {
         const char* Valor;
         bool Resultado;
     };
-    for (const TCaso c : {TCaso{"0", false}, TCaso{"1", true}, TCaso{"7", true}, TCaso{"no", true}, TCaso{"", true}}) {
+    for (const TCaso c : {TCaso{"0", false}, TCaso{"1", true}, TCaso{"7", true}, TCaso{"no", true},
+                          TCaso{"", true}}) {
         TIniFile ini(AppVersion::IniFilePath());
         ini.WriteString("Startup", "ShowSplash", c.Valor);
         ini.WriteString("Startup", "CheckUpdateOnStartup", c.Valor);
@@ -125,9 +127,7 @@ TEST_F(CarpetaPrograma, DialogRunsInTheProgramFolderAndRestoresTheCurrentOne) {
     QFileDialog dlg;
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilter(QStringLiteral("Archivos QVX (*.qvx)"));
-    {
-        std::ofstream(carpeta_ / "MAYUS.QVX") << "A";
-    }
+    { std::ofstream(carpeta_ / "MAYUS.QVX") << "A"; }
     QString dentro, archivo;
     QTimer::singleShot(0, [&] {
         dentro = QDir::currentPath();
@@ -148,9 +148,7 @@ TEST_F(CarpetaPrograma, DialogRunsInTheProgramFolderAndRestoresTheCurrentOne) {
 TEST_F(CarpetaPrograma, DataFileAtStartUp) {
     const std::string dir = carpeta_.string() + "/";
     const std::string existente = dir + "Mis Cartas.qvx";
-    {
-        std::ofstream(existente) << "A";
-    }
+    { std::ofstream(existente) << "A"; }
     struct TCaso {
         std::string Configurado;
         std::string Resultado;
@@ -160,14 +158,11 @@ TEST_F(CarpetaPrograma, DataFileAtStartUp) {
         {"  " + existente + "  ", existente},
         {dir + "borrado.qvx", dir + "BaseDatosQuorvalind.qvx"},
     };
-    for (const auto& c : casos) EXPECT_EQ(MainForm::ResolverArchivoDatos(dir, c.Configurado), c.Resultado);
-    {
-        std::ofstream(dir + "basedatosquorvalind.qvx") << "A";
-    }
+    for (const auto& c : casos)
+        EXPECT_EQ(MainForm::ResolverArchivoDatos(dir, c.Configurado), c.Resultado);
+    { std::ofstream(dir + "basedatosquorvalind.qvx") << "A"; }
     EXPECT_EQ(MainForm::ResolverArchivoDatos(dir, ""), dir + "basedatosquorvalind.qvx");
-    {
-        std::ofstream(dir + "BaseDatosQuorvalind.qvx") << "A";
-    }
+    { std::ofstream(dir + "BaseDatosQuorvalind.qvx") << "A"; }
     EXPECT_EQ(MainForm::ResolverArchivoDatos(dir, ""), dir + "BaseDatosQuorvalind.qvx");
 }
 
@@ -196,18 +191,22 @@ TEST(DockedWindows, DatosFillsTheDockBelowFiltroAndKeepsAtLeast100) {
 // ---- Toolbar ----
 
 TEST(ToolbarGeometry, SquareButtonsOnePixelApartAndIconsAt80Percent) {
-    const std::vector<ToolbarGlyphs::TCaja> botones = {{10, 2, 28, 28}, {40, 2, 28, 28}, {70, 2, 28, 28}};
+    const std::vector<ToolbarGlyphs::TCaja> botones = {
+        {10, 2, 28, 28}, {40, 2, 28, 28}, {70, 2, 28, 28}};
     struct TCaso {
         int Alto;
         int Lado, Top, Icono, Desplazamiento;
     };
     // Old right edge 98; new right edge = 10 + 3 * (side + 1) - 1.
-    const TCaso casos[] = {{40, 40, 0, 32, 34}, {28, 28, 0, 22, 0}, {10, 16, 0, 13, 0}, {32, 32, 0, 26, 10}};
+    const TCaso casos[] = {
+        {40, 40, 0, 32, 34}, {28, 28, 0, 22, 0}, {10, 16, 0, 13, 0}, {32, 32, 0, 26, 10}};
     for (const auto& c : casos) {
         const auto d = ToolbarGlyphs::Disponer(c.Alto, true, botones);
         ASSERT_EQ(d.Botones.size(), 3u);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(d.Botones[i], (ToolbarGlyphs::TCaja{10 + i * (c.Lado + 1), c.Top, c.Lado, c.Lado})) << c.Alto;
+            EXPECT_EQ(d.Botones[i],
+                      (ToolbarGlyphs::TCaja{10 + i * (c.Lado + 1), c.Top, c.Lado, c.Lado}))
+                << c.Alto;
         EXPECT_EQ(d.Desplazamiento, c.Desplazamiento) << c.Alto;
         int w = 0, h = 0;
         ToolbarGlyphs::TamanoIcono(48, 48, ToolbarGlyphs::LadoIcono(c.Lado, c.Lado), w, h);
@@ -228,13 +227,17 @@ TEST_F(CarpetaPrograma, IconsFoundBesideTheProgramOrOneFolderUp) {
     fs::create_directories(sub);
     fs::create_directories(carpeta_ / "ico");
     fs::copy_file(fs::path(QV_SOURCE_DIR) / "data/ico/sun.ico", carpeta_ / "ico/sun.ico");
-    EXPECT_EQ(fs::path(ToolbarGlyphs::RutaIcono(sub.string() + "/", " ico\\sun.ico ")), carpeta_ / "ico/sun.ico");
-    EXPECT_EQ(ToolbarGlyphs::RutaIcono(sub.string() + "/", "ico/nada.ico"), sub.string() + "/ico/nada.ico");
+    EXPECT_EQ(fs::path(ToolbarGlyphs::RutaIcono(sub.string() + "/", " ico\\sun.ico ")),
+              carpeta_ / "ico/sun.ico");
+    EXPECT_EQ(ToolbarGlyphs::RutaIcono(sub.string() + "/", "ico/nada.ico"),
+              sub.string() + "/ico/nada.ico");
     fs::create_directories(sub / "ico");
     fs::copy_file(fs::path(QV_SOURCE_DIR) / "data/ico/sun.ico", sub / "ico/sun.ico");
-    EXPECT_EQ(ToolbarGlyphs::RutaIcono(sub.string() + "/", "ico/sun.ico"), sub.string() + "/ico/sun.ico");
+    EXPECT_EQ(ToolbarGlyphs::RutaIcono(sub.string() + "/", "ico/sun.ico"),
+              sub.string() + "/ico/sun.ico");
 
-    // Applied from one folder up: the buttons get their icon; a missing file leaves its button bare.
+    // Applied from one folder up: the buttons get their icon; a missing file leaves its button
+    // bare.
     ProgramFolder::SetForTests(sub);
     fs::remove_all(sub / "ico");
     QFrame panel;
@@ -263,7 +266,8 @@ TEST_F(CarpetaPrograma, IconsFoundBesideTheProgramOrOneFolderUp) {
 
 TEST(ReleaseGate, RemovesBothKvlKindsEvenWhenRepeated) {
     QComboBox interna, externa;
-    for (const char* t : {"Natal Ecliptica", "Natal KVL", "Arco Solar", "Natal KVL", "natal kvl", "Transito KVL"})
+    for (const char* t :
+         {"Natal Ecliptica", "Natal KVL", "Arco Solar", "Natal KVL", "natal kvl", "Transito KVL"})
         interna.addItem(t);
     externa.addItem("Transito KVL");
     ReleaseGate::HideUnreleasedChartTypes(&interna, &externa);
@@ -272,7 +276,7 @@ TEST(ReleaseGate, RemovesBothKvlKindsEvenWhenRepeated) {
     EXPECT_EQ(interna.itemText(1), "Arco Solar");
     EXPECT_EQ(interna.itemText(2), "natal kvl");
     EXPECT_EQ(externa.count(), 0);
-    ReleaseGate::HideUnreleasedChartTypes(nullptr, nullptr);   // missing lists are skipped
+    ReleaseGate::HideUnreleasedChartTypes(nullptr, nullptr);  // missing lists are skipped
 }
 
 // ---- Splash and about box ----
@@ -326,8 +330,8 @@ TEST_F(CarpetaPrograma, AboutBoxLinksAndTheirFailure) {
     acerca.show();
     GuardarVentana(acerca, "FormAcercaDe");
 
-    QMouseEvent clic(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent clic(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(acerca.lblLinkEmail1, &clic);
     QApplication::sendEvent(acerca.lblLinkWeb, &clic);
     ASSERT_EQ(abiertos.size(), 2u);
@@ -338,7 +342,8 @@ TEST_F(CarpetaPrograma, AboutBoxLinksAndTheirFailure) {
     exito = false;
     QApplication::sendEvent(acerca.lblLinkEmail2, &clic);
     ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0], "No se pudo abrir el enlace:\r\nmailto:" + acerca.lblLinkEmail2->text().toStdString());
+    EXPECT_EQ(mensajes[0], "No se pudo abrir el enlace:\r\nmailto:" +
+                               acerca.lblLinkEmail2->text().toStdString());
 
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&acerca, &esc);

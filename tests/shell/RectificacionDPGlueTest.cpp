@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEvent>
-#include <gtest/gtest.h>
 
 #include "../forecast/CartasDP.h"
 #include "CalcAstrol.h"
@@ -36,8 +36,7 @@ public:
     explicit TAccesosFalsos(TFalsos& f) : f_(f) {}
     bool HayCartaActiva() const override { return f_.hay; }
     TCalculoCarta GetCartaActiva() const override { return f_.carta; }
-    void GetPersonaActiva(std::string& n, std::string& a, Int32& id) const override
-    {
+    void GetPersonaActiva(std::string& n, std::string& a, Int32& id) const override {
         n = " Ana";
         a = "Ruiz ";
         id = f_.id;
@@ -52,8 +51,7 @@ private:
 
 class GlueDP : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
             mensajes.push_back(r.Text);
             return false;
@@ -70,8 +68,7 @@ protected:
 
 }  // namespace
 
-TEST_F(GlueDP, Precondiciones)
-{
+TEST_F(GlueDP, Precondiciones) {
     f.hay = false;
     glue.Execute();
     f.hay = true;
@@ -84,8 +81,7 @@ TEST_F(GlueDP, Precondiciones)
     EXPECT_EQ(glue.Sesion(), nullptr);
 }
 
-TEST_F(GlueDP, AbreUnaVezYEmpiezaDeNuevoTrasCerrar)
-{
+TEST_F(GlueDP, AbreUnaVezYEmpiezaDeNuevoTrasCerrar) {
     RectificacionDP::RegistrarPuntoMedio(1, 2);
     glue.Execute();
     ASSERT_NE(glue.Ventana(), nullptr);
@@ -126,12 +122,12 @@ TEST_F(GlueDP, AbreUnaVezYEmpiezaDeNuevoTrasCerrar)
 }
 
 // Separators of the data file's person line and of its event records.
-TEST_F(GlueDP, EventosUtilesNumeradosYSoloElDia)
-{
+TEST_F(GlueDP, EventosUtilesNumeradosYSoloElDia) {
     const std::string F = "\xe2", EV = "\xdf", EF = "\xea";
     const auto evento = [&](const std::string& titulo, const std::string& tipo,
                             const std::string& version, const std::string& momento) {
-        return EF + titulo + EF + "1" + EF + tipo + EF + version + EF + momento + EF + "0" + EF + EV;
+        return EF + titulo + EF + "1" + EF + tipo + EF + version + EF + momento + EF + "0" + EF +
+               EV;
     };
     const std::string legado = EV + "-1" + EV + EV + EV + EV + EV + EV + "0" + EV + EV;
     const std::string lineas[] = {
@@ -148,8 +144,7 @@ TEST_F(GlueDP, EventosUtilesNumeradosYSoloElDia)
                       ("qv-dpglue-" + std::to_string(::getpid()) + ".qvx");
     {
         std::ofstream out(ruta, std::ios::binary);
-        for (const std::string& l : lineas)
-            out << l << "\r\n";
+        for (const std::string& l : lineas) out << l << "\r\n";
     }
     TRectifDPSesion s;
     TRectificacionDPMainGlue::CargarEventosPersona(s, ruta.string(), 1);
@@ -157,14 +152,13 @@ TEST_F(GlueDP, EventosUtilesNumeradosYSoloElDia)
     ASSERT_EQ(s.Eventos.size(), 2u);
     EXPECT_EQ(s.Eventos[0].Id, 1);
     EXPECT_EQ(s.Eventos[0].Nombre, "Boda");
-    EXPECT_EQ(s.Eventos[0].Fecha, 30000.0);   // 23:30 stays on its day
+    EXPECT_EQ(s.Eventos[0].Fecha, 30000.0);  // 23:30 stays on its day
     EXPECT_EQ(s.Eventos[1].Id, 2);
     EXPECT_EQ(s.Eventos[1].Nombre, "Mudanza");
     EXPECT_EQ(s.Eventos[1].Fecha, 31000.0);
 }
 
-TEST_F(GlueDP, SinArchivoOSinPersonaNoHayEventos)
-{
+TEST_F(GlueDP, SinArchivoOSinPersonaNoHayEventos) {
     struct Caso {
         std::string archivo;
         Int32 id;

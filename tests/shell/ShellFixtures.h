@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
 #include <QPixmap>
 #include <QWidget>
-#include <unistd.h>
 
 inline std::filesystem::path CarpetaTemporal(const std::string& nombre) {
     static std::atomic<int> n{0};

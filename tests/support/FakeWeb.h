@@ -25,15 +25,14 @@ namespace fs = std::filesystem;
 
 struct TCertificados {
     fs::path Dir;
-    fs::path Ca;        // the trusted certificate (self-signed, for 127.0.0.1)
+    fs::path Ca;  // the trusted certificate (self-signed, for 127.0.0.1)
     fs::path CaKey;
-    fs::path Otra;      // a certificate of another CA
+    fs::path Otra;  // a certificate of another CA
     fs::path OtraKey;
 };
 
 // Made once per test program.
-inline const TCertificados& Certificados()
-{
+inline const TCertificados& Certificados() {
     static const TCertificados c = [] {
         TCertificados r;
         r.Dir = fs::temp_directory_path() / ("qv_fakeweb_" + std::to_string(::getpid()));
@@ -43,8 +42,7 @@ inline const TCertificados& Certificados()
         fs::create_directories(r.Dir);
         static const struct TLimpieza {
             fs::path Dir;
-            ~TLimpieza()
-            {
+            ~TLimpieza() {
                 std::error_code ec;
                 fs::remove_all(Dir, ec);
             }
@@ -57,7 +55,8 @@ inline const TCertificados& Certificados()
             const std::string cmd =
                 "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
                 " -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
-                " -keyout '" + key.string() + "' -out '" + cert.string() + "' 2>/dev/null";
+                " -keyout '" +
+                key.string() + "' -out '" + cert.string() + "' 2>/dev/null";
             if (std::system(cmd.c_str()) != 0)
                 throw std::runtime_error("openssl no pudo crear el certificado de prueba");
         }
@@ -72,14 +71,13 @@ struct TVisto {
 
 struct TOpciones {
     bool Tls = true;
-    bool OtraCa = false;     // serve the certificate of the other CA
-    bool Mudo = false;       // accept and never answer
+    bool OtraCa = false;  // serve the certificate of the other CA
+    bool Mudo = false;    // accept and never answer
 };
 
 class TServidor {
 public:
-    explicit TServidor(TOpciones o = {})
-    {
+    explicit TServidor(TOpciones o = {}) {
         static int serie = 0;
         const auto& c = Certificados();
         base_ = c.Dir / ("srv" + std::to_string(++serie));
@@ -88,7 +86,7 @@ public:
         log_ = base_ / "log.jsonl";
         Rutas("{}");
         std::vector<std::string> args = {"python3", QV_FAKE_WEB_SCRIPT, "--routes", rutas_.string(),
-                                         "--log", log_.string()};
+                                         "--log",   log_.string()};
         if (o.Mudo)
             args.push_back("--silent");
         else if (o.Tls) {
@@ -96,15 +94,13 @@ public:
                                      (o.OtraCa ? c.OtraKey : c.CaKey).string()});
         }
         int tubo[2];
-        if (::pipe(tubo) != 0)
-            throw std::runtime_error("pipe");
+        if (::pipe(tubo) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, tubo[1], 1);
         posix_spawn_file_actions_addclose(&fa, tubo[0]);
         std::vector<char*> argv;
-        for (auto& s : args)
-            argv.push_back(s.data());
+        for (auto& s : args) argv.push_back(s.data());
         argv.push_back(nullptr);
         const int rc = posix_spawnp(&pid_, "python3", &fa, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
@@ -118,8 +114,7 @@ public:
         while (linea.find('\n') == std::string::npos && ::poll(&p, 1, 15000) > 0) {
             char b[64];
             const ssize_t n = ::read(tubo[0], b, sizeof b);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             linea.append(b, static_cast<size_t>(n));
         }
         ::close(tubo[0]);
@@ -140,8 +135,7 @@ public:
     // The routes as JSON text (see fake_web.py).
     void Rutas(const std::string& json) const { std::ofstream(rutas_) << json; }
 
-    std::vector<TVisto> Vistos() const
-    {
+    std::vector<TVisto> Vistos() const {
         std::vector<TVisto> v;
         std::ifstream f(log_);
         std::string l;
@@ -154,22 +148,18 @@ public:
 
 private:
     // The log's fields are plain ASCII in the tests; json.dumps escapes only quotes there.
-    static std::string Campo(const std::string& l, const std::string& k)
-    {
+    static std::string Campo(const std::string& l, const std::string& k) {
         const std::string clave = "\"" + k + "\": \"";
         const auto i = l.find(clave);
-        if (i == std::string::npos)
-            return {};
+        if (i == std::string::npos) return {};
         std::string r;
         for (size_t j = i + clave.size(); j < l.size() && l[j] != '"'; ++j) {
-            if (l[j] == '\\' && j + 1 < l.size())
-                ++j;
+            if (l[j] == '\\' && j + 1 < l.size()) ++j;
             r += l[j];
         }
         return r;
     }
-    void Detener()
-    {
+    void Detener() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             int st = 0;
@@ -183,4 +173,4 @@ private:
     int puerto_ = 0;
 };
 
-} // namespace FakeWeb
+}  // namespace FakeWeb

@@ -6,11 +6,10 @@
 namespace {
 class SoloLoopback : public testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         HttpClient::Inicializar();
         HttpClient::SetSoloLoopback(true);
     }
 };
 testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new SoloLoopback);
-} // namespace
+}  // namespace

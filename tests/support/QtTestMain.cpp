@@ -1,10 +1,10 @@
 // Test main for the Qt areas: one QApplication for the whole program, made
 // after static initialisation; runs offscreen unless told otherwise.
-#include <cstdlib>
 #include <clocale>
+#include <cstdlib>
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "RuntimeDir.h"
 

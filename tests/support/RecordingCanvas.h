@@ -8,13 +8,25 @@
 #include "Canvas.h"
 
 struct TRecordedOp {
-    enum Kind { Line, Ellipse, FillRect, Rectangle, Text, Ring, Draw, Stretch, ClipSave, ClipIntersect, ClipRestore } kind = Line;
-    int a = 0, b = 0, c = 0, d = 0;   // corners, or position and size
+    enum Kind {
+        Line,
+        Ellipse,
+        FillRect,
+        Rectangle,
+        Text,
+        Ring,
+        Draw,
+        Stretch,
+        ClipSave,
+        ClipIntersect,
+        ClipRestore
+    } kind = Line;
+    int a = 0, b = 0, c = 0, d = 0;  // corners, or position and size
     QString text;
     TPen pen;
     TBrush brush;
     TFont font;
-    TColor colour = 0;                // ring fill colour
+    TColor colour = 0;  // ring fill colour
     std::vector<TPoint> polygon;
     bool clipped = false;
 };
@@ -26,16 +38,23 @@ public:
     std::vector<TRecordedOp> ops;
 
     void Line(int x1, int y1, int x2, int y2) override { add(TRecordedOp::Line, x1, y1, x2, y2); }
-    void Ellipse(int x1, int y1, int x2, int y2) override { add(TRecordedOp::Ellipse, x1, y1, x2, y2); }
-    void FillRect(const TRect& r) override { add(TRecordedOp::FillRect, r.Left, r.Top, r.Right, r.Bottom); }
-    void Rectangle(int x1, int y1, int x2, int y2) override { add(TRecordedOp::Rectangle, x1, y1, x2, y2); }
+    void Ellipse(int x1, int y1, int x2, int y2) override {
+        add(TRecordedOp::Ellipse, x1, y1, x2, y2);
+    }
+    void FillRect(const TRect& r) override {
+        add(TRecordedOp::FillRect, r.Left, r.Top, r.Right, r.Bottom);
+    }
+    void Rectangle(int x1, int y1, int x2, int y2) override {
+        add(TRecordedOp::Rectangle, x1, y1, x2, y2);
+    }
     void TextOut(int x, int y, const QString& text) override {
         add(TRecordedOp::Text, x, y, 0, 0).text = text;
     }
     TSize TextExtent(const QString& text) override {
         return {static_cast<int>(text.size()) * kCharWidth, kTextHeight};
     }
-    void FillRing(TPoint c, int rOuter, int rInner, const std::vector<TPoint>* polygon, TColor colour) override {
+    void FillRing(TPoint c, int rOuter, int rInner, const std::vector<TPoint>* polygon,
+                  TColor colour) override {
         TRecordedOp& op = add(TRecordedOp::Ring, c.X, c.Y, rOuter, rInner);
         op.colour = colour;
         if (polygon) op.polygon = *polygon;

@@ -12,14 +12,13 @@
 class TTempProgramFolder {
 public:
     explicit TTempProgramFolder(const std::string& nombre)
-        : dir_(std::filesystem::temp_directory_path() / (nombre + "_" + std::to_string(::getpid())))
-    {
+        : dir_(std::filesystem::temp_directory_path() /
+               (nombre + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ProgramFolder::SetForTests(dir_);
     }
-    ~TTempProgramFolder()
-    {
+    ~TTempProgramFolder() {
         ProgramFolder::SetForTests({});
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

@@ -1,8 +1,8 @@
 #include <array>
 #include <filesystem>
 
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 
 #include "AppVersion.h"
 #include "FontMap.h"
@@ -34,10 +34,11 @@ TEST(FontMap, WindowFontsMapToInstalledFamilies) {
     EXPECT_FALSE(FontMap::FamilyInstalled(""));
     for (const char* name : {"MS Sans Serif", "Tahoma", "Arial Narrow"}) {
         const QFont f = FontMap::MapFont(name, 9);
-        EXPECT_TRUE(FontMap::FamilyInstalled(f.family())) << name << " -> " << f.family().toStdString();
-        EXPECT_EQ(f.pixelSize(), 12) << name;   // 9 pt at 96 dpi
+        EXPECT_TRUE(FontMap::FamilyInstalled(f.family()))
+            << name << " -> " << f.family().toStdString();
+        EXPECT_EQ(f.pixelSize(), 12) << name;  // 9 pt at 96 dpi
     }
-    EXPECT_TRUE(FontMap::FamilyInstalled("dejavu sans"));   // case ignored
+    EXPECT_TRUE(FontMap::FamilyInstalled("dejavu sans"));  // case ignored
 }
 
 TEST(GlyphFontLoad, MissingFontFilesAreSkipped) {
@@ -52,11 +53,17 @@ TEST(GlyphFontLoad, MissingFontFilesAreSkipped) {
 }
 
 TEST(WheelGlyphs, FontKindsFromNames) {
-    struct Case { const char* name; int kind; } cases[] = {
-        {"HamburgSymbols", 0}, {"  hamburgsymbols\t", 0}, {"StarFont Sans", 1}, {"", 1}, {" \x01", 1},
-        {"DejaVu Sans", 2}, {"Wingdings 3", 3}, {"myWINGDINGfont", 3}, {"symbol", 3}, {"Symbola", 2},
-        {"AstroMTx", 3}, {"WinStar", 3}};
-    for (const auto& c : cases) EXPECT_EQ(WheelGlyphs::GlyphFontKind(c.name), c.kind) << '"' << c.name << '"';
+    struct Case {
+        const char* name;
+        int kind;
+    } cases[] = {{"HamburgSymbols", 0}, {"  hamburgsymbols\t", 0},
+                 {"StarFont Sans", 1},  {"", 1},
+                 {" \x01", 1},          {"DejaVu Sans", 2},
+                 {"Wingdings 3", 3},    {"myWINGDINGfont", 3},
+                 {"symbol", 3},         {"Symbola", 2},
+                 {"AstroMTx", 3},       {"WinStar", 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WheelGlyphs::GlyphFontKind(c.name), c.kind) << '"' << c.name << '"';
     EXPECT_EQ(WheelGlyphs::NormalizeGlyphFontName("  "), "StarFont Sans");
 }
 
@@ -69,7 +76,7 @@ TEST(WheelGlyphs, WhichGlyphsAFontCanDraw) {
     GlyphFontLoad::State().HamburgAdded = true;
     EXPECT_EQ(WheelGlyphs::GlyphChar(1, 28), 'r');
     EXPECT_TRUE(WheelGlyphs::CanDrawGlyph(28, true, "StarFont Sans"));
-    EXPECT_FALSE(WheelGlyphs::CanDrawGlyph(28, true, "HamburgSymbols"));   // no character: picture
+    EXPECT_FALSE(WheelGlyphs::CanDrawGlyph(28, true, "HamburgSymbols"));  // no character: picture
     EXPECT_EQ(WheelGlyphs::GlyphChar(0, 22), 139);
     {
         // Written as the Windows code page's character 139, not as a control code.
@@ -103,10 +110,15 @@ TEST(WheelGlyphs, TintingBlendsInkIntoTheColour) {
 
 TEST(WheelGlyphs, PicturePlacementInARectangle) {
     const TImageList list = Pictures(1);
-    struct Case { TRect rect; TRecordedOp::Kind kind; int a, b, c, d; bool clipped; } cases[] = {
-        {{0, 0, 20, 20}, TRecordedOp::Draw, 1, 1, 17, 17, false},    // fits: centred
-        {{0, 0, 16, 16}, TRecordedOp::Draw, 0, 0, 17, 17, true},     // one pixel over: clipped
-        {{5, 5, 15, 15}, TRecordedOp::Stretch, 5, 5, 10, 10, false}, // scaled
+    struct Case {
+        TRect rect;
+        TRecordedOp::Kind kind;
+        int a, b, c, d;
+        bool clipped;
+    } cases[] = {
+        {{0, 0, 20, 20}, TRecordedOp::Draw, 1, 1, 17, 17, false},     // fits: centred
+        {{0, 0, 16, 16}, TRecordedOp::Draw, 0, 0, 17, 17, true},      // one pixel over: clipped
+        {{5, 5, 15, 15}, TRecordedOp::Stretch, 5, 5, 10, 10, false},  // scaled
         {{0, 0, 40, 10}, TRecordedOp::Stretch, 15, 0, 10, 10, false},
     };
     for (const auto& c : cases) {
@@ -120,7 +132,8 @@ TEST(WheelGlyphs, PicturePlacementInARectangle) {
     }
     TRecordingCanvas canvas;
     WheelGlyphs::DrawGlyphFromImageList(&canvas, {0, 0, 3, 20}, &list, 0, clBlack);
-    WheelGlyphs::DrawGlyphFromImageList(&canvas, {0, 0, 20, 20}, &list, 1, clBlack);   // no such picture
+    WheelGlyphs::DrawGlyphFromImageList(&canvas, {0, 0, 20, 20}, &list, 1,
+                                        clBlack);  // no such picture
     EXPECT_TRUE(canvas.ops.empty());
 }
 
@@ -131,13 +144,13 @@ TEST(WheelGlyphs, RetrogradeMark) {
     const auto texts = canvas.Of(TRecordedOp::Text);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, QStringLiteral("Rx"));
-    EXPECT_EQ(texts[0].a, 12);                     // left + 2
+    EXPECT_EQ(texts[0].a, 12);  // left + 2
     EXPECT_EQ(texts[0].b, 10 + (20 - 13) / 2);
     EXPECT_TRUE(texts[0].font.Bold);
-    EXPECT_EQ(texts[1].a, 88 + (24 - 14) / 2);     // centred in (x - 12 .. x + 12)
+    EXPECT_EQ(texts[1].a, 88 + (24 - 14) / 2);  // centred in (x - 12 .. x + 12)
     EXPECT_EQ(texts[1].b, 92 + (16 - 13) / 2);
     EXPECT_EQ(texts[1].font.Color, clMaroon);
-    EXPECT_FALSE(canvas.Font.Bold);                // style restored
+    EXPECT_FALSE(canvas.Font.Bold);  // style restored
     EXPECT_EQ(WheelGlyphs::MeasureGlyph(nullptr, nullptr, 42, true, "", 12), 18);
     EXPECT_EQ(WheelGlyphs::MeasureGlyph(&canvas, nullptr, 42, true, "", 12), 18);
 }
@@ -153,7 +166,7 @@ TEST(WheelGlyphs, UnicodeGlyphIsTextCentredOnThePoint) {
     EXPECT_EQ(texts[0].b, 40 - 13 / 2);
     EXPECT_EQ(texts[0].font.Size, 13);
     EXPECT_EQ(texts[0].font.Color, clNavy);
-    EXPECT_EQ(canvas.Font.Name, "MS Sans Serif");   // font restored
+    EXPECT_EQ(canvas.Font.Name, "MS Sans Serif");  // font restored
     // A vector glyph cannot be text in a Unicode font: the picture is used.
     const TImageList list = Pictures(30);
     TRecordingCanvas c2;
@@ -173,12 +186,16 @@ TEST(GlyphImages, FortyTwoBlackOnWhitePictures) {
         for (int y = 0; y < 17; ++y)
             for (int x = 0; x < 17; ++x) {
                 const QRgb p = img.pixel(x, y) & 0xFFFFFF;
-                if (p == 0) ++ink;
-                else if (p != 0xFFFFFF) ++other;
+                if (p == 0)
+                    ++ink;
+                else if (p != 0xFFFFFF)
+                    ++other;
             }
         EXPECT_EQ(other, 0) << n;
-        if (n == 37) EXPECT_EQ(ink, 0);
-        else EXPECT_GT(ink, 4) << n;
+        if (n == 37)
+            EXPECT_EQ(ink, 0);
+        else
+            EXPECT_GT(ink, 4) << n;
     }
 }
 
@@ -186,5 +203,5 @@ TEST(AppVersion, WindowsGetTheProgramIcon) {
     QWidget w;
     AppVersion::ApplyAppIcon(&w);
     EXPECT_FALSE(w.windowIcon().isNull());
-    AppVersion::ApplyAppIcon(nullptr);   // no window: nothing to do
+    AppVersion::ApplyAppIcon(nullptr);  // no window: nothing to do
 }

@@ -1,11 +1,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "ExceptionGuard.h"
 #include "MsgDlg.h"
@@ -33,12 +33,13 @@ TEST(MsgDlg, DisplayTextTurnsCrLfAndLoneCrIntoLineBreaks) {
 
 TEST(ExceptionGuard, ShowsTheExceptionTextInAWarningTitledQuorvalind) {
     Recorder rec;
-    const bool ok = ExceptionGuard::Run(nullptr, [] { throw std::runtime_error("Archivo dañado.\r\nLínea 3"); });
+    const bool ok = ExceptionGuard::Run(
+        nullptr, [] { throw std::runtime_error("Archivo dañado.\r\nLínea 3"); });
     EXPECT_FALSE(ok);
     ASSERT_EQ(rec.seen.size(), 1u);
     EXPECT_EQ(rec.seen[0].Kind, MsgDlg::TKind::Warning);
     EXPECT_EQ(rec.seen[0].Title, "Quorvalind");
-    EXPECT_EQ(rec.seen[0].Text, "Archivo dañado.\r\nLínea 3");   // CR LF kept until display
+    EXPECT_EQ(rec.seen[0].Text, "Archivo dañado.\r\nLínea 3");  // CR LF kept until display
 
     EXPECT_FALSE(ExceptionGuard::Run(nullptr, [] { throw 42; }));
     ASSERT_EQ(rec.seen.size(), 2u);

@@ -11,22 +11,20 @@
 
 namespace {
 
-void Escribir(QWidget* w, const QString& s)
-{
+void Escribir(QWidget* w, const QString& s) {
     for (const QChar c : s) {
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &e);
     }
 }
 
-TEST(SpinEdit, TypingStepsAndLeaving)
-{
+TEST(SpinEdit, TypingStepsAndLeaving) {
     TSpinEdit s;
     s.SetMinValue(-1);
     s.SetMaxValue(60);
     s.SetText("");
     Escribir(&s, "7a-");
-    EXPECT_EQ(s.Text(), "7");   // letters and a sign after digits are refused
+    EXPECT_EQ(s.Text(), "7");  // letters and a sign after digits are refused
     Escribir(&s, "5");
     EXPECT_EQ(s.Text(), "75");  // beyond the limits while typing: kept
 
@@ -35,7 +33,7 @@ TEST(SpinEdit, TypingStepsAndLeaving)
     EXPECT_EQ(s.Text(), "60");
     s.SetText("");
     QApplication::sendEvent(&s, &fuera);
-    EXPECT_EQ(s.Text(), "");    // a blank stays blank
+    EXPECT_EQ(s.Text(), "");  // a blank stays blank
 
     // The arrows step from the value read; an unreadable text reads as the minimum.
     s.stepBy(1);
@@ -58,4 +56,4 @@ TEST(SpinEdit, TypingStepsAndLeaving)
     EXPECT_EQ(libre.Value(), 12345);
 }
 
-} // namespace
+}  // namespace

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "RecordingCanvas.h"
 #include "StringGrid.h"
@@ -41,8 +41,8 @@ TEST(StringGrid, CellsKeepTheirTextsWhenTheGridGrows) {
     EXPECT_EQ(t.g.Cell(2, 3), "Sol");
     EXPECT_EQ(t.g.Object(2, 3), 42);
     t.g.SetColCount(2);
-    EXPECT_EQ(t.g.Cell(2, 3), "");   // out of range reads empty
-    t.g.SetCell(5, 5, "x");          // and writes nothing
+    EXPECT_EQ(t.g.Cell(2, 3), "");  // out of range reads empty
+    t.g.SetCell(5, 5, "x");         // and writes nothing
     EXPECT_EQ(t.g.ColCount(), 2);
 }
 
@@ -62,7 +62,8 @@ TEST(StringGrid, CellRectsLeaveOutTheGridLineAndMapBackScrolled) {
         for (int c : {0, 3, 4}) {
             const TRect rc = t.g.CellRect(c, r);
             int col, row;
-            ASSERT_TRUE(t.g.MouseToCell((rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2, col, row));
+            ASSERT_TRUE(
+                t.g.MouseToCell((rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2, col, row));
             EXPECT_EQ(col, c);
             EXPECT_EQ(row, r);
         }
@@ -89,14 +90,14 @@ TEST(StringGrid, SelectHandlerMayRefuseAndMovesScrollIntoView) {
     t.g.setFocus();
     EXPECT_FALSE(t.g.SetCurrent(2, 4));
     EXPECT_EQ(t.g.Row(), 1);
-    EXPECT_FALSE(t.g.SetCurrent(0, 2));   // fixed cells are never current
+    EXPECT_FALSE(t.g.SetCurrent(0, 2));  // fixed cells are never current
     QTest::keyClick(&t.g, Qt::Key_Down);
     QTest::keyClick(&t.g, Qt::Key_Right);
     EXPECT_EQ((std::pair{t.g.Col(), t.g.Row()}), (std::pair{2, 2}));
     EXPECT_EQ(clicks, 2);
     QTest::keyClick(&t.g, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(t.g.Row(), 29);
-    EXPECT_GT(t.g.CellRect(2, 29).Bottom, 0);   // scrolled into view
+    EXPECT_GT(t.g.CellRect(2, 29).Bottom, 0);  // scrolled into view
     QTest::keyClick(&t.g, Qt::Key_Home);
     EXPECT_EQ(t.g.Col(), 1);
     EXPECT_EQ(asked.front(), (std::pair{2, 4}));
@@ -168,7 +169,12 @@ TEST(StringGrid, PaintsEachVisibleCellClippedWithItsState) {
     f.Name = "MS Sans Serif";
     f.Size = 9;
     t.g.SetFont(f);
-    struct Seen { int c, r; TRect rect; TGridDrawState st; bool canvasIsGrids; };
+    struct Seen {
+        int c, r;
+        TRect rect;
+        TGridDrawState st;
+        bool canvasIsGrids;
+    };
     std::vector<Seen> seen;
     TRecordingCanvas rec;
     t.g.OnDrawCell = [&](TStringGrid& g, int c, int r, const TRect& rect, TGridDrawState st) {
@@ -201,7 +207,7 @@ TEST(StringGrid, UpdatesSuspendedUntilTheLastEnd) {
     t.g.EndUpdate(true);
     EXPECT_FALSE(t.g.Updating());
     EXPECT_TRUE(t.g.viewport()->updatesEnabled());
-    t.g.EndUpdate(true);   // unmatched: harmless
+    t.g.EndUpdate(true);  // unmatched: harmless
     EXPECT_FALSE(t.g.Updating());
 }
 

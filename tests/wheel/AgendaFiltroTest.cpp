@@ -76,10 +76,13 @@ TEST(AgendaFiltro, HousesRelatedInEachFrame) {
 }
 
 TEST(AgendaFiltro, BodyAndHouseRelations) {
-    struct { int h; bool withAR, va, rige, oa, oe, indirect; } cases[] = {
-        {4, true, false, false, true, true, false}, {5, true, false, true, false, false, true},
-        {8, true, true, false, false, false, false}, {6, true, false, false, false, false, false},
-        {4, false, false, false, false, true, true}, {5, false, false, true, false, false, true},
+    struct {
+        int h;
+        bool withAR, va, rige, oa, oe, indirect;
+    } cases[] = {
+        {4, true, false, false, true, true, false},    {5, true, false, true, false, false, true},
+        {8, true, true, false, false, false, false},   {6, true, false, false, false, false, false},
+        {4, false, false, false, false, true, true},   {5, false, false, true, false, false, true},
         {8, false, false, false, false, false, false},
     };
     const TTablasOrbes o = NarrowOrbs();
@@ -104,10 +107,14 @@ TEST(AgendaFiltro, OutOfRangeOrIncompleteGivesNothing) {
     shortChart.Planetas.resize(12);
     TCartaData noCusps = Scene();
     noCusps.Casas.resize(12);
-    struct { const char* name; TCartaData chart; int body, house; } cases[] = {
-        {"body 0", Scene(), 0, 4},        {"body 13", Scene(), 13, 4}, {"body -1", Scene(), -1, 4},
-        {"house 0", Scene(), 1, 0},       {"house 13", Scene(), 1, 13},
-        {"12 bodies", shortChart, 1, 4}, {"12 cusps", noCusps, 1, 4},
+    struct {
+        const char* name;
+        TCartaData chart;
+        int body, house;
+    } cases[] = {
+        {"body 0", Scene(), 0, 4},   {"body 13", Scene(), 13, 4},  {"body -1", Scene(), -1, 4},
+        {"house 0", Scene(), 1, 0},  {"house 13", Scene(), 1, 13}, {"12 bodies", shortChart, 1, 4},
+        {"12 cusps", noCusps, 1, 4},
     };
     for (const auto& k : cases) {
         bool va = true, r = true, oa = true, oe = true;
@@ -131,13 +138,18 @@ TEST(AgendaFiltro, OutOfRangeOrIncompleteGivesNothing) {
 
 TEST(AgendaFiltro, TwentySevenDegreeRule) {
     // Mars rules Aries, Venus Taurus; Mercury neither.
-    struct { Extended lon; int body; bool rules; } cases[] = {
-        {28, 5, true},     {28, 4, true},     {28, 3, false},  {26.9L, 5, true},
-        {26.9L, 4, false}, {27, 4, true},     {388, 4, true},  {-332, 4, true},
+    struct {
+        Extended lon;
+        int body;
+        bool rules;
+    } cases[] = {
+        {28, 5, true},     {28, 4, true},      {28, 3, false},  {26.9L, 5, true},
+        {26.9L, 4, false}, {27, 4, true},      {388, 4, true},  {-332, 4, true},
         {358, 5, true},    {kFuera, 5, false}, {NAN, 5, false},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(RigeCuspide(k.body, k.lon), k.rules) << static_cast<double>(k.lon) << " " << k.body;
+        EXPECT_EQ(RigeCuspide(k.body, k.lon), k.rules)
+            << static_cast<double>(k.lon) << " " << k.body;
 
     // The same through a chart: cusp 5 moved to 28 Leo also belongs to Virgo's ruler.
     TCartaData c = Scene();

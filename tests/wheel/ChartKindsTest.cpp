@@ -6,14 +6,20 @@
 TEST(MatrizVectoresCruzada, PointPositionsInBothFrames) {
     TCartaData c = FixedChart(10, SpreadBodies());
     c.Planetas[3].Retrogrado = 1;
-    struct { Integer point; bool asc; long double pos; bool retro; } cases[] = {
-        {1, false, 5, false},  {1, true, 6, false},   {3, false, 65, true}, {3, true, 66, true},
-        {13, false, 10, false}, {13, true, 12, false}, {24, false, 340, false}, {22, true, 282, false}};
+    struct {
+        Integer point;
+        bool asc;
+        long double pos;
+        bool retro;
+    } cases[] = {{1, false, 5, false},    {1, true, 6, false},    {3, false, 65, true},
+                 {3, true, 66, true},     {13, false, 10, false}, {13, true, 12, false},
+                 {24, false, 340, false}, {22, true, 282, false}};
     for (const auto& k : cases) {
         bool retro = true;
         Extended pos = -1;
         MatrizVectoresCruzada::GetPointPosition(c, k.point, k.asc, retro, pos);
-        EXPECT_NEAR(static_cast<double>(pos), static_cast<double>(k.pos), 1e-4) << k.point << " " << k.asc;
+        EXPECT_NEAR(static_cast<double>(pos), static_cast<double>(k.pos), 1e-4)
+            << k.point << " " << k.asc;
         EXPECT_EQ(retro, k.retro) << k.point << " " << k.asc;
     }
 }
@@ -45,8 +51,11 @@ struct OuterState {
 TEST(CartasCruzadas, EachKindYieldsItsSlot) {
     OuterState st;
     const TCalculoCarta set = MarkedSet();
-    struct { Integer kind; double slot; } cases[] = {{0, 0}, {1, 0}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6},
-                                                     {11, 0}, {-1, 0}, {1000, 0}};
+    struct {
+        Integer kind;
+        double slot;
+    } cases[] = {{0, 0}, {1, 0}, {4, 2},  {5, 3},  {6, 4},
+                 {7, 5}, {8, 6}, {11, 0}, {-1, 0}, {1000, 0}};
     for (const auto& c : cases) {
         TCartaData out;
         CartasCruzadas::GetChartOfKind(set, c.kind, out);
@@ -68,8 +77,8 @@ TEST(CartasCruzadas, TransitKindsShowTheOuterChart) {
     for (Integer kind : {2, 3}) {
         TCartaData out;
         CartasCruzadas::GetChartOfKind(set, kind, out);
-        EXPECT_EQ(out.Latitud, 1);                      // the transit's place stays
-        EXPECT_EQ(out.Planetas[1].Longitud, 222);       // the outer wheel's bodies
+        EXPECT_EQ(out.Latitud, 1);                 // the transit's place stays
+        EXPECT_EQ(out.Planetas[1].Longitud, 222);  // the outer wheel's bodies
         EXPECT_EQ(out.Ascendente, 33);
     }
     // Transit KVL: the outer chart converted; house 11 of the circle = MC + 30.
@@ -86,7 +95,12 @@ TEST(CartasCruzadas, TransitKindsShowTheOuterChart) {
 
 TEST(CartasCruzadas, KindPredicates) {
     // The kinds' listing: selector text, title, ascensional, transit, progression.
-    struct Fila { Integer kind; const char* selector; const char* titulo; bool asc, transit, prog; };
+    struct Fila {
+        Integer kind;
+        const char* selector;
+        const char* titulo;
+        bool asc, transit, prog;
+    };
     const Fila filas[] = {
         {0, "Natal Ecliptica", "Natal Ecliptica", false, false, false},
         {1, "Natal Ascensional", "Natal Ascensional", true, false, false},
@@ -116,12 +130,15 @@ TEST(CartasCruzadas, KindPredicates) {
     EXPECT_FALSE(CartasCruzadas::AnyProgressionKind(0, 6, false));
     EXPECT_TRUE(CartasCruzadas::AnyProgressionKind(0, 6, true));
     EXPECT_TRUE(CartasCruzadas::IsNatalPair(0, 1));
-    EXPECT_FALSE(CartasCruzadas::IsNatalPair(-1, 0));   // compared unsigned
+    EXPECT_FALSE(CartasCruzadas::IsNatalPair(-1, 0));  // compared unsigned
     EXPECT_TRUE(CartasCruzadas::IsCrossPair(-1, 0));
     EXPECT_TRUE(CartasCruzadas::IsCrossPair(0, 2));
-    struct { Integer point; const char* label; } labels[] = {
-        {1, "So"}, {11, "No"}, {12, "Ru"}, {13, "C1"}, {24, "C12"}, {0, ""}, {25, ""}};
-    for (const auto& l : labels) EXPECT_EQ(CartasCruzadas::EtiquetaPunto(l.point), l.label) << l.point;
+    struct {
+        Integer point;
+        const char* label;
+    } labels[] = {{1, "So"}, {11, "No"}, {12, "Ru"}, {13, "C1"}, {24, "C12"}, {0, ""}, {25, ""}};
+    for (const auto& l : labels)
+        EXPECT_EQ(CartasCruzadas::EtiquetaPunto(l.point), l.label) << l.point;
 
     TCartaData a, b, out;
     a.Latitud = 1;

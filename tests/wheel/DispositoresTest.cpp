@@ -42,25 +42,30 @@ TVector Vec(Byte a, Byte tipoB, Byte b, Byte aspecto, Byte marco, float desv = 0
 // stands between them and is sextile Saturn in the ascensional frame.
 TCartaData SubstituteChart() {
     auto b = SpreadBodies();
-    b[3] = 5;     // Venus
-    b[4] = 35;    // Mars
-    b[6] = 95;    // Saturn
+    b[3] = 5;   // Venus
+    b[4] = 35;  // Mars
+    b[6] = 95;  // Saturn
     return FixedChart(0, b);
 }
 
 TEST(DispositorRows, SignDegreeAndRulers) {
     Clean c;
     auto b = SpreadBodies();
-    b[0] = 0;                                        // Sun at exactly 0
-    b[1] = 29.99999;                                 // Moon: carries reach 30
+    b[0] = 0;         // Sun at exactly 0
+    b[1] = 29.99999;  // Moon: carries reach 30
     b[2] = 45.5;
-    b[3] = std::numeric_limits<double>::quiet_NaN(); // Venus unusable
-    b[4] = 2e9;                                      // Mars beyond any chart
+    b[3] = std::numeric_limits<double>::quiet_NaN();  // Venus unusable
+    b[4] = 2e9;                                       // Mars beyond any chart
     const TCartaData chart = FixedChart(0, b);
     std::array<TFilaDisp, 12> rows{};
     Dispositores::BuildDispositorRows(chart.Planetas, rows);
-    struct { int p, sign; const char* text; } cases[] = {
-        {1, 11, "29° 59' 59\""}, {2, 0, "29° 59' 59\""}, {3, 1, "15° 30' 00\""}, {11, 10, "05° 00' 00\" Rx"}};
+    struct {
+        int p, sign;
+        const char* text;
+    } cases[] = {{1, 11, "29° 59' 59\""},
+                 {2, 0, "29° 59' 59\""},
+                 {3, 1, "15° 30' 00\""},
+                 {11, 10, "05° 00' 00\" Rx"}};
     for (const auto& k : cases) {
         const TFilaDisp& r = rows[static_cast<size_t>(k.p - 1)];
         EXPECT_EQ(r.Valida, 1) << k.p;
@@ -101,7 +106,7 @@ TEST(DispositorRows, GridTextsAndTooFewBodies) {
     Dispositores::FillDispositorGrid(&grid, FixedChart(0, b).Planetas);
     EXPECT_EQ(grid.Cell(2, 1), "05° 00' 00\"");
     EXPECT_EQ(grid.Cell(0, 1) + grid.Cell(1, 1) + grid.Cell(3, 1), "");
-    EXPECT_EQ(grid.Cell(2, 2), "");   // invalid row: empty
+    EXPECT_EQ(grid.Cell(2, 2), "");  // invalid row: empty
     EXPECT_EQ(Dispositores::Estado().Filas[0].Planeta, 1);
     TCartaData few = FixedChart(0, SpreadBodies());
     few.Planetas.resize(5);
@@ -113,21 +118,21 @@ TEST(DispositorComparison, HalvesMarkersAndSubstitutes) {
     Clean c;
     const TCartaData chart = SubstituteChart();
     const TVectores vs = {
-        Vec(4, 0, 7, 6, 0, 0.25f),   // Venus square Saturn, ecliptic only: substitute
-        Vec(1, 0, 2, 0, 0),          // Sun-Moon conjunction, ecliptic only: never substituted
-        Vec(3, 1, 10, 6, 1),         // Mercury-MC, ascensional only
-        Vec(6, 0, 8, 4, 1, 1.5f),    // Jupiter-Uranus in both frames
-        Vec(6, 0, 8, 4, 0, -0.75f),
-        Vec(6, 0, 8, 4, 0, 9.0f),    // a repeated key adds no row
-        Vec(0, 0, 8, 4, 0),          // unusable index: skipped
+        Vec(4, 0, 7, 6, 0, 0.25f),  // Venus square Saturn, ecliptic only: substitute
+        Vec(1, 0, 2, 0, 0),         // Sun-Moon conjunction, ecliptic only: never substituted
+        Vec(3, 1, 10, 6, 1),        // Mercury-MC, ascensional only
+        Vec(6, 0, 8, 4, 1, 1.5f),   // Jupiter-Uranus in both frames
+        Vec(6, 0, 8, 4, 0, -0.75f), Vec(6, 0, 8, 4, 0, 9.0f),  // a repeated key adds no row
+        Vec(0, 0, 8, 4, 0),                                    // unusable index: skipped
     };
     std::array<TFilaComp, 8> rows{};
     int count = 0;
-    Dispositores::BuildCompRows(vs, chart.Planetas, chart.CasasAR, count, rows, WideOrbs(), chart.Casas);
+    Dispositores::BuildCompRows(vs, chart.Planetas, chart.CasasAR, count, rows, WideOrbs(),
+                                chart.Casas);
     ASSERT_EQ(count, 4);
     // Sorted by end A, then end B (cusps after bodies), then angle.
-    EXPECT_EQ((std::array{rows[0].Ecliptica.IndiceA, rows[1].Ascensional.IndiceA, rows[2].Ecliptica.IndiceA,
-                          rows[3].Ecliptica.IndiceA}),
+    EXPECT_EQ((std::array{rows[0].Ecliptica.IndiceA, rows[1].Ascensional.IndiceA,
+                          rows[2].Ecliptica.IndiceA, rows[3].Ecliptica.IndiceA}),
               (std::array{1, 3, 4, 6}));
 
     const TFilaComp& conj = rows[0];
@@ -144,20 +149,22 @@ TEST(DispositorComparison, HalvesMarkersAndSubstitutes) {
 
     const TFilaComp& sub = rows[2];
     EXPECT_EQ(sub.PorDispositor, 1);
-    EXPECT_EQ((std::array{sub.Ascensional.IndiceA, sub.Ascensional.IndiceB, sub.Ascensional.Aspecto}),
-              (std::array{5, 7, 4}));
+    EXPECT_EQ(
+        (std::array{sub.Ascensional.IndiceA, sub.Ascensional.IndiceB, sub.Ascensional.Aspecto}),
+        (std::array{5, 7, 4}));
     EXPECT_EQ(sub.Ascensional.Angulo, 60);
     EXPECT_FLOAT_EQ(sub.Ascensional.Desviacion, 0);
-    EXPECT_EQ(sub.Ascensional.TextoA, "06° 00' 00\"");   // Mars's ascensional position 36
+    EXPECT_EQ(sub.Ascensional.TextoA, "06° 00' 00\"");  // Mars's ascensional position 36
     EXPECT_FLOAT_EQ(sub.Ecliptica.Desviacion, 0.25f);
 
     const TFilaComp& both = rows[3];
-    EXPECT_FLOAT_EQ(both.Ecliptica.Desviacion, -0.75f);   // the first ecliptic vector of the key
+    EXPECT_FLOAT_EQ(both.Ecliptica.Desviacion, -0.75f);  // the first ecliptic vector of the key
     EXPECT_FLOAT_EQ(both.Ascensional.Desviacion, 1.5f);
 
     // A full output array stops the rows.
     std::array<TFilaComp, 2> two{};
-    Dispositores::BuildCompRows(vs, chart.Planetas, chart.CasasAR, count, two, WideOrbs(), chart.Casas);
+    Dispositores::BuildCompRows(vs, chart.Planetas, chart.CasasAR, count, two, WideOrbs(),
+                                chart.Casas);
     EXPECT_EQ(count, 2);
 }
 
@@ -168,25 +175,32 @@ TEST(DispositorComparison, SubstituteSearchRules) {
     TMediaComp h;
     // The ruler must stand between the ends (the Moon, ruler of Saturn's sign, kept away).
     chart.Planetas[2].PosicionAscensional = 200;
-    chart.Planetas[5].PosicionAscensional = 156;   // Mars beyond Saturn, still sextile to it
-    EXPECT_FALSE(Dispositores::FindDispositorSubstitute(4, 0, 7, chart.Planetas, chart.CasasAR, chart.Casas, orbs, h));
+    chart.Planetas[5].PosicionAscensional = 156;  // Mars beyond Saturn, still sextile to it
+    EXPECT_FALSE(Dispositores::FindDispositorSubstitute(4, 0, 7, chart.Planetas, chart.CasasAR,
+                                                        chart.Casas, orbs, h));
     // Through B's sign: Saturn in Cancer is ruled by the Moon, sextile Venus and between.
     chart.Planetas[2].PosicionAscensional = 66;
-    ASSERT_TRUE(Dispositores::FindDispositorSubstitute(4, 0, 7, chart.Planetas, chart.CasasAR, chart.Casas, orbs, h));
+    ASSERT_TRUE(Dispositores::FindDispositorSubstitute(4, 0, 7, chart.Planetas, chart.CasasAR,
+                                                       chart.Casas, orbs, h));
     EXPECT_EQ((std::array{h.IndiceA, h.TipoB, h.IndiceB, h.Aspecto}), (std::array{4, 0, 2, 4}));
     // A cusp end: its stored sign's ruler, when unset the sign of its longitude.
     TCartaData cusp = SubstituteChart();
-    cusp.CasasAR[4].Longitud = 96;           // cusp 4 on the circle, square Venus
-    cusp.Casas[4].Longitud = 95;             // Cancer
-    cusp.Planetas[2].PosicionAscensional = 36;   // the Moon, ruler of Cancer: semisextile Venus
-    ASSERT_TRUE(Dispositores::FindDispositorSubstitute(4, 1, 4, cusp.Planetas, cusp.CasasAR, cusp.Casas, orbs, h));
-    EXPECT_EQ((std::array{h.TipoA, h.IndiceA, h.TipoB}), (std::array{0, 5, 1}));   // Mars first: it rules Venus's sign
-    cusp.Planetas[5].PosicionAscensional = 200;   // Mars out of the way
-    ASSERT_TRUE(Dispositores::FindDispositorSubstitute(4, 1, 4, cusp.Planetas, cusp.CasasAR, cusp.Casas, orbs, h));
+    cusp.CasasAR[4].Longitud = 96;              // cusp 4 on the circle, square Venus
+    cusp.Casas[4].Longitud = 95;                // Cancer
+    cusp.Planetas[2].PosicionAscensional = 36;  // the Moon, ruler of Cancer: semisextile Venus
+    ASSERT_TRUE(Dispositores::FindDispositorSubstitute(4, 1, 4, cusp.Planetas, cusp.CasasAR,
+                                                       cusp.Casas, orbs, h));
+    EXPECT_EQ((std::array{h.TipoA, h.IndiceA, h.TipoB}),
+              (std::array{0, 5, 1}));            // Mars first: it rules Venus's sign
+    cusp.Planetas[5].PosicionAscensional = 200;  // Mars out of the way
+    ASSERT_TRUE(Dispositores::FindDispositorSubstitute(4, 1, 4, cusp.Planetas, cusp.CasasAR,
+                                                       cusp.Casas, orbs, h));
     EXPECT_EQ((std::array{h.IndiceA, h.TipoB, h.IndiceB, h.Aspecto}), (std::array{4, 0, 2, 2}));
     // Bad ends: nothing.
-    EXPECT_FALSE(Dispositores::FindDispositorSubstitute(13, 0, 7, chart.Planetas, chart.CasasAR, chart.Casas, orbs, h));
-    EXPECT_FALSE(Dispositores::FindDispositorSubstitute(4, 1, 4, chart.Planetas, {}, chart.Casas, orbs, h));
+    EXPECT_FALSE(Dispositores::FindDispositorSubstitute(13, 0, 7, chart.Planetas, chart.CasasAR,
+                                                        chart.Casas, orbs, h));
+    EXPECT_FALSE(
+        Dispositores::FindDispositorSubstitute(4, 1, 4, chart.Planetas, {}, chart.Casas, orbs, h));
 }
 
 TEST(DispositorComparison, GridTextsAndEmptyChart) {
@@ -197,9 +211,10 @@ TEST(DispositorComparison, GridTextsAndEmptyChart) {
     EXPECT_EQ(grid.Cell(0, 0), "Carta Ecliptica");
     EXPECT_EQ(grid.Cell(5, 0), "Carta Ascensional");
     const TCartaData chart = SubstituteChart();
-    const TVectores vs = {Vec(4, 0, 7, 6, 0, 0.25f), Vec(3, 1, 10, 6, 1, -1.126f), Vec(6, 0, 8, 4, 1, 1.5f),
-                          Vec(6, 0, 8, 4, 0, 0.757f)};
-    Dispositores::FillDispCompGrid(&grid, vs, chart.Planetas, WideOrbs(), chart.CasasAR, chart.Casas);
+    const TVectores vs = {Vec(4, 0, 7, 6, 0, 0.25f), Vec(3, 1, 10, 6, 1, -1.126f),
+                          Vec(6, 0, 8, 4, 1, 1.5f), Vec(6, 0, 8, 4, 0, 0.757f)};
+    Dispositores::FillDispCompGrid(&grid, vs, chart.Planetas, WideOrbs(), chart.CasasAR,
+                                   chart.Casas);
     ASSERT_EQ(grid.RowCount(), 4);
     auto row = [&](int r) {
         std::array<std::string, 9> t;
@@ -211,7 +226,8 @@ TEST(DispositorComparison, GridTextsAndEmptyChart) {
     EXPECT_EQ(row(2), (R{"", "90°", "", "0,25°", "D", "", "60°", "", "0,00°"}));
     EXPECT_EQ(row(3), (R{"", "60°", "", "0,76°", "=>", "", "60°", "", "1,50°"}));
     // No vectors: one empty data row.
-    Dispositores::FillDispCompGrid(&grid, {}, chart.Planetas, WideOrbs(), chart.CasasAR, chart.Casas);
+    Dispositores::FillDispCompGrid(&grid, {}, chart.Planetas, WideOrbs(), chart.CasasAR,
+                                   chart.Casas);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(Dispositores::Estado().NumComp, 0);
     EXPECT_EQ(row(1), R{});
@@ -225,20 +241,22 @@ TEST(DispositorLookups, AscensionalOrDispositorAndAspect) {
     int k, flag, pa, pb;
     double dev;
     auto find = [&](int a, int b, double limit, double ref, int aspect) {
-        return Dispositores::FindAscensionalOrDispositor(vs, a, b, orbs, chart.CasasAR, chart.Casas, chart.Planetas,
-                                                         limit, ref, aspect, k, dev, flag, pa, pb);
+        return Dispositores::FindAscensionalOrDispositor(vs, a, b, orbs, chart.CasasAR, chart.Casas,
+                                                         chart.Planetas, limit, ref, aspect, k, dev,
+                                                         flag, pa, pb);
     };
     // Frame 1, either order; the cusp is point 22.
     ASSERT_TRUE(find(22, 3, 999, 0, 6));
     EXPECT_EQ((std::array{k, flag, pa, pb}), (std::array{6, 0, 3, 22}));
     EXPECT_DOUBLE_EQ(dev, -1.25);
-    EXPECT_FALSE(find(3, 22, 1.0, 0.5, 6));   // beyond the orb limit
-    EXPECT_FALSE(find(3, 22, 1.0, 2.0, 6));   // limit below the reference
+    EXPECT_FALSE(find(3, 22, 1.0, 0.5, 6));  // beyond the orb limit
+    EXPECT_FALSE(find(3, 22, 1.0, 2.0, 6));  // limit below the reference
     // The substitute, with its ends as points.
     ASSERT_TRUE(find(7, 4, 999, 0, 6));
     EXPECT_EQ((std::array{k, flag, pa, pb}), (std::array{4, 1, 5, 7}));
-    EXPECT_FALSE(find(7, 4, 999, 0, 0));   // a conjunction is never substituted
-    for (auto bad : {std::array{0, 4, 6}, std::array{25, 4, 6}, std::array{4, 4, 6}, std::array{7, 4, 13}}) {
+    EXPECT_FALSE(find(7, 4, 999, 0, 0));  // a conjunction is never substituted
+    for (auto bad :
+         {std::array{0, 4, 6}, std::array{25, 4, 6}, std::array{4, 4, 6}, std::array{7, 4, 13}}) {
         EXPECT_FALSE(find(bad[0], bad[1], 999, 0, bad[2]));
         EXPECT_EQ(k, -1);
         EXPECT_EQ(dev, 999);
@@ -248,7 +266,7 @@ TEST(DispositorLookups, AscensionalOrDispositorAndAspect) {
     EXPECT_TRUE(Dispositores::FindAspect(0, orbs, 10, 71.5, k, d));
     EXPECT_EQ(k, 4);
     EXPECT_FLOAT_EQ(d, 1.5f);
-    EXPECT_TRUE(Dispositores::FindAspect(12, orbs, 350, 5, k, d));   // across 0: 15 apart
+    EXPECT_TRUE(Dispositores::FindAspect(12, orbs, 350, 5, k, d));  // across 0: 15 apart
     EXPECT_EQ(k, 1);
     EXPECT_FALSE(Dispositores::FindAspect(13, orbs, 10, 70, k, d));
     TTablasOrbes narrow;
@@ -260,7 +278,7 @@ TEST(DispositorLookups, AscensionalOrDispositorAndAspect) {
 
 TEST(DispositorLookups, SidePanelRows) {
     auto b = SpreadBodies();
-    b[0] = 29.5;   // Aries ecliptic, Taurus ascensional (30.5)
+    b[0] = 29.5;  // Aries ecliptic, Taurus ascensional (30.5)
     b[2] = std::numeric_limits<double>::quiet_NaN();
     const TCartaData chart = FixedChart(0, b);
     std::array<TFilaDispositor, 12> ecl, asc;
@@ -286,17 +304,20 @@ struct Drawn {
     TStringGrid disp, comp;
     TRecordingCanvas rec;
     Drawn() {
-        Rueda::RuedaCfg.UseWindowsGlyphs = false;   // glyphs from the image list
+        Rueda::RuedaCfg.UseWindowsGlyphs = false;  // glyphs from the image list
         Dispositores::InitGrids(&disp, &comp);
         const TCartaData chart = SubstituteChart();
         Dispositores::FillDispositorGrid(&disp, chart.Planetas);
-        Dispositores::FillDispCompGrid(&comp, {Vec(4, 0, 7, 6, 0), Vec(3, 1, 10, 6, 1), Vec(6, 0, 8, 4, 1),
-                                               Vec(6, 0, 8, 4, 0)},
-                                       chart.Planetas, WideOrbs(), chart.CasasAR, chart.Casas);
+        Dispositores::FillDispCompGrid(
+            &comp,
+            {Vec(4, 0, 7, 6, 0), Vec(3, 1, 10, 6, 1), Vec(6, 0, 8, 4, 1), Vec(6, 0, 8, 4, 0)},
+            chart.Planetas, WideOrbs(), chart.CasasAR, chart.Casas);
         disp.SetCanvas(&rec);
         comp.SetCanvas(&rec);
     }
-    size_t Glyphs() const { return rec.Of(TRecordedOp::Stretch).size() + rec.Of(TRecordedOp::Draw).size(); }
+    size_t Glyphs() const {
+        return rec.Of(TRecordedOp::Stretch).size() + rec.Of(TRecordedOp::Draw).size();
+    }
     // A picture glyph measures 20 (within 19..the 20-pixel row): its 17-pixel
     // picture sits one pixel into the box.
     std::vector<int> BoxLefts() const {
@@ -367,7 +388,8 @@ TEST(DispositorCells, ComparisonTable) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ((std::tuple{texts[0].text, texts[0].a, texts[0].b, texts[0].font.Color}),
               (std::tuple{QString("D"), 293 + (26 - 7) / 2, 44, clBlack}));
-    EXPECT_EQ((std::tuple{texts[1].text, texts[1].font.Color}), (std::tuple{QString("=>"), clNavy}));
+    EXPECT_EQ((std::tuple{texts[1].text, texts[1].font.Color}),
+              (std::tuple{QString("=>"), clNavy}));
     // An end: body glyph from left + 8, sign glyph after it, then the degree text.
     t.rec.ops.clear();
     Dispositores::DrawDispCompCell(&t.comp, &t.glyphs, 5, 2, {320, 41, 450, 61}, 0);
@@ -415,7 +437,8 @@ TEST(DispositorCells, ComputedChartPictures) {
     const auto& rows = Dispositores::Estado().Comp;
     ASSERT_GT(rows.size(), 3u);
     for (size_t i = 1; i < rows.size(); ++i) {
-        const TMediaComp& a = rows[i - 1].Ecliptica.Valida ? rows[i - 1].Ecliptica : rows[i - 1].Ascensional;
+        const TMediaComp& a =
+            rows[i - 1].Ecliptica.Valida ? rows[i - 1].Ecliptica : rows[i - 1].Ascensional;
         const TMediaComp& b = rows[i].Ecliptica.Valida ? rows[i].Ecliptica : rows[i].Ascensional;
         EXPECT_LE(a.IndiceA, b.IndiceA);
         if (rows[i].PorDispositor) EXPECT_NE(rows[i].Ecliptica.Aspecto, 0);

@@ -5,11 +5,11 @@
 #include <limits>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "FormToleranciasAspectos.h"
 #include "IniFile.h"
@@ -92,8 +92,8 @@ TEST(TolerancesModel, ReadOrb) {
         const char* texto;
         Extended esperado;
     } cases[] = {
-        {"20", 15}, {"-3", 0}, {"15", 15}, {" 2,5 ", 2.5L}, {"0", 0},
-        {"", 7}, {"abc", 7}, {"nan", 7}, {"inf", 7}, {"-inf", 7}, {"1e400", 7},
+        {"20", 15}, {"-3", 0},  {"15", 15}, {" 2,5 ", 2.5L}, {"0", 0},     {"", 7},
+        {"abc", 7}, {"nan", 7}, {"inf", 7}, {"-inf", 7},     {"1e400", 7},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadOrb(c.texto, 7), c.esperado) << c.texto;
     NumText::SetScreenDecimalSeparator('.');

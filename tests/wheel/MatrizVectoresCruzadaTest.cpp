@@ -29,7 +29,11 @@ TMatrizCruzadaParams SameSpreadCharts() {
 }  // namespace
 
 TEST(MatrizVectoresCruzada, OrbTableOfEachPair) {
-    struct { bool ascF, ascC, bodyF, bodyC; Integer cF, cC; Extended width; } cases[] = {
+    struct {
+        bool ascF, ascC, bodyF, bodyC;
+        Integer cF, cC;
+        Extended width;
+    } cases[] = {
         {false, false, true, true, 0, 0, 1},   {true, true, true, true, 0, 0, 3},
         {true, false, true, true, 0, 0, 1},    {false, false, false, false, 4, 5, 2},
         {true, true, false, false, 4, 5, 3},   {false, true, false, false, 1, 10, 2},
@@ -42,7 +46,8 @@ TEST(MatrizVectoresCruzada, OrbTableOfEachPair) {
     for (const auto& k : cases) {
         TTablaOrbes t{};
         ElegirOrbes(orbs, k.ascF, k.ascC, k.bodyF, k.bodyC, k.cF, k.cC, t);
-        EXPECT_EQ(t[7], k.width) << k.ascF << k.ascC << k.bodyF << k.bodyC << " " << k.cF << " " << k.cC;
+        EXPECT_EQ(t[7], k.width) << k.ascF << k.ascC << k.bodyF << k.bodyC << " " << k.cF << " "
+                                 << k.cC;
     }
 }
 
@@ -70,13 +75,18 @@ TEST(MatrizVectoresCruzada, FilterDecidesWhichCellsFill) {
     EXPECT_EQ(CalcularMatriz(p, m), 23);
     for (int i = 1; i <= NumPuntos; ++i)
         for (int j = 1; j <= NumPuntos; ++j)
-            EXPECT_EQ(m(i, j).Vector >= 0, (i == 1 || j == 1) && i <= 12 && j <= 12) << i << " " << j;
+            EXPECT_EQ(m(i, j).Vector >= 0, (i == 1 || j == 1) && i <= 12 && j <= 12)
+                << i << " " << j;
 }
 
 TEST(MatrizVectoresCruzada, PairModes) {
-    struct { Byte pp, pc, cp, cc; Integer i, j; bool filled; } cases[] = {
-        {1, 0, 0, 0, 2, 3, true},  {0, 1, 1, 1, 2, 3, false}, {0, 1, 0, 0, 2, 15, true},
-        {0, 0, 1, 0, 15, 2, true}, {1, 0, 0, 1, 2, 15, false}, {0, 0, 0, 1, 14, 15, true},
+    struct {
+        Byte pp, pc, cp, cc;
+        Integer i, j;
+        bool filled;
+    } cases[] = {
+        {1, 0, 0, 0, 2, 3, true},    {0, 1, 1, 1, 2, 3, false},  {0, 1, 0, 0, 2, 15, true},
+        {0, 0, 1, 0, 15, 2, true},   {1, 0, 0, 1, 2, 15, false}, {0, 0, 0, 1, 14, 15, true},
         {1, 1, 1, 0, 14, 15, false},
     };
     for (const auto& k : cases) {
@@ -120,10 +130,15 @@ TEST(MatrizVectoresCruzada, BodyAgainstCuspTakesTheFramesTable) {
     // The column chart's cusp 10 lies at 275 (277 ascensional), cusp 5 at 125
     // (127); the Sun sits 4 degrees before the cusp read.
     enum Wide { TPE, TCE, TPA };
-    struct { bool ascC; Extended sun; Integer j; Wide wide; bool filled; } cases[] = {
-        {false, 271, 22, TPE, true}, {false, 271, 22, TCE, false},
-        {true, 123, 17, TPA, true},  {true, 123, 17, TCE, false},
-        {false, 121, 17, TCE, true}, {false, 121, 17, TPA, false},
+    struct {
+        bool ascC;
+        Extended sun;
+        Integer j;
+        Wide wide;
+        bool filled;
+    } cases[] = {
+        {false, 271, 22, TPE, true}, {false, 271, 22, TCE, false}, {true, 123, 17, TPA, true},
+        {true, 123, 17, TCE, false}, {false, 121, 17, TCE, true},  {false, 121, 17, TPA, false},
     };
     for (const auto& k : cases) {
         TMatrizCruzadaParams p = SameSpreadCharts();
@@ -150,6 +165,10 @@ TEST(MatrizVectoresCruzada, CountWithinLimit) {
     m(2, 5) = {3, 0.5f};
     m(24, 3) = {12, 2.9f};
     m(4, 4) = {-1, 0.1f};
-    struct { Extended limit; Int32 n; } cases[] = {{999, 3}, {1500, 3}, {0.5, 2}, {0.1, 0}, {3, 3}};
-    for (const auto& k : cases) EXPECT_EQ(ContarDentroDeOrbe(m, k.limit), k.n) << static_cast<double>(k.limit);
+    struct {
+        Extended limit;
+        Int32 n;
+    } cases[] = {{999, 3}, {1500, 3}, {0.5, 2}, {0.1, 0}, {3, 3}};
+    for (const auto& k : cases)
+        EXPECT_EQ(ContarDentroDeOrbe(m, k.limit), k.n) << static_cast<double>(k.limit);
 }

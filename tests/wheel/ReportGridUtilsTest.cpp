@@ -30,7 +30,7 @@ TEST(ReportGridUtils, StandardCellByRowKind) {
     Grid t;
     t.g.SetCell(1, 0, "Signo");
     t.g.SetCell(1, 1, "Sol");
-    t.rec.Font.Size = 20;   // the canvas font as found is what measures "Wg"
+    t.rec.Font.Size = 20;  // the canvas font as found is what measures "Wg"
     // Header: button face, text centred in the grid's font and window text.
     EXPECT_TRUE(ReportGridUtils::DrawGridCell(&t.g, 1, 0, {10, 0, 80, 20}, false));
     auto fills = t.rec.Of(TRecordedOp::FillRect);
@@ -65,7 +65,8 @@ TEST(ReportGridUtils, FocusFrameAndFrames) {
     ReportGridUtils::DrawFocusFrame(&t.g, {0, 0, 20, 10}, true);
     auto rects = t.rec.Of(TRecordedOp::Rectangle);
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ((std::array{rects[0].a, rects[0].b, rects[0].c, rects[0].d}), (std::array{0, 0, 19, 9}));
+    EXPECT_EQ((std::array{rects[0].a, rects[0].b, rects[0].c, rects[0].d}),
+              (std::array{0, 0, 19, 9}));
     EXPECT_EQ(rects[0].pen.Style, TPenStyle::Dot);
     EXPECT_EQ(rects[0].brush.Style, TBrushStyle::Clear);
     EXPECT_EQ(t.rec.Pen.Style, TPenStyle::Solid);
@@ -79,7 +80,8 @@ TEST(ReportGridUtils, FocusFrameAndFrames) {
     ReportGridUtils::DrawFrame(&t.rec, {10, 10, 30, 30}, clMaroon, TPenStyle::Solid, 2, 3);
     rects = t.rec.Of(TRecordedOp::Rectangle);
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ((std::array{rects[0].a, rects[0].b, rects[0].c, rects[0].d}), (std::array{13, 13, 26, 26}));
+    EXPECT_EQ((std::array{rects[0].a, rects[0].b, rects[0].c, rects[0].d}),
+              (std::array{13, 13, 26, 26}));
     EXPECT_EQ(rects[0].pen.Color, clMaroon);
     EXPECT_EQ(rects[0].pen.Width, 2);
     EXPECT_EQ(t.rec.Pen.Color, clNavy);
@@ -100,7 +102,7 @@ TEST(ReportGridUtils, CellTextPlacement) {
     t.g.SetCell(2, 1, "12.50°");
     ReportGridUtils::DrawCellText(&t.g, 2, 1, {100, 20, 200, 40}, true);
     ReportGridUtils::DrawCellText(&t.g, 2, 1, {100, 20, 200, 40}, false);
-    ReportGridUtils::DrawCellText(&t.g, 0, 1, {0, 20, 100, 40}, true);   // empty: nothing
+    ReportGridUtils::DrawCellText(&t.g, 0, 1, {0, 20, 100, 40}, true);  // empty: nothing
     const auto texts = t.rec.Of(TRecordedOp::Text);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ((std::pair{texts[0].a, texts[0].b}), (std::pair{100 + (100 - 42) / 2, 20 + 3}));

@@ -42,10 +42,11 @@ TPoint At(const Rueda::TRuedaCtx& ctx, long double angle) {
 TEST(RuedaChords, ChordsWithOneKeyAreDrawnSideBySide) {
     RuedaDefaults d;
     TRecordingCanvas canvas;
-    const auto ctx = Ctx(&canvas);   // RCentro 92: spacing 0.75
+    const auto ctx = Ctx(&canvas);  // RCentro 92: spacing 0.75
     ASSERT_EQ(ctx.Geom.RCentro, 92);
-    const std::vector<TCuerdaVector> chords = {Chord(0, 10, 100, 'P', 'C'), Chord(6, 10, 100, 'P', 'C'),
-                                               Chord(12, 10, 100, 'P', 'C'), Chord(4, 200, 300, 'P', 'P', 9)};
+    const std::vector<TCuerdaVector> chords = {
+        Chord(0, 10, 100, 'P', 'C'), Chord(6, 10, 100, 'P', 'C'), Chord(12, 10, 100, 'P', 'C'),
+        Chord(4, 200, 300, 'P', 'P', 9)};
     Rueda::DrawChords(ctx, chords, 4, false);
     const auto lines = canvas.Of(TRecordedOp::Line);
     ASSERT_EQ(lines.size(), 4u);
@@ -64,23 +65,27 @@ TEST(RuedaChords, ChordsWithOneKeyAreDrawnSideBySide) {
 TEST(RuedaChords, PairsOfEndsMoveByHalfTheOffsetInOppositeDirections) {
     RuedaDefaults d;
     TRecordingCanvas canvas;
-    Rueda::RuedaCfg.GrosorCuerda = 0;   // drawn as 1
-    const auto ctx = Ctx(&canvas, 217);   // RCentro 50: spacing 0.5
+    Rueda::RuedaCfg.GrosorCuerda = 0;    // drawn as 1
+    const auto ctx = Ctx(&canvas, 217);  // RCentro 50: spacing 0.5
     ASSERT_EQ(ctx.Geom.RCentro, 50);
-    const std::vector<TCuerdaVector> chords = {Chord(2, 40, 70, 'P', 'P'), Chord(4, 40, 100, 'C', 'P')};
+    const std::vector<TCuerdaVector> chords = {Chord(2, 40, 70, 'P', 'P'),
+                                               Chord(4, 40, 100, 'C', 'P')};
     Rueda::DrawChords(ctx, chords, 2, false);
     const auto lines = canvas.Of(TRecordedOp::Line);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ((TPoint{lines[0].a, lines[0].b}), At(ctx, 40 - 0.125L));
     EXPECT_EQ((TPoint{lines[0].c, lines[0].d}), At(ctx, 70 + 0.125L));
-    EXPECT_EQ((TPoint{lines[1].a, lines[1].b}), At(ctx, 40));          // cusp end stays
+    EXPECT_EQ((TPoint{lines[1].a, lines[1].b}), At(ctx, 40));  // cusp end stays
     EXPECT_EQ((TPoint{lines[1].c, lines[1].d}), At(ctx, 100 + 0.25L));
     EXPECT_EQ(lines[0].pen.Width, 1);
 }
 
 TEST(RuedaChords, SpacingFollowsTheCentralRadius) {
     RuedaDefaults d;
-    struct { int rg, rc; long double spacing; } cases[] = {{87, 20, 0.25L}, {217, 50, 0.5L}, {400, 92, 0.75L}};
+    struct {
+        int rg, rc;
+        long double spacing;
+    } cases[] = {{87, 20, 0.25L}, {217, 50, 0.5L}, {400, 92, 0.75L}};
     for (const auto& c : cases) {
         TRecordingCanvas canvas;
         const auto ctx = Ctx(&canvas, c.rg);
@@ -103,7 +108,7 @@ TEST(RuedaChords, VectorGlyphsOnlyWhereTheListHasThem) {
     std::vector<TCuerdaVector> chords;
     for (int v = 0; v <= 12; ++v) chords.push_back(Chord(v, 10.0 * v, 10.0 * v + 90, 'P', 'P', v));
     Rueda::DrawChords(ctx, chords, int(chords.size()), true);
-    EXPECT_EQ(canvas.Of(TRecordedOp::Draw).size(), 6u);   // vectors 0..5
+    EXPECT_EQ(canvas.Of(TRecordedOp::Draw).size(), 6u);  // vectors 0..5
     const auto lines = canvas.Of(TRecordedOp::Line);
     const auto draws = canvas.Of(TRecordedOp::Draw);
     const int mx = std::min(lines[0].a, lines[0].c) + std::abs(lines[0].a - lines[0].c) / 2;
@@ -145,7 +150,8 @@ TEST(RuedaChords, CollectingFollowsTheFilter) {
     Rueda::CollectChords(chart, vis, chart.Casas, 180, false, WideOrbs(), noPoints, chords, count);
     EXPECT_EQ(count, 0);
     TFiltroAgenda noModes = FullFilter();
-    noModes.ModoPlanetaPlaneta = noModes.ModoPlanetaCasa = noModes.ModoCasaPlaneta = noModes.ModoCasaCasa = 0;
+    noModes.ModoPlanetaPlaneta = noModes.ModoPlanetaCasa = noModes.ModoCasaPlaneta =
+        noModes.ModoCasaCasa = 0;
     Rueda::CollectChords(chart, vis, chart.Casas, 180, false, WideOrbs(), noModes, chords, count);
     EXPECT_EQ(count, 0);
     // Only oppositions.
@@ -160,7 +166,8 @@ TEST(RuedaChords, CollectingFollowsTheFilter) {
 TEST(RuedaChords, VectorColours) {
     const TColor blue = ColorRGB(0, 0, 255), red = ColorRGB(255, 0, 0), green = ColorRGB(0, 128, 0),
                  forest = ColorRGB(34, 139, 34);
-    const TColor want[13] = {blue, forest, blue, red, blue, green, red, green, blue, red, blue, green, red};
+    const TColor want[13] = {blue,  forest, blue, red,  blue,  green, red,
+                             green, blue,   red,  blue, green, red};
     for (int v = 0; v <= 12; ++v) EXPECT_EQ(Rueda::VectorColor(v), want[v]) << v;
     EXPECT_EQ(Rueda::VectorColor(13), forest);
     EXPECT_EQ(Rueda::VectorColor(-1), forest);
@@ -176,7 +183,7 @@ TEST(RuedaGlyphCache, OneTintedPictureForEachGlyphAndColour) {
     EXPECT_EQ(Rueda::GetTintedGlyphBitmap(&list, 12, ColorRGB(255, 0, 0)), red);
     EXPECT_NE(Rueda::GetTintedGlyphBitmap(&list, 12, ColorRGB(0, 0, 255)), nullptr);
     EXPECT_EQ(Rueda::GlyphBitmapCacheCount(), 2);
-    EXPECT_EQ(Rueda::GetTintedGlyphBitmap(&list, 42, 0), nullptr);   // the list has no picture 42
+    EXPECT_EQ(Rueda::GetTintedGlyphBitmap(&list, 42, 0), nullptr);  // the list has no picture 42
     EXPECT_EQ(Rueda::GetTintedGlyphBitmap(nullptr, 1, 0), nullptr);
     Rueda::FreeGlyphBitmapCache();
     EXPECT_EQ(Rueda::GlyphBitmapCacheCount(), 0);
@@ -185,6 +192,6 @@ TEST(RuedaGlyphCache, OneTintedPictureForEachGlyphAndColour) {
     EXPECT_EQ(Rueda::GlyphBitmapCacheCount(), 1);
     ASSERT_EQ(canvas.ops.size(), 1u);
     EXPECT_EQ((std::array{canvas.ops[0].a, canvas.ops[0].b}), (std::array{100 - 8, 50 - 8}));
-    Rueda::DrawWheelGlyph(&canvas, 100, 50, &list, 42, 0);   // "Rx" has no picture: nothing
+    Rueda::DrawWheelGlyph(&canvas, 100, 50, &list, 42, 0);  // "Rx" has no picture: nothing
     EXPECT_EQ(canvas.ops.size(), 1u);
 }

@@ -15,13 +15,27 @@ TEST(RuedaGeom, RadiiOfTheDefaultSettingsAtRg400) {
     RuedaDefaults d;
     TRuedaGeom g;
     Rueda::CalcRuedaGeom(400, g);
-    struct { const char* name; int got, want; } rows[] = {
-        {"RCentro", g.RCentro, 92}, {"RNumCasaTexto", g.RNumCasaTexto, 102}, {"RNumCasa", g.RNumCasa, 112},
-        {"RRx", g.RRx, 116}, {"RSig", g.RSig, 140}, {"RSec", g.RSec, 164}, {"RMin", g.RMin, 188},
-        {"RDeg", g.RDeg, 212}, {"RGlifo", g.RGlifo, 240}, {"RCasasOut", g.RCasasOut, 264},
-        {"RGradoCuspide", g.RGradoCuspide, 265}, {"RSignos", g.RSignos, 268}, {"ROut1", g.ROut1, 284},
-        {"ROut2", g.ROut2, 288}, {"RBaseExt", g.RBaseExt, 288}, {"RCuspideExt", g.RCuspideExt, 352},
-        {"RNumCasaExt", g.RNumCasaExt, 364}, {"RGlifoExt", g.RGlifoExt, 316}};
+    struct {
+        const char* name;
+        int got, want;
+    } rows[] = {{"RCentro", g.RCentro, 92},
+                {"RNumCasaTexto", g.RNumCasaTexto, 102},
+                {"RNumCasa", g.RNumCasa, 112},
+                {"RRx", g.RRx, 116},
+                {"RSig", g.RSig, 140},
+                {"RSec", g.RSec, 164},
+                {"RMin", g.RMin, 188},
+                {"RDeg", g.RDeg, 212},
+                {"RGlifo", g.RGlifo, 240},
+                {"RCasasOut", g.RCasasOut, 264},
+                {"RGradoCuspide", g.RGradoCuspide, 265},
+                {"RSignos", g.RSignos, 268},
+                {"ROut1", g.ROut1, 284},
+                {"ROut2", g.ROut2, 288},
+                {"RBaseExt", g.RBaseExt, 288},
+                {"RCuspideExt", g.RCuspideExt, 352},
+                {"RNumCasaExt", g.RNumCasaExt, 364},
+                {"RGlifoExt", g.RGlifoExt, 316}};
     for (const auto& r : rows) EXPECT_EQ(r.got, r.want) << r.name;
 }
 
@@ -69,10 +83,12 @@ TEST(RuedaGeom, PolarPointAndSplitDms) {
     EXPECT_EQ(p, (TPoint{50, 100}));
     Rueda::PolarPoint({0, 0}, 10, p, 45);
     EXPECT_EQ(p, (TPoint{7, -7}));
-    struct { double lon; int d, m, s; } cases[] = {
-        // Exact 0 is Pisces by its sign, so 29 59 59 of it; carries never reach 30.
-        {45.5, 15, 30, 0}, {0, 29, 59, 59}, {29.99999, 29, 59, 59}, {359.5, 29, 30, 0}, {-30.25, 29, 45, 0},
-        {123.456789, 3, 27, 24}};
+    struct {
+        double lon;
+        int d, m, s;
+    } cases[] = {// Exact 0 is Pisces by its sign, so 29 59 59 of it; carries never reach 30.
+                 {45.5, 15, 30, 0},  {0, 29, 59, 59},     {29.99999, 29, 59, 59},
+                 {359.5, 29, 30, 0}, {-30.25, 29, 45, 0}, {123.456789, 3, 27, 24}};
     for (const auto& c : cases) {
         Integer d, m, s;
         Rueda::SplitDMS(c.lon, d, m, s);
@@ -84,11 +100,12 @@ namespace {
 
 struct Drawn {
     TRecordingCanvas canvas;
-    std::vector<TRecordedOp> circles;   // black outline circles
+    std::vector<TRecordedOp> circles;  // black outline circles
     std::vector<TRecordedOp> cuspLines;
 };
 
-Drawn DrawSingle(const TCartaData& chart, int side = 500, bool dbl = false, const TCartaData* outer = nullptr) {
+Drawn DrawSingle(const TCartaData& chart, int side = 500, bool dbl = false,
+                 const TCartaData* outer = nullptr) {
     Drawn d;
     Rueda::TRuedaOpciones o;
     o.DoubleWheel = dbl;
@@ -96,11 +113,13 @@ Drawn DrawSingle(const TCartaData& chart, int side = 500, bool dbl = false, cons
     o.FillWhite = true;
     Rueda::DrawRueda(&d.canvas, {0, 0, side, side}, chart, o);
     for (const auto& op : d.canvas.Of(TRecordedOp::Ellipse))
-        if (op.pen.Style == TPenStyle::Solid && op.brush.Style == TBrushStyle::Clear && op.pen.Color == clBlack)
+        if (op.pen.Style == TPenStyle::Solid && op.brush.Style == TBrushStyle::Clear &&
+            op.pen.Color == clBlack)
             d.circles.push_back(op);
     // Cusp lines start on the house ring (RCasasOut 202 at Rg 306); connectors start at the glyphs.
     for (const auto& op : d.canvas.Of(TRecordedOp::Line))
-        if (op.pen.Color == clBlack && std::abs(std::hypot(op.a - side / 2, op.b - side / 2) - 202) < 1.5)
+        if (op.pen.Color == clBlack &&
+            std::abs(std::hypot(op.a - side / 2, op.b - side / 2) - 202) < 1.5)
             d.cuspLines.push_back(op);
     return d;
 }
@@ -116,8 +135,9 @@ TEST(RuedaDraw, RingsOfA500PixelSingleWheel) {
     const int radii[] = {g.ROut2, g.ROut1, g.RCasasOut, g.RNumCasa, g.RCentro};
     for (int i = 0; i < 5; ++i) {
         const auto& c = w.circles[i];
-        EXPECT_EQ((std::array{c.a, c.b, c.c, c.d}),
-                  (std::array{250 - radii[i], 250 - radii[i], 250 + radii[i] + 1, 250 + radii[i] + 1}));
+        EXPECT_EQ(
+            (std::array{c.a, c.b, c.c, c.d}),
+            (std::array{250 - radii[i], 250 - radii[i], 250 + radii[i] + 1, 250 + radii[i] + 1}));
     }
     // Background first, then the two discs, then twelve element sectors.
     EXPECT_EQ(w.canvas.ops[0].kind, TRecordedOp::FillRect);
@@ -146,7 +166,7 @@ TEST(RuedaDraw, DoubleWheelUsesTheWholeHalfSide) {
     const TCartaData chart = FixedChart(0, SpreadBodies());
     const Drawn w = DrawSingle(chart, 500, true, &chart);
     ASSERT_GE(w.circles.size(), 1u);
-    EXPECT_EQ(w.circles[0].a, 250 - 180);   // ROut2 of Rg 250
+    EXPECT_EQ(w.circles[0].a, 250 - 180);  // ROut2 of Rg 250
     // Outer cusps in navy from RBaseExt to RCuspideExt.
     int navy = 0;
     for (const auto& op : w.canvas.Of(TRecordedOp::Line))
@@ -163,10 +183,12 @@ TEST(RuedaDraw, CuspOneOnTheLeftAndLongitudesCounterClockwise) {
     TRuedaGeom g;
     Rueda::CalcRuedaGeom(306, g);
     ASSERT_EQ(w.cuspLines.size(), 12u);
-    EXPECT_EQ((std::array{w.cuspLines[0].a, w.cuspLines[0].b}), (std::array{250 - g.RCasasOut, 250}));
+    EXPECT_EQ((std::array{w.cuspLines[0].a, w.cuspLines[0].b}),
+              (std::array{250 - g.RCasasOut, 250}));
     EXPECT_EQ((std::array{w.cuspLines[0].c, w.cuspLines[0].d}), (std::array{250 - g.RCentro, 250}));
     // Cusp 4 at longitude 90: straight below the centre (screen angle 270).
-    EXPECT_EQ((std::array{w.cuspLines[3].a, w.cuspLines[3].b}), (std::array{250, 250 + g.RCasasOut}));
+    EXPECT_EQ((std::array{w.cuspLines[3].a, w.cuspLines[3].b}),
+              (std::array{250, 250 + g.RCasasOut}));
     EXPECT_EQ(Rueda::GiroDeCuspide(0), 180);
     EXPECT_EQ(CalcAstron::Normalizar360(Rueda::GiroDeCuspide(0) + 90), 270);
 }
@@ -197,9 +219,8 @@ TEST(RuedaDraw, CuspLabelsAndHouseNumbers) {
     // House 1 in the middle of its house (cusp 2 missing: 15 degrees after cusp 1).
     EXPECT_TRUE(textAt(QStringLiteral("1"), g.RNumCasaTexto, 195));
     EXPECT_TRUE(textAt(QStringLiteral("3"), g.RNumCasaTexto, 180 + 60 + 15));
-    EXPECT_EQ(w.cuspLines.size(), 11u);   // the invalid cusp is skipped
-    for (const auto& op : w.canvas.Of(TRecordedOp::Text))
-        EXPECT_NE(op.text, QStringLiteral("2"));
+    EXPECT_EQ(w.cuspLines.size(), 11u);  // the invalid cusp is skipped
+    for (const auto& op : w.canvas.Of(TRecordedOp::Text)) EXPECT_NE(op.text, QStringLiteral("2"));
 }
 
 TEST(RuedaDraw, IncompleteChartsStopEarly) {
@@ -221,14 +242,14 @@ TEST(RuedaDraw, IncompleteChartsStopEarly) {
     noBodies.Planetas.resize(12);
     const Drawn cusps = DrawSingle(noBodies);
     EXPECT_EQ(cusps.cuspLines.size(), 12u);
-    EXPECT_TRUE(cusps.canvas.Of(TRecordedOp::Draw).empty());   // no body glyphs (no list anyway)
+    EXPECT_TRUE(cusps.canvas.Of(TRecordedOp::Draw).empty());  // no body glyphs (no list anyway)
 
     TRecordingCanvas canvas;
     Rueda::TRuedaOpciones o;
     o.FillWhite = true;
     Rueda::DrawRueda(&canvas, {10, 10, 10, 50}, chart, o);
     Rueda::DrawRueda(&canvas, {0, 0, 1, 1}, chart, o);
-    EXPECT_TRUE(canvas.ops.empty());   // an empty rectangle, and R = 0 for a 1 x 1 one
+    EXPECT_TRUE(canvas.ops.empty());  // an empty rectangle, and R = 0 for a 1 x 1 one
 }
 
 TEST(RuedaDraw, DamagedSettingsDrawWithClampedPensAndFonts) {

@@ -19,7 +19,8 @@ InfoPlanetas Bodies(const std::vector<double>& lons) {
     return b;
 }
 
-std::vector<double> Layout(const std::vector<double>& lons, bool outer, double gap = 6, double reference = 0) {
+std::vector<double> Layout(const std::vector<double>& lons, bool outer, double gap = 6,
+                           double reference = 0) {
     Rueda::TPlanetaVisArray vis;
     Rueda::LayoutPlanets(Bodies(lons), vis, false, reference, gap, outer);
     std::vector<double> out;
@@ -36,13 +37,16 @@ double Gap(double a, double b) {
 
 TEST(RuedaLayout, InnerRingSpreadsRunsAroundTheirMean) {
     RuedaDefaults d;
-    struct { std::vector<double> in, out; double reference; } cases[] = {
+    struct {
+        std::vector<double> in, out;
+        double reference;
+    } cases[] = {
         {{10, 12}, {8, 14}, 0},
         {{10, 12, 14}, {6, 12, 18}, 0},
         {{10, 16}, {10, 16}, 0},
-        {{14, 10, 12}, {18, 6, 12}, 0},          // order of the bodies does not matter
-        {{359, 1}, {357, 3}, 180},               // across 0 Aries
-        {{359, 1}, {357, 3}, 0},                 // one run around the reference keeps the order
+        {{14, 10, 12}, {18, 6, 12}, 0},  // order of the bodies does not matter
+        {{359, 1}, {357, 3}, 180},       // across 0 Aries
+        {{359, 1}, {357, 3}, 0},         // one run around the reference keeps the order
         {{358, 1, 3}, {354.6666666666667, 0.6666666666667, 6.6666666666667}, 0},
     };
     for (const auto& c : cases) {
@@ -66,7 +70,7 @@ TEST(RuedaLayout, RunsThatMeetOnceSpreadAreSpreadAgain) {
         for (size_t i = 0; i < got.size(); ++i) {
             suma += got[i];
             sumaEntrada += in[i];
-            if (i > 0) EXPECT_GT(got[i] - got[i - 1], 5) << i;   // one pass leaves 4
+            if (i > 0) EXPECT_GT(got[i] - got[i - 1], 5) << i;  // one pass leaves 4
         }
         EXPECT_NEAR(suma, sumaEntrada, 1e-9);
     }
@@ -85,7 +89,7 @@ TEST(RuedaLayout, CrowdAcrossTheReferenceIsSplitOnTheInnerRingOnly) {
 TEST(RuedaLayout, OuterRingPushesPairsApart) {
     RuedaDefaults d;
     const auto two = Layout({10, 12}, true);
-    EXPECT_NEAR(two[0] + two[1], 22, 1e-9);   // symmetric pushes
+    EXPECT_NEAR(two[0] + two[1], 22, 1e-9);  // symmetric pushes
     EXPECT_GT(Gap(two[0], two[1]), 5.9);
     EXPECT_LE(Gap(two[0], two[1]), 6.0 + 1e-9);
     // Equal positions: the later entry of the sorted list moves forward.
@@ -98,7 +102,7 @@ TEST(RuedaLayout, VisibleBodiesAndQuadrantPositions) {
     RuedaDefaults d;
     InfoPlanetas b = Bodies({45.5, 100, 200});
     b[1].PosicionCuadrante = 45.5;
-    b[2].PosicionCuadrante = -12.999999;   // magnitude; seconds carry into the minutes and degrees
+    b[2].PosicionCuadrante = -12.999999;  // magnitude; seconds carry into the minutes and degrees
     b[3].Retrogrado = 1;
     Rueda::TPlanetaVisArray vis;
     Rueda::LayoutPlanets(b, vis, false, 0, 6, false);
@@ -150,7 +154,7 @@ std::vector<TRecordedOp> TextsOf(const TRecordingCanvas& c, const QString& t) {
 TEST(RuedaStacks, LabelsGlyphsAndRetrogradeMarks) {
     RuedaDefaults d;
     InfoPlanetas b = Bodies({45.5, 100, 200, 250, 300, 330, 10, 20, 30, 70, 80, 150});
-    for (int p = 1; p <= 12; ++p) b[p].Retrogrado = 1;   // Sun and Moon never show it
+    for (int p = 1; p <= 12; ++p) b[p].Retrogrado = 1;  // Sun and Moon never show it
     Rueda::TPlanetaVisArray vis;
     Rueda::LayoutPlanets(b, vis, false, 0, 6, false);
     TRecordingCanvas canvas;
@@ -166,13 +170,14 @@ TEST(RuedaStacks, LabelsGlyphsAndRetrogradeMarks) {
     }();
     ctx.Glifos = &list;
     const auto& g = ctx.Geom;
-    Rueda::DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false, false);
+    Rueda::DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut,
+                            false, false);
     EXPECT_EQ(TextsOf(canvas, QStringLiteral("Rx")).size(), 10u);
     for (const auto& rx : TextsOf(canvas, QStringLiteral("Rx"))) EXPECT_EQ(rx.font.Color, clMaroon);
     // Sun at 45.5: 15°30'00" in black (DmsColorMode 1), sign glyph and body glyph pictures.
     EXPECT_EQ(TextsOf(canvas, QString::fromUtf8("15°")).size(), 1u);
     EXPECT_EQ(TextsOf(canvas, QStringLiteral("30'")).front().font.Color, clBlack);
-    EXPECT_EQ(canvas.Of(TRecordedOp::Draw).size(), 24u);   // 12 body glyphs + 12 sign glyphs
+    EXPECT_EQ(canvas.Of(TRecordedOp::Draw).size(), 24u);  // 12 body glyphs + 12 sign glyphs
     // Connectors: a line and a dot per body, from the glyph towards the house ring.
     int dots = 0;
     for (const auto& e : canvas.Of(TRecordedOp::Ellipse))
@@ -184,14 +189,15 @@ TEST(RuedaStacks, LabelsGlyphsAndRetrogradeMarks) {
     ctx.Canvas = &kvlCanvas;
     b[1].PosicionCuadrante = 45.5;
     Rueda::LayoutPlanets(b, vis, false, 0, 6, false);
-    Rueda::DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false, true);
+    Rueda::DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut,
+                            false, true);
     EXPECT_EQ(TextsOf(kvlCanvas, QString::fromUtf8("45°")).size(), 1u);
     EXPECT_EQ(kvlCanvas.Of(TRecordedOp::Draw).size(), 12u);
 }
 
 TEST(RuedaStacks, LongConnectorsAreLeftOut) {
     RuedaDefaults d;
-    Rueda::RuedaCfg.ConectorGap = -400;   // pushes the glyph end far out
+    Rueda::RuedaCfg.ConectorGap = -400;  // pushes the glyph end far out
     Rueda::TPlanetaVisArray vis;
     Rueda::LayoutPlanets(Bodies({10}), vis, false, 0, 6, false);
     TRecordingCanvas canvas;
@@ -200,7 +206,8 @@ TEST(RuedaStacks, LongConnectorsAreLeftOut) {
     ctx.Centro = {300, 300};
     Rueda::CalcRuedaGeom(400, ctx.Geom);
     const auto& g = ctx.Geom;
-    Rueda::DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false, false);
+    Rueda::DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut,
+                            false, false);
     EXPECT_TRUE(canvas.Of(TRecordedOp::Line).empty());
     EXPECT_FALSE(canvas.Of(TRecordedOp::Text).empty());
 }

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
 #include "DateTimeRtl.h"
-#include "JPLEngine.h"
 #include "GlyphImages.h"
+#include "JPLEngine.h"
 #include "Rueda.h"
 #include "WheelFixtures.h"
 
@@ -33,7 +33,8 @@ TCartaData Computed(int y, int m, int d, int h, int mi, double lat, double lonWe
     return out;
 }
 
-QImage Render(const TCartaData& inner, const TCartaData& outer, bool dbl, const TImageList& glyphs) {
+QImage Render(const TCartaData& inner, const TCartaData& outer, bool dbl,
+              const TImageList& glyphs) {
     QImage img(kSide, kSide, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter painter(&img);
@@ -52,7 +53,8 @@ QImage Render(const TCartaData& inner, const TCartaData& outer, bool dbl, const 
     painter.end();
     const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(dir);
-    img.save(QString::fromStdString((dir / (dbl ? "rueda_doble.png" : "rueda_simple.png")).string()));
+    img.save(
+        QString::fromStdString((dir / (dbl ? "rueda_doble.png" : "rueda_simple.png")).string()));
     return img;
 }
 
@@ -114,7 +116,7 @@ void ProbeWheel(const QImage& img, const TCartaData& chart, int64_t rg) {
 TEST(RuedaPng, SingleAndDoubleWheelOfAComputedChart) {
     RuedaDefaults d;
     const TImageList glyphs = GlyphImages::CreateImgGlifos();
-    JPLEngine::LiberarCatalogo();   // the analytic series, whatever files lie about
+    JPLEngine::LiberarCatalogo();  // the analytic series, whatever files lie about
     // Madrid, 1985-03-10 14:30 UT, and a transit at Buenos Aires.
     const TCartaData chart = Computed(1985, 3, 10, 14, 30, 40.4168, 3.7038);
     const TCartaData outer = Computed(2026, 12, 17, 3, 0, -34.6037, 58.3816);
@@ -142,11 +144,12 @@ TEST(RuedaPng, SingleAndDoubleWheelOfAComputedChart) {
         int hits = 0, total = 0;
         for (int r = g.RBaseExt + 2; r <= g.RCuspideExt - 2; r += 2) {
             TPoint p;
-            Rueda::PolarPoint({kSide / 2, kSide / 2}, r, p, CalcAstron::Normalizar360(giro + outer.Casas[k].Longitud));
+            Rueda::PolarPoint({kSide / 2, kSide / 2}, r, p,
+                              CalcAstron::Normalizar360(giro + outer.Casas[k].Longitud));
             bool navy = false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (const QRgb q = dbl.pixel(p.X + dx, p.Y + dy);   // navy, shaded
+                    if (const QRgb q = dbl.pixel(p.X + dx, p.Y + dy);  // navy, shaded
                         qBlue(q) > qRed(q) + 48 && qBlue(q) > qGreen(q) + 48 && qRed(q) < 160)
                         navy = true;
             ++total;

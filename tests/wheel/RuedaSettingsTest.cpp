@@ -42,17 +42,51 @@ protected:
 
 // Every key of the section, in the order it is saved.
 std::vector<std::string> ExpectedKeys() {
-    std::vector<std::string> k = {
-        "DmsFontName", "DmsFontPt", "GrosorCuerda", "MinGap", "NumExtMedio", "ExtOffsetPct", "PosGlifoExt",
-        "ConectorLenPct", "ConectorGap", "ConectorGroupEpsDeg", "ConectorGroupEpsDegExt", "PosGlifo", "PosDeg",
-        "PosMin", "PosSec", "PosSig", "PosRx", "PosDegExt", "PosMinExt", "PosSecExt", "PosSigExt", "PosRxExt",
-        "PlanetBlockShiftPx", "PlanetBlockShiftExtPx", "PosCentro", "PosNumCasa", "PosCasasOut", "PosSignos",
-        "PosOut1", "PosOut2", "BandaColor", "SignRingMode", "ElementColorFire", "ElementColorEarth",
-        "ElementColorAir", "ElementColorWater", "UseWindowsGlyphs", "GlyphFontName", "GlyphFontPt"};
+    std::vector<std::string> k = {"DmsFontName",
+                                  "DmsFontPt",
+                                  "GrosorCuerda",
+                                  "MinGap",
+                                  "NumExtMedio",
+                                  "ExtOffsetPct",
+                                  "PosGlifoExt",
+                                  "ConectorLenPct",
+                                  "ConectorGap",
+                                  "ConectorGroupEpsDeg",
+                                  "ConectorGroupEpsDegExt",
+                                  "PosGlifo",
+                                  "PosDeg",
+                                  "PosMin",
+                                  "PosSec",
+                                  "PosSig",
+                                  "PosRx",
+                                  "PosDegExt",
+                                  "PosMinExt",
+                                  "PosSecExt",
+                                  "PosSigExt",
+                                  "PosRxExt",
+                                  "PlanetBlockShiftPx",
+                                  "PlanetBlockShiftExtPx",
+                                  "PosCentro",
+                                  "PosNumCasa",
+                                  "PosCasasOut",
+                                  "PosSignos",
+                                  "PosOut1",
+                                  "PosOut2",
+                                  "BandaColor",
+                                  "SignRingMode",
+                                  "ElementColorFire",
+                                  "ElementColorEarth",
+                                  "ElementColorAir",
+                                  "ElementColorWater",
+                                  "UseWindowsGlyphs",
+                                  "GlyphFontName",
+                                  "GlyphFontPt"};
     for (int p = 1; p <= 12; ++p) k.push_back("PlanetColor" + std::to_string(p));
-    for (const char* s : {"SignColorFire", "SignColorEarth", "SignColorAir", "SignColorWater"}) k.push_back(s);
+    for (const char* s : {"SignColorFire", "SignColorEarth", "SignColorAir", "SignColorWater"})
+        k.push_back(s);
     for (int s = 0; s <= 11; ++s) k.push_back("SignColor" + std::to_string(s));
-    for (const char* s : {"DmsColorMode", "DmsFixedColor", "SignColorMode", "ConectorColor"}) k.push_back(s);
+    for (const char* s : {"DmsColorMode", "DmsFixedColor", "SignColorMode", "ConectorColor"})
+        k.push_back(s);
     return k;
 }
 
@@ -68,8 +102,10 @@ TEST_F(RuedaSettings, EmptySectionGivesTheDefaultsAndPublishesTheirColours) {
     EXPECT_EQ(Rueda::RuedaCfg.BandaColor, 16773340);
     EXPECT_EQ(ComunData::ColorPlaneta(1), ColorRGB(243, 137, 31));
     EXPECT_EQ(ComunData::ColorElemento(2), ColorRGB(128, 128, 0));
-    for (int s = 0; s < 12; ++s) EXPECT_EQ(Rueda::RuedaCfg.SignColor[s], ComunData::ColorElemento(s));
-    for (int p = 1; p <= 12; ++p) EXPECT_EQ(Rueda::RuedaCfg.PlanetColor[p], ComunData::ColorPlaneta(p));
+    for (int s = 0; s < 12; ++s)
+        EXPECT_EQ(Rueda::RuedaCfg.SignColor[s], ComunData::ColorElemento(s));
+    for (int p = 1; p <= 12; ++p)
+        EXPECT_EQ(Rueda::RuedaCfg.PlanetColor[p], ComunData::ColorPlaneta(p));
 }
 
 TEST_F(RuedaSettings, NoSettingsFileLeavesDefaultsAndPublishesNothing) {
@@ -78,32 +114,45 @@ TEST_F(RuedaSettings, NoSettingsFileLeavesDefaultsAndPublishesNothing) {
     Rueda::LoadRuedaSettings(nullptr);
     EXPECT_TRUE(Rueda::RuedaCfg == TRuedaConfig{});
     EXPECT_EQ(ComunData::ColorPlaneta(3), 4242);
-    Rueda::SaveRuedaSettings(nullptr);   // nothing to do
+    Rueda::SaveRuedaSettings(nullptr);  // nothing to do
 }
 
 TEST_F(RuedaSettings, ClampsAndNameRulesOnLoading) {
-    struct Case { const char* line; void (*check)(const TRuedaConfig&); } cases[] = {
+    struct Case {
+        const char* line;
+        void (*check)(const TRuedaConfig&);
+    } cases[] = {
         {"ConectorLenPct=0", [](const TRuedaConfig& c) { EXPECT_EQ(c.ConectorLenPct, 1); }},
         {"ConectorLenPct=500", [](const TRuedaConfig& c) { EXPECT_EQ(c.ConectorLenPct, 100); }},
-        {"ConectorGroupEpsDeg=0", [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.ConectorGroupEpsDeg, 0.01); }},
-        {"ConectorGroupEpsDeg=9", [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.ConectorGroupEpsDeg, 5.0); }},
-        {"ConectorGroupEpsDegExt=20", [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.ConectorGroupEpsDegExt, 10.0); }},
-        {"ConectorGroupEpsDegExt=0,5", [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.ConectorGroupEpsDegExt, 0.5); }},
+        {"ConectorGroupEpsDeg=0",
+         [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.ConectorGroupEpsDeg, 0.01); }},
+        {"ConectorGroupEpsDeg=9",
+         [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.ConectorGroupEpsDeg, 5.0); }},
+        {"ConectorGroupEpsDegExt=20",
+         [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.ConectorGroupEpsDegExt, 10.0); }},
+        {"ConectorGroupEpsDegExt=0,5",
+         [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.ConectorGroupEpsDegExt, 0.5); }},
         {"DmsColorMode=7", [](const TRuedaConfig& c) { EXPECT_EQ(c.DmsColorMode, 1); }},
         {"SignColorMode=3", [](const TRuedaConfig& c) { EXPECT_EQ(c.SignColorMode, 0); }},
         {"SignRingMode=0", [](const TRuedaConfig& c) { EXPECT_EQ(c.SignRingMode, 0); }},
-        {"SignRingMode=257", [](const TRuedaConfig& c) { EXPECT_EQ(c.SignRingMode, 1); }},   // low byte
-        {"GlyphFontName=  sTaRfIsHeR ", [](const TRuedaConfig& c) { EXPECT_EQ(c.GlyphFontName, "HamburgSymbols"); }},
-        {"GlyphFontName=Star Fisher", [](const TRuedaConfig& c) { EXPECT_EQ(c.GlyphFontName, "HamburgSymbols"); }},
-        {"GlyphFontName=", [](const TRuedaConfig& c) { EXPECT_EQ(c.GlyphFontName, "StarFont Sans"); }},
-        {"GlyphFontName= DejaVu Sans ", [](const TRuedaConfig& c) { EXPECT_EQ(c.GlyphFontName, "DejaVu Sans"); }},
+        {"SignRingMode=257",
+         [](const TRuedaConfig& c) { EXPECT_EQ(c.SignRingMode, 1); }},  // low byte
+        {"GlyphFontName=  sTaRfIsHeR ",
+         [](const TRuedaConfig& c) { EXPECT_EQ(c.GlyphFontName, "HamburgSymbols"); }},
+        {"GlyphFontName=Star Fisher",
+         [](const TRuedaConfig& c) { EXPECT_EQ(c.GlyphFontName, "HamburgSymbols"); }},
+        {"GlyphFontName=",
+         [](const TRuedaConfig& c) { EXPECT_EQ(c.GlyphFontName, "StarFont Sans"); }},
+        {"GlyphFontName= DejaVu Sans ",
+         [](const TRuedaConfig& c) { EXPECT_EQ(c.GlyphFontName, "DejaVu Sans"); }},
         {"DmsFontName=", [](const TRuedaConfig& c) { EXPECT_EQ(c.DmsFontName, "Arial Narrow"); }},
         {"PosGlifo=abc", [](const TRuedaConfig& c) { EXPECT_EQ(c.PosGlifo, 610); }},
-        {"PosOut2=-5", [](const TRuedaConfig& c) { EXPECT_EQ(c.PosOut2, -5); }},   // no range check
+        {"PosOut2=-5", [](const TRuedaConfig& c) { EXPECT_EQ(c.PosOut2, -5); }},  // no range check
         {"MinGap=0.5", [](const TRuedaConfig& c) { EXPECT_DOUBLE_EQ(c.MinGap, 0.5); }},
         {"PlanetColor12=255", [](const TRuedaConfig& c) { EXPECT_EQ(c.PlanetColor[12], 255); }},
         {"SignColor0=65280", [](const TRuedaConfig& c) { EXPECT_EQ(c.SignColor[0], 65280); }},
-        {"SignColor12=1", [](const TRuedaConfig& c) { EXPECT_TRUE(c == TRuedaConfig{}); }},  // no such key
+        {"SignColor12=1",
+         [](const TRuedaConfig& c) { EXPECT_TRUE(c == TRuedaConfig{}); }},  // no such key
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -119,7 +168,7 @@ TEST_F(RuedaSettings, SavingWritesEveryKeyInOrderAndReadsBack) {
     Rueda::LoadRuedaSettings(&ini);
     EXPECT_EQ(ComunData::ColorPlaneta(1), 255);
     Rueda::RuedaCfg.MinGap = 4.25;
-    Rueda::RuedaCfg.ConectorLenPct = 0;   // saved as it stands, clamped only on loading
+    Rueda::RuedaCfg.ConectorLenPct = 0;  // saved as it stands, clamped only on loading
     Rueda::SaveRuedaSettings(&ini);
 
     // Keys already in the file keep their place; a fresh file shows the write order.

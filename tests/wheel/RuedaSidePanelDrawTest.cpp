@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "DateTimeRtl.h"
 #include "GlyphImages.h"
@@ -69,7 +69,8 @@ struct PanelFixture : ::testing::Test {
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
-        for (const TRecordedOp& op : canvas.Of(TRecordedOp::Text)) out.push_back(op.text.toStdString());
+        for (const TRecordedOp& op : canvas.Of(TRecordedOp::Text))
+            out.push_back(op.text.toStdString());
         return out;
     }
     bool HasText(const std::string& t) const {
@@ -83,7 +84,8 @@ struct PanelFixture : ::testing::Test {
         return -1;
     }
     int Pictures() const {
-        return static_cast<int>(canvas.Of(TRecordedOp::Draw).size() + canvas.Of(TRecordedOp::Stretch).size());
+        return static_cast<int>(canvas.Of(TRecordedOp::Draw).size() +
+                                canvas.Of(TRecordedOp::Stretch).size());
     }
 };
 
@@ -210,7 +212,7 @@ TEST_F(PanelFixture, PasswordAscensionalColumn) {
     InfoPlanetas p = FixedChart(10, SpreadBodies()).Planetas;
     p[1].Longitud = 125;  // Sun in Leo: a dignity picture
     p[1].PosicionAscensional = kNaN;
-    p[2].Longitud = 65;   // Moon in Gemini, none
+    p[2].Longitud = 65;  // Moon in Gemini, none
     p[2].PosicionAscensional = 65;
     p[3].Longitud = 200;  // Mercury in Libra, none
     p[3].PosicionAscensional = 1.0e9;
@@ -257,7 +259,8 @@ TEST_F(PanelFixture, DoubleWheelPicture) {
     o.DoubleWheel = true;
     o.Outer = &out.Carta;
     o.Glyphs = &glifos;
-    Rueda::DrawRueda(&qc, {left.Right, r.Top, right.Left, r.Top + (right.Left - left.Right)}, in.Carta, o);
+    Rueda::DrawRueda(&qc, {left.Right, r.Top, right.Left, r.Top + (right.Left - left.Right)},
+                     in.Carta, o);
     int s = BeginClip(&qc, left);
     int y = DrawInnerHeader(&qc, kMargenX, 8, in), yb = 0;
     DrawInnerBlock(&qc, kMargenX, y, yb, in);

@@ -45,8 +45,10 @@ TEST(SidePanelText, DateLine) {
 }
 
 TEST(SidePanelText, TimeLine) {
-    EXPECT_EQ(FormatTimeLine(false, -3, EncodeTime(23, 30, 0, 0)), "HL: 11:30:00 pm, TU: 02:30:00 am");
-    EXPECT_EQ(FormatTimeLine(true, 1.5, EncodeTime(0, 30, 15, 0)), "LMT: 12:30:15 am, TU: 11:00:15 pm");
+    EXPECT_EQ(FormatTimeLine(false, -3, EncodeTime(23, 30, 0, 0)),
+              "HL: 11:30:00 pm, TU: 02:30:00 am");
+    EXPECT_EQ(FormatTimeLine(true, 1.5, EncodeTime(0, 30, 15, 0)),
+              "LMT: 12:30:15 am, TU: 11:00:15 pm");
     // Midnight stays midnight whatever the zone.
     EXPECT_EQ(UniversalTimeOfDay(0, 5), 0);
     EXPECT_EQ(FormatTimeLine(false, 5, 0), "HL: 12:00:00 am, TU: 12:00:00 am");
@@ -176,8 +178,8 @@ TEST(SidePanelValues, DignityMarks) {
         double lon;
         Integer marca;
     } cases[] = {
-        {1, 125, 1}, {1, 15, 2}, {1, 310, -1}, {1, 195, -2}, {1, 75, 0},
-        {1, kNaN, 0}, {1, 2.0e9, 0},
+        {1, 125, 1}, {1, 15, 2},   {1, 310, -1},  {1, 195, -2},
+        {1, 75, 0},  {1, kNaN, 0}, {1, 2.0e9, 0},
     };
     for (const Case& c : cases) {
         RecPlaneta p;

@@ -3,8 +3,8 @@
 #include <array>
 #include <filesystem>
 
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QLabel>
 
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
@@ -17,7 +17,8 @@
 
 namespace {
 
-TCartaData Computed(int y, int m, int d, int h, int mi, double lat, double lonWest, Int32 anioAC = 0) {
+TCartaData Computed(int y, int m, int d, int h, int mi, double lat, double lonWest,
+                    Int32 anioAC = 0) {
     JPLEngine::LiberarCatalogo();
     TCartaData in;
     in.FechaHoraUT = DateTimeRtl::EncodeDateTime(y, m, d, h, mi, 0, 0);
@@ -71,7 +72,8 @@ TEST(Speculum, BlocksOfAComputedChart) {
     EXPECT_EQ(Line(b0, 0), "Fecha TU: 10 mar 1985");
     EXPECT_EQ(Line(b0, 1), "Hora TU: 14:30:00.000");
     EXPECT_EQ(Line(b0, 2), "Delta Time: " + NumText::FormatFixed(c.DeltaT, 7, ','));
-    EXPECT_EQ(Line(b0, 3), "Tiempo efemerides: " + DateTimeRtl::FormatDateTime("hh:nn:ss.zzz", c.FechaHoraTT));
+    EXPECT_EQ(Line(b0, 3),
+              "Tiempo efemerides: " + DateTimeRtl::FormatDateTime("hh:nn:ss.zzz", c.FechaHoraTT));
     EXPECT_EQ(Line(b1, 0), "Dia Juliano: " + NumText::FormatFixed(c.DiaJuliano, 4, ','));
     EXPECT_EQ(Line(b1, 1), "Tiempo Sideral: " + ComunData::FormatearHMS(c.ARMC / 15));
     EXPECT_EQ(Line(b2, 2), "Longitud Sol Medio: " + ComunData::FormatearGMS(c.LongitudSolMedio));
@@ -81,7 +83,7 @@ TEST(Speculum, BlocksOfAComputedChart) {
 TEST(Speculum, MomentsBeforeAndAfter1800) {
     // Before 1800 the universal time shown comes from terrestrial time less delta T.
     TCartaData c = FixedChart(0, SpreadBodies());
-    c.FechaHoraUT = DateTimeRtl::EncodeDateTime(1700, 6, 1, 0, 0, 0, 0);   // not used
+    c.FechaHoraUT = DateTimeRtl::EncodeDateTime(1700, 6, 1, 0, 0, 0, 0);  // not used
     c.FechaHoraTT = DateTimeRtl::EncodeDateTime(1750, 6, 1, 12, 0, 0, 0);
     c.DeltaT = 15;
     c.ModoDeltaT = 1.0;
@@ -90,7 +92,7 @@ TEST(Speculum, MomentsBeforeAndAfter1800) {
     EXPECT_NEAR(Speculum::DisplayTT(c), c.FechaHoraTT, 1e-9);
     std::string b0, b1, b2, b3;
     Speculum::HeaderTexts(c, b0, b1, b2, b3);
-    EXPECT_EQ(Line(b0, 1), "Hora LMT: 11:59:45.000");   // 1750: local mean time
+    EXPECT_EQ(Line(b0, 1), "Hora LMT: 11:59:45.000");  // 1750: local mean time
     c.ModoDeltaT = 0;
     EXPECT_DOUBLE_EQ(Speculum::DisplayUT(c), c.FechaHoraTT);
     // After 1800 the stored universal time, and TT only adds delta T when on.
@@ -141,7 +143,7 @@ TEST(Speculum, FillAndCaptionWithTooFewBodies) {
     TCartaData few = good;
     few.Planetas.resize(12);
     Speculum::FillSpeculumGrid(&grid, few);
-    EXPECT_EQ(grid.Cell(1, 1), sunRow);   // left as it was
+    EXPECT_EQ(grid.Cell(1, 1), sunRow);  // left as it was
     QLabel title, l0, l1, l2, l3;
     l0.setText("x"), l3.setText("y");
     Speculum::ShowSpeculumCaption(&title, {&l0, &l1, &l2, &l3}, "  Ana  ", few);
@@ -151,12 +153,12 @@ TEST(Speculum, FillAndCaptionWithTooFewBodies) {
     Speculum::ShowSpeculumCaption(&title, {&l0, &l1, &l2, nullptr}, " ", good);
     EXPECT_EQ(title.text(), "Speculum");
     EXPECT_TRUE(l0.text().startsWith("Fecha TU: 10 mar 1985\nHora TU:"));
-    Speculum::FillSpeculumGrid(nullptr, good);   // no grid: nothing
+    Speculum::FillSpeculumGrid(nullptr, good);  // no grid: nothing
 }
 
 TEST(Speculum, CellDrawing) {
     RuedaDefaults d;
-    Rueda::RuedaCfg.UseWindowsGlyphs = false;   // glyphs from the image list
+    Rueda::RuedaCfg.UseWindowsGlyphs = false;  // glyphs from the image list
     const TImageList glyphs = GlyphImages::CreateImgGlifos();
     TStringGrid grid;
     Speculum::SetupSpeculumGrid(&grid);

@@ -25,7 +25,7 @@ inline TCartaData FixedChart(double cusp1, const std::array<double, 12>& bodies)
         c.Planetas[p].PosicionAscensional = std::fmod(bodies[p - 1] + 1, 360.0);
         c.Planetas[p].PosicionCuadrante = 10.25 * p;
     }
-    c.Planetas[11].Retrogrado = 1;   // the node
+    c.Planetas[11].Retrogrado = 1;  // the node
     return c;
 }
 
@@ -54,6 +54,12 @@ inline TTablasOrbes WideOrbs() {
 }
 
 struct RuedaDefaults {
-    RuedaDefaults() { Rueda::DefaultRuedaSettings(Rueda::RuedaCfg); Rueda::FreeGlyphBitmapCache(); }
-    ~RuedaDefaults() { Rueda::DefaultRuedaSettings(Rueda::RuedaCfg); Rueda::FreeGlyphBitmapCache(); }
+    RuedaDefaults() {
+        Rueda::DefaultRuedaSettings(Rueda::RuedaCfg);
+        Rueda::FreeGlyphBitmapCache();
+    }
+    ~RuedaDefaults() {
+        Rueda::DefaultRuedaSettings(Rueda::RuedaCfg);
+        Rueda::FreeGlyphBitmapCache();
+    }
 };

@@ -17,30 +17,27 @@ namespace {
 constexpr int BytesPorRegistro = 1024;
 constexpr int PalabrasPorRegistro = 128;
 constexpr int ND = 2, NI = 6;
-constexpr int SS = ND + (NI + 1) / 2;                          // words per summary
-constexpr int MaximoResumenes = (PalabrasPorRegistro - 3) / SS;   // 25
+constexpr int SS = ND + (NI + 1) / 2;                            // words per summary
+constexpr int MaximoResumenes = (PalabrasPorRegistro - 3) / SS;  // 25
 constexpr int MaximoCoeficientes = Chebyshev::MaximoCoeficientes;
 
 std::string I(int64_t v) { return NumText::FormatInt(v); }
 
 // A word of the file shown in a message: its whole part when it has one that
 // fits, else -1 (converting a value out of range is undefined).
-int64_t PalabraEntera(double v)
-{
+int64_t PalabraEntera(double v) {
     return std::isfinite(v) && std::fabs(v) < 9.0e18 ? static_cast<int64_t>(v) : -1;
 }
 
 [[noreturn]] void Error(const std::string& texto) { throw ESpkError(texto); }
 
-} // namespace
+}  // namespace
 
-TSpkReader::TSpkReader(const std::filesystem::path& archivo)
-{
+TSpkReader::TSpkReader(const std::filesystem::path& archivo) {
     if (!stream_.Abrir(archivo))
         Error("SpkBin: no se puede abrir el archivo " + archivo.string() + ".");
     unsigned char registro[BytesPorRegistro];
-    if (!stream_.Leer(0, registro, BytesPorRegistro))
-        Error("SpkBin: archivo demasiado corto.");
+    if (!stream_.Leer(0, registro, BytesPorRegistro)) Error("SpkBin: archivo demasiado corto.");
     if (std::memcmp(registro, "DAF/SPK", 7) != 0)
         Error("SpkBin: archivo no es DAF/SPK (LOCIDW no coincide).");
     Int32 nd, ni, fward;
@@ -52,7 +49,7 @@ TSpkReader::TSpkReader(const std::filesystem::path& archivo)
               ") -- se esperaba 2/6 (SPK estandar).");
 
     const int64_t palabrasArchivo = stream_.Tamano() / 8;
-    std::set<int64_t> visitados;   // a chain that loops back would never end
+    std::set<int64_t> visitados;  // a chain that loops back would never end
     TDoubleArray buffer;
     int64_t rec = fward;
     while (rec != 0) {
@@ -89,15 +86,13 @@ TSpkReader::TSpkReader(const std::filesystem::path& archivo)
     }
 }
 
-void TSpkReader::Segmento(Int32 indice, TSpkSegmento& seg) const
-{
+void TSpkReader::Segmento(Int32 indice, TSpkSegmento& seg) const {
     if (indice < 0 || indice >= NumeroSegmentos())
         Error("SpkBin: segmento " + I(indice) + " no existe.");
     seg = segmentos_[static_cast<size_t>(indice)];
 }
 
-void TSpkReader::Posicion(const TSpkSegmento& seg, double& x, double& y, double& z, double et)
-{
+void TSpkReader::Posicion(const TSpkSegmento& seg, double& x, double& y, double& z, double et) {
     if (seg.TipoDatos != 2)
         Error("SpkBin: tipo de segmento " + I(seg.TipoDatos) +
               " no soportado (solo Tipo 2 Chebyshev).");
@@ -118,7 +113,8 @@ void TSpkReader::Posicion(const TSpkSegmento& seg, double& x, double& y, double&
 
     // Outside the segment the first or last record is used.
     const double q = std::trunc((et - init) / intlen);
-    const int64_t k = !(q > 0) ? 0 : (q >= static_cast<double>(n - 1) ? n - 1 : static_cast<int64_t>(q));
+    const int64_t k =
+        !(q > 0) ? 0 : (q >= static_cast<double>(n - 1) ? n - 1 : static_cast<int64_t>(q));
 
     TDoubleArray r;
     LeerPalabras(seg.DireccionInicio + k * rsize, rsize, r);
@@ -133,8 +129,7 @@ void TSpkReader::Posicion(const TSpkSegmento& seg, double& x, double& y, double&
     z = v[2];
 }
 
-void TSpkReader::LeerPalabras(int64_t primera, int64_t cuenta, TDoubleArray& buffer)
-{
+void TSpkReader::LeerPalabras(int64_t primera, int64_t cuenta, TDoubleArray& buffer) {
     if (primera < 1 || cuenta < 0 || cuenta > stream_.Tamano() / 8)
         Error("SpkBin: lectura fuera del archivo (palabra " + I(primera) + ").");
     buffer.resize(static_cast<size_t>(cuenta));
@@ -142,12 +137,10 @@ void TSpkReader::LeerPalabras(int64_t primera, int64_t cuenta, TDoubleArray& buf
         Error("SpkBin: lectura fuera del archivo (palabra " + I(primera) + ").");
 }
 
-void TSpkReader::LeerRegistro(int64_t registro, TDoubleArray& buffer)
-{
+void TSpkReader::LeerRegistro(int64_t registro, TDoubleArray& buffer) {
     if (registro < 1 || registro > stream_.Tamano() / BytesPorRegistro + 1)
         Error("SpkBin: registro " + I(registro) + " fuera del archivo.");
     LeerPalabras((registro - 1) * PalabrasPorRegistro + 1, PalabrasPorRegistro, buffer);
 }
 
-} // namespace SpkBin
-
+}  // namespace SpkBin

@@ -20,13 +20,13 @@ public:
 using TDoubleArray = std::vector<double>;
 
 struct TSpkSegmento {
-    double Inicio = 0;   // seconds TDB past J2000
+    double Inicio = 0;  // seconds TDB past J2000
     double Fin = 0;
     Int32 Objetivo = 0;  // NAIF id of the target
     Int32 Centro = 0;    // NAIF id of the centre
     Int32 Marco = 0;
     Int32 TipoDatos = 0;
-    Int32 DireccionInicio = 0;   // word addresses of the segment's data
+    Int32 DireccionInicio = 0;  // word addresses of the segment's data
     Int32 DireccionFin = 0;
 };
 
@@ -48,4 +48,4 @@ private:
     std::vector<TSpkSegmento> segmentos_;
 };
 
-} // namespace SpkBin
+}  // namespace SpkBin

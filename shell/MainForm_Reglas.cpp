@@ -1,9 +1,11 @@
 #include "MainForm_Reglas.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "AppVersion.h"
+#include "CartasCruzadas.h"
 #include "TextUtil.h"
 
 namespace MainForm {
@@ -122,17 +124,8 @@ const std::vector<TBoton>& BotonesCrud() {
 }
 
 const std::vector<std::string>& TiposCarta() {
-    static const std::vector<std::string> tipos = {"Natal Ecliptica",
-                                                   "Natal Ascensional",
-                                                   "Transito Ecliptico",
-                                                   "Transito Ascensional",
-                                                   "Direccion Primaria Directa",
-                                                   "Direccion Primaria Conversa",
-                                                   "Direccion Secundaria",
-                                                   "Arco Solar",
-                                                   "Radix Transcurrido",
-                                                   "Natal KVL",
-                                                   "Transito KVL"};
+    static const std::vector<std::string> tipos(std::begin(CartasCruzadas::TextoSelector),
+                                                std::end(CartasCruzadas::TextoSelector));
     return tipos;
 }
 

@@ -6,6 +6,7 @@
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
+#include "CartasCruzadas.h"
 #include "DateTimeRtl.h"
 #include "NumText.h"
 #include "SucesosCalc.h"
@@ -15,17 +16,6 @@ namespace RuedaSidePanel {
 
 namespace {
 
-const char* const kTitulos[] = {"Natal Ecliptica",
-                                "Natal Ascensional",
-                                "Transito Ecliptico",
-                                "Transito Ascensional",
-                                "Direccion Primaria Directa",
-                                "Direccion Primaria Conversa",
-                                "Dir. Secundaria",
-                                "Arco Solar",
-                                "Radix Transcurrido",
-                                "Natal KVL",
-                                "Transito KVL"};
 const char* const kDias[] = {"domingo", "lunes",   "martes", "miercoles",
                              "jueves",  "viernes", "sabado"};
 const char* const kMeses[] = {"ene", "feb", "mar", "abr", "may", "jun",
@@ -42,7 +32,7 @@ int64_t PositiveMod(int64_t a, int64_t m) {
 
 std::string ChartKindTitle(Int32 Kind) {
     if (Kind < 0 || Kind > 10) return "Carta";
-    return kTitulos[Kind];
+    return CartasCruzadas::TituloTipo[Kind];
 }
 
 std::string FormatDateLine(Int32 AnioExplicito, double Fecha) {

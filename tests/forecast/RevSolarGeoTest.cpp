@@ -8,6 +8,7 @@
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
+#include "CartasDP.h"
 #include "DateTimeRtl.h"
 #include "RevSolarGeo.h"
 
@@ -16,13 +17,8 @@ using namespace RevSolarGeo;
 namespace {
 
 TCartaData Cast(double ut, double lat, double lonOeste) {
-    TCartaData e;
-    e.FechaHoraUT = ut;
-    e.Latitud = lat;
-    e.Longitud = lonOeste;
-    e.ModoDeltaT = 1.0;
     TCartaData s;
-    CalcAstrol::CalcularCarta(e, s);
+    CalcAstrol::CalcularCarta(CartasDP::Natal(ut, lat, lonOeste), s);
     return s;
 }
 

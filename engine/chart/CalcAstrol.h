@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Chart computations on the chart records: vectors and house rules; the
 // chart calculator with the derived charts of a target moment, the
 // process-wide active and outer chart state and the light per-kind points of
@@ -232,6 +233,10 @@ TEstadoCartas& Estado();
 void FijarCartaActiva(const TCartaData& carta);
 void CalcularCartaExterna(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                           TModoDeltaT modoDeltaT);
+// The chart CalcularCartaExterna casts, into the caller's record and not into
+// the outer-chart state; false (and fewer than 13 bodies) when it fails.
+bool CalcularCartaEnRegistro(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                             TModoDeltaT modoDeltaT, TCartaData& carta);
 void CalcularCartaExternaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                            TModoDeltaT modoDeltaT);
 void FijarCartaActivaYExterna(const TCartaData& radix, TFechaUT fechaUT, TLatitud latitud,
@@ -251,6 +256,11 @@ Extended PosicionKVL(const InfoCasas& casasAR, int cuadrante, Extended desplazam
 // ---- Chart points at a trial moment ---------------------------------------
 
 void PlanetasEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT);
+// Longitude and latitude of the bodies of mascara (bit n = body n, 1..11) as
+// PlanetasEnFecha gives them, without the others, the equatorial coordinates
+// or the retrograde flags. Returns the bits written.
+std::uint16_t CuerposEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT,
+                             std::uint16_t mascara);
 void CasasEnFecha(InfoCasas& casas, TModoDeltaT modoDeltaT, TLatitud latitud,
                   TLongitudEste longitudEste, TFechaUT fechaUT);
 void PlanetasYCircloRA(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,

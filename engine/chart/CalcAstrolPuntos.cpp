@@ -44,6 +44,13 @@ void PlanetasEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT f
     Efemerides::CalcularPlanetas(m.momento, planetas, m.tt, m.jd, m.oblicuidad);
 }
 
+std::uint16_t CuerposEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT,
+                             std::uint16_t mascara) {
+    Asegurar13(planetas);
+    const TMomentoTT m = MomentoTT(fechaUT.v, carta.ModoDeltaT);
+    return Efemerides::CalcularCuerpos(m.momento, planetas, m.jd, m.oblicuidad, mascara);
+}
+
 void CasasEnFecha(InfoCasas& casas, TModoDeltaT modoDeltaT, TLatitud latitud,
                   TLongitudEste longitudEste, TFechaUT fechaUT) {
     Asegurar13(casas);
@@ -57,12 +64,13 @@ void CasasEnFecha(InfoCasas& casas, TModoDeltaT modoDeltaT, TLatitud latitud,
 
 void PlanetasYCircloRA(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,
                        TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste) {
-    CalcularCartaExterna(fechaUT, latitud, longitudEste, TModoDeltaT(carta.ModoDeltaT));
+    // Cast into a record of its own: a sweep must leave the outer wheel alone.
+    TCartaData r;
+    CalcularCartaEnRegistro(fechaUT, latitud, longitudEste, TModoDeltaT(carta.ModoDeltaT), r);
     Asegurar13(planetas);
     Asegurar13(casasAR);
-    const TEstadoCartas& e = Estado();
-    if (e.PlanetasExternos.size() >= N) Copiar1a12(e.PlanetasExternos, planetas);
-    if (e.CasasARExternas.size() >= N) Copiar1a12(e.CasasARExternas, casasAR);
+    if (r.Planetas.size() >= N) Copiar1a12(r.Planetas, planetas);
+    if (r.CasasAR.size() >= N) Copiar1a12(r.CasasAR, casasAR);
 }
 
 namespace {

@@ -37,4 +37,13 @@ Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime f
     return CalcAstron::CalcularPlanetasAnaliticos(planetas, fechaTT, jd, oblicuidad);
 }
 
+std::uint16_t CalcularCuerpos(const TMomento& m, InfoPlanetas& planetas, Extended jd,
+                              Extended oblicuidad, std::uint16_t mascara) {
+    if (m.ArchivoCuerpos) {
+        JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
+        return 0x0FFE;
+    }
+    return CalcAstron::CuerposAnaliticos(planetas, jd, oblicuidad, mascara);
+}
+
 }  // namespace Efemerides

@@ -2,6 +2,8 @@
 // The choice of ephemeris for one moment: the catalogued JPL DE file that
 // covers it, or the analytic theories. Obliquity, nutation and a chart's
 // bodies all follow the one decision; the back-ends below only compute.
+#include <cstdint>
+
 #include "ComunData.h"
 #include "JPLBin.h"
 #include "PasosRetrogrado.h"
@@ -36,5 +38,11 @@ Extended NutacionLongitud(const TMomento& m);
 // longitude before aberration.
 Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT, Extended jd,
                           Extended oblicuidad);
+
+// Longitude and latitude of the bodies of mascara (bit n = body n, 1..11):
+// what CalcularPlanetas gives them, computed alone from the analytic series
+// (a file computes them all). Returns the bits written.
+std::uint16_t CalcularCuerpos(const TMomento& m, InfoPlanetas& planetas, Extended jd,
+                              Extended oblicuidad, std::uint16_t mascara);
 
 }  // namespace Efemerides

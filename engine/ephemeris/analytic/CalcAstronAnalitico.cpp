@@ -304,4 +304,20 @@ Extended CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime /*fechaTT*
     return sol.longitudSinAberracion;
 }
 
+std::uint16_t CuerposAnaliticos(InfoPlanetas& planetas, Extended jd, Extended oblicuidad,
+                                std::uint16_t mascara) {
+    if (planetas.size() < 13) planetas.resize(13);
+    mascara &= 0x0FFE;
+    // Bodies 3..10 read the Earth that the Sun's series gives.
+    const bool conSol = (mascara & 0x07FA) != 0;
+    TSol sol{};
+    if (conSol) {
+        sol = CalcularSol(planetas[1], jd);
+        mascara |= 0x0002;
+    }
+    for (int n = 2; n <= 11; ++n)
+        if (mascara & (1u << n)) CalcularCuerpo(n, planetas, sol, jd, oblicuidad);
+    return mascara;
+}
+
 }  // namespace CalcAstron

@@ -3,6 +3,8 @@
 // from its periodic terms, Pluto from its two theories, and the pass that
 // fills bodies 1..11 of a chart without any ephemeris file. Part of the
 // CalcAstron unit; jd always in terrestrial time.
+#include <cstdint>
+
 #include "ComunData.h"
 #include "RtlTypes.h"
 
@@ -49,5 +51,13 @@ Byte RetrogradoPorDiferencia(Extended ahora, Extended despues);
 // Returns the Sun's longitude before aberration.
 Extended CalcularPlanetasAnaliticos(InfoPlanetas& planetas, TDateTime fechaTT, Extended jd,
                                     Extended oblicuidad);
+
+// Longitude and latitude of the bodies 1..11 whose bit is set in mascara
+// (bit n = body n), the same values as CalcularPlanetasAnaliticos gives, with
+// neither equatorial coordinates nor retrograde flags: a date sweep that
+// reads one fast body need not pay for the others. Returns the bits written
+// (the Sun's too when the planets needed it).
+std::uint16_t CuerposAnaliticos(InfoPlanetas& planetas, Extended jd, Extended oblicuidad,
+                                std::uint16_t mascara);
 
 }  // namespace CalcAstron

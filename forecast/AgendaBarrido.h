@@ -1,0 +1,145 @@
+#pragma once
+// The agenda's sweep: between two moments, when each moving point (a body or
+// cusp of a transit, direction, progression or solar-arc chart) stands within
+// orb of a vector to a natal point, with the exact moment of every interval.
+// Plain C++; the moving chart comes from a source that tests replace.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ComunData.h"
+#include "FormMainServicios.h"
+
+namespace AgendaBarrido {
+
+// One orb interval. Invariant: Inicio < Fin and Inicio <= Partil <= Fin.
+struct TEventoAgenda {
+    Int32 Movil = 0;  // body 1..12, or house 1..12 when MovilEsCasa
+    Boolean MovilEsCasa = false;
+    Int32 Blanco = 0;  // the target's Indice
+    Boolean BlancoEsCasa = false;
+    Extended PosBlanco = 0;
+    Int32 Vector = 0;  // 0..12, 15 degrees each
+    double Partil = 0;
+    Extended PosPartil = 0;
+    double Inicio = 0;
+    double Fin = 0;
+    Extended PosInicio = 0;
+    Extended PosFin = 0;
+    Boolean Retrogrado = false;
+    Boolean Ascensional = false;
+    std::string NombreMovil;
+    std::string NombreBlanco;
+};
+using TArrEventos = std::vector<TEventoAgenda>;
+
+// A natal point the moving points are compared with.
+struct TBlancoAgenda {
+    Int32 Indice = 0;  // body or house 1..12
+    Boolean EsCasa = false;
+    Extended Longitud = 0;
+    std::string Nombre;
+    Boolean Ecliptico = false;  // ascensional sweeps: compared in the ecliptic frame
+};
+using TArrBlancos = std::vector<TBlancoAgenda>;
+
+enum TTipoBarrido : Int32 {
+    tbTransito = 0,
+    tbDPDirecta = 1,
+    tbDPConversa = 2,
+    tbSecundaria = 3,
+    tbArcoSolar = 4,
+};
+
+// (fraction done 0..1, events so far) -> true to go on.
+using TProgresoAgenda = std::function<bool(double Fraccion, Integer Eventos)>;
+
+constexpr Integer MaxPasos = 500000;
+
+enum class TFinBarrido { Completo, Detenido, Limite };
+
+// How a sweep ended; Alcanzado is the last moment stepped to (Limite and
+// Detenido: no events were looked for after it).
+struct TResultadoBarrido {
+    TFinBarrido Fin = TFinBarrido::Completo;
+    double Alcanzado = 0;
+};
+
+// What the sweep reads of the moving chart at one moment.
+struct TCartaMovil {
+    InfoPlanetas Planetas;
+    InfoCasas Casas;
+    InfoCasas CasasAR;
+};
+
+// The moving chart of one sweep: its kind, place and natal chart are the
+// source's own.
+class TFuenteMovil {
+public:
+    virtual ~TFuenteMovil() = default;
+    // The chart at t: with moving bodies at least the bodies of Pedidos (bit
+    // k = body k), with cusps what the kind reads. Returns the bodies written.
+    virtual std::uint16_t Calcular(double t, std::uint16_t Pedidos, TCartaMovil& Carta) = 0;
+    // The moving point's position at t computed afresh (start and end
+    // positions outside ascensional sweeps); NaN when unusable.
+    virtual Extended PosicionEnFecha(double t, Integer Movil) = 0;
+    // Ascensional sweeps: the natal body relates to the house only by rule or
+    // ecliptic occupation.
+    virtual bool SoloIndirecta(Integer Cuerpo, Integer Casa) = 0;
+};
+
+// The sweep's own arguments, beside its source.
+struct TParametros {
+    std::vector<Int32> Moviles;
+    TArrBlancos Blancos;
+    TFiltroAgenda Filtro{};
+    double Desde = 0, Hasta = 0;
+    Extended Orbe = 0.5L;
+    TProgresoAgenda Progreso;
+    bool MovilEsCasa = false;
+    bool Ascensional = false;
+    Int32 Tipo = tbTransito;
+    bool OrbesEstrechos = false;
+    Integer LimitePasos = MaxPasos;
+};
+
+// Carta must have 13 bodies (the natal positions read by ascensional sweeps).
+TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
+                            const TParametros& Parametros, TArrEventos& Eventos);
+
+// The chart calculator's moving charts. Latitud, Longitud (east positive):
+// the place of transiting cusps and of the ascensional chart.
+TResultadoBarrido Barrer(const TCartaData& Carta, const std::vector<Int32>& Moviles,
+                         const TArrBlancos& Blancos, const TFiltroAgenda& Filtro,
+                         const TTablasOrbes& Orbes, double Desde, double Hasta, Extended Orbe,
+                         const TProgresoAgenda& Progreso, bool MovilEsCasa, double Latitud,
+                         double Longitud, bool Ascensional, Int32 Tipo, double NacimientoLocal,
+                         double ZonaHoras, bool OrbesEstrechos, TArrEventos& Eventos);
+
+// The source Barrer uses; Ligera false computes every body of a transit
+// chart at every moment (the plain way, kept to check the light one).
+class TFuenteCarta : public TFuenteMovil {
+public:
+    TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo, bool MovilEsCasa,
+                 bool Ascensional, double Latitud, double Longitud, double NacimientoLocal,
+                 double ZonaHoras, bool Ligera = true);
+    std::uint16_t Calcular(double t, std::uint16_t Pedidos, TCartaMovil& Carta) override;
+    Extended PosicionEnFecha(double t, Integer Movil) override;
+    bool SoloIndirecta(Integer Cuerpo, Integer Casa) override;
+
+private:
+    const TCartaData& Natal;
+    TTablasOrbes Orbes;
+    Int32 Tipo;
+    bool MovilEsCasa, Ascensional;
+    double Latitud, Longitud, NacimientoLocal, ZonaHoras;
+    bool Ligera;
+};
+
+// Keeps, in order, the events that overlap Desde..Hasta.
+void FiltrarRango(TArrEventos& Eventos, double Desde, double Hasta);
+// Stable, by Partil ascending.
+void OrdenarPorPartil(TArrEventos& Eventos);
+
+}  // namespace AgendaBarrido

@@ -1,0 +1,452 @@
+// The agenda sweep on synthetic motions (what the steps, bisections and
+// searches find) and on charts cast by the engine (every kind of moving
+// chart, and the light transit source against the plain one).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "AgendaBarrido.h"
+#include "AgendaOrbes.h"
+#include "CalcAstrol.h"
+#include "CalcAstron.h"
+#include "CartasDP.h"
+#include "DateTimeRtl.h"
+
+using namespace AgendaBarrido;
+
+namespace {
+
+Extended Norm(Extended x) { return CalcAstron::Normalizar360(x); }
+
+// Each moving point follows a function of time; the same value feeds the
+// ecliptic, right-ascension and ascensional fields.
+class TFuenteSintetica : public TFuenteMovil {
+public:
+    std::function<Extended(Integer, double)> Mov = [](Integer, double) { return 0.0L; };
+    std::function<bool(Integer, Integer)> Indirecta = [](Integer, Integer) { return false; };
+    long Llamadas = 0;
+
+    std::uint16_t Calcular(double t, std::uint16_t, TCartaMovil& c) override {
+        ++Llamadas;
+        c.Planetas.assign(13, RecPlaneta{});
+        c.Casas.assign(13, TCuspide{});
+        c.CasasAR.assign(13, TCuspide{});
+        for (Integer k = 1; k <= 12; ++k) {
+            const Extended p = Norm(Mov(k, t));
+            c.Planetas[k].Longitud = c.Planetas[k].AscensionRecta = p;
+            c.Planetas[k].PosicionAscensional = p;
+            c.Planetas[k].ModoAscension = "AO";
+            c.Casas[k].Longitud = c.CasasAR[k].Longitud = static_cast<Single>(p);
+        }
+        return 0x1FFE;
+    }
+    Extended PosicionEnFecha(double t, Integer m) override { return Norm(Mov(m, t)); }
+    bool SoloIndirecta(Integer c, Integer h) override { return Indirecta(c, h); }
+};
+
+TCartaData NatalVacio() {
+    TCartaData c;
+    c.Planetas.assign(13, RecPlaneta{});
+    c.Casas.assign(13, TCuspide{});
+    c.CasasAR.assign(13, TCuspide{});
+    return c;
+}
+
+TFiltroAgenda SoloVectores(std::initializer_list<int> ks) {
+    TFiltroAgenda f;
+    for (int k : ks) f.VectoresAngulo[k] = 1;
+    return f;
+}
+
+TFiltroAgenda TodosLosVectores() {
+    TFiltroAgenda f;
+    f.VectoresAngulo.fill(1);
+    return f;
+}
+
+TBlancoAgenda Blanco(Int32 i, Extended lon, bool casa = false) {
+    TBlancoAgenda b;
+    b.Indice = i;
+    b.EsCasa = casa;
+    b.Longitud = lon;
+    b.Nombre = "N" + std::to_string(i);
+    return b;
+}
+
+// Body 1 moves at vel degrees a day from lon0 at day 0.
+TParametros Lineal(TFuenteSintetica& f, Extended lon0, Extended vel, double desde, double hasta) {
+    f.Mov = [=](Integer, double t) { return lon0 + vel * t; };
+    TParametros p;
+    p.Moviles = {1};
+    p.Blancos = {Blanco(1, 100)};
+    p.Filtro = SoloVectores({0});
+    p.Desde = desde;
+    p.Hasta = hasta;
+    p.Orbe = 0.5L;
+    return p;
+}
+
+void Invariantes(const TArrEventos& ev) {
+    for (std::size_t i = 0; i < ev.size(); ++i) {
+        EXPECT_LT(ev[i].Inicio, ev[i].Fin) << i;
+        EXPECT_LE(ev[i].Inicio, ev[i].Partil) << i;
+        EXPECT_LE(ev[i].Partil, ev[i].Fin) << i;
+        if (i > 0) {
+            EXPECT_LE(ev[i - 1].Partil, ev[i].Partil) << i;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(AgendaOrbes, DefaultsAndRulers) {
+    struct {
+        Integer cuerpo;
+        Extended orbe;
+    } casos[] = {{1, 1}, {2, 1}, {5, 1}, {12, 1}, {6, 0.5L}, {7, 0.5L}, {11, 0.5L},
+                 {8, 2.0L / 15}, {10, 2.0L / 15}, {0, 0.5L}, {13, 0.5L}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(AgendaOrbes::OrbePorPlaneta(c.cuerpo, false), c.orbe) << c.cuerpo;
+        EXPECT_EQ(AgendaOrbes::OrbePorPlaneta(c.cuerpo, true), 0.05L) << c.cuerpo;
+    }
+    EXPECT_EQ(AgendaOrbes::RegenteDeSigno(ComunData::cAries), ComunData::cMarte);
+    EXPECT_EQ(AgendaOrbes::RegenteDeSigno(ComunData::cLeo), ComunData::cSol);
+    EXPECT_EQ(AgendaOrbes::RegenteDeSigno(-1), ComunData::cJupiter);
+    EXPECT_EQ(AgendaOrbes::RegenteDeSigno(12), ComunData::cJupiter);
+}
+
+TEST(AgendaBarridoSintetico, InputsThatSweepNothing) {
+    TFuenteSintetica f;
+    const TCartaData natal = NatalVacio();
+    struct {
+        const char* caso;
+        std::function<void(TParametros&, TCartaData&)> cambio;
+    } casos[] = {
+        {"Hasta = Desde", [](TParametros& p, TCartaData&) { p.Hasta = p.Desde; }},
+        {"12 bodies", [](TParametros&, TCartaData& c) { c.Planetas.resize(12); }},
+        {"no moving points", [](TParametros& p, TCartaData&) { p.Moviles.clear(); }},
+        {"moving points out of range", [](TParametros& p, TCartaData&) { p.Moviles = {0, 13}; }},
+        {"no targets", [](TParametros& p, TCartaData&) { p.Blancos.clear(); }},
+        {"no vector", [](TParametros& p, TCartaData&) { p.Filtro = TFiltroAgenda{}; }},
+        {"ascensional directions", [](TParametros& p, TCartaData&) {
+             p.Ascensional = true;
+             p.Tipo = tbDPDirecta;
+         }},
+    };
+    for (const auto& c : casos) {
+        TParametros p = Lineal(f, 90, 1, 0, 30);  // crosses the target on day 10
+        TCartaData n = natal;
+        c.cambio(p, n);
+        TArrEventos ev(3);
+        const TResultadoBarrido r = BarrerCon(f, n, p, ev);
+        EXPECT_TRUE(ev.empty()) << c.caso;
+        EXPECT_EQ(r.Fin, TFinBarrido::Completo) << c.caso;
+    }
+    // The unchanged input does find it.
+    TParametros p = Lineal(f, 90, 1, 0, 30);
+    TArrEventos ev;
+    BarrerCon(f, natal, p, ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_NEAR(ev[0].Partil, 10, 1e-4);
+    EXPECT_NEAR(ev[0].Inicio, 9.5, 1e-5);
+    EXPECT_NEAR(ev[0].Fin, 10.5, 1e-5);
+    EXPECT_NEAR(ev[0].PosInicio, 99.5, 1e-5);
+    EXPECT_NEAR(ev[0].PosFin, 100.5, 1e-5);
+    EXPECT_FALSE(ev[0].Retrogrado);
+}
+
+TEST(AgendaBarridoSintetico, IntervalsOpenAtTheEndsReachBeyondThem) {
+    TFuenteSintetica f;
+    // In orb from day 9.5 to 10.5; the range starts and ends inside it.
+    for (auto [desde, hasta] : {std::pair{10.0, 20.0}, std::pair{0.0, 10.0}}) {
+        TParametros p = Lineal(f, 90, 1, desde, hasta);
+        TArrEventos ev;
+        BarrerCon(f, NatalVacio(), p, ev);
+        ASSERT_EQ(ev.size(), 1u) << desde;
+        EXPECT_NEAR(ev[0].Inicio, 9.5, 1e-5) << desde;
+        EXPECT_NEAR(ev[0].Fin, 10.5, 1e-5) << desde;
+        TArrEventos fuera = ev;
+        FiltrarRango(fuera, 10.6, 30);
+        EXPECT_TRUE(fuera.empty());
+    }
+    // A retrograde body: moving back through the target.
+    TParametros p = Lineal(f, 110, -1, 0, 30);
+    TArrEventos ev;
+    BarrerCon(f, NatalVacio(), p, ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_TRUE(ev[0].Retrogrado);
+}
+
+TEST(AgendaBarridoSintetico, SortKeepsTheOrderOfEqualMoments) {
+    TArrEventos ev;
+    for (auto [partil, movil] : {std::pair{3.0, 1}, {1.0, 2}, {3.0, 3}, {1.0, 4}, {2.0, 5}}) {
+        TEventoAgenda e;
+        e.Partil = partil;
+        e.Movil = movil;
+        ev.push_back(e);
+    }
+    OrdenarPorPartil(ev);
+    std::vector<int> orden;
+    for (const auto& e : ev) orden.push_back(e.Movil);
+    EXPECT_EQ(orden, (std::vector<int>{2, 4, 5, 1, 3}));
+
+    // Overlapping the range by its 1e-6-day margin counts.
+    TArrEventos r(3);
+    r[0].Inicio = 0, r[0].Fin = 1 - 5e-7;
+    r[1].Inicio = 0, r[1].Fin = 1 - 5e-6;
+    r[2].Inicio = 2 + 5e-7, r[2].Fin = 3;
+    FiltrarRango(r, 1, 2);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].Inicio, 2 + 5e-7);
+}
+
+TEST(AgendaBarridoSintetico, AscensionalTestsOnlyConjunctionAndOpposition) {
+    TFuenteSintetica f;
+    TParametros p = Lineal(f, 0, 1, 0, 360);  // one full turn against a target at 100
+    p.Filtro = TodosLosVectores();
+    TArrEventos todos;
+    BarrerCon(f, NatalVacio(), p, todos);
+    EXPECT_EQ(todos.size(), 24u);  // 0 and 180 once, the others twice
+
+    p.Ascensional = true;
+    TArrEventos asc;
+    BarrerCon(f, NatalVacio(), p, asc);
+    ASSERT_EQ(asc.size(), 2u);
+    EXPECT_EQ(asc[0].Vector, 0);
+    EXPECT_EQ(asc[1].Vector, 12);
+    EXPECT_TRUE(asc[0].Ascensional);
+    EXPECT_EQ(asc[0].NombreBlanco, "N1");
+    EXPECT_EQ(asc[0].NombreMovil, "AO");
+    // Moving body against a body: the start position, then its mirror about
+    // the target for the conjunction.
+    EXPECT_NEAR(asc[0].PosInicio, 99.5, 1e-5);
+    EXPECT_NEAR(asc[0].PosFin, 100.5, 1e-5);
+}
+
+TEST(AgendaBarridoSintetico, ProgressionsUseTheGoverningBodysOrb) {
+    TFuenteSintetica f;
+    // Secondary progressions ignore Orbe: every body its own default.
+    struct {
+        Integer cuerpo;
+        bool estrecho;
+        Extended orbe;
+    } casos[] = {{1, false, 1}, {6, false, 0.5L}, {9, false, 2.0L / 15}, {9, true, 0.05L}};
+    for (const auto& c : casos) {
+        TParametros p = Lineal(f, 90, 0.1L, 0, 300);
+        p.Moviles = {c.cuerpo};
+        p.Tipo = tbSecundaria;
+        p.Orbe = 2;
+        p.OrbesEstrechos = c.estrecho;
+        TArrEventos ev;
+        BarrerCon(f, NatalVacio(), p, ev);
+        ASSERT_EQ(ev.size(), 1u) << c.cuerpo;
+        EXPECT_NEAR(ev[0].Fin - ev[0].Inicio, 2 * c.orbe / 0.1L, 1e-4) << c.cuerpo;
+    }
+    // A cusp takes the orb of the ruler of the sign it stands in: it enters
+    // in Pisces with one orb and leaves in Aries with another.
+    const Extended enPiscis = AgendaOrbes::OrbePorPlaneta(AgendaOrbes::RegenteDeSigno(11), false);
+    const Extended enAries = AgendaOrbes::OrbePorPlaneta(AgendaOrbes::RegenteDeSigno(0), false);
+    ASSERT_NE(enPiscis, enAries);
+    TParametros p = Lineal(f, 355, 0.1L, 0, 200);
+    p.MovilEsCasa = true;
+    p.Tipo = tbArcoSolar;
+    p.Blancos = {Blanco(1, 359.95L)};
+    TArrEventos ev;
+    BarrerCon(f, NatalVacio(), p, ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_NEAR(ev[0].PosInicio, 359.95L - enPiscis, 1e-3);
+    EXPECT_NEAR(ev[0].PosFin, enAries - 0.05L, 1e-3);
+    EXPECT_TRUE(ev[0].MovilEsCasa);
+}
+
+TEST(AgendaBarridoSintetico, AFastBodysShortIntervalIsNotSteppedOver) {
+    TFuenteSintetica f;
+    // Body 2 at 12 degrees a day spends two hours within 30'; body 7 last in
+    // the list crawls and alone would size week-long steps.
+    f.Mov = [](Integer k, double t) { return k == 2 ? 50 + 12.0L * t : 10 + 0.01L * t; };
+    TParametros p;
+    p.Moviles = {2, 7};
+    p.Blancos = {Blanco(1, 110.17L)};
+    p.Filtro = SoloVectores({0});
+    p.Desde = 0;
+    p.Hasta = 20;
+    p.Orbe = 0.5L;
+    TArrEventos ev;
+    BarrerCon(f, NatalVacio(), p, ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].Movil, 2);
+    EXPECT_NEAR(ev[0].Fin - ev[0].Inicio, 1.0 / 12, 1e-5);
+}
+
+TEST(AgendaBarridoSintetico, StoppingReturnsTheSortedEventsSoFar) {
+    TFuenteSintetica f;
+    // Two bodies crossing targets again and again.
+    f.Mov = [](Integer k, double t) { return k == 1 ? 3.0L * t : 200 - 5.0L * t; };
+    TParametros p;
+    p.Moviles = {1, 2};
+    p.Blancos = {Blanco(1, 100), Blanco(2, 10)};
+    p.Filtro = TodosLosVectores();
+    p.Desde = 0;
+    p.Hasta = 400;
+    int llamadas = 0;
+    double ultima = 0;
+    p.Progreso = [&](double fr, Integer) {
+        ultima = fr;
+        return ++llamadas < 100;
+    };
+    TArrEventos ev;
+    const TResultadoBarrido r = BarrerCon(f, NatalVacio(), p, ev);
+    EXPECT_EQ(r.Fin, TFinBarrido::Detenido);
+    EXPECT_GT(llamadas, 0);
+    EXPECT_LT(r.Alcanzado, 400);
+    EXPECT_NEAR(r.Alcanzado, 400 * ultima, 5);
+    ASSERT_FALSE(ev.empty());
+    Invariantes(ev);
+    for (const auto& e : ev) EXPECT_LT(e.Inicio, r.Alcanzado + 1);
+
+    p.Progreso = nullptr;
+    TArrEventos todos;
+    EXPECT_EQ(BarrerCon(f, NatalVacio(), p, todos).Fin, TFinBarrido::Completo);
+    EXPECT_GT(todos.size(), ev.size());
+}
+
+TEST(AgendaBarridoSintetico, TheStepLimitIsReportedWithTheMomentReached) {
+    TFuenteSintetica f;
+    // Fast enough for one-minute steps: two years would take a million.
+    TParametros p = Lineal(f, 0, 20000, 0, 731);
+    const TResultadoBarrido r = [&] {
+        TArrEventos ev;
+        return BarrerCon(f, NatalVacio(), p, ev);
+    }();
+    EXPECT_EQ(r.Fin, TFinBarrido::Limite);
+    EXPECT_NEAR(r.Alcanzado, MaxPasos * 0.000694444, 1e-3);
+}
+
+// ---- Charts cast by the engine --------------------------------------------
+
+namespace {
+
+TCartaData Natal1985() {
+    TCartaData c;
+    CalcAstrol::CalcularCarta(CartasDP::Natal(DateTimeRtl::EncodeDateTime(1985, 6, 1, 12, 0, 0, 0)),
+                              c);
+    return c;
+}
+
+}  // namespace
+
+TEST(AgendaBarridoCartas, EveryKindFindsExactAspects) {
+    const TCartaData natal = Natal1985();
+    const double nacLocal = natal.FechaHoraUT;  // zone 0
+    TTablasOrbes orbes;
+    orbes.TPE.fill(5);
+    orbes.TCE.fill(5);
+    orbes.TPA.fill(5);
+    struct {
+        const char* caso;
+        Int32 tipo;
+        bool casas, asc;
+        int anioDesde, dias;
+    } casos[] = {
+        {"transiting bodies", tbTransito, false, false, 2020, 40},
+        {"transiting cusps", tbTransito, true, false, 2020, 1},
+        {"directions", tbDPDirecta, false, false, 2000, 3000},
+        {"converse directed cusps", tbDPConversa, true, false, 2000, 3000},
+        {"secondary", tbSecundaria, false, false, 2000, 1500},
+        {"solar arc", tbArcoSolar, false, false, 2000, 2500},
+        {"ascensional transits", tbTransito, false, true, 2020, 2},
+    };
+    for (const auto& c : casos) {
+        std::vector<Int32> moviles = c.casas ? std::vector<Int32>{1, 4, 7, 10}
+                                             : std::vector<Int32>{1, 2, 5, 6};
+        if (c.tipo == tbTransito && !c.casas && !c.asc) moviles = {1, 3, 4, 5};
+        TArrBlancos blancos;
+        for (Int32 b : {1, 2, 10}) {
+            TBlancoAgenda t = Blanco(b, natal.Planetas[b].Longitud);
+            if (c.asc) t.Longitud = natal.Planetas[b].PosicionAscensional;
+            blancos.push_back(t);
+        }
+        const double desde = DateTimeRtl::EncodeDate(c.anioDesde, 1, 1);
+        TArrEventos ev;
+        const TResultadoBarrido r =
+            Barrer(natal, moviles, blancos, TodosLosVectores(), orbes, desde, desde + c.dias, 0.5L,
+                   nullptr, c.casas, 40.4, -3.7, c.asc, c.tipo, nacLocal, 0, false, ev);
+        EXPECT_EQ(r.Fin, TFinBarrido::Completo) << c.caso;
+        EXPECT_FALSE(ev.empty()) << c.caso;
+        Invariantes(ev);
+        for (const auto& e : ev) {
+            // Exact (cusps are single floats): the separation at Partil meets the
+            // vector's angle, unless the point turns within orb and only comes
+            // close, or the ascensional position jumps where its kind changes.
+            Extended d = std::fabs(Norm(e.PosPartil) - Norm(e.PosBlanco));
+            if (d > 180) d = 360 - d;
+            EXPECT_LE(std::fabs(d - 15 * e.Vector), 0.5L) << c.caso;
+            if (!e.Retrogrado && !c.asc && std::fabs(d - 15 * e.Vector) > (c.casas ? 3e-3L : 1e-3L))
+                ADD_FAILURE() << c.caso << " not exact: " << d << " vector " << e.Vector;
+        }
+    }
+}
+
+TEST(AgendaBarridoCartas, TheSunsTransitReturnsOnTheBirthday) {
+    const TCartaData natal = Natal1985();
+    TArrEventos ev;
+    const double desde = DateTimeRtl::EncodeDate(2021, 1, 1);
+    Barrer(natal, {1}, {Blanco(1, natal.Planetas[1].Longitud)}, SoloVectores({0}), TTablasOrbes{},
+           desde, desde + 365, 0.5L, nullptr, false, 40.4, -3.7, false, tbTransito, 0, 0, false, ev);
+    ASSERT_EQ(ev.size(), 1u);
+    int y, m, d;
+    DateTimeRtl::DecodeDate(ev[0].Partil, y, m, d);
+    EXPECT_EQ(m, 6);
+    EXPECT_NEAR(d, 1, 1);
+    EXPECT_NEAR(ev[0].Fin - ev[0].Inicio, 1.0 / 0.958, 0.05);  // a degree at the Sun's June pace
+}
+
+TEST(AgendaBarridoCartas, TheLightTransitSourceGivesTheSameEventsAsThePlainOne) {
+    const TCartaData natal = Natal1985();
+    TTablasOrbes orbes;
+    TParametros p;
+    for (Int32 k = 1; k <= 11; ++k) p.Moviles.push_back(k);
+    p.Blancos = {Blanco(1, natal.Planetas[1].Longitud)};
+    p.Filtro = TodosLosVectores();
+    p.Desde = DateTimeRtl::EncodeDate(2024, 3, 1);
+    p.Hasta = p.Desde + 4;
+    TFuenteCarta ligera(natal, orbes, tbTransito, false, false, 40.4, -3.7, 0, 0, true);
+    TFuenteCarta plena(natal, orbes, tbTransito, false, false, 40.4, -3.7, 0, 0, false);
+    TArrEventos a, b;
+    BarrerCon(ligera, natal, p, a);
+    BarrerCon(plena, natal, p, b);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].Partil, b[i].Partil) << i;
+        EXPECT_EQ(a[i].Inicio, b[i].Inicio) << i;
+        EXPECT_EQ(a[i].Fin, b[i].Fin) << i;
+        EXPECT_EQ(a[i].PosPartil, b[i].PosPartil) << i;
+        EXPECT_EQ(a[i].Movil, b[i].Movil) << i;
+        EXPECT_EQ(a[i].Vector, b[i].Vector) << i;
+    }
+}
+
+TEST(AgendaBarridoCartas, TheOuterWheelIsLeftAlone) {
+    const TCartaData natal = Natal1985();
+    CalcAstrol::Estado().Reiniciar();
+    CalcAstrol::CalcularCartaExterna(CalcAstrol::TFechaUT(natal.FechaHoraUT),
+                                     CalcAstrol::TLatitud(10), CalcAstrol::TLongitudEste(20),
+                                     CalcAstrol::TModoDeltaT(1));
+    const Extended antes = CalcAstrol::Estado().PlanetasExternos[2].Longitud;
+    // The Moon's ascensional position a day into the range: met within it.
+    const double desde = DateTimeRtl::EncodeDate(2021, 1, 1);
+    InfoPlanetas luna;
+    InfoCasas circulo;
+    CalcAstrol::PlanetasYCircloRA(natal, luna, circulo, CalcAstrol::TFechaUT(desde + 1),
+                                  CalcAstrol::TLatitud(40.4), CalcAstrol::TLongitudEste(-3.7));
+    EXPECT_EQ(CalcAstrol::Estado().PlanetasExternos[2].Longitud, antes);
+    TArrEventos ev;
+    Barrer(natal, {2}, {Blanco(1, luna[2].PosicionAscensional)}, SoloVectores({0}),
+           TTablasOrbes{}, desde, desde + 2, 0.5L, nullptr, false, 40.4, -3.7, true, tbTransito, 0,
+           0, false, ev);
+    EXPECT_FALSE(ev.empty());
+    EXPECT_EQ(CalcAstrol::Estado().PlanetasExternos[2].Longitud, antes);
+    CalcAstrol::Estado().Reiniciar();
+}

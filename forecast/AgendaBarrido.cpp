@@ -78,6 +78,20 @@ private:
 
     std::uint16_t CuerposUsados = 0;
 
+    // Bounded sources: the moving bodies fastest first, and for each the
+    // last moment its orb states were tested with their distance (degrees)
+    // to the nearest orb boundary.
+    bool Acotado = false;
+    std::vector<Integer> PorVelocidad;
+    std::array<double, 13> Evaluado{};
+    std::array<Extended, 13> Margen{};
+    static double Cota(Integer m) { return m >= 1 && m <= 11 ? 2 * MaxDiario[m] : 0; }
+    bool Fijo(Integer m, double t) const {
+        return Acotado && Cota(m) > 0 && !std::isnan(Evaluado[m]) &&
+               (t - Evaluado[m]) * Cota(m) < Margen[m] - 1e-9L;
+    }
+    Extended MargenEn(Integer m, double t);
+
     // Moving bodies: at least those of pedidos.
     const TCartaMovil& CartaEn(double t, std::uint16_t pedidos);
     const TCartaMovil& CartaEn(double t, Integer m) {
@@ -193,15 +207,42 @@ double TBarrido::PasoPrincipal(Integer m, double t) {
 // Steps follow the fastest moving point, so no body's interval falls between
 // two steps because a slower one sized them.
 double TBarrido::PasoMinimo(double t) {
+    double paso = std::numeric_limits<double>::infinity();
+    if (Acotado) {
+        // A body whose fastest motion still gives a longer step than the one
+        // found so far need not be measured.
+        for (Integer m : PorVelocidad) {
+            if (Cota(m) > 0) {
+                Extended parte = OrbeEn(m, t) * 0.35L;
+                if (!(parte > 0)) parte = 0.01L;
+                const double minimo =
+                    std::clamp(static_cast<double>(parte / Cota(m)), UnMinuto, 7.0);
+                if (minimo >= paso) continue;
+            }
+            paso = std::min(paso, PasoPrincipal(m, t));
+        }
+        return paso;
+    }
     // Every moving body at both moments of the speed probe, in one call each.
-    if (!(P.Ascensional && !P.MovilEsCasa && Blancos.size() == 1 && !Blancos[0].EsCasa) &&
-        !P.MovilEsCasa) {
+    if (!(P.Ascensional && Blancos.size() == 1 && !Blancos[0].EsCasa) && !P.MovilEsCasa) {
         CartaEn(t, CuerposUsados);
         CartaEn(t + UnaHora, CuerposUsados);
     }
-    double paso = std::numeric_limits<double>::infinity();
     for (Integer m : Moviles) paso = std::min(paso, PasoPrincipal(m, t));
     return paso;
+}
+
+Extended TBarrido::MargenEn(Integer m, double t) {
+    Extended margen = std::numeric_limits<Extended>::infinity();
+    const Extended orbe = OrbeEn(m, t) + 1e-6L;
+    for (std::size_t j = 0; j < Blancos.size(); ++j) {
+        const Extended pos = Posicion(m, static_cast<Integer>(j), t);
+        if (!Usable(pos) || !Usable(PosBlanco[m][j])) return 0;
+        const Extended sep = Separacion(pos, PosBlanco[m][j]);
+        for (const TVectorLista& v : Vectores)
+            margen = std::min(margen, std::fabs(std::fabs(sep - v.Angulo) - orbe));
+    }
+    return margen;
 }
 
 double TBarrido::PasoLejano(Integer m, double t) {
@@ -356,6 +397,11 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
     if (Vectores.empty()) return r;
 
     for (Integer m : Moviles) CuerposUsados |= static_cast<std::uint16_t>(1u << m);
+    Acotado = F.Acotada() && P.Tipo == tbTransito && !P.Ascensional && !P.MovilEsCasa;
+    Evaluado.fill(std::numeric_limits<double>::quiet_NaN());
+    PorVelocidad = Moviles;
+    std::stable_sort(PorVelocidad.begin(), PorVelocidad.end(),
+                     [](Integer a, Integer b) { return MaxDiario[a] > MaxDiario[b]; });
     if (P.Ascensional && P.MovilEsCasa)
         for (const TBlancoAgenda& b : Blancos)
             if (!b.EsCasa && b.Indice >= 1 && b.Indice <= 12)
@@ -399,8 +445,13 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
             break;
         }
         if (t1 > hasta) t1 = hasta;
-        CartaEn(t1, CuerposUsados);
+        std::uint16_t pedir = 0;
         for (Integer m : Moviles)
+            if (!Fijo(m, t1)) pedir |= static_cast<std::uint16_t>(1u << m);
+        if (pedir) CartaEn(t1, pedir);
+        for (Integer m : Moviles) {
+            // No orb state of this body can have changed since it was last tested.
+            if (Fijo(m, t1)) continue;
             for (Integer j = 0; j < nb; ++j)
                 for (std::size_t v = 0; v < nv; ++v) {
                     const bool dentro = EnOrbe(m, j, v, t1);
@@ -420,6 +471,11 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
                         Abierto[m][j][v] = false;
                     }
                 }
+            if (Acotado) {
+                Evaluado[m] = t1;
+                Margen[m] = MargenEn(m, t1);
+            }
+        }
         t0 = t1;
         if (t1 >= hasta) break;
         t1 = t1 + PasoMinimo(t1);
@@ -554,6 +610,10 @@ Extended TFuenteCarta::PosicionEnFecha(double t, Integer Movil) {
     Calcular(t, static_cast<std::uint16_t>(1u << Movil), c);
     if (MovilEsCasa) return c.Casas.size() > 12 ? Extended(c.Casas[Movil].Longitud) : NaN;
     return c.Planetas.size() > 12 ? c.Planetas[Movil].Longitud : NaN;
+}
+
+bool TFuenteCarta::Acotada() const {
+    return Ligera && Tipo == tbTransito && !Ascensional && !MovilEsCasa;
 }
 
 bool TFuenteCarta::SoloIndirecta(Integer Cuerpo, Integer Casa) {

@@ -87,6 +87,10 @@ public:
     // Ascensional sweeps: the natal body relates to the house only by rule or
     // ecliptic occupation.
     virtual bool SoloIndirecta(Integer Cuerpo, Integer Casa) = 0;
+    // The moving bodies are ecliptic longitudes that never move faster than
+    // twice the table's maximum daily motion: the sweep may then skip the
+    // moments at which no body can have reached an orb boundary.
+    virtual bool Acotada() const { return false; }
 };
 
 // The sweep's own arguments, beside its source.
@@ -127,6 +131,7 @@ public:
     std::uint16_t Calcular(double t, std::uint16_t Pedidos, TCartaMovil& Carta) override;
     Extended PosicionEnFecha(double t, Integer Movil) override;
     bool SoloIndirecta(Integer Cuerpo, Integer Casa) override;
+    bool Acotada() const override;
 
 private:
     const TCartaData& Natal;

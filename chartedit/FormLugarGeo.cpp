@@ -137,6 +137,17 @@ TDialogos& Dialogos() {
     return d;
 }
 
+bool EditarLugar(QWidget* Padre, const std::string& Titulo, TAgeLocation& Lugar, bool HayFecha,
+                 double FechaConsulta) {
+    TFormLugarGeo f(Padre);
+    f.setWindowTitle(QString::fromStdString(Titulo));
+    f.SetLugar(Lugar);
+    if (HayFecha) f.FechaConsulta = FechaConsulta;
+    if (Dialogos().EjecutarModal(f) != QDialog::Accepted) return false;
+    Lugar = f.LugarEditado;
+    return true;
+}
+
 }  // namespace FormLugarGeo
 
 using namespace FormLugarGeo;

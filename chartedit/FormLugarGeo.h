@@ -66,6 +66,11 @@ struct TDialogos {
 };
 TDialogos& Dialogos();
 
+// The editor run modally for the chart editor: caption, the place, and the
+// query date when HayFecha. True on OK with the edited place.
+bool EditarLugar(QWidget* Padre, const std::string& Titulo, TAgeLocation& Lugar, bool HayFecha,
+                 double FechaConsulta);
+
 }  // namespace FormLugarGeo
 
 class TFormLugarGeo : public QDialog {

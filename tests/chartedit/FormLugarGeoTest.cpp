@@ -18,6 +18,7 @@
 #include "AgeFile.h"
 #include "AtomicFile.h"
 #include "DateTimeRtl.h"
+#include "FormDatosCarta.h"
 #include "FormLugarGeo.h"
 #include "FormPais.h"
 #include "MsgDlg.h"
@@ -460,4 +461,26 @@ TEST_F(FormLugarGeoTest, LayoutAndPicture) {
     Hijo<QPushButton>(f, "btnCancelar")->click();
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_EQ(f.LugarEditado.Lugar, "Buenos Aires");
+}
+
+TEST_F(FormLugarGeoTest, TheChartEditorOpensThisEditor) {
+    const auto& editor = FormDatosCarta::EditorLugar();
+    ASSERT_TRUE(editor);
+    const TDateTime fecha = DateTimeRtl::EncodeDate(1950, 2, 1);
+    int vistos = 0;
+    FormLugarGeo::Dialogos().EjecutarModal = [&](QDialog& d) {
+        auto& f = dynamic_cast<TFormLugarGeo&>(d);
+        EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Editar Lugar Geográfico"));
+        EXPECT_EQ(f.FechaConsulta, vistos == 0 ? fecha : 0);
+        Hijo<QLineEdit>(f, "edtNombre")->setText("Rosario");
+        if (vistos++ == 0) Hijo<QPushButton>(f, "btnDeAcuerdo")->click();
+        return f.result();
+    };
+    TAgeLocation l{5, "Rosaro", "Argentina", -32.95, 60.65, -3};
+    EXPECT_TRUE(editor(nullptr, "Editar Lugar Geográfico", l, true, fecha));
+    EXPECT_EQ(l.Lugar, "Rosario");
+    EXPECT_EQ(l.LocID, 5);
+    l.Lugar = "Rosaro";
+    EXPECT_FALSE(editor(nullptr, "Editar Lugar Geográfico", l, false, fecha));
+    EXPECT_EQ(l.Lugar, "Rosaro");
 }

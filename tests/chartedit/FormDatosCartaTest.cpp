@@ -16,6 +16,7 @@
 #include "MsgDlg.h"
 #include "SpinEdit.h"
 #include "TempProgramFolder.h"
+#include "TimezoneOnline.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +156,43 @@ TEST_F(FormDatosCartaTest, ARefusedDateKeepsTheWindowOpen) {
     EXPECT_EQ(f.lblFechaHL->text(), "HL: miércoles, 31-Ene-1990, 12:00:00 am");
     f.btnCancelar->click();
     EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+TEST_F(FormDatosCartaTest, ValidarTZKeepsTheZoneFoundUntilThePlaceChanges) {
+    AgeFile::CargarLugares(archivo.Ruta(), lugares);
+    ::setenv("GEONAMES_USER", "prueba", 1);
+    std::vector<std::string> urls;
+    std::string respuesta = R"({"gmtOffset":-2,"timezoneId":"America/Buenos_Aires"})";
+    TimezoneOnline::Estado().HttpGet = [&](const std::string& url) {
+        urls.push_back(url);
+        return respuesta;
+    };
+    TFormDatosCarta f;
+    TPersona p;
+    p.LocID = 1;
+    p.FechaNac = DateTimeRtl::EncodeDate(1990, 5, 1);
+    Preparar(f, p);
+    f.btnValidarTZ->click();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].Text.rfind("TZ para esta fecha: UTC-2:00  (", 0), 0u) << mensajes[0].Text;
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_NE(urls[0].find("lng=-58.4"), std::string::npos) << urls[0];  // east positive
+    f.btnDeAcuerdo->click();
+    EXPECT_EQ(f.Persona().TZHoras, -2);
+
+    // A failed check changes nothing; another place brings its own zone back.
+    respuesta = "no es json";
+    f.btnValidarTZ->click();
+    ASSERT_GE(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes.back().Text.rfind("No se pudo validar la TZ online.\r\n", 0), 0u);
+    f.btnDeAcuerdo->click();
+    EXPECT_EQ(f.Persona().TZHoras, -2);
+    f.cboLugar->setCurrentIndex(1);
+    f.btnDeAcuerdo->click();
+    EXPECT_EQ(f.Persona().Lugar, "Córdoba");
+    EXPECT_EQ(f.Persona().TZHoras, -3);
+    TimezoneOnline::Estado().Reset();
+    ::unsetenv("GEONAMES_USER");
 }
 
 }  // namespace

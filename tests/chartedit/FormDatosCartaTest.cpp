@@ -158,6 +158,51 @@ TEST_F(FormDatosCartaTest, ARefusedDateKeepsTheWindowOpen) {
     EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 
+TEST_F(FormDatosCartaTest, PlacesCreatedAndEditedFromTheWindow) {
+    AgeFile::CargarLugares(archivo.Ruta(), lugares);
+    struct TVisto {
+        std::string titulo;
+        TAgeLocation lugar;
+        bool hayFecha = false;
+        double fecha = 0;
+    } visto;
+    FormDatosCarta::SetEditorLugar([&](QWidget*, const std::string& titulo, TAgeLocation& l,
+                                       bool hay, double fecha) {
+        visto = {titulo, l, hay, fecha};
+        if (l.LocID == 0) {
+            l.Lugar = "Rosario";
+            l.Zona = -3;
+            l.Latitud = -32.9;
+            l.Longitud = 60.6;
+        } else {
+            l.Zona = -4;
+        }
+        return true;
+    });
+    TFormDatosCarta f;
+    TPersona p;
+    p.LocID = 1;
+    p.FechaNac = DateTimeRtl::EncodeDate(1990, 5, 1);
+    Preparar(f, p);
+    f.SELugarCreate->click();
+    EXPECT_EQ(visto.titulo, "Crear Lugar Geográfico");
+    EXPECT_EQ(visto.lugar.Pais, "Argentina");
+    EXPECT_TRUE(visto.hayFecha);
+    EXPECT_EQ(visto.fecha, DateTimeRtl::EncodeDate(1990, 5, 1));
+    EXPECT_EQ(f.cboLugar->currentText(), "Rosario");
+    EXPECT_EQ(lugares.Count(), 4);
+
+    f.SELugarEdit->click();
+    EXPECT_EQ(visto.titulo, "Editar Lugar Geográfico");
+    EXPECT_EQ(visto.lugar.Lugar, "Rosario");
+    EXPECT_EQ(f.lblGeoTZ->text(), "TZ: -4:00");
+    f.btnDeAcuerdo->click();
+    EXPECT_EQ(f.Persona().Lugar, "Rosario");
+    EXPECT_EQ(f.Persona().TZHoras, -4);
+    EXPECT_TRUE(mensajes.empty());
+    FormDatosCarta::SetEditorLugar({});
+}
+
 TEST_F(FormDatosCartaTest, ValidarTZKeepsTheZoneFoundUntilThePlaceChanges) {
     AgeFile::CargarLugares(archivo.Ruta(), lugares);
     ::setenv("GEONAMES_USER", "prueba", 1);

@@ -13,6 +13,7 @@
 #include "AgendaAstrologicaModelo.h"
 #include "AgendaBarrido.h"
 #include "BirthDateControls.h"
+#include "Canvas.h"
 
 class QCheckBox;
 class QComboBox;

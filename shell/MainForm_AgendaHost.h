@@ -1,9 +1,69 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+// Attaches the astrological agenda to the main window: fills the agenda's
+// host record with callbacks over the main window's accessors. Three carry
+// logic of their own: the event-place question, the RTF header block and the
+// zone of displayed times.
+#include <memory>
+#include <string>
 
-class TAgendaHostBinder : public TControladorPendiente {
+#include "CartasCarta.h"
+#include "ComunData.h"
+#include "FormMainServicios.h"
+
+class QWidget;
+class TFormMain;
+class TImageList;
+struct THostAgenda;
+
+// What the binder reads from the main window; tests use a fake.
+class TAccesosAgenda {
 public:
-    explicit TAgendaHostBinder(TFormMain* owner)
-        : TControladorPendiente(owner, "Agenda Astrologica") {}
-    void OpenAgenda() { Execute(); }
+    virtual ~TAccesosAgenda() = default;
+    virtual bool HayCartaActiva() const = 0;
+    virtual TCartaData GetCartaNatal() const = 0;
+    virtual TFiltroAgenda LeerFiltroRueda() const = 0;
+    virtual TTablasOrbes GetTolerancias() const = 0;
+    // East positive.
+    virtual void GetLugarSuceso(double& latitud, double& longitud) const = 0;
+    virtual void SincronizarSucesoDesdePanel() = 0;
+    virtual std::string GetTextoLugar() const = 0;
+    virtual void FiltroCambiado() = 0;
+    virtual void SetSuspenderRefresco(bool suspender) = 0;
+    virtual const TImageList* GetImgGlifos() const = 0;
+    virtual TCarta GetPersonaActiva() const = 0;
+    virtual void GetPaisYLugar(Int32 idLugar, std::string& lugar, std::string& pais) const = 0;
+    virtual bool HaySucesoCalculado() const = 0;
+    virtual double GetMomentoSuceso() const = 0;
+    virtual double GetZonaHorariaPanel() const = 0;
+    virtual QWidget* GetPaginaAgenda() const = 0;
+    virtual void MostrarListado(int pagina) = 0;
+    virtual bool EsModoAgenda() const = 0;
+    virtual QWidget* Ventana() const = 0;
+};
+
+namespace AgendaHost {
+
+// The person's two name texts joined and trimmed; empty without a chart.
+std::string NombrePersona(const TAccesosAgenda& a);
+// The event panel's zone when an event is calculated after 1900, else the
+// person's birth zone, else 0.
+double ZonaHoraria(const TAccesosAgenda& a);
+std::string EncabezadoRtf(const TAccesosAgenda& a);
+std::string MensajeLugar(const TAccesosAgenda& a);
+
+}  // namespace AgendaHost
+
+class TAgendaHostBinder {
+public:
+    explicit TAgendaHostBinder(TFormMain* owner);
+    explicit TAgendaHostBinder(std::unique_ptr<TAccesosAgenda> accesos);
+    ~TAgendaHostBinder();
+    TAgendaHostBinder(const TAgendaHostBinder&) = delete;
+    TAgendaHostBinder& operator=(const TAgendaHostBinder&) = delete;
+
+    void OpenAgenda();
+    THostAgenda Registro();
+
+private:
+    std::unique_ptr<TAccesosAgenda> accesos_;
 };

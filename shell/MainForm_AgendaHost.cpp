@@ -1,0 +1,191 @@
+#include "MainForm_AgendaHost.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <QStackedWidget>
+
+#include "AgeFile.h"
+#include "AgendaAstrologica.h"
+#include "AgendaRtf.h"
+#include "MainForm.h"
+#include "MsgDlg.h"
+#include "RevSolarGeo.h"
+#include "RuedaSidePanel.h"
+#include "TextUtil.h"
+
+namespace {
+
+constexpr double Anio1900 = 2.0;  // 1900-01-01 as a date-time
+constexpr int PaginaListados = 3;
+constexpr int PaginaAgenda = 6;
+
+// What the main window offers today. The event panel's own zone, place text
+// and synchronisation are not in it yet: zone 0, no text, nothing to bring.
+class TAccesosFormMain : public TAccesosAgenda {
+public:
+    explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
+    bool HayCartaActiva() const override { return f_->CartaCargada; }
+    TCartaData GetCartaNatal() const override { return f_->CalculoCarta.Radix; }
+    TFiltroAgenda LeerFiltroRueda() const override { return f_->LeerFiltroRueda(); }
+    TTablasOrbes GetTolerancias() const override { return f_->Tolerancias; }
+    void GetLugarSuceso(double& lat, double& lon) const override {
+        lat = f_->SucesoLatitud;
+        lon = f_->SucesoLongitud;
+    }
+    void SincronizarSucesoDesdePanel() override {}
+    std::string GetTextoLugar() const override { return ""; }
+    void FiltroCambiado() override {}
+    void SetSuspenderRefresco(bool s) override { f_->SuspenderRefresco = s; }
+    const TImageList* GetImgGlifos() const override { return &f_->ImgGlifos; }
+    TCarta GetPersonaActiva() const override {
+        TCarta c;
+        f_->GetPersonaActiva(c);
+        return c;
+    }
+    void GetPaisYLugar(Int32 id, std::string& lugar, std::string& pais) const override {
+        lugar.clear();
+        pais.clear();
+        if (id <= 0) return;
+        TAgeLocationList lista;
+        AgeFile::CargarLugares(f_->ArchivoDatos, lista);
+        TAgeLocation loc;
+        if (AgeFile::BuscarLugarPorId(&lista, id, loc)) {
+            lugar = TextUtil::Trim(loc.Lugar);
+            pais = TextUtil::Trim(loc.Pais);
+        }
+    }
+    bool HaySucesoCalculado() const override { return f_->SucesoValido; }
+    double GetMomentoSuceso() const override { return f_->SucesoMomento; }
+    double GetZonaHorariaPanel() const override { return 0; }
+    QWidget* GetPaginaAgenda() const override {
+        return f_->nbkListado ? f_->nbkListado->findChild<QWidget*>("PageAgenda") : nullptr;
+    }
+    void MostrarListado(int pagina) override {
+        if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(PaginaListados);
+        if (f_->nbkListado) f_->nbkListado->setCurrentIndex(pagina);
+    }
+    bool EsModoAgenda() const override {
+        return f_->nbkMainInfo && f_->nbkListado &&
+               f_->nbkMainInfo->currentIndex() == PaginaListados &&
+               f_->nbkListado->currentIndex() == PaginaAgenda;
+    }
+    QWidget* Ventana() const override { return f_; }
+
+private:
+    TFormMain* f_;
+};
+
+bool SucesoVigente(const TAccesosAgenda& a) {
+    return a.HaySucesoCalculado() && a.GetMomentoSuceso() > Anio1900;
+}
+
+}  // namespace
+
+namespace AgendaHost {
+
+std::string NombrePersona(const TAccesosAgenda& a) {
+    if (!a.HayCartaActiva()) return "";
+    const TCarta p = a.GetPersonaActiva();
+    return TextUtil::Trim(p.Nombre + " " + p.Apellidos);
+}
+
+double ZonaHoraria(const TAccesosAgenda& a) {
+    if (SucesoVigente(a)) return a.GetZonaHorariaPanel();
+    if (a.HayCartaActiva()) {
+        const TCarta p = a.GetPersonaActiva();
+        return RevSolarGeo::ZonaHorariaEnHoras(p.TZHoras, p.TZMinutos);
+    }
+    return 0;
+}
+
+std::string EncabezadoRtf(const TAccesosAgenda& a) {
+    if (!a.HayCartaActiva()) return "";
+    const TCarta p = a.GetPersonaActiva();
+    const std::string nombre = TextUtil::Trim(p.Nombre + " " + p.Apellidos);
+    std::string lugar, pais;
+    a.GetPaisYLugar(p.LocID, lugar, pais);
+    lugar = TextUtil::Trim(lugar);
+    pais = TextUtil::Trim(pais);
+    const std::string lugarNac = lugar.empty() ? pais : (pais.empty() ? lugar : lugar + ", " + pais);
+    const std::string nacimiento = AgendaRtf::FormatoFechaHoraIdioma(p.FechaNac + p.Hora);
+    std::string t = "\\b Natal Ecliptica\\b0\\par \\b " + AgendaRtf::EscaparRtf(nombre) +
+                    "\\b0\\par " + AgendaRtf::EscaparRtf(nacimiento + " HL") + "\\par " +
+                    AgendaRtf::EscaparRtf(lugarNac) + "\\par\\par \\b Transito Ecliptico\\b0\\par ";
+    if (SucesoVigente(a)) {
+        const std::string momento = AgendaRtf::FormatoFechaHoraIdioma(
+            a.GetMomentoSuceso() + a.GetZonaHorariaPanel() / 24);
+        std::string sitio = a.GetTextoLugar();
+        if (sitio.empty()) {
+            double lat = 0, lon = 0;
+            a.GetLugarSuceso(lat, lon);
+            char b[96];
+            std::snprintf(b, sizeof b, "Lat %.4f  Lon %.4f", lat, lon);
+            sitio = b;
+        }
+        t += AgendaRtf::EscaparRtf(momento + " HL") + "\\par " + AgendaRtf::EscaparRtf(sitio) +
+             "\\par\\par ";
+    } else {
+        t += "\\i (Suceso: panel Control de Sucesos)\\i0\\par\\par ";
+    }
+    return t;
+}
+
+std::string MensajeLugar(const TAccesosAgenda& a) {
+    std::string lugar = TextUtil::Trim(a.GetTextoLugar());
+    if (lugar.empty()) lugar = "(sin lugar)";
+    double lat = 0, lon = 0;
+    a.GetLugarSuceso(lat, lon);
+    return "El calculo usa el LUGAR del suceso:\r\n\r\n  " + lugar + "\r\n  Lat: " +
+           RuedaSidePanel::FormatCoordinate(true, false, lat) +
+           "   Lon: " + RuedaSidePanel::FormatCoordinate(false, false, lon) +
+           "\r\n\r\nEs el lugar correcto?  (No = ir a ajustarlo en Control de Sucesos)";
+}
+
+}  // namespace AgendaHost
+
+TAgendaHostBinder::TAgendaHostBinder(TFormMain* owner)
+    : accesos_(std::make_unique<TAccesosFormMain>(owner)) {}
+
+TAgendaHostBinder::TAgendaHostBinder(std::unique_ptr<TAccesosAgenda> accesos)
+    : accesos_(std::move(accesos)) {}
+
+TAgendaHostBinder::~TAgendaHostBinder() {
+    // The agenda keeps callbacks into this binder: a host-less agenda does nothing.
+    if (auto* w = AgendaAstrologica::GetInstancia()) w->AsignarHost(THostAgenda{});
+}
+
+THostAgenda TAgendaHostBinder::Registro() {
+    TAccesosAgenda* a = accesos_.get();
+    THostAgenda h;
+    h.Host = a->Ventana();
+    h.GetCartaNatal = [a](TCartaData& c) { c = a->GetCartaNatal(); };
+    h.HayCartaActiva = [a] { return a->HayCartaActiva(); };
+    h.LeerFiltro = [a](TFiltroAgenda& f) { f = a->LeerFiltroRueda(); };
+    h.GetTolerancias = [a](TTablasOrbes& o) { o = a->GetTolerancias(); };
+    h.GetLugarSuceso = [a](double& lat, double& lon) { a->GetLugarSuceso(lat, lon); };
+    h.RefrescarSucesos = [a] { a->SincronizarSucesoDesdePanel(); };
+    h.ConfirmarLugarSuceso = [a] {
+        a->SincronizarSucesoDesdePanel();
+        return MsgDlg::Confirm(a->Ventana(), AgendaHost::MensajeLugar(*a));
+    };
+    h.RefrescarVista = [a] { a->FiltroCambiado(); };
+    h.SetSuspenderRefresco = [a](bool s) { a->SetSuspenderRefresco(s); };
+    h.GetImagenesGlifos = [a] { return a->GetImgGlifos(); };
+    h.GetNombrePersona = [a](std::string& n) { n = AgendaHost::NombrePersona(*a); };
+    h.GetEncabezadoRtf = [a](std::string& t) { t = AgendaHost::EncabezadoRtf(*a); };
+    h.GetZonaHoraria = [a] { return AgendaHost::ZonaHoraria(*a); };
+    h.GetPaginaAgenda = [a] { return a->GetPaginaAgenda(); };
+    h.MostrarListadoAgenda = [a] { a->MostrarListado(PaginaAgenda); };
+    h.EsModoAgenda = [a] { return a->EsModoAgenda(); };
+    return h;
+}
+
+void TAgendaHostBinder::OpenAgenda() {
+    if (!accesos_->HayCartaActiva()) {
+        MsgDlg::Information(accesos_->Ventana(),
+                            "Seleccione una carta (doble clic en la lista) antes de abrir la agenda.");
+        return;
+    }
+    AgendaAstrologica::MostrarAgendaEnHost(Registro());
+}

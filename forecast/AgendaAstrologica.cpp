@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -61,6 +62,14 @@ TElegirArchivo& ElegirArchivo() {
 }
 
 void RestaurarElegirArchivo() { ElegirArchivo() = ElegirPorDefecto(); }
+
+void IdiomaDelSistema() {
+    const QLocale l = QLocale::system();
+    AgendaRtf::TIdiomaUsuario& id = AgendaRtf::Idioma();
+    id.Espanol = l.language() == QLocale::Spanish;
+    for (int m = 1; m <= 12; ++m)
+        id.MesesCortos[m - 1] = l.monthName(m, QLocale::ShortFormat).toStdString();
+}
 
 void MostrarAgendaEnHost(const THostAgenda& Host) {
     TFormAgendaAstrologica*& w = Instancia();

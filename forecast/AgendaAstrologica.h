@@ -52,6 +52,8 @@ class TFormAgendaAstrologica;
 namespace AgendaAstrologica {
 
 void MostrarAgendaEnHost(const THostAgenda& Host);
+// The user's language for date texts, from the platform's locale.
+void IdiomaDelSistema();
 TFormAgendaAstrologica* GetInstancia();
 TFormAgendaAstrologica*& Instancia();
 // Tests: frees the instance.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "AgendaAstrologica.h"
 #include "AppVersion.h"
 #include "GlyphFontLoad.h"
 #include "HttpClient.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     GlyphFontLoad::LoadGlyphFonts();
+    // Date texts of the tools follow the user's language.
+    AgendaAstrologica::IdiomaDelSistema();
     AppVersion::EnsureAppIcon();
     QApplication::setApplicationName(QStringLiteral("Quorvalind"));
     TFormMain form;

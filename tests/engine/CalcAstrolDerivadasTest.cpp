@@ -326,12 +326,15 @@ TEST_F(CalcAstrolDerivadas, TrialMomentPoints) {
     CalcularCarta(e, ref);
     ExpectMismasCuspides(c, ref.Casas, 1e-4);
 
-    // Bodies and right-ascension circle through the outer chart.
+    // Bodies and right-ascension circle of the outer chart's cast, into the
+    // caller's arrays: a sweep leaves the outer wheel as it was.
     InfoCasas circulo;
+    const bool valida = Estado().CartaExternaValida;
+    const double longitud = Estado().CartaExterna.Longitud;
     PlanetasYCircloRA(r, p, circulo, TFechaUT(momento), TLatitud(45), TLongitudEste(15));
     ExpectMismasCuspides(circulo, ref.CasasAR, 1e-6);
-    EXPECT_TRUE(Estado().CartaExternaValida);
-    EXPECT_EQ(Estado().CartaExterna.Longitud, -15);
+    EXPECT_EQ(Estado().CartaExternaValida, valida);
+    EXPECT_EQ(Estado().CartaExterna.Longitud, longitud);
 
     // Directions of the rectification before the birth: the radix.
     CalcularDireccionRectif(r, false, p, TFechaObjetivo(r.FechaHoraUT - 100));

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -214,6 +215,8 @@ TEST_F(VentanaAgenda, TransitsFillTheGridAndExport) {
 
     const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(dir);
+    pagina->resize(1180, 560);
+    pagina->layout()->activate();
     w->resize(1180, 560);
     EXPECT_TRUE(w->grab().save(QString::fromStdString((dir / "FormAgendaAstrologica.png").string())));
 

@@ -1,36 +1,20 @@
-// The chart data file: listing, reading a person, adding an event.
+// The chart data file of a busy practice: 10,000 persons with events, 2,000
+// places, 200 countries, generated into a temporary folder at start; the cold
+// listing also on ten times as many persons, to show it grows linearly.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <clocale>
 #include <filesystem>
-#include <string>
 #include <vector>
 
-#include "AgeFile.h"
-#include "AgeFileBenchDatos.h"
+#include "AgeFileDatos.h"
 
 namespace fs = std::filesystem;
+using namespace AgeFileDatos;
 
 namespace {
 
-using namespace AgeFileBenchDatos;
-
-// The listing sorts and filters by the user's locale, as the program sets it
-// (collation and character classes from the environment, numbers in "C").
-struct LocaleDelUsuario {
-    LocaleDelUsuario() {
-        std::setlocale(LC_COLLATE, "");
-        std::setlocale(LC_CTYPE, "");
-    }
-    ~LocaleDelUsuario() {
-        std::setlocale(LC_COLLATE, "C");
-        std::setlocale(LC_CTYPE, "C");
-    }
-};
-
 void BM_AgeFileListadoFrio(benchmark::State& state) {
-    const fs::path p = Datos().Copia("listado.qvx");
+    const fs::path p = Datos(static_cast<int>(state.range(0))).Copia("listado.qvx");
     const LocaleDelUsuario locale;
     std::vector<TItemLista> lista;
     for (auto _ : state) {
@@ -39,9 +23,14 @@ void BM_AgeFileListadoFrio(benchmark::State& state) {
         benchmark::DoNotOptimize(lista.data());
     }
     state.counters["personas"] = static_cast<double>(lista.size());
-    state.counters["MB"] = static_cast<double>(Datos().bytes.size()) / 1e6;
+    state.counters["MB"] =
+        static_cast<double>(Datos(static_cast<int>(state.range(0))).bytes.size()) / 1e6;
 }
-BENCHMARK(BM_AgeFileListadoFrio)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AgeFileListadoFrio)
+    ->Arg(kPersonas)
+    ->Arg(10 * kPersonas)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_AgeFileListadoCache(benchmark::State& state) {
     const fs::path p = Datos().Copia("listado.qvx");

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "AgeFileBenchDatos.h"
+#include "AgeFileDatos.h"
 #include "FormEventosModelo.h"
 
 namespace {
 
-using namespace AgeFileBenchDatos;
+using namespace AgeFileDatos;
 using namespace FormEventosModelo;
 
 constexpr int kEventos = 1000;

@@ -1,7 +1,8 @@
 #pragma once
-// The chart data file of a busy practice: 10,000 persons with events, 2,000
-// places, 200 countries, generated into a temporary folder once per process.
+// The chart data file of a busy practice for the benchmarks: persons with
+// events, 2,000 places, 200 countries, generated into a temporary folder.
 #include <unistd.h>
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,17 +11,16 @@
 #include "AtomicFile.h"
 #include "SucesosCalc.h"
 
-namespace AgeFileBenchDatos {
+namespace AgeFileDatos {
 
 namespace fs = std::filesystem;
 
+
 inline constexpr int kPaises = 200, kLugares = 2000, kPersonas = 10000;
 
-inline std::string Linea(const std::vector<std::string>& campos) {
-    return AgeFile::UnirCampos(campos);
-}
+inline std::string Linea(const std::vector<std::string>& campos) { return AgeFile::UnirCampos(campos); }
 
-inline std::string GenerarArchivo() {
+inline std::string GenerarArchivo(int personas) {
     static const char* const nombres[] = {"Ana",
                                           "Jos\xE9",
                                           "Mar\xED"
@@ -69,7 +69,7 @@ inline std::string GenerarArchivo() {
     const std::string legado =
         "\xDF-1\xDF\xDF\xDF\xDF\xDF\xDF"
         "0\xDF\xDF";
-    for (int i = 1; i <= kPersonas; ++i) {
+    for (int i = 1; i <= personas; ++i) {
         TPersonaEventList ev;
         for (int k = 0; k < 1 + i % 5; ++k) {
             TPersonaEvent e;
@@ -95,10 +95,11 @@ inline std::string GenerarArchivo() {
 struct Archivos {
     fs::path dir;
     std::string bytes;
-    Archivos() {
-        dir = fs::temp_directory_path() / ("qv_bench_agefile_" + std::to_string(::getpid()));
+    explicit Archivos(int personas) {
+        dir = fs::temp_directory_path() / ("qv_bench_agefile_" + std::to_string(personas) + "_" +
+                                           std::to_string(::getpid()));
         fs::create_directories(dir);
-        bytes = GenerarArchivo();
+        bytes = GenerarArchivo(personas);
     }
     ~Archivos() {
         std::error_code ec;
@@ -111,9 +112,27 @@ struct Archivos {
     }
 };
 
-inline const Archivos& Datos() {
-    static Archivos a;
-    return a;
+// The listing sorts and filters by the user's locale, as the program sets it
+// (collation and character classes from the environment, numbers in "C").
+struct LocaleDelUsuario {
+    LocaleDelUsuario() {
+        std::setlocale(LC_COLLATE, "");
+        std::setlocale(LC_CTYPE, "");
+    }
+    ~LocaleDelUsuario() {
+        std::setlocale(LC_COLLATE, "C");
+        std::setlocale(LC_CTYPE, "C");
+    }
+};
+
+// One file per size, generated on first use.
+inline const Archivos& Datos(int personas = kPersonas) {
+    if (personas == kPersonas) {
+        static Archivos a(kPersonas);
+        return a;
+    }
+    static Archivos grande(personas);
+    return grande;
 }
 
-}  // namespace AgeFileBenchDatos
+}  // namespace AgeFileDatos

@@ -11,13 +11,13 @@
 #include "AgeFile.h"
 #include "ExceptionGuard.h"
 #include "FontMap.h"
+#include "FormLugarGeo.h"
 #include "GeoDmsSpin.h"
 #include "MsgDlg.h"
 #include "NumText.h"
 #include "SpinEdit.h"
 #include "SpinWrap.h"
 #include "TextUtil.h"
-#include "TimezoneOnline.h"
 
 namespace SucesosNuevoLugar {
 
@@ -33,40 +33,15 @@ int SeleccionarPais(std::vector<std::string>& Items, std::string_view Pais) {
     return static_cast<int>(it - Items.begin());
 }
 
-std::string TCamposZona::TextoHoras() const {
-    return Negativa && Horas == 0 ? std::string("-0") : std::to_string(Horas);
-}
-
-TCamposZona ZonaACampos(double Zona) {
-    TCamposZona c;
-    TimezoneOnline::HoursToHM(Zona, c.Horas, c.Minutos);
-    GeoDmsSpin::ClampTzHM(c.Horas, c.Minutos);
-    c.Negativa = Zona < 0 && c.Horas == 0 && c.Minutos > 0;
-    return c;
-}
-
-TCamposZona LeerCampos(std::string_view TextoHoras, int Minutos) {
-    TCamposZona c;
-    const std::string t = TextUtil::Trim(TextoHoras);
+void PasoMinutos(std::string& HoraTexto, int& Min, bool Arriba) {
+    const std::string t = TextUtil::Trim(HoraTexto);
     int32_t h = 0;
     if (!NumText::TryParseInt32(t, h)) h = 0;
-    c.Horas = h;
-    c.Minutos = Minutos;
-    GeoDmsSpin::ClampTzHM(c.Horas, c.Minutos);
-    c.Negativa = c.Horas == 0 && !t.empty() && t[0] == '-';
-    return c;
-}
-
-double CamposAZona(const TCamposZona& C) {
-    if (C.Horas < 0 || (C.Horas == 0 && C.Negativa)) return C.Horas - C.Minutos / 60.0;
-    return C.Horas + C.Minutos / 60.0;
-}
-
-void PasoMinutos(TCamposZona& C, bool Arriba) {
-    GeoDmsSpin::ClampTzHM(C.Horas, C.Minutos);
-    GeoDmsSpin::StepTzMinutes(C.Horas, C.Minutos, Arriba);
-    // "-0" survives only while the hours stay at 0.
-    if (C.Horas != 0) C.Negativa = false;
+    const bool menosCero = h == 0 && !t.empty() && t[0] == '-';
+    int hi = h;
+    GeoDmsSpin::ClampTzHM(hi, Min);
+    GeoDmsSpin::StepTzMinutes(hi, Min, Arriba);
+    HoraTexto = hi == 0 && menosCero ? std::string("-0") : std::to_string(hi);
 }
 
 std::string Validar(const std::string& Pais, const std::string& Lugar, TFoco& Foco) {
@@ -168,38 +143,42 @@ void TFormSucesosNuevoLugar::Preparar(const std::string& Pais, const std::string
     for (const auto& s : items) cbPais_->addItem(QString::fromStdString(s));
     cbPais_->setCurrentIndex(sel);
     edtLugar_->setText(QString::fromStdString(TextUtil::Trim(Lugar)));
-    EscribirZona(ZonaACampos(ZonaHoras));
+    const FormLugarGeo::TZonaHM z = FormLugarGeo::ZonaACampos(ZonaHoras);
+    EscribirZona(z.Hora, z.Min);
 }
 
-void TFormSucesosNuevoLugar::EscribirZona(const TCamposZona& C) {
+void TFormSucesosNuevoLugar::EscribirZona(const std::string& HoraTexto, int Min) {
     actualizando_ = true;
     {
         const SpinWrap::TSuspension s;
-        seTZHora_->SetText(QString::fromStdString(C.TextoHoras()));
-        seTZMin_->SetValue(C.Minutos);
+        seTZHora_->SetText(QString::fromStdString(HoraTexto));
+        seTZMin_->SetValue(Min);
     }
     SpinWrap::SyncSpinWrapsOf(this);
     actualizando_ = false;
 }
 
-TCamposZona TFormSucesosNuevoLugar::LeerZona() const {
+std::string TFormSucesosNuevoLugar::HoraTexto() const { return seTZHora_->Text().toStdString(); }
+
+int TFormSucesosNuevoLugar::Minutos() const {
     int m = 0;
     SpinWrap::TryGetSpinValue(seTZMin_, m);
-    return LeerCampos(seTZHora_->Text().toStdString(), m);
+    return m;
 }
 
 void TFormSucesosNuevoLugar::MinutosEnvueltos(bool Arriba) {
     if (actualizando_) return;
-    TCamposZona c = LeerZona();
-    PasoMinutos(c, Arriba);
-    EscribirZona(c);
+    std::string h = HoraTexto();
+    int m = Minutos();
+    PasoMinutos(h, m, Arriba);
+    EscribirZona(h, m);
 }
 
 void TFormSucesosNuevoLugar::Aceptar() {
     pais_ = cbPais_->currentIndex() >= 0 ? TextUtil::Trim(cbPais_->currentText().toStdString())
                                          : std::string();
     lugar_ = TextUtil::Trim(edtLugar_->text().toStdString());
-    zona_ = CamposAZona(LeerZona());
+    zona_ = FormLugarGeo::CamposAZona(HoraTexto(), Minutos());
     TFoco foco;
     const std::string msg = Validar(pais_, lugar_, foco);
     if (!msg.empty()) {

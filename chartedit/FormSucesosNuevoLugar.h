@@ -20,22 +20,10 @@ namespace SucesosNuevoLugar {
 // the items is added and the items sorted.
 int SeleccionarPais(std::vector<std::string>& Items, std::string_view Pais);
 
-// The zone in the hour and minute fields. The hour field cannot show a zone
-// between -1 and 0 as a number, so such a zone shows "-0": a leading "-"
-// makes the zone negative even at 0 hours.
-struct TCamposZona {
-    int Horas = 0;
-    int Minutos = 0;
-    bool Negativa = false;  // "-0"
-    std::string TextoHoras() const;
-};
-TCamposZona ZonaACampos(double Zona);
-// Hours as typed (0 when unreadable), minutes as read; both kept within
-// -12..14 and 0..59.
-TCamposZona LeerCampos(std::string_view TextoHoras, int Minutos);
-double CamposAZona(const TCamposZona& C);
-// The minutes passing 59 upward or 0 downward carry into the hours.
-void PasoMinutos(TCamposZona& C, bool Arriba);
+// The minutes passing 59 upward or 0 downward carry into the hours within
+// -12..14; the hour text keeps "-0" (a zone between -1 and 0) while the hours
+// stay at 0.
+void PasoMinutos(std::string& HoraTexto, int& Min, bool Arriba);
 
 enum class TFoco { Ninguno, Pais, Lugar };
 // The checks of "Aceptar" in order: the message, empty when all pass.
@@ -56,8 +44,9 @@ public:
     void Aceptar();
 
 private:
-    void EscribirZona(const SucesosNuevoLugar::TCamposZona& C);
-    SucesosNuevoLugar::TCamposZona LeerZona() const;
+    void EscribirZona(const std::string& HoraTexto, int Min);
+    std::string HoraTexto() const;
+    int Minutos() const;
     void MinutosEnvueltos(bool Arriba);
 
     QComboBox* cbPais_;

@@ -49,27 +49,25 @@ TEST(SucesosNuevoLugar, CountrySelection) {
     }
 }
 
-TEST(SucesosNuevoLugar, ZoneFieldsAndBack) {
+TEST(SucesosNuevoLugar, MinuteCarryKeepsMinusZeroOnlyAtZeroHours) {
     const struct {
-        double zona;
         const char* horas;
-        int minutos;
-        double vuelta;
+        int min;
+        bool arriba;
+        const char* horasDespues;
+        int minDespues;
     } casos[] = {
-        {-3.5, "-3", 30, -3.5}, {-0.5, "-0", 30, -0.5}, {0.5, "0", 30, 0.5},
-        {5.75, "5", 45, 5.75},  {15.0, "14", 0, 14.0},  {-13.0, "-12", 0, -12.0},
-        {-0.0, "0", 0, 0.0},
+        {"14", 59, true, "14", 59}, {"-12", 0, false, "-12", 0}, {"3", 59, true, "4", 0},
+        {"3", 0, false, "2", 59},   {"-0", 0, false, "-1", 59},  {"-1", 59, true, "0", 0},
+        {"x", 0, false, "-1", 59},  {"20", 59, true, "14", 59},
     };
     for (const auto& c : casos) {
-        const TCamposZona z = ZonaACampos(c.zona);
-        EXPECT_EQ(z.TextoHoras(), c.horas) << c.zona;
-        EXPECT_EQ(z.Minutos, c.minutos) << c.zona;
-        EXPECT_DOUBLE_EQ(CamposAZona(LeerCampos(z.TextoHoras(), z.Minutos)), c.vuelta) << c.zona;
+        std::string h = c.horas;
+        int m = c.min;
+        PasoMinutos(h, m, c.arriba);
+        EXPECT_EQ(h, c.horasDespues) << c.horas << ":" << c.min;
+        EXPECT_EQ(m, c.minDespues) << c.horas << ":" << c.min;
     }
-    // Typed 0 hours stay positive; unreadable hours are 0; limits apply.
-    EXPECT_DOUBLE_EQ(CamposAZona(LeerCampos(" 0", 30)), 0.5);
-    EXPECT_DOUBLE_EQ(CamposAZona(LeerCampos("x", 15)), 0.25);
-    EXPECT_DOUBLE_EQ(CamposAZona(LeerCampos("20", 75)), 14 + 59 / 60.0);
 }
 
 TEST(SucesosNuevoLugar, ChecksInOrder) {
@@ -97,7 +95,7 @@ TEST(FormSucesosNuevoLugar, PreparedDialogReturnsTrimmedNamesAndZone) {
     EXPECT_EQ(cb->count(), 1);
     EXPECT_EQ(cb->currentText(), "Chile");
     EXPECT_EQ(f.findChild<QLineEdit*>("edtLugar")->text(), QString::fromUtf8("Valparaíso"));
-    EXPECT_EQ(hora->Text(), "-3");
+    EXPECT_EQ(hora->Text(), "-3");  // and -0.5 shows "-0" (the place editor's rule)
     EXPECT_EQ(min->Text(), "30");
     for (QWidget* w : f.findChildren<QWidget*>()) {
         if (w->objectName().startsWith("qt_")) continue;  // Qt's own parts of a control
@@ -140,6 +138,34 @@ TEST(FormSucesosNuevoLugar, EmptyCountryNeverAcceptsOnlyCancelLeaves) {
     EXPECT_TRUE(g.isVisible());
 }
 
+TEST(FormSucesosNuevoLugar, ZoneFromTheFields) {
+    const struct {
+        double prefijada;
+        const char* horas;  // typed over the prefilled hours, or null
+        double zona;
+    } casos[] = {
+        {-3.5, nullptr, -3.5}, {-0.5, nullptr, -0.5}, {0.5, nullptr, 0.5},
+        {0, "0", 0},           {0, "-0", 0},          {0, "abc", 0},
+    };
+    Mensajes m;
+    for (const auto& c : casos) {
+        TFormSucesosNuevoLugar f;
+        f.Preparar("Chile", "Arica", c.prefijada);
+        auto* hora = f.findChild<TSpinEdit*>("seTZHora");
+        if (c.prefijada == -0.5) EXPECT_EQ(hora->Text(), "-0");
+        if (c.horas) hora->SetText(c.horas);
+        f.Aceptar();
+        EXPECT_DOUBLE_EQ(f.Zona(), c.zona) << c.prefijada << " " << (c.horas ? c.horas : "");
+    }
+    // Typed hours 0 with 30 minutes stay east of Greenwich.
+    TFormSucesosNuevoLugar f;
+    f.Preparar("Chile", "Arica", -0.5);
+    f.findChild<TSpinEdit*>("seTZHora")->SetText("0");
+    f.Aceptar();
+    EXPECT_DOUBLE_EQ(f.Zona(), 0.5);
+    EXPECT_TRUE(m.textos.empty());
+}
+
 TEST(FormSucesosNuevoLugar, MinuteStepsCarryWithinTheZoneLimits) {
     const struct {
         double zona;
@@ -150,6 +176,7 @@ TEST(FormSucesosNuevoLugar, MinuteStepsCarryWithinTheZoneLimits) {
         {14 + 59 / 60.0, 1, "14", "59"}, {-12.0, -1, "-12", "0"},
         {3 + 59 / 60.0, 1, "4", "0"},    {3.0, -1, "2", "59"},
         {-3.5, 1, "-3", "31"},
+        {-0.5, 1, "-0", "31"},
     };
     for (const auto& c : casos) {
         TFormSucesosNuevoLugar f;

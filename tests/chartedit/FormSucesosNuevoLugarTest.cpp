@@ -175,8 +175,7 @@ TEST(FormSucesosNuevoLugar, MinuteStepsCarryWithinTheZoneLimits) {
     } casos[] = {
         {14 + 59 / 60.0, 1, "14", "59"}, {-12.0, -1, "-12", "0"},
         {3 + 59 / 60.0, 1, "4", "0"},    {3.0, -1, "2", "59"},
-        {-3.5, 1, "-3", "31"},
-        {-0.5, 1, "-0", "31"},
+        {-3.5, 1, "-3", "31"},           {-0.5, 1, "-0", "31"},
     };
     for (const auto& c : casos) {
         TFormSucesosNuevoLugar f;

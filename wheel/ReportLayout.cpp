@@ -152,8 +152,8 @@ bool BuildPersonHeader(TFormMainServicios* host, TReportPersonHeader& h,
         if (host->LugarPanelIdentificado()) {
             std::string pais, lugar;
             host->GetPaisYLugarPanel(pais, lugar);
-            h.LineaLugar = RuedaSidePanel::FormatPlaceLine(TextUtil::Trim(lugar), "",
-                                                           TextUtil::Trim(pais));
+            h.LineaLugar =
+                RuedaSidePanel::FormatPlaceLine(TextUtil::Trim(lugar), "", TextUtil::Trim(pais));
         } else {
             h.LineaLugar = "Greenwich";
         }

@@ -7,9 +7,9 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
-#include <QLineEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,8 +43,8 @@ Int32 ReadSize(const std::string& Texto, Int32 Actual, Int32 Lo, Int32 Hi) {
 }
 
 std::vector<std::string> GlyphFontList(const std::vector<std::string>& Instaladas) {
-    std::vector<std::string> r = {"Segoe UI Symbol", "Wingdings", "AstroMtx 6,8,10,12,14,18,24",
-                                  "WinStar BMP (VGA)", "Symbol", "Arial Unicode MS"};
+    std::vector<std::string> r = {"Segoe UI Symbol",   "Wingdings", "AstroMtx 6,8,10,12,14,18,24",
+                                  "WinStar BMP (VGA)", "Symbol",    "Arial Unicode MS"};
     for (const std::string& f : Instaladas)
         if (std::find(r.begin(), r.end(), f) == r.end()) r.push_back(f);
     return r;
@@ -72,33 +72,33 @@ std::string EphemerisText(bool JplActivo, const std::string& Rango) {
 
 void CopyPage(int Pagina, const TRuedaConfig& De, TRuedaConfig& A) {
     switch (Pagina) {
-        case 0:
-            A.DmsFontName = De.DmsFontName, A.DmsFontPt = De.DmsFontPt;
-            A.UseWindowsGlyphs = De.UseWindowsGlyphs;
-            A.GlyphFontName = De.GlyphFontName, A.GlyphFontPt = De.GlyphFontPt;
-            A.BandaColor = De.BandaColor, A.SignRingMode = De.SignRingMode;
-            A.ElementColorFire = De.ElementColorFire, A.ElementColorEarth = De.ElementColorEarth;
-            A.ElementColorAir = De.ElementColorAir, A.ElementColorWater = De.ElementColorWater;
-            break;
-        case 1:
-            A.PlanetColor = De.PlanetColor, A.DmsColorMode = De.DmsColorMode;
-            A.DmsFixedColor = De.DmsFixedColor, A.ConectorColor = De.ConectorColor;
-            A.SignColorFire = De.SignColorFire, A.SignColorEarth = De.SignColorEarth;
-            A.SignColorAir = De.SignColorAir, A.SignColorWater = De.SignColorWater;
-            A.SignColor = De.SignColor, A.SignColorMode = De.SignColorMode;
-            break;
-        case 2:
-            A.PosGlifo = De.PosGlifo, A.PosDeg = De.PosDeg, A.PosMin = De.PosMin;
-            A.PosSec = De.PosSec, A.PosSig = De.PosSig, A.PosRx = De.PosRx;
-            A.PlanetBlockShiftPx = De.PlanetBlockShiftPx;
-            A.PosGlifoExt = De.PosGlifoExt, A.PosDegExt = De.PosDegExt, A.PosMinExt = De.PosMinExt;
-            A.PosSecExt = De.PosSecExt, A.PosSigExt = De.PosSigExt, A.PosRxExt = De.PosRxExt;
-            A.PlanetBlockShiftExtPx = De.PlanetBlockShiftExtPx;
-            A.PosCentro = De.PosCentro, A.PosNumCasa = De.PosNumCasa;
-            A.PosCasasOut = De.PosCasasOut, A.PosSignos = De.PosSignos;
-            A.PosOut1 = De.PosOut1, A.PosOut2 = De.PosOut2;
-            break;
-        default: break;
+    case 0:
+        A.DmsFontName = De.DmsFontName, A.DmsFontPt = De.DmsFontPt;
+        A.UseWindowsGlyphs = De.UseWindowsGlyphs;
+        A.GlyphFontName = De.GlyphFontName, A.GlyphFontPt = De.GlyphFontPt;
+        A.BandaColor = De.BandaColor, A.SignRingMode = De.SignRingMode;
+        A.ElementColorFire = De.ElementColorFire, A.ElementColorEarth = De.ElementColorEarth;
+        A.ElementColorAir = De.ElementColorAir, A.ElementColorWater = De.ElementColorWater;
+        break;
+    case 1:
+        A.PlanetColor = De.PlanetColor, A.DmsColorMode = De.DmsColorMode;
+        A.DmsFixedColor = De.DmsFixedColor, A.ConectorColor = De.ConectorColor;
+        A.SignColorFire = De.SignColorFire, A.SignColorEarth = De.SignColorEarth;
+        A.SignColorAir = De.SignColorAir, A.SignColorWater = De.SignColorWater;
+        A.SignColor = De.SignColor, A.SignColorMode = De.SignColorMode;
+        break;
+    case 2:
+        A.PosGlifo = De.PosGlifo, A.PosDeg = De.PosDeg, A.PosMin = De.PosMin;
+        A.PosSec = De.PosSec, A.PosSig = De.PosSig, A.PosRx = De.PosRx;
+        A.PlanetBlockShiftPx = De.PlanetBlockShiftPx;
+        A.PosGlifoExt = De.PosGlifoExt, A.PosDegExt = De.PosDegExt, A.PosMinExt = De.PosMinExt;
+        A.PosSecExt = De.PosSecExt, A.PosSigExt = De.PosSigExt, A.PosRxExt = De.PosRxExt;
+        A.PlanetBlockShiftExtPx = De.PlanetBlockShiftExtPx;
+        A.PosCentro = De.PosCentro, A.PosNumCasa = De.PosNumCasa;
+        A.PosCasasOut = De.PosCasasOut, A.PosSignos = De.PosSignos;
+        A.PosOut1 = De.PosOut1, A.PosOut2 = De.PosOut2;
+        break;
+    default: break;
     }
 }
 
@@ -121,7 +121,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 TColor FromQColor(const QColor& c) {
-    return ColorRGB(static_cast<Byte>(c.red()), static_cast<Byte>(c.green()), static_cast<Byte>(c.blue()));
+    return ColorRGB(static_cast<Byte>(c.red()), static_cast<Byte>(c.green()),
+                    static_cast<Byte>(c.blue()));
 }
 
 struct TSpinDef {
@@ -153,11 +154,12 @@ const TSpinDef kSpins[20] = {
     {"seAnCentro", &TRuedaConfig::PosCentro, 100, 400, "Centro (aspectos)"},
 };
 
-const char* const kPlanetas[13] = {"",       "Sol",     "Luna",  "Mercurio", "Venus",
-                                   "Marte",  "Jupiter", "Saturno", "Urano",  "Neptuno",
+const char* const kPlanetas[13] = {"",       "Sol",     "Luna",    "Mercurio", "Venus",
+                                   "Marte",  "Jupiter", "Saturno", "Urano",    "Neptuno",
                                    "Pluton", "Nodo",    "Rueda"};
-const char* const kSignos[12] = {"Aries", "Tauro",  "Geminis",     "Cancer",   "Leo",     "Virgo",
-                                 "Libra", "Escorpio", "Sagitario", "Capricornio", "Acuario", "Piscis"};
+const char* const kSignos[12] = {"Aries",     "Tauro",       "Geminis", "Cancer",
+                                 "Leo",       "Virgo",       "Libra",   "Escorpio",
+                                 "Sagitario", "Capricornio", "Acuario", "Piscis"};
 const char* const kElementos[4] = {"Fuego", "Tierra", "Aire", "Agua"};
 
 // A glyph drawn in its row's colour.
@@ -229,19 +231,22 @@ TRuedaSetupForm::TRuedaSetupForm(QWidget* parent, const TImageList* Glifos)
     QPushButton* ok = boton("btnOK", "Aceptar", 430);
     QPushButton* cancelar = boton("btnCancelar", "Cancelar", 540);
     ok->setDefault(true);
-    connect(restaurar, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [this] { Restaurar(); }); });
+    connect(restaurar, &QPushButton::clicked, this,
+            [this] { ExceptionGuard::Run(this, [this] { Restaurar(); }); });
     connect(tolerancias, &QPushButton::clicked, this, [this] {
         ExceptionGuard::Run(this, [this] {
             if (callbacks_.OnTolerancias) callbacks_.OnTolerancias();
         });
     });
-    connect(ok, &QPushButton::clicked, this, [this] { ExceptionGuard::Run(this, [this] { Aceptar(); }); });
+    connect(ok, &QPushButton::clicked, this,
+            [this] { ExceptionGuard::Run(this, [this] { Aceptar(); }); });
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TRuedaSetupForm::~TRuedaSetupForm() = default;
 
-TRuedaSetupForm::TSwatch TRuedaSetupForm::MakeSwatch(QWidget* parent, const char* nombre, int x, int y) {
+TRuedaSetupForm::TSwatch TRuedaSetupForm::MakeSwatch(QWidget* parent, const char* nombre, int x,
+                                                     int y) {
     TSwatch s;
     s.Panel = new QFrame(parent);
     s.Panel->setObjectName(QString("pnl") + nombre);
@@ -323,7 +328,8 @@ void TRuedaSetupForm::BuildGeneral(QWidget* page) {
     ring_ = MakeSwatch(panel, "RingColor", 8, 8);
     ring_.Panel->setObjectName("pnlRingColor");
     for (int k = 0; k < 4; ++k) {
-        elem_[k] = MakeSwatch(panel, (std::string("Elem") + std::to_string(k)).c_str(), 70, 8 + 26 * k);
+        elem_[k] =
+            MakeSwatch(panel, (std::string("Elem") + std::to_string(k)).c_str(), 70, 8 + 26 * k);
         elem_[k].Etiqueta = new QLabel(QString::fromUtf8(kElementos[k]), panel);
         elem_[k].Etiqueta->setGeometry(8, 8 + 26 * k, 60, 18);
     }
@@ -335,7 +341,8 @@ void TRuedaSetupForm::BuildGeneral(QWidget* page) {
     lblEfemerides_->setObjectName("lblEfemerides");
     lblEfemerides_->setWordWrap(true);
     lblEfemerides_->setGeometry(8, 14, 600, 58);
-    lblEfemerides_->setText(Q(MsgDlg::DisplayText(EphemerisText(JPLEngine::Activo(), JPLEngine::DescribirRango()))));
+    lblEfemerides_->setText(
+        Q(MsgDlg::DisplayText(EphemerisText(JPLEngine::Activo(), JPLEngine::DescribirRango()))));
 
     auto aplicarFuente = [this](QComboBox* cb) {
         return [this, cb] { ExceptionGuard::Run(this, [&] { ApplyFont(cb, -1); }); };
@@ -348,31 +355,32 @@ void TRuedaSetupForm::BuildGeneral(QWidget* page) {
         cb->OnClosed = aplicarFuente(cb);
     }
     connect(chkWindowsGlyphs_, &QCheckBox::toggled, this, Guarded([this](bool on) {
-        if (actualizando_) return;
-        Rueda::RuedaCfg.UseWindowsGlyphs = on;
-        UpdateGlyphControls();
-        Aplicar();
-    }));
+                if (actualizando_) return;
+                Rueda::RuedaCfg.UseWindowsGlyphs = on;
+                UpdateGlyphControls();
+                Aplicar();
+            }));
     for (int i = 0; i < 2; ++i)
         connect(rbRing_[i], &QRadioButton::toggled, this, Guarded([this, i](bool on) {
-            if (actualizando_ || !on) return;
-            Rueda::RuedaCfg.SignRingMode = static_cast<Byte>(i);
-            UpdateBandControls();
-            Aplicar();
-        }));
+                    if (actualizando_ || !on) return;
+                    Rueda::RuedaCfg.SignRingMode = static_cast<Byte>(i);
+                    UpdateBandControls();
+                    Aplicar();
+                }));
     connect(ring_.Boton, &QPushButton::clicked, this, Guarded([this] {
-        if (!ChooseColor(ring_)) return;
-        Rueda::RuedaCfg.BandaColor = ring_.Color;
-        Aplicar();
-    }));
+                if (!ChooseColor(ring_)) return;
+                Rueda::RuedaCfg.BandaColor = ring_.Color;
+                Aplicar();
+            }));
     for (int k = 0; k < 4; ++k)
         connect(elem_[k].Boton, &QPushButton::clicked, this, Guarded([this, k] {
-            if (!ChooseColor(elem_[k])) return;
-            TColor* campos[4] = {&Rueda::RuedaCfg.ElementColorFire, &Rueda::RuedaCfg.ElementColorEarth,
-                                 &Rueda::RuedaCfg.ElementColorAir, &Rueda::RuedaCfg.ElementColorWater};
-            *campos[k] = elem_[k].Color;
-            Aplicar();
-        }));
+                    if (!ChooseColor(elem_[k])) return;
+                    TColor* campos[4] = {
+                        &Rueda::RuedaCfg.ElementColorFire, &Rueda::RuedaCfg.ElementColorEarth,
+                        &Rueda::RuedaCfg.ElementColorAir, &Rueda::RuedaCfg.ElementColorWater};
+                    *campos[k] = elem_[k].Color;
+                    Aplicar();
+                }));
 }
 
 void TRuedaSetupForm::BuildColores(QWidget* page) {
@@ -389,9 +397,9 @@ void TRuedaSetupForm::BuildColores(QWidget* page) {
         s.Vista->setProperty("tag", 1000 + b);
         s.Vista->setGeometry(6, y - 1, 20, 20);
         connect(s.Boton, &QPushButton::clicked, this, Guarded([this, b] {
-            if (!ChooseColor(planetas_[b])) return;
-            StoreBodyGroup();
-        }));
+                    if (!ChooseColor(planetas_[b])) return;
+                    StoreBodyGroup();
+                }));
     }
     auto* gbD = new QGroupBox(QStringLiteral(" Pila DMS / conector "), page);
     gbD->setGeometry(208, 4, 200, 170);
@@ -403,10 +411,10 @@ void TRuedaSetupForm::BuildColores(QWidget* page) {
         rbDms_[i] = new QRadioButton(QString::fromUtf8(dms[i]), rg);
         rbDms_[i]->setGeometry(8, 18 + 22 * i, 170, 20);
         connect(rbDms_[i], &QRadioButton::toggled, this, Guarded([this](bool on) {
-            if (actualizando_ || !on) return;
-            UpdateDmsControls();
-            StoreBodyGroup();
-        }));
+                    if (actualizando_ || !on) return;
+                    UpdateDmsControls();
+                    StoreBodyGroup();
+                }));
     }
     dmsFijo_ = MakeSwatch(gbD, "DmsFixed", 80, 110);
     dmsFijo_.Etiqueta = new QLabel(QStringLiteral("Color fijo"), gbD);
@@ -416,9 +424,9 @@ void TRuedaSetupForm::BuildColores(QWidget* page) {
     lc->setGeometry(8, 136, 70, 18);
     for (TSwatch* s : {&dmsFijo_, &conector_})
         connect(s->Boton, &QPushButton::clicked, this, Guarded([this, s] {
-            if (!ChooseColor(*s)) return;
-            StoreBodyGroup();
-        }));
+                    if (!ChooseColor(*s)) return;
+                    StoreBodyGroup();
+                }));
 
     auto* gbS = new QGroupBox(QStringLiteral(" Colores por signo "), page);
     gbS->setGeometry(412, 4, 220, 330);
@@ -433,33 +441,35 @@ void TRuedaSetupForm::BuildColores(QWidget* page) {
         w.Vista->setProperty("tag", 2000 + s);
         w.Vista->setGeometry(6, y - 1, 18, 18);
         connect(w.Boton, &QPushButton::clicked, this, Guarded([this, s] {
-            // Only the twelve-colour mode uses the rows.
-            if (!signos_[s].Panel->isEnabled() || !ChooseColor(signos_[s])) return;
-            StoreSignGroup();
-        }));
+                    // Only the twelve-colour mode uses the rows.
+                    if (!signos_[s].Panel->isEnabled() || !ChooseColor(signos_[s])) return;
+                    StoreSignGroup();
+                }));
     }
     auto* rgS = new QGroupBox(QStringLiteral("Glifo de signo en pila"), page);
     rgS->setObjectName("rgSignMode");
     rgS->setGeometry(208, 178, 200, 84);
-    const char* modos[3] = {"Mismo color que el planeta", "Por elemento (4 colores)", "Por signo (12 colores)"};
+    const char* modos[3] = {"Mismo color que el planeta", "Por elemento (4 colores)",
+                            "Por signo (12 colores)"};
     for (int i = 0; i < 3; ++i) {
         rbSign_[i] = new QRadioButton(QString::fromUtf8(modos[i]), rgS);
         rbSign_[i]->setGeometry(8, 18 + 20 * i, 188, 20);
         connect(rbSign_[i], &QRadioButton::toggled, this, Guarded([this](bool on) {
-            if (actualizando_ || !on) return;
-            UpdateSignControls();
-            StoreSignGroup();
-        }));
+                    if (actualizando_ || !on) return;
+                    UpdateSignControls();
+                    StoreSignGroup();
+                }));
     }
     for (int k = 0; k < 4; ++k) {
         const int x = 208 + (k % 2) * 100, y = 268 + (k / 2) * 24;
-        signElem_[k] = MakeSwatch(page, (std::string("SignElem") + std::to_string(k)).c_str(), x + 30, y);
+        signElem_[k] =
+            MakeSwatch(page, (std::string("SignElem") + std::to_string(k)).c_str(), x + 30, y);
         signElem_[k].Etiqueta = new QLabel(QString::fromUtf8(kElementos[k]), page);
         signElem_[k].Etiqueta->setGeometry(x, y, 30, 18);
         connect(signElem_[k].Boton, &QPushButton::clicked, this, Guarded([this, k] {
-            if (!ChooseColor(signElem_[k])) return;
-            StoreSignGroup();
-        }));
+                    if (!ChooseColor(signElem_[k])) return;
+                    StoreSignGroup();
+                }));
     }
 }
 
@@ -486,10 +496,10 @@ void TRuedaSetupForm::BuildPosiciones(QWidget* page) {
         spins_[i]->SetMaxValue(kSpins[i].Max);
         spins_[i]->setGeometry(x + 200, 20 + 27 * fila, 80, 22);
         connect(spins_[i], &TSpinEdit::Changed, this, Guarded([this] {
-            if (actualizando_) return;
-            StorePositions();
-            Aplicar();
-        }));
+                    if (actualizando_) return;
+                    StorePositions();
+                    Aplicar();
+                }));
     }
 }
 
@@ -501,7 +511,8 @@ void TRuedaSetupForm::LoadGeneral() {
     for (const QString& f : QFontDatabase::families()) instaladas.push_back(f.toStdString());
     int i = 0;
     cbFont_->clear();
-    for (const std::string& f : ListWithName(instaladas, cfg.DmsFontName, i)) cbFont_->addItem(Q(f));
+    for (const std::string& f : ListWithName(instaladas, cfg.DmsFontName, i))
+        cbFont_->addItem(Q(f));
     cbFont_->setCurrentIndex(i);
     cbFont_->setEditText(Q(cfg.DmsFontName));
     cbSize_->clear();
@@ -538,10 +549,12 @@ void TRuedaSetupForm::LoadGroups() {
     rbDms_[cfg.DmsColorMode <= 2 ? cfg.DmsColorMode : 1]->setChecked(true);
     SetSwatch(dmsFijo_, cfg.DmsFixedColor);
     SetSwatch(conector_, cfg.ConectorColor);
-    const TColor se[4] = {cfg.SignColorFire, cfg.SignColorEarth, cfg.SignColorAir, cfg.SignColorWater};
+    const TColor se[4] = {cfg.SignColorFire, cfg.SignColorEarth, cfg.SignColorAir,
+                          cfg.SignColorWater};
     for (int k = 0; k < 4; ++k) SetSwatch(signElem_[k], se[k]);
     for (int s = 0; s < 12; ++s) SetSwatch(signos_[s], cfg.SignColor[s]);
-    rbSign_[cfg.SignColorMode == 1 || cfg.SignColorMode == 2 ? cfg.SignColorMode : 0]->setChecked(true);
+    rbSign_[cfg.SignColorMode == 1 || cfg.SignColorMode == 2 ? cfg.SignColorMode : 0]->setChecked(
+        true);
     for (int i = 0; i < 20; ++i) spins_[i]->SetValue(cfg.*kSpins[i].Campo);
     UpdateSignControls();
     UpdateDmsControls();

@@ -3,8 +3,8 @@
 // RuedaCfg with a live preview; anything but "Aceptar" puts back what the
 // window found. The list and limit rules are plain functions below.
 #include <functional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <QDialog>

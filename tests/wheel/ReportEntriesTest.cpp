@@ -60,8 +60,9 @@ TEST(ReportPersonHeader, FromTheMainWindow) {
              h.Pais = "España";
          },
          {"Ruiz Ana", "Natal Ecliptica", "Nombre: Ruiz Ana", "34 años, 2 meses, 11 días",
-          "Fecha: domingo, 10-mar-1985", "HL: 03:30:00 pm, TU: 02:30:00 pm", "Madrid," + nbsp + "España",
-          "Lat: 40° 30' 00.0\" N, Lon: 03° 45' 00.0\" W (TZ: 1:00)", kCarta, kCasas}},
+          "Fecha: domingo, 10-mar-1985", "HL: 03:30:00 pm, TU: 02:30:00 pm",
+          "Madrid," + nbsp + "España", "Lat: 40° 30' 00.0\" N, Lon: 03° 45' 00.0\" W (TZ: 1:00)",
+          kCarta, kCasas}},
         {"blank name",
          [](TFakeFormMain& h) {
              h.CartaActiva = true;
@@ -80,7 +81,8 @@ TEST(ReportPersonHeader, FromTheMainWindow) {
           "Fecha: domingo, 10-mar-1985", "HL: 03:30:00 pm, TU: 03:30:00 pm",
           "Greenwich," + nbsp + "Reino Unido",
           "Lat: 00° 00' 00.0\" N, Lon: 00° 00' 00.0\" W (TZ: 0:00)", kCarta, kCasas}},
-        {"no chart elsewhere", [](TFakeFormMain&) {},
+        {"no chart elsewhere",
+         [](TFakeFormMain&) {},
          {"Carta del Dia", "Natal Ecliptica", "Nombre: Carta del Dia", "34 años, 2 meses, 11 días",
           "Fecha: domingo, 10-mar-1985", "HL: 03:30:00 pm, TU: 02:30:00 pm", "(sin lugar)",
           "Lat: 40° 30' 00.0\" N, Lon: 03° 45' 00.0\" W (TZ: 1:00)", kCarta, kCasas}},
@@ -107,8 +109,8 @@ TEST(ReportPersonHeader, FromTheMainWindow) {
          },
          {"Carta del Dia", "Transito Ecliptico", "Nombre: Carta del Dia", "",
           "Fecha: miercoles, 03-feb-2021", "HL: 08:15:30 am, TU: 06:15:30 am",
-          "Sevilla," + nbsp + "España",
-          "Lat: 40° 24' 00.0\" N, Lon: 03° 42' 00.0\" E (TZ: 2:00)", kCarta, kCasas}},
+          "Sevilla," + nbsp + "España", "Lat: 40° 24' 00.0\" N, Lon: 03° 42' 00.0\" E (TZ: 2:00)",
+          kCarta, kCasas}},
     };
     for (const THeaderCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // "Cancelar", "Restaurar" and "Aceptar" leave behind, and the list rules.
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "GlyphImages.h"
 #include "JPLEngine.h"
@@ -31,8 +31,9 @@ TEST(RuedaSetupModel, Rules) {
         const char* texto;
         Int32 actual, lo, hi, esperado;
     } cases[] = {{"40", 8, 6, 30, 30}, {"4", 12, 8, 24, 8}, {" 10 ", 8, 6, 30, 10},
-                 {"abc", 9, 6, 30, 9}, {"", 9, 6, 30, 9}, {"99999999999", 9, 6, 30, 9}};
-    for (const Case& c : cases) EXPECT_EQ(ReadSize(c.texto, c.actual, c.lo, c.hi), c.esperado) << c.texto;
+                 {"abc", 9, 6, 30, 9}, {"", 9, 6, 30, 9},   {"99999999999", 9, 6, 30, 9}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadSize(c.texto, c.actual, c.lo, c.hi), c.esperado) << c.texto;
 
     const auto l = GlyphFontList({"DejaVu Sans", "Symbol"});
     ASSERT_EQ(l.size(), 7u);
@@ -183,8 +184,10 @@ TEST_F(SetupFixture, RestorePositionsThenAccept) {
         fs::create_directories(fs::path(QV_ARTIFACTS_DIR));
         for (int p = 0; p < 3; ++p) {
             tabs->setCurrentIndex(p);
-            d->grab().save(QString::fromStdString(
-                (fs::path(QV_ARTIFACTS_DIR) / ("RuedaSetupForm_pagina" + std::to_string(p) + ".png")).string()));
+            d->grab().save(
+                QString::fromStdString((fs::path(QV_ARTIFACTS_DIR) /
+                                        ("RuedaSetupForm_pagina" + std::to_string(p) + ".png"))
+                                           .string()));
         }
         tabs->setCurrentIndex(2);
         Click(*d, "btnRestaurar");

@@ -167,7 +167,9 @@ bool BuildPersonHeader(TFormMainServicios* host, TReportPersonHeader& h,
         h.LineaHora = RuedaSidePanel::FormatTimeLine(lmt, carta.Zona, carta.HoraLocal);
         std::string lugar, pais;
         if (activa) {
-            host->GetPaisYLugar(host->GetLugarIdPersonaActiva(), lugar, pais);
+            TCarta persona;
+            host->GetPersonaActiva(persona);
+            host->GetPaisYLugar(persona.LocID, lugar, pais);
         } else if (std::fabs(carta.Latitud) < 1e-6 && std::fabs(carta.Longitud) < 1e-6) {
             lugar = "Greenwich";
             pais = "Reino Unido";

@@ -59,8 +59,6 @@ public:
     virtual void GetTolerancias(TTablasOrbes& orbes) const = 0;
     virtual void GetMomentoYLugar(TMomentoYLugar& ml) const = 0;
     virtual void GetNombreCompleto(std::string& nombre) const = 0;
-    // The birth place id of the active chart-list entry (its LocID); 0 for none.
-    virtual Int32 GetLugarIdPersonaActiva() const = 0;
     virtual void GetPaisYLugar(Int32 lugarId, std::string& lugar, std::string& pais) const = 0;
     virtual double GetMomentoSuceso() const = 0;
     virtual double GetZonaHorariaPanel() const = 0;

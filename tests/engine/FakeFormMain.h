@@ -12,7 +12,6 @@ public:
     std::string NombreCompleto;
     std::string Lugar, Pais;
     Int32 LugarIdConocido = 0;
-    Int32 LugarIdPersona = 0;
     double MomentoSuceso = 0;
     double ZonaPanel = 0;
     bool FechaValida = false;
@@ -32,7 +31,6 @@ public:
     void GetTolerancias(TTablasOrbes& o) const override { o = Orbes; }
     void GetMomentoYLugar(TMomentoYLugar& ml) const override { ml = MomentoYLugar; }
     void GetNombreCompleto(std::string& n) const override { n = CartaActiva ? NombreCompleto : ""; }
-    Int32 GetLugarIdPersonaActiva() const override { return CartaActiva ? LugarIdPersona : 0; }
     void GetPaisYLugar(Int32 id, std::string& l, std::string& p) const override {
         if (id > 0 && id == LugarIdConocido) {
             l = Lugar;

@@ -55,7 +55,7 @@ TEST(ReportPersonHeader, FromTheMainWindow) {
          [](TFakeFormMain& h) {
              h.CartaActiva = true;
              h.NombreCompleto = "Ruiz Ana";
-             h.LugarIdPersona = h.LugarIdConocido = 7;
+             h.PersonaActiva.LocID = h.LugarIdConocido = 7;
              h.Lugar = "Madrid";
              h.Pais = "España";
          },
@@ -165,7 +165,7 @@ TEST(ReportPersonHeader, NoHostOrNoBodiesFails) {
 void ComputedHost(TFakeFormMain& host) {
     host.CartaActiva = true;
     host.NombreCompleto = "Ana Ruiz";
-    host.LugarIdPersona = host.LugarIdConocido = 3;
+    host.PersonaActiva.LocID = host.LugarIdConocido = 3;
     host.Lugar = "Madrid";
     host.Pais = "España";
     TCalculoCarta& set = host.Carta;

@@ -108,8 +108,7 @@ private:
     double Biseccion(Integer m, Integer j, std::size_t v, double dentro, double fuera);
     bool Acotar(Integer m, Integer j, std::size_t v, double interior, double& exterior,
                 double paso);
-    double EntradaAntesDe(Integer m, Integer j, std::size_t v, double desde);
-    double SalidaDespuesDe(Integer m, Integer j, std::size_t v, double hasta);
+    double BordeMasAlla(Integer m, Integer j, std::size_t v, double extremo, int sentido);
     void Emitir(Integer m, Integer j, std::size_t v, double entrada, double salida);
 };
 
@@ -276,32 +275,21 @@ bool TBarrido::Acotar(Integer m, Integer j, std::size_t v, double interior, doub
     return !EnOrbe(m, j, v, exterior);
 }
 
-double TBarrido::EntradaAntesDe(Integer m, Integer j, std::size_t v, double desde) {
-    if (!EnOrbe(m, j, v, desde)) return desde;
+// The far edge of an interval open at a range end: stepping away from it
+// (sentido -1 back, +1 forth) while within orb, then bisecting.
+double TBarrido::BordeMasAlla(Integer m, Integer j, std::size_t v, double extremo, int sentido) {
+    if (!EnOrbe(m, j, v, extremo)) return extremo;
     // A 400-day step would jump over whole intervals of a fast body and bisect
     // into the wrong one: no step here exceeds the body's own main step.
-    const double paso = EsProgresion(P.Tipo) ? PasoLejano(m, desde)
-                                             : std::min(400.0, PasoPrincipal(m, desde));
-    double dentro = desde, t = desde;
+    const double paso = EsProgresion(P.Tipo) ? PasoLejano(m, extremo)
+                                             : std::min(400.0, PasoPrincipal(m, extremo));
+    double dentro = extremo, t = extremo;
     for (int i = 0; i < 100; ++i) {
-        t -= paso;
+        t += sentido * paso;
         if (!EnOrbe(m, j, v, t)) return Biseccion(m, j, v, dentro, t);
         dentro = t;
     }
-    return desde;
-}
-
-double TBarrido::SalidaDespuesDe(Integer m, Integer j, std::size_t v, double hasta) {
-    if (!EnOrbe(m, j, v, hasta)) return hasta;
-    const double paso = EsProgresion(P.Tipo) ? PasoLejano(m, hasta)
-                                             : std::min(400.0, PasoPrincipal(m, hasta));
-    double dentro = hasta, t = hasta;
-    for (int i = 0; i < 100; ++i) {
-        t += paso;
-        if (!EnOrbe(m, j, v, t)) return Biseccion(m, j, v, dentro, t);
-        dentro = t;
-    }
-    return hasta;
+    return extremo;
 }
 
 void TBarrido::Emitir(Integer m, Integer j, std::size_t v, double entrada, double salida) {
@@ -431,7 +419,7 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
             for (std::size_t v = 0; v < nv; ++v)
                 if (EnOrbe(m, j, v, desde)) {
                     Abierto[m][j][v] = true;
-                    Entrada[m][j][v] = EntradaAntesDe(m, j, v, desde);
+                    Entrada[m][j][v] = BordeMasAlla(m, j, v, desde, -1);
                 }
 
     double t0 = desde, t1 = desde + primero;
@@ -487,7 +475,7 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
         for (Integer j = 0; j < nb; ++j)
             for (std::size_t v = 0; v < nv; ++v)
                 if (Abierto[m][j][v]) {
-                    Emitir(m, j, v, Entrada[m][j][v], SalidaDespuesDe(m, j, v, hasta));
+                    Emitir(m, j, v, Entrada[m][j][v], BordeMasAlla(m, j, v, hasta, +1));
                     Abierto[m][j][v] = false;
                 }
     OrdenarPorPartil(eventos);

@@ -135,7 +135,9 @@ TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
         const char* Mensaje;
     };
     const TCaso casos[] = {
-        {"mniHerramientasRevSolarPolich", "En Desarrollo: Revolucion Solar Polich"},
+        {"mniHerramientasRevSolarPolich", "Primero selecciona una carta (doble-clic en la lista)."},
+        {"mniHerramientasRadixTranscurridoRS",
+         "Seleccione una carta (doble clic en la lista) antes de calcular."},
         {"mniHerramientasRectificacionDP",
          "Seleccione una carta (doble clic en la lista) antes de rectificar."},
         {"mniHerramientasAsteroides", "En Desarrollo: Posiciones de Asteroides"},
@@ -181,7 +183,7 @@ TEST_F(MainFormTest, ButtonsReachTheSameOperationAsTheirEntries) {
     mensajes_.clear();
     form.findChild<QToolButton*>("sbsRevSolar")->click();
     ASSERT_EQ(mensajes_.size(), 1u);
-    EXPECT_EQ(mensajes_[0], "En Desarrollo: Revolucion Solar Geometrica");
+    EXPECT_EQ(mensajes_[0], "Primero selecciona una carta (doble-clic en la lista).");
 }
 
 TEST_F(MainFormTest, AnOperationThatThrowsIsReportedNotPropagated) {

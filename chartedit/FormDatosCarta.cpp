@@ -446,17 +446,10 @@ void TFormDatosCarta::AgregarLugar() {
         MsgDlg::Warning(this, kSinArchivo);
         return;
     }
-    const FormDatosCarta::TEditorLugar& editor = FormDatosCarta::EditorLugar();
-    if (!editor) return;
     Leer();
     TAgeLocation l = m_.NuevoLugar();
-    double fecha = 0;
-    const bool hay = m_.FechaConsulta(fecha);
-    if (!editor(this, "Crear Lugar Geográfico", l, hay, fecha)) return;
-    Leer();
-    const std::string msg = m_.GuardarLugarNuevo(l);
-    Escribir();
-    if (!msg.empty()) MsgDlg::Warning(this, msg);
+    EditarLugar("Crear Lugar Geográfico", l,
+                [this](TAgeLocation& r) { return m_.GuardarLugarNuevo(r); });
 }
 
 void TFormDatosCarta::ModificarLugar() {
@@ -471,13 +464,19 @@ void TFormDatosCarta::ModificarLugar() {
                                   "válido en el archivo de datos).");
         return;
     }
+    EditarLugar("Editar Lugar Geográfico", l,
+                [this](TAgeLocation& r) { return m_.GuardarLugarEditado(r); });
+}
+
+void TFormDatosCarta::EditarLugar(const std::string& Titulo, TAgeLocation& L,
+                                  const std::function<std::string(TAgeLocation&)>& Guardar) {
     const FormDatosCarta::TEditorLugar& editor = FormDatosCarta::EditorLugar();
     if (!editor) return;
     double fecha = 0;
     const bool hay = m_.FechaConsulta(fecha);
-    if (!editor(this, "Editar Lugar Geográfico", l, hay, fecha)) return;
+    if (!editor(this, Titulo, L, hay, fecha)) return;
     Leer();
-    const std::string msg = m_.GuardarLugarEditado(l);
+    const std::string msg = Guardar(L);
     Escribir();
     if (!msg.empty()) MsgDlg::Warning(this, msg);
 }

@@ -64,6 +64,9 @@ private:
     void Escribir();
     // Reads, runs a model step, writes back; inside the exception guard.
     void Paso(const std::function<void()>& f);
+    // Runs the place editor on L and saves its result through Guardar.
+    void EditarLugar(const std::string& Titulo, TAgeLocation& L,
+                     const std::function<std::string(TAgeLocation&)>& Guardar);
 
     TFormDatosCartaModelo m_;
     bool Actualizando = false;

@@ -179,15 +179,7 @@ void TFormDatosCartaModelo::SetPersona(const TPersona& P) {
     Nombre = P.Nombre;
     Apellidos = P.Apellidos;
     Femenino = P.Sexo == 0;
-    std::string pais = Trim(P.Pais), lugar = Trim(P.Lugar);
-    if ((pais.empty() || lugar.empty()) && P.LocID >= 0) {
-        TAgeLocation l;
-        if (AgeFile::BuscarLugarPorId(Lugares, P.LocID, l)) {
-            if (pais.empty()) pais = Trim(l.Pais);
-            if (lugar.empty()) lugar = Trim(l.Lugar);
-        }
-    }
-    ReconstruirListas(pais, lugar);
+    ReconstruirListas(P);
     const bool conFecha = AgeFile::PersonaTieneFechaHora(P);
     if (conFecha)
         FijarFechaDePersona(P);
@@ -211,15 +203,7 @@ void TFormDatosCartaModelo::SetPersona(const TPersona& P) {
 
 void TFormDatosCartaModelo::AlMostrar() {
     RecargarLugares();
-    std::string pais = Trim(PersonaOriginal.Pais), lugar = Trim(PersonaOriginal.Lugar);
-    if ((pais.empty() || lugar.empty()) && PersonaOriginal.LocID >= 0) {
-        TAgeLocation l;
-        if (AgeFile::BuscarLugarPorId(Lugares, PersonaOriginal.LocID, l)) {
-            if (pais.empty()) pais = Trim(l.Pais);
-            if (lugar.empty()) lugar = Trim(l.Lugar);
-        }
-    }
-    ReconstruirListas(pais, lugar);
+    ReconstruirListas(PersonaOriginal);
     if (AgeFile::PersonaTieneFechaHora(PersonaOriginal)) {
         FijarFechaDePersona(PersonaOriginal);
     } else {
@@ -559,6 +543,19 @@ void TFormDatosCartaModelo::LlenarLugares(const std::string& Lugar) {
 void TFormDatosCartaModelo::ReconstruirListas(const std::string& Pais, const std::string& Lugar) {
     LlenarPaises(Pais);
     LlenarLugares(Lugar);
+}
+
+void TFormDatosCartaModelo::ReconstruirListas(const TPersona& P) {
+    // A name the person lacks comes from its birth place.
+    std::string pais = Trim(P.Pais), lugar = Trim(P.Lugar);
+    if ((pais.empty() || lugar.empty()) && P.LocID >= 0) {
+        TAgeLocation l;
+        if (AgeFile::BuscarLugarPorId(Lugares, P.LocID, l)) {
+            if (pais.empty()) pais = Trim(l.Pais);
+            if (lugar.empty()) lugar = Trim(l.Lugar);
+        }
+    }
+    ReconstruirListas(pais, lugar);
 }
 
 void TFormDatosCartaModelo::CambioPais(int Indice) {

@@ -132,6 +132,7 @@ private:
     void LlenarLugares(const std::string& Lugar);
     void RecargarLugares();
     void ReconstruirListas(const std::string& Pais, const std::string& Lugar);
+    void ReconstruirListas(const TPersona& P);
     void FijarFechaDePersona(const TPersona& P);
     void MoverFechaHora(int64_t Segundos, bool ConMinuto, int MinutoLeido, bool ConSegundo,
                         int SegundoLeido);

@@ -104,6 +104,19 @@ TEST_F(CartaActivaMgrTest, RefusalsLeaveTheSetUntouched) {
     EXPECT_TRUE(vacio.Transito.Planetas.empty());
 }
 
+TEST_F(CartaActivaMgrTest, ACalculationFailureIsReportedAsText) {
+    // Late on the last day the engine accepts: universal time falls past it.
+    const Int32 id = archivo.Persona("Fin", "Rango", DateTimeRtl::EncodeDate(9999, 12, 31),
+                                     DateTimeRtl::EncodeTime(23, 0, 0, 0));
+    TCarta carta;
+    carta.Id = id;
+    TCalculoCarta c;
+    std::string error;
+    EXPECT_FALSE(CartaActivaMgr::ActivarCarta(carta, archivo.Ruta().string(), c, error, 0));
+    EXPECT_EQ(error.rfind("Error en el calculo: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), 21u);
+}
+
 TEST_F(CartaActivaMgrTest, LeerCartaFailsQuietly) {
     const Int32 id = archivo.Persona("Ana", "Gómez");
     QListWidget lista;

@@ -16,6 +16,7 @@
 #include "MsgDlg.h"
 #include "SpinEdit.h"
 #include "TempProgramFolder.h"
+#include "TimezoneOnline.h"
 
 namespace fs = std::filesystem;
 
@@ -155,6 +156,88 @@ TEST_F(FormDatosCartaTest, ARefusedDateKeepsTheWindowOpen) {
     EXPECT_EQ(f.lblFechaHL->text(), "HL: miércoles, 31-Ene-1990, 12:00:00 am");
     f.btnCancelar->click();
     EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+TEST_F(FormDatosCartaTest, PlacesCreatedAndEditedFromTheWindow) {
+    AgeFile::CargarLugares(archivo.Ruta(), lugares);
+    struct TVisto {
+        std::string titulo;
+        TAgeLocation lugar;
+        bool hayFecha = false;
+        double fecha = 0;
+    } visto;
+    FormDatosCarta::SetEditorLugar([&](QWidget*, const std::string& titulo, TAgeLocation& l,
+                                       bool hay, double fecha) {
+        visto = {titulo, l, hay, fecha};
+        if (l.LocID == 0) {
+            l.Lugar = "Rosario";
+            l.Zona = -3;
+            l.Latitud = -32.9;
+            l.Longitud = 60.6;
+        } else {
+            l.Zona = -4;
+        }
+        return true;
+    });
+    TFormDatosCarta f;
+    TPersona p;
+    p.LocID = 1;
+    p.FechaNac = DateTimeRtl::EncodeDate(1990, 5, 1);
+    Preparar(f, p);
+    f.SELugarCreate->click();
+    EXPECT_EQ(visto.titulo, "Crear Lugar Geográfico");
+    EXPECT_EQ(visto.lugar.Pais, "Argentina");
+    EXPECT_TRUE(visto.hayFecha);
+    EXPECT_EQ(visto.fecha, DateTimeRtl::EncodeDate(1990, 5, 1));
+    EXPECT_EQ(f.cboLugar->currentText(), "Rosario");
+    EXPECT_EQ(lugares.Count(), 4);
+
+    f.SELugarEdit->click();
+    EXPECT_EQ(visto.titulo, "Editar Lugar Geográfico");
+    EXPECT_EQ(visto.lugar.Lugar, "Rosario");
+    EXPECT_EQ(f.lblGeoTZ->text(), "TZ: -4:00");
+    f.btnDeAcuerdo->click();
+    EXPECT_EQ(f.Persona().Lugar, "Rosario");
+    EXPECT_EQ(f.Persona().TZHoras, -4);
+    EXPECT_TRUE(mensajes.empty());
+    FormDatosCarta::SetEditorLugar({});
+}
+
+TEST_F(FormDatosCartaTest, ValidarTZKeepsTheZoneFoundUntilThePlaceChanges) {
+    AgeFile::CargarLugares(archivo.Ruta(), lugares);
+    ::setenv("GEONAMES_USER", "prueba", 1);
+    std::vector<std::string> urls;
+    std::string respuesta = R"({"gmtOffset":-2,"timezoneId":"America/Buenos_Aires"})";
+    TimezoneOnline::Estado().HttpGet = [&](const std::string& url) {
+        urls.push_back(url);
+        return respuesta;
+    };
+    TFormDatosCarta f;
+    TPersona p;
+    p.LocID = 1;
+    p.FechaNac = DateTimeRtl::EncodeDate(1990, 5, 1);
+    Preparar(f, p);
+    f.btnValidarTZ->click();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].Text.rfind("TZ para esta fecha: UTC-2:00  (", 0), 0u) << mensajes[0].Text;
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_NE(urls[0].find("lng=-58.4"), std::string::npos) << urls[0];  // east positive
+    f.btnDeAcuerdo->click();
+    EXPECT_EQ(f.Persona().TZHoras, -2);
+
+    // A failed check changes nothing; another place brings its own zone back.
+    respuesta = "no es json";
+    f.btnValidarTZ->click();
+    ASSERT_GE(mensajes.size(), 2u);
+    EXPECT_EQ(mensajes.back().Text.rfind("No se pudo validar la TZ online.\r\n", 0), 0u);
+    f.btnDeAcuerdo->click();
+    EXPECT_EQ(f.Persona().TZHoras, -2);
+    f.cboLugar->setCurrentIndex(1);
+    f.btnDeAcuerdo->click();
+    EXPECT_EQ(f.Persona().Lugar, "Córdoba");
+    EXPECT_EQ(f.Persona().TZHoras, -3);
+    TimezoneOnline::Estado().Reset();
+    ::unsetenv("GEONAMES_USER");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ExceptionGuard.h"
 #include "FontMap.h"
 #include "FormGeoNamesSetup.h"
+#include "FormLugarGeo.h"
 #include "FormPais.h"
 #include "MsgDlg.h"
 #include "SpinEdit.h"
@@ -26,7 +27,7 @@ namespace FormDatosCarta {
 
 namespace {
 TEditorLugar& Editor() {
-    static TEditorLugar e;
+    static TEditorLugar e = FormLugarGeo::EditarLugar;
     return e;
 }
 

@@ -166,6 +166,7 @@ TEST_F(FormDatosCartaTest, PlacesCreatedAndEditedFromTheWindow) {
         bool hayFecha = false;
         double fecha = 0;
     } visto;
+    const FormDatosCarta::TEditorLugar anterior = FormDatosCarta::EditorLugar();
     FormDatosCarta::SetEditorLugar([&](QWidget*, const std::string& titulo, TAgeLocation& l,
                                        bool hay, double fecha) {
         visto = {titulo, l, hay, fecha};
@@ -200,7 +201,7 @@ TEST_F(FormDatosCartaTest, PlacesCreatedAndEditedFromTheWindow) {
     EXPECT_EQ(f.Persona().Lugar, "Rosario");
     EXPECT_EQ(f.Persona().TZHoras, -4);
     EXPECT_TRUE(mensajes.empty());
-    FormDatosCarta::SetEditorLugar({});
+    FormDatosCarta::SetEditorLugar(anterior);
 }
 
 TEST_F(FormDatosCartaTest, ValidarTZKeepsTheZoneFoundUntilThePlaceChanges) {

@@ -155,6 +155,21 @@ TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
     }
 }
 
+TEST_F(MainFormTest, PlaceEntriesRunTheirCommandsOnTheDataFile) {
+    TFormMain form;
+    form.ArchivoDatos = (carpeta_ / "no_existe.qvx").string();
+    for (const char* n : {"mniGeoPaisCrear", "mniGeoPaisModificar", "mniGeoPaisBorrar",
+                          "mniGeoLugarCrear", "mniGeoLugarModificar", "mniGeoLugarBorrar"}) {
+        mensajes_.clear();
+        form.findChild<QAction*>(n)->trigger();
+        ASSERT_EQ(mensajes_.size(), 1u) << n;
+        EXPECT_EQ(mensajes_[0],
+                  "No hay archivo de datos cargado. Use Archivos / Abrir para elegir un .qvx o "
+                  ".age.")
+            << n;
+    }
+}
+
 TEST_F(MainFormTest, EveryEntryAndButtonHasAnOperation) {
     TFormMain form;
     for (QAction* a : form.findChildren<QAction*>()) {

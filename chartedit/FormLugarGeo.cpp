@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
@@ -30,6 +29,7 @@
 #include "SpinWrap.h"
 #include "TextUtil.h"
 #include "TimezoneOnline.h"
+#include "WaitCursor.h"
 
 namespace fs = std::filesystem;
 
@@ -469,10 +469,7 @@ void TFormLugarGeo::ValidarTZ() {
     std::string tzId, fuente, mensaje;
     bool ok = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct TRestaurar {
-            ~TRestaurar() { QApplication::restoreOverrideCursor(); }
-        } restaurar;
+        const TWaitCursor espera;
         ok = Dialogos().LookupUtcOffset(offset, tzId, fuente, lat, lon, momento, mensaje);
     }
     if (!ok) {

@@ -287,9 +287,15 @@ TFormLugarGeo::TFormLugarGeo(QWidget* AOwner) : QDialog(AOwner) {
         move(s->availableGeometry().center() - rect().center());
 }
 
+// The links' handlers are bound to this window: they go with it.
+TFormLugarGeo::~TFormLugarGeo() {
+    for (TSpinEdit* s : seLat) SpinWrap::DetachSpinWrap(s);
+    for (TSpinEdit* s : seLon) SpinWrap::DetachSpinWrap(s);
+    SpinWrap::DetachSpinWrap(seTZHora);
+    SpinWrap::DetachSpinWrap(seTZMin);
+}
+
 void TFormLugarGeo::EnlazarSpins() {
-    // The links outlive no spin edit: they hold guarded pointers, and the
-    // handlers are bound to this window's controls.
     auto coord = [this](TSpinEdit** spins, int limite) {
         SpinWrap::AttachSpinWrap(spins[0], 0, limite, {}, {});
         auto paso = [this, spins, limite](int campo) {

@@ -76,6 +76,7 @@ bool EditarLugar(QWidget* Padre, const std::string& Titulo, TAgeLocation& Lugar,
 class TFormLugarGeo : public QDialog {
 public:
     explicit TFormLugarGeo(QWidget* AOwner = nullptr);
+    ~TFormLugarGeo() override;
 
     TAgeLocation LugarEditado;
     bool Actualizando = false;

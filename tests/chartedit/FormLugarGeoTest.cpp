@@ -197,6 +197,13 @@ TEST_F(FormLugarGeoTest, SetLugarShowsThePlaceAndGetLugarReadsItBack) {
 }
 
 TEST_F(FormLugarGeoTest, SpinStepsCarryIntoTheNextField) {
+    // Ten links while the window lives, none after.
+    const size_t enlaces = SpinWrap::Estado().Links.size();
+    {
+        TFormLugarGeo g;
+        EXPECT_EQ(SpinWrap::Estado().Links.size(), enlaces + 10);
+    }
+    EXPECT_EQ(SpinWrap::Estado().Links.size(), enlaces);
     TFormLugarGeo f;
     f.show();
     auto* min = Hijo<TSpinEdit>(f, "seLatMin");

@@ -95,7 +95,6 @@ int ElegirDeLista(QWidget* Owner, const std::string& Titulo, const std::string& 
     cancelar->setGeometry(cw - 88, ch - 36, 75, 25);
     QObject::connect(ok, &QPushButton::clicked, &f, &QDialog::accept);
     QObject::connect(cancelar, &QPushButton::clicked, &f, &QDialog::reject);
-    QObject::connect(lista, &QListWidget::itemDoubleClicked, &f, &QDialog::accept);
     if (QWidget* w = Owner ? Owner->window() : nullptr)
         f.move(w->geometry().center() - f.rect().center());
     lista->setFocus();

@@ -1,6 +1,5 @@
 #include "AppUpdate.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "AppVersion.h"
+#include "AtomicFile.h"
 #include "FormDownloadProgress.h"
 #include "HttpClient.h"
 #include "IniFile.h"
@@ -32,47 +32,6 @@ TEstado& Estado() {
     return e;
 }
 
-bool EscribirTodo(int fd, std::string_view d) {
-    while (!d.empty()) {
-        const ssize_t n = ::write(fd, d.data(), d.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        d.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// Written beside the target and renamed over it, never through a planted link.
-bool GuardarArchivo(const fs::path& destino, std::string_view datos, mode_t modo) {
-    const fs::path parte(destino.string() + ".part");
-    ::unlink(parte.c_str());
-    const int fd =
-        ::open(parte.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
-    if (fd < 0) return false;
-    const bool ok = EscribirTodo(fd, datos) && ::fchmod(fd, modo) == 0 && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(parte.c_str(), destino.c_str()) != 0) {
-        ::unlink(parte.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool LeerTodo(const fs::path& ruta, std::string& datos) {
-    datos.clear();
-    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char b[65536];
-    ssize_t n;
-    while ((n = ::read(fd, b, sizeof b)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        datos.append(b, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return n == 0;
-}
-
 bool CarpetaEscribible(const std::string& carpeta) {
     struct statvfs v {};
     return ::access(carpeta.c_str(), W_OK) == 0 && ::statvfs(carpeta.c_str(), &v) == 0 &&
@@ -88,18 +47,7 @@ const FileDownload::TVariante& Variante() {
     return v;
 }
 
-std::string ManifestUrl() {
-    const fs::path ini = AppVersion::IniFilePath();
-    std::error_code ec;
-    if (fs::exists(ini, ec)) {
-        const std::string v = TextUtil::Trim(TIniFile(ini).ReadString(kSeccion, "ManifestUrl", ""));
-        if (!v.empty()) return v;
-    }
-    std::string base = TextUtil::Trim(AppVersion::ManifestBase());
-    if (base.empty()) return {};
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/update/manifest.json";
-}
+std::string ManifestUrl() { return AppVersion::ManifestUrl(kSeccion, "/update/manifest.json"); }
 
 bool ParsearManifest(const std::string& Texto, TAppUpdateInfo& Info, std::string& Error) {
     Info = {};
@@ -187,7 +135,7 @@ bool DescargarFirma(const std::string& Url, const fs::path& Destino) {
     };
     HttpClient::TRespuesta r;
     if (!HttpClient::Get(p, r) || demasiado || firma.empty()) return false;
-    return GuardarArchivo(ruta, firma, 0600);
+    return AtomicFile::WriteFileAtomic(ruta, firma);
 }
 
 bool VerificarInstalador(const fs::path& Ruta) {
@@ -201,9 +149,12 @@ bool EjecutarInstalador(const fs::path& Ruta) {
     std::string carpeta = AppVersion::AppDir();
     const fs::path copia = Ruta.parent_path() / kInstalador;
     std::string programa;
-    if (!LeerTodo(fs::path(carpeta) / kInstalador, programa) || programa.empty() ||
-        !GuardarArchivo(copia, programa, 0700))
+    std::error_code ec;
+    if (!AtomicFile::ReadFile(fs::path(carpeta) / kInstalador, programa) || programa.empty() ||
+        !AtomicFile::WriteFileAtomic(copia, programa))
         return false;
+    fs::permissions(copia, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) return false;
     if (carpeta.size() > 1 && carpeta.back() == '/') carpeta.pop_back();
     const QStringList args = {QString::fromStdString(Ruta.string()),
                               QString::fromStdString(carpeta),

@@ -175,9 +175,7 @@ bool TFormEventos::eventFilter(QObject* Obj, QEvent* Ev) {
     ExceptionGuard::Run(this, [&] {
         auto* s = static_cast<TSpinEdit*>(Obj);
         if (s == fecha_.Dia || s == fecha_.Anio) {
-            if (!sale || actualizando_ ||
-                (s == fecha_.Anio && BirthDateControls::IsYearBlank(fecha_)))
-                return;
+            if (!sale || actualizando_ || BirthDateControls::IsYearBlank(fecha_)) return;
             int y = ultimaFecha_[0], m = ultimaFecha_[1], d = ultimaFecha_[2];
             if (BirthDateControls::ReadDateEra(fecha_, y, m, d, false)) {
                 ultimaFecha_[0] = static_cast<uint16_t>(y);
@@ -297,14 +295,18 @@ void TFormEventos::CargarEdicion(const TPersonaEvent& E) {
     const TEdicion ed =
         modelo_.CargarEdicion(E, DateTimeRtl::EncodeDate(hoy.year(), hoy.month(), hoy.day()));
     if (ed.FechaHora) EscribirFechaHora(*ed.FechaHora);
-    int sel = cboLugar_->findData(QVariant::fromValue<qlonglong>(ed.LocID));
-    if (sel < 0 && ed.LocID > 0) {
-        cboLugar_->addItem(QString::fromStdString(TextoLugarNoEncontrado(ed.LocID)),
-                           QVariant::fromValue<qlonglong>(ed.LocID));
+    SeleccionarLugar(ed.LocID);
+    memoDesc_->setPlainText(QString::fromStdString(ed.Titulo));
+}
+
+void TFormEventos::SeleccionarLugar(Int32 LocID) {
+    int sel = cboLugar_->findData(QVariant::fromValue<qlonglong>(LocID));
+    if (sel < 0 && LocID > 0) {
+        cboLugar_->addItem(QString::fromStdString(TextoLugarNoEncontrado(LocID)),
+                           QVariant::fromValue<qlonglong>(LocID));
         sel = cboLugar_->count() - 1;
     }
     cboLugar_->setCurrentIndex(sel);
-    memoDesc_->setPlainText(QString::fromStdString(ed.Titulo));
 }
 
 void TFormEventos::MostrarEdicion(bool ConLugar) {
@@ -358,6 +360,7 @@ void TFormEventos::sbDelClick() {
         LlenarLista();
     else
         Aviso("No se pudo guardar los sucesos en el archivo de datos.");
+    modelo_.Editado = -1;
     OcultarEdicion();
 }
 
@@ -373,6 +376,8 @@ void TFormEventos::btnItemOkClick() {
     }
     LlenarLugares();
     if (r == TResultado::ErrorGuardar) {
+        // The edit stays open as it was, ready for another try.
+        SeleccionarLugar(locId);
         Aviso("No se pudo guardar los sucesos en el archivo de datos.");
         return;
     }

@@ -45,6 +45,8 @@ private:
     void LlenarLista();
     void LlenarLugares();
     void CargarEdicion(const TPersonaEvent& E);
+    // A place id missing from the file gets an item of its own.
+    void SeleccionarLugar(Int32 LocID);
     void MostrarEdicion(bool ConLugar);
     void OcultarEdicion();
     void Aviso(const std::string& Texto);

@@ -12,7 +12,6 @@
 
 #include "DateTimeRtl.h"
 #include "FormEventos.h"
-#include "MsgDlg.h"
 #include "SpinEdit.h"
 
 namespace fs = std::filesystem;
@@ -51,18 +50,6 @@ std::vector<std::string> Textos(const std::vector<TDisp>& filas) {
 TFechaHoraEdicion F(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
     return {y, mo, d, h, mi, s, ms};
 }
-
-struct Mensajes {
-    std::vector<std::string> textos;
-    bool respuesta = true;
-    Mensajes() {
-        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
-            textos.push_back(r.Text);
-            return respuesta;
-        });
-    }
-    ~Mensajes() { MsgDlg::SetHandlerForTests({}); }
-};
 
 }  // namespace
 
@@ -371,6 +358,13 @@ TEST_F(EventosArchivo, WindowLayoutListAndPicture) {
     const fs::path art = fs::path(QV_ARTIFACTS_DIR);
     fs::create_directories(art);
     EXPECT_TRUE(f.grab().save(QString::fromStdString((art / "FormEventos.png").string())));
+
+    // A place id the file no longer has shows as such and stays selected.
+    lst->setCurrentRow(1);
+    f.sbModificarClick();
+    EXPECT_EQ(f.findChild<QComboBox*>("cboLugar")->currentText(), "Lugar #77 (no encontrado)");
+    f.btnItemOkClick();
+    EXPECT_EQ(f.Modelo().Persona.Eventos[1].LocID, 77);
 }
 
 TEST_F(EventosArchivo, WindowMessagesForMissingPersonAndTheBirthRow) {

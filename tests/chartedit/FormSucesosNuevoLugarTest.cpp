@@ -10,26 +10,11 @@
 #include <vector>
 
 #include "FormSucesosNuevoLugar.h"
-#include "MsgDlg.h"
 #include "SpinEdit.h"
+#include "SucesosFixture.h"
 
 namespace fs = std::filesystem;
 using namespace SucesosNuevoLugar;
-
-namespace {
-
-struct Mensajes {
-    std::vector<std::string> textos;
-    Mensajes() {
-        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
-            textos.push_back(r.Text);
-            return false;
-        });
-    }
-    ~Mensajes() { MsgDlg::SetHandlerForTests({}); }
-};
-
-}  // namespace
 
 TEST(SucesosNuevoLugar, CountrySelection) {
     const struct {

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder with a small chart data file for the event tests.
+// A temporary folder with a small chart data file for the event tests, and
+// the message boxes captured.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "AgeFile.h"
 #include "AtomicFile.h"
+#include "MsgDlg.h"
 
 class SucesosFixture : public ::testing::Test {
 protected:
@@ -50,4 +52,17 @@ protected:
         return s;
     }
     std::filesystem::path dir_;
+};
+
+// The texts of the boxes shown while it lives; confirmations get `respuesta`.
+struct Mensajes {
+    std::vector<std::string> textos;
+    bool respuesta = true;
+    Mensajes() {
+        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
+            textos.push_back(r.Text);
+            return respuesta;
+        });
+    }
+    ~Mensajes() { MsgDlg::SetHandlerForTests({}); }
 };

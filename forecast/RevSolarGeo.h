@@ -37,6 +37,14 @@ struct TCallbacksRetorno {
 };
 
 Extended DiferenciaAngular(Extended A, Extended B);
+// Stored date-times count the day toward zero with |fraction| as the time;
+// searches run on the continuous count, which the calculator decodes.
+double AContinuo(double Calendario);
+// Back at the edge; a later moment keeps every bit.
+double ACalendario(double Continuo);
+// The birth moment in UT as a continuous count: the record's moment, its
+// local moment less its zone, or the person's date and time less theirs.
+double MomentoNacimiento(const TPersona& Persona, const TDatosNatalesRetorno& Datos);
 double ZonaHorariaEnHoras(Integer Horas, Integer Minutos);
 double MomentoUTDeCarta(const TCartaData& Carta);
 double ResolverMomentoNatal(const TDatosNatalesRetorno& Datos, const TCartaData& Carta);

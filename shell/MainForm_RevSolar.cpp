@@ -93,8 +93,11 @@ private:
 
 }  // namespace
 
-TRevSolarMainGlue::TRevSolarMainGlue(TFormMain* owner)
-    : a_(std::make_unique<TAccesosFormMain>(owner)) {
+std::unique_ptr<TAccesosRevSolar> AccesosDeFormMain(TFormMain* owner) {
+    return std::make_unique<TAccesosFormMain>(owner);
+}
+
+TRevSolarMainGlue::TRevSolarMainGlue(TFormMain* owner) : a_(AccesosDeFormMain(owner)) {
     ReiniciarEstadoPanel();
 }
 
@@ -145,14 +148,18 @@ double TRevSolarMainGlue::ZonaNatalActiva() const {
     return ZonaNatal(e.TZHoras, e.TZMinutos, a_->GetCartaActiva().Radix.Zona);
 }
 
-void TRevSolarMainGlue::PonerRuedaDoble() {
-    if (auto* b = Hijo<QAbstractButton>("sbsRuedaDoble")) {
+void TRevSolarMainGlue::PonerRuedaDoble(TAccesosRevSolar& a) {
+    QWidget* v = a.Ventana();
+    if (auto* b = v ? v->findChild<QAbstractButton*>("sbsRuedaDoble") : nullptr) {
         if (b->isCheckable()) b->setChecked(true);
     }
-    a_->SeleccionarModoRueda(true);
-    if (auto* c = Hijo<QComboBox>("cmbRuedaExterna"); c && c->count() > 2) c->setCurrentIndex(2);
-    a_->RefrescarRueda();
+    a.SeleccionarModoRueda(true);
+    if (auto* c = v ? v->findChild<QComboBox*>("cmbRuedaExterna") : nullptr; c && c->count() > 2)
+        c->setCurrentIndex(2);
+    a.RefrescarRueda();
 }
+
+void TRevSolarMainGlue::PonerRuedaDoble() { PonerRuedaDoble(*a_); }
 
 void TRevSolarMainGlue::ReiniciarEstadoPanel() { Panel = TRevSolarRsPanelState{}; }
 

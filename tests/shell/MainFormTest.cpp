@@ -143,7 +143,7 @@ TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
         {"mniHerramientasAsteroides", "En Desarrollo: Posiciones de Asteroides"},
         {"mniHerramientasAsistenteIAPrompt",
          "Seleccione una carta (doble clic en la lista) antes de generar el prompt."},
-        {"mniHerramientasRetornoVenus", "En Desarrollo: Retorno de Venus Geometrico"},
+        {"mniHerramientasRetornoVenus", "Primero selecciona una carta (doble-clic en la lista)."},
     };
     for (const auto& c : casos) {
         mensajes_.clear();

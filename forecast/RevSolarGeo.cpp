@@ -217,6 +217,11 @@ std::string FormaCuatroDecimales(Extended x) {
 
 }  // namespace
 
+double AContinuo(double calendario) {
+    if (calendario >= 0) return calendario;
+    return Trunc(calendario) + std::fabs(Frac(calendario));
+}
+
 Extended DiferenciaAngular(Extended A, Extended B) {
     Extended d = A - B;
     if (d > 180)
@@ -326,11 +331,6 @@ double MomentoNacimiento(const TPersona& Persona, const TDatosNatalesRetorno& Da
     double z = Persona.TZHoras + std::abs(Persona.TZMinutos) / 60.0;
     if (Persona.TZHoras < 0) z = -(std::abs(Persona.TZHoras) + std::abs(Persona.TZMinutos) / 60.0);
     return AContinuo(AgeFile::FechaHoraPersona(Persona)) - z / 24;
-}
-
-double AContinuo(double Calendario) {
-    if (Calendario >= 0) return Calendario;
-    return Trunc(Calendario) + std::fabs(Frac(Calendario));
 }
 
 double ACalendario(double Continuo) {

@@ -36,10 +36,10 @@ struct TCallbacksRetorno {
     std::function<bool(double& Latitud, double& Longitud, double& Zona)> OnReubicacion;
 };
 
-Extended DiferenciaAngular(Extended A, Extended B);
 // Stored date-times count the day toward zero with |fraction| as the time;
-// searches run on the continuous count, which the calculator decodes.
-double AContinuo(double Calendario);
+// the searches run on the continuous count, which the calculator decodes.
+double AContinuo(double calendario);
+Extended DiferenciaAngular(Extended A, Extended B);
 // Back at the edge; a later moment keeps every bit.
 double ACalendario(double Continuo);
 // The birth moment in UT as a continuous count: the record's moment, its

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>

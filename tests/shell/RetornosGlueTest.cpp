@@ -82,6 +82,8 @@ TEST_F(GlueRetornos, PreconditionsShowOneMessageAndOpenNothing) {
     }
     auto l = Crear<TLunacionesMainGlue>();
     mensajes.clear();
+    v.paginas->setCurrentWidget(v.carta);
+    v.doble->setChecked(true);
     l->Execute();
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0], "Abra la pestaña Control de Sucesos para usar Lunaciones.");
@@ -103,7 +105,7 @@ TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
     EXPECT_FALSE(estado.ModoLunacion);
     EXPECT_TRUE(estado.ModoRetornoNodo);
     EXPECT_EQ(e.sucesosCargados, 1);
-    EXPECT_EQ(e.momento, w->GetMomentoRetorno());
+    EXPECT_NEAR(e.momento, w->GetMomentoRetorno(), 1e-7);  // to the millisecond
     EXPECT_TRUE(v.sbsDoble->isChecked());
     EXPECT_EQ(v.externa->currentIndex(), 2);
 

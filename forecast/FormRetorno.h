@@ -81,6 +81,8 @@ struct TUnidad {
                                               double Momento, double Latitud, double Longitud,
                                               double Zona) {
         auto* v = GetInstancia();
+        // The window's label follows the ring's moment and place.
+        if (v) v->ReubicarResultado(Momento, Latitud, Longitud, Zona);
         return FormRetornoModelo::CalcularCartaRetornoParaRueda(
             D, v ? &v->Modelo() : nullptr, Anillo, Momento, Latitud, Longitud, Zona);
     }

@@ -315,9 +315,7 @@ void TFormMain::RegistrarComandos() {
         RegistrarComando(nombre, [this, comando] { comando(this, ArchivoDatos); });
 
     // Charts.
-    RegistrarComando("mniCartaCrear", pendiente("Crear Carta"));
-    RegistrarComando("mniCartaModificar", pendiente("Modificar Carta"));
-    RegistrarComando("mniCartaEliminar", pendiente("Eliminar Carta"));
+    RegistrarComandosCartas();
     RegistrarComando("mniCartaBuscar", [this] {
         PCDatosCartas->setCurrentWidget(TSCarta);
         edtBuscarCartas->setFocus();
@@ -328,8 +326,6 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("mniCartaDoble", alias("sbsRuedaDoble"));
     RegistrarComando("sbsCrudAgregar", alias("mniCartaCrear"));
     RegistrarComando("sbsCrudModificar", alias("mniCartaModificar"));
-    RegistrarComando("sbsCrudEliminar", pendiente("Borrar Carta"));
-    RegistrarComando("sbsAstroSinergia", pendiente("Sinergia"));
 
     // Tools.
     RegistrarComando("mniHerramientasIrMapa", [this] {

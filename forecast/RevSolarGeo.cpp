@@ -10,6 +10,7 @@
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "JPLEngine.h"
+#include "NumText.h"
 
 namespace RevSolarGeo {
 
@@ -202,6 +203,12 @@ std::string Fmt(const char* f, auto... a) {
     return b;
 }
 
+// Decimals as the user writes them; the texts hold no other point.
+std::string Pantalla(std::string s) {
+    std::replace(s.begin(), s.end(), '.', NumText::ScreenDecimalSeparator());
+    return s;
+}
+
 std::string FormaSigno(Extended x) {
     const Extended v = Normalizar360(x);
     const int signo = std::clamp(static_cast<int>(std::trunc(v / 30)), 0, 11);
@@ -217,7 +224,7 @@ std::string FormaCuatroDecimales(Extended x) {
     const Extended mins = (v - std::trunc(v)) * 60;
     const int m = std::clamp(static_cast<int>(std::trunc(mins)), 0, 59);
     const double s = static_cast<double>((mins - std::trunc(mins)) * 60);
-    return Fmt("%.2d\xC2\xB0 %.2d' %07.4f\"", d, m, s);
+    return Pantalla(Fmt("%.2d\xC2\xB0 %.2d' %07.4f\"", d, m, s));
 }
 
 }  // namespace
@@ -485,7 +492,7 @@ void FormatearResumenRS(const TCartaData& Carta, std::string& SolNatalTxt, std::
     SolNatalTxt = FormaCuatroDecimales(SolNatal);
     SolRSTxt = FormaCuatroDecimales(SolRS);
     OblicuidadTxt = FormaCuatroDecimales(Carta.Oblicuidad);
-    DeltaTTxt = Fmt("%.7fs", Carta.DeltaT);
+    DeltaTTxt = Pantalla(Fmt("%.7fs", Carta.DeltaT));
     ArmcTxt = FormaCuatroDecimales(Carta.ARMC) + " ( " + FormaSigno(Carta.ARMC) + " )";
 }
 
@@ -495,8 +502,8 @@ std::string FormatoDiferenciaSol(Extended Valor) {
     const Extended mins = (a - std::trunc(a)) * 60;
     const int m = static_cast<int>(std::trunc(mins));
     const double s = static_cast<double>((mins - std::trunc(mins)) * 60);
-    return Fmt("%s %.2d\xC2\xB0 %.2d' %06.3f\" ( %.7f )", Valor >= 0 ? "+" : "-", d, m, s,
-               static_cast<double>(Valor));
+    return Pantalla(Fmt("%s %.2d\xC2\xB0 %.2d' %06.3f\" ( %.7f )", Valor >= 0 ? "+" : "-", d, m, s,
+                        static_cast<double>(Valor)));
 }
 
 Boolean DiferenciaMenorQueSegundo(Extended Valor) { return std::fabs(Valor) < 1.0L / 3600; }

@@ -22,6 +22,7 @@
 
 #include "AppVersion.h"
 #include "CalcAstrol.h"
+#include "CartaActivaMgr.h"
 #include "ExceptionGuard.h"
 #include "FileDownload.h"
 #include "FormAcercaDe.h"
@@ -197,20 +198,7 @@ void TFormMain::ConfigurarGrillas() {
 void TFormMain::IniciarCartaDelMomento() {
     // The chart of the moment at Greenwich, so that the wheel has a chart
     // before any entry is chosen.
-    MomentoInicio = CalcAstrol::AhoraUTC();
-    CalculoCarta.FechaObjetivo = MomentoInicio;
-    TCartaData entrada;
-    entrada.FechaHoraUT = MomentoInicio;
-    entrada.FechaLocal = static_cast<double>(static_cast<long long>(MomentoInicio));
-    entrada.HoraLocal = MomentoInicio - entrada.FechaLocal;
-    entrada.ModoDeltaT = 1.0;
-    CalcAstrol::CalcularCarta(entrada, CalculoCarta.Radix);
-    CalculoCarta.Radix.FechaHoraUT = entrada.FechaHoraUT;
-    CalculoCarta.Radix.Zona = entrada.Zona;
-    CalculoCarta.Radix.FechaLocal = entrada.FechaLocal;
-    CalculoCarta.Radix.HoraLocal = entrada.HoraLocal;
-    CalcAstrol::CalcularCartaDelMomento(CalculoCarta, CalcAstrol::TLatitud(0),
-                                        CalcAstrol::TLongitudEste(0));
+    CartaActivaMgr::IniciarCartaAhora(CalculoCarta, MomentoInicio);
 }
 
 TFiltroAgenda TFormMain::LeerFiltroRueda() const {

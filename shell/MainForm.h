@@ -79,6 +79,10 @@ public:
     void CargarTolerancias();
     void SetAjustesGeneralesYGuardar(bool horaFormato24, bool pm);
 
+    // ---- Accessors of the active chart ----
+    // A copy of the active chart-list entry.
+    void GetPersonaActiva(TCarta& carta) const { carta = PersonaActiva; }
+
     // ---- Widgets by component name ----
     QWidget* pnlBarraBotones = nullptr;
     QComboBox* cmbRuedaInterna = nullptr;
@@ -112,6 +116,7 @@ public:
     bool CartaCargada = false;
     bool CartaCalculada = false;
     TCalculoCarta CalculoCarta;
+    TCarta PersonaActiva;  // the chart-list entry of the active chart
     TTablasOrbes Tolerancias;
     bool SuspenderRefresco = false;
     double SucesoMomento = 0, SucesoLatitud = 0, SucesoLongitud = 0;

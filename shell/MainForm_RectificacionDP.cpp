@@ -17,11 +17,16 @@ public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     bool HayCartaActiva() const override { return f_->CartaCargada; }
     TCalculoCarta GetCartaActiva() const override { return f_->CalculoCarta; }
-    // The main window keeps no chart entry of its own yet: no person, no events.
     void GetPersonaActiva(std::string& nombre, std::string& apellidos, Int32& id) const override {
         nombre.clear();
         apellidos.clear();
         id = -1;
+        if (!f_->CartaCargada) return;
+        TCarta c;
+        f_->GetPersonaActiva(c);
+        nombre = c.Nombre;
+        apellidos = c.Apellidos;
+        id = c.Id;
     }
     std::string GetArchivoDatos() const override { return f_->ArchivoDatos; }
     const TImageList* GetImgGlifos() const override { return &f_->ImgGlifos; }

@@ -1,15 +1,110 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+// Attaches the geometric solar return to the main window: opens its window,
+// answers the window's callbacks, shows the return's summary in the event
+// panel and puts the return on the outer wheel; also the small tests every
+// return controller shares.
+#include <memory>
+#include <string>
 
-class TRevSolarMainGlue : public TControladorPendiente {
+#include "ComunData.h"
+#include "RevSolarGeo.h"
+
+class QObject;
+class QWidget;
+class TFormMain;
+class TImageList;
+
+// The active chart-list entry as the return controllers read it.
+struct TEntradaCartaActiva {
+    Int32 Id = -1;
+    double FechaNac = 0;  // local birth date
+    double Hora = 0;      // local birth time of day
+    Int32 TZHoras = 0;
+    Int32 TZMinutos = 0;
+};
+
+// What the controller reads from and asks of the main window; tests fake it.
+// Named widgets (PCDatosCartas, TSSucesos, rbTablaVectoresDoble,
+// sbsRuedaDoble, cmbRuedaExterna, the five summary labels, pbxRueda) are
+// found below Ventana() by name.
+class TAccesosRevSolar {
 public:
-    explicit TRevSolarMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Revolucion Solar Geometrica") {}
-    // The Polich variant has its own caption.
-    void Execute(bool polich) {
-        MostrarEnDesarrollo(FormMain, polich ? "Revolucion Solar Polich" : Titulo);
-    }
-    void Refresh() {}
-    void ReiniciarEstadoPanel() {}
+    virtual ~TAccesosRevSolar() = default;
+    virtual QWidget* Ventana() const = 0;
+    virtual bool HayCartaActiva() const = 0;
+    // False when it could not (it has shown its own message).
+    virtual bool AsegurarCartaCalculada() = 0;
+    virtual TCalculoCarta GetCartaActiva() const = 0;
+    virtual TEntradaCartaActiva GetPersonaActiva() const = 0;
+    virtual bool LeerPersona(Int32 id, TPersona& persona) const = 0;
+    // The event panel: latitude, longitude WEST positive, zone hours.
+    virtual double GetLatitudPanel() const = 0;
+    virtual double GetLongitudPanel() const = 0;
+    virtual double GetZonaHorariaPanel() const = 0;
+    virtual bool GetFechaPanelSucesos(double& momento) const = 0;
+    virtual TTablasOrbes GetTolerancias() const = 0;
+    virtual const TImageList* GetImgGlifos() const = 0;
+    virtual void SeleccionarModoRueda(bool doble) = 0;
+    virtual void RefrescarRueda() = 0;
+    virtual void MostrarPaginaRueda() = 0;
+    // The return into the event panel and the outer ring.
+    virtual void CargarSucesoEnPanel(const TCartaData& carta, const InfoCasas& cuspides,
+                                     const InfoCasas& circulo, double momento, bool fresco) = 0;
+    // A place for the event panel, which recalculates; longitude east positive.
+    virtual void CargarLugarEnPanel(const std::string& nombre, double lat, double lon,
+                                    const std::string& pais, const std::string& localidad) = 0;
+    // The event cache.
+    virtual double GetMomentoSuceso() const = 0;
+    virtual void SetLatitudSuceso(double v) = 0;
+    virtual void SetLongitudSuceso(double v) = 0;
+    virtual void SetSucesoCalculado(bool v) = 0;
+    virtual void SetMomentoCartaActiva(double v) = 0;
+    virtual TCartaData GetCartaNatal() const = 0;
+    // The active chart's stored local birth date and time.
+    virtual double GetMomentoNatalLocal() const = 0;
+    virtual TCartaData GetCartaSecundaria() const = 0;
+    virtual void SetCartaSecundaria(const TCartaData& c) = 0;
+};
+
+class TRevSolarMainGlue {
+public:
+    explicit TRevSolarMainGlue(TFormMain* owner);
+    explicit TRevSolarMainGlue(std::unique_ptr<TAccesosRevSolar> accesos);
+    ~TRevSolarMainGlue();
+    TRevSolarMainGlue(const TRevSolarMainGlue&) = delete;
+    TRevSolarMainGlue& operator=(const TRevSolarMainGlue&) = delete;
+
+    void Execute(bool modoPolich);
+    void Refresh();
+    void ReiniciarEstadoPanel();
+    void MostrarResumenRS(const TCartaData& carta, Extended solNatal, Extended solRS);
+
+    // The window's host callbacks.
+    bool OnReubicacion(double& lat, double& lon, double& zona);
+    bool OnFechaPanel(double& momento);
+    void OnPrepararDatosNatales(RevSolarGeo::TDatosNatalesRetorno& datos);
+    void AplicarResultado();
+    void OnMarcador(QObject* sender, const std::string& nombre, double lat, double lon,
+                    const std::string& pais, const std::string& localidad);
+
+    struct TRevSolarRsPanelState {
+        bool Valido = false;
+        std::string SolNatalTxt, SolRSTxt, OblicuidadTxt, DeltaTTxt;
+    } Panel;
     bool ModoPolich = true;
+
+    // Shared with the other return controllers.
+    static double ZonaNatal(Int32 horas, Int32 minutos, double zonaCarta);
+    static bool PestanaActiva(const QWidget* paginas, const QWidget* pestana);
+    static bool ControlMarcado(const QWidget* control);
+
+private:
+    bool PestanaSucesosActiva() const;
+    bool RuedaDobleActiva() const;
+    double ZonaNatalActiva() const;
+    void PonerRuedaDoble();
+    template <class T>
+    T* Hijo(const char* nombre) const;
+
+    std::unique_ptr<TAccesosRevSolar> a_;
 };

@@ -20,6 +20,7 @@
 #include "ExceptionGuard.h"
 #include "FormAcercaDe.h"
 #include "GlyphImages.h"
+#include "LugaresCrud.h"
 #include "MainForm.h"
 #include "MainForm_AgendaHost.h"
 #include "MainForm_AsistenteOstrel.h"
@@ -302,9 +303,16 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("mniArchivoMigrar", pendiente("Migrar archivos de datos de otros"));
 
     // Places.
-    for (const auto& e : MainForm::EntradasMenu())
-        if (std::string(e.Padre) == "mniLugaresGeo" && std::string(e.Titulo) != "-")
-            RegistrarComando(e.Nombre, pendiente(e.Titulo));
+    const std::pair<const char*, bool (*)(QWidget*, const std::string&)> lugares[] = {
+        {"mniGeoPaisCrear", LugaresCrud::CrearPais},
+        {"mniGeoPaisModificar", LugaresCrud::ModificarPais},
+        {"mniGeoPaisBorrar", LugaresCrud::BorrarPais},
+        {"mniGeoLugarCrear", LugaresCrud::CrearLugar},
+        {"mniGeoLugarModificar", LugaresCrud::ModificarLugar},
+        {"mniGeoLugarBorrar", LugaresCrud::BorrarLugar},
+    };
+    for (const auto& [nombre, comando] : lugares)
+        RegistrarComando(nombre, [this, comando] { comando(this, ArchivoDatos); });
 
     // Charts.
     RegistrarComando("mniCartaCrear", pendiente("Crear Carta"));

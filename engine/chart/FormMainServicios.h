@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "CartasCarta.h"
 #include "ComunData.h"
 
 // The vector filter of the main window's filter panel: 41 one-byte switches,
@@ -53,6 +54,8 @@ public:
 
     virtual bool HayCartaActiva() const = 0;
     virtual void GetCartaActiva(TCalculoCarta& carta) const = 0;
+    // A copy of the active chart-list entry.
+    virtual void GetPersonaActiva(TCarta& carta) const = 0;
     virtual void GetTolerancias(TTablasOrbes& orbes) const = 0;
     virtual void GetMomentoYLugar(TMomentoYLugar& ml) const = 0;
     virtual void GetNombreCompleto(std::string& nombre) const = 0;

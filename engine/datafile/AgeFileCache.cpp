@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cwchar>
 #include <cwctype>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "Win1252.h"
 
@@ -84,17 +86,44 @@ std::wstring ClaveOrden(std::string_view utf8) {
     return clave;
 }
 
+// Stable sort by the locale's collation. Equal texts share one key: names
+// repeat in a practice's file, and two equal keys are compared whole at every
+// meeting, so sorting every entry's key grew much faster than the list. The
+// distinct texts are ranked, then the entries placed by rank in one pass.
 template <class T, class Texto>
 void OrdenarPorTexto(std::vector<T>& v, Texto texto) {
+    const size_t n = v.size();
+    std::unordered_map<std::string_view, size_t> grupos;
+    grupos.reserve(n);
+    std::vector<std::string_view> distintos;
+    std::vector<size_t> grupoDe(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view t = texto(v[i]);
+        const auto [it, nuevo] = grupos.try_emplace(t, distintos.size());
+        if (nuevo) distintos.push_back(t);
+        grupoDe[i] = it->second;
+    }
     std::vector<std::pair<std::wstring, size_t>> claves;
-    claves.reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i) claves.emplace_back(ClaveOrden(texto(v[i])), i);
-    std::stable_sort(claves.begin(), claves.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<T> r;
-    r.reserve(v.size());
-    for (const auto& c : claves) r.push_back(std::move(v[c.second]));
-    v = std::move(r);
+    claves.reserve(distintos.size());
+    for (size_t g = 0; g < distintos.size(); ++g) claves.emplace_back(ClaveOrden(distintos[g]), g);
+    std::sort(claves.begin(), claves.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Texts with equal keys share a rank, so that their entries keep their order.
+    std::vector<size_t> rango(distintos.size());
+    size_t r = 0;
+    for (size_t k = 0; k < claves.size(); ++k) {
+        if (k > 0 && claves[k].first != claves[k - 1].first) ++r;
+        rango[claves[k].second] = r;
+    }
+    std::vector<size_t> inicio(r + 2, 0);
+    for (size_t i = 0; i < n; ++i) ++inicio[rango[grupoDe[i]] + 1];
+    for (size_t k = 1; k < inicio.size(); ++k) inicio[k] += inicio[k - 1];
+    std::vector<size_t> orden(n);
+    for (size_t i = 0; i < n; ++i) orden[inicio[rango[grupoDe[i]]]++] = i;
+    std::vector<T> res;
+    res.reserve(n);
+    for (size_t i : orden) res.push_back(std::move(v[i]));
+    v = std::move(res);
 }
 
 // Index of the person line of Id in the cached lines, or -1.

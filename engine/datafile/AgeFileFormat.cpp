@@ -35,8 +35,14 @@ void DividirLineas(std::string_view bytes, TLineas& lineas) {
     lineas.clear();
     size_t inicio = 0;
     const size_t n = bytes.size();
+    // One pass over the bytes: find_first_of calls memchr on its set for every byte.
+    const auto finDeLinea = [&](size_t desde) {
+        for (size_t k = desde; k < n; ++k)
+            if (bytes[k] == '\r' || bytes[k] == '\n') return k;
+        return std::string_view::npos;
+    };
     while (inicio < n) {
-        const size_t p = bytes.find_first_of("\r\n", inicio);
+        const size_t p = finDeLinea(inicio);
         if (p == std::string_view::npos) {
             lineas.emplace_back(bytes.substr(inicio));
             return;

@@ -1,6 +1,7 @@
 #include "DateTimeRtl.h"
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <limits>
 
@@ -213,6 +214,17 @@ TDateTime NowUTC() {
     const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     // 1970-01-01 is day 25569.
     return 25569.0 + static_cast<double>(ms) / MSecsPerDay;
+}
+
+TDateTime NowLocal() {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::time_t t = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    // tm_gmtoff carries the zone and its summer time for that very moment.
+    if (!localtime_r(&t, &tm)) return NowUTC();
+    return 25569.0 + (static_cast<double>(ms) + static_cast<double>(tm.tm_gmtoff) * 1000.0) /
+                         MSecsPerDay;
 }
 
 }  // namespace DateTimeRtl

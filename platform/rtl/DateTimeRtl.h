@@ -65,5 +65,7 @@ std::string ShortMonthName(int month);
 
 // Current moment from the system clock in UTC.
 TDateTime NowUTC();
+// The same moment as the wall clock of the user's time zone reads it.
+TDateTime NowLocal();
 
 }  // namespace DateTimeRtl

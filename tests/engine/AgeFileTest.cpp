@@ -857,6 +857,17 @@ TEST_F(AgeFileTest, ChartListingFiltersAndSorts) {
     ASSERT_TRUE(AgeFile::LlenarListaPersonas(p, lista, "Z"));
     EXPECT_EQ(textos(), (std::vector<std::string>{"Zoe/7"}));
 
+    // Texts that differ only in case sort alike and keep the file's order.
+    const fs::path q = Escribir("c.qvx", kCab + "\r\n" + LineaPersona(1, "ANA", "B", -1, "1") +
+                                             "\r\n" + LineaPersona(2, "Bea", "A", -1, "1") +
+                                             "\r\n" + LineaPersona(3, "ana", "b", -1, "1") +
+                                             "\r\n" + LineaPersona(4, "ANA", "B", -1, "1") +
+                                             "\r\n" + LineaPersona(5, "Ana", "B", -1, "1") +
+                                             "\r\n");
+    ASSERT_TRUE(AgeFile::LlenarListaPersonas(q, lista, ""));
+    EXPECT_EQ(textos(), (std::vector<std::string>{"ANA B/1", "ana b/3", "ANA B/4", "Ana B/5",
+                                                  "Bea A/2"}));
+
     std::string mensaje;
     AgeFile::EstablecerManejadorMensaje([&](const std::string& t) { mensaje = t; });
     EXPECT_FALSE(AgeFile::LlenarListaPersonas(dir_ / "falta.qvx", lista, ""));

@@ -6,6 +6,7 @@ class TFakeFormMain : public TFormMainServicios {
 public:
     bool CartaActiva = false;
     TCalculoCarta Carta;
+    TCarta PersonaActiva;
     TTablasOrbes Orbes;
     TMomentoYLugar MomentoYLugar;
     std::string NombreCompleto;
@@ -26,6 +27,7 @@ public:
 
     bool HayCartaActiva() const override { return CartaActiva; }
     void GetCartaActiva(TCalculoCarta& c) const override { c = Carta; }
+    void GetPersonaActiva(TCarta& c) const override { c = PersonaActiva; }
     void GetTolerancias(TTablasOrbes& o) const override { o = Orbes; }
     void GetMomentoYLugar(TMomentoYLugar& ml) const override { ml = MomentoYLugar; }
     void GetNombreCompleto(std::string& n) const override { n = CartaActiva ? NombreCompleto : ""; }

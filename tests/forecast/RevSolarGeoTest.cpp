@@ -10,6 +10,7 @@
 #include "CalcAstron.h"
 #include "CartasDP.h"
 #include "DateTimeRtl.h"
+#include "NumText.h"
 #include "RevSolarGeo.h"
 
 using namespace RevSolarGeo;
@@ -144,6 +145,21 @@ TEST(RevSolarGeoTextos, DegreeTexts) {
     c.ARMC = 275.5;
     FormatearResumenRS(c, sn, sr, ob, dt, armc, 0, 0);
     EXPECT_TRUE(armc.ends_with("( 05\xC2\xB0 30' 00\" Cap )")) << armc;
+}
+
+TEST(RevSolarGeoTextos, DecimalsTakeTheUsersSeparator) {
+    NumText::SetScreenDecimalSeparator(',');
+    TCartaData c;
+    c.ARMC = 10.25;
+    c.DeltaT = 69.25;
+    std::string sn, sr, ob, dt, armc;
+    FormatearResumenRS(c, sn, sr, ob, dt, armc, 15.5, 0);
+    const std::string d = FormatoDiferenciaSol(-0.5);
+    NumText::SetScreenDecimalSeparator('.');
+    EXPECT_EQ(sn, "15\xC2\xB0 30' 00,0000\"");
+    EXPECT_EQ(dt, "69,2500000s");
+    EXPECT_EQ(armc, "10\xC2\xB0 15' 00,0000\" ( 10\xC2\xB0 15' 00\" Ari )");
+    EXPECT_EQ(d, "- 00\xC2\xB0 30' 00,000\" ( -0,5000000 )");
 }
 
 // Births 1850-2020 against returns 1900-2100: the Sun before aberration is

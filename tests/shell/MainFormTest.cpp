@@ -135,7 +135,9 @@ TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
         const char* Mensaje;
     };
     const TCaso casos[] = {
-        {"mniHerramientasRevSolarPolich", "En Desarrollo: Revolucion Solar Polich"},
+        {"mniHerramientasRevSolarPolich", "Primero selecciona una carta (doble-clic en la lista)."},
+        {"mniHerramientasRadixTranscurridoRS",
+         "Seleccione una carta (doble clic en la lista) antes de calcular."},
         {"mniHerramientasRectificacionDP",
          "Seleccione una carta (doble clic en la lista) antes de rectificar."},
         {"mniHerramientasAsteroides", "En Desarrollo: Posiciones de Asteroides"},
@@ -150,6 +152,21 @@ TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
         a->trigger();
         ASSERT_EQ(mensajes_.size(), 1u) << c.Entrada;
         EXPECT_EQ(mensajes_[0], c.Mensaje);
+    }
+}
+
+TEST_F(MainFormTest, PlaceEntriesRunTheirCommandsOnTheDataFile) {
+    TFormMain form;
+    form.ArchivoDatos = (carpeta_ / "no_existe.qvx").string();
+    for (const char* n : {"mniGeoPaisCrear", "mniGeoPaisModificar", "mniGeoPaisBorrar",
+                          "mniGeoLugarCrear", "mniGeoLugarModificar", "mniGeoLugarBorrar"}) {
+        mensajes_.clear();
+        form.findChild<QAction*>(n)->trigger();
+        ASSERT_EQ(mensajes_.size(), 1u) << n;
+        EXPECT_EQ(mensajes_[0],
+                  "No hay archivo de datos cargado. Use Archivos / Abrir para elegir un .qvx o "
+                  ".age.")
+            << n;
     }
 }
 
@@ -181,7 +198,7 @@ TEST_F(MainFormTest, ButtonsReachTheSameOperationAsTheirEntries) {
     mensajes_.clear();
     form.findChild<QToolButton*>("sbsRevSolar")->click();
     ASSERT_EQ(mensajes_.size(), 1u);
-    EXPECT_EQ(mensajes_[0], "En Desarrollo: Revolucion Solar Geometrica");
+    EXPECT_EQ(mensajes_[0], "Primero selecciona una carta (doble-clic en la lista).");
 }
 
 TEST_F(MainFormTest, AnOperationThatThrowsIsReportedNotPropagated) {

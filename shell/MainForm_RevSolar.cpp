@@ -1,0 +1,288 @@
+#include "MainForm_RevSolar.h"
+
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include "AgeFile.h"
+#include "CalcAstrol.h"
+#include "CalcAstron.h"
+#include "HistoricoTime.h"
+#include "MainForm.h"
+#include "MainForm_RuedaView.h"
+#include "MsgDlg.h"
+#include "RevSolarGeoForm.h"
+
+namespace {
+
+constexpr const char* TextoSinCarta = "Primero selecciona una carta (doble-clic en la lista).";
+constexpr const char* TextoSinPersona = "No se pudo leer la persona del archivo .age.";
+
+// What the main window offers today: the active chart set, the event cache
+// and the wheel. It keeps no chart-list entry of its own yet, so the person
+// is the radix chart's own birth data.
+class TAccesosFormMain : public TAccesosRevSolar {
+public:
+    explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
+    QWidget* Ventana() const override { return f_; }
+    bool HayCartaActiva() const override { return f_->CartaCargada; }
+    bool AsegurarCartaCalculada() override { return f_->CartaCargada; }
+    TCalculoCarta GetCartaActiva() const override { return f_->CalculoCarta; }
+    TEntradaCartaActiva GetPersonaActiva() const override {
+        const TCartaData& r = f_->CalculoCarta.Radix;
+        TEntradaCartaActiva e;
+        e.FechaNac = std::trunc(r.FechaLocal);
+        e.Hora = std::fabs(r.HoraLocal - std::trunc(r.HoraLocal));
+        e.TZHoras = static_cast<Int32>(std::trunc(r.Zona));
+        e.TZMinutos = static_cast<Int32>(std::lround(std::fabs(r.Zona - e.TZHoras) * 60));
+        return e;
+    }
+    bool LeerPersona(Int32, TPersona& p) const override {
+        const TEntradaCartaActiva e = GetPersonaActiva();
+        p = TPersona{};
+        p.FechaNac = e.FechaNac;
+        p.Hora = e.Hora;
+        p.TZHoras = e.TZHoras;
+        p.TZMinutos = e.TZMinutos;
+        return AgeFile::PersonaTieneFechaHora(p);
+    }
+    double GetLatitudPanel() const override { return f_->SucesoLatitud; }
+    double GetLongitudPanel() const override { return f_->SucesoLongitud; }
+    double GetZonaHorariaPanel() const override { return 0; }
+    bool GetFechaPanelSucesos(double& m) const override {
+        m = f_->SucesoMomento;
+        return HistoricoTime::FechaValida(m);
+    }
+    TTablasOrbes GetTolerancias() const override { return f_->Tolerancias; }
+    const TImageList* GetImgGlifos() const override { return &f_->ImgGlifos; }
+    void SeleccionarModoRueda(bool doble) override { f_->WheelViewGlue->SetDoubleWheel(doble); }
+    void RefrescarRueda() override { f_->WheelViewGlue->InvalidateWheel(); }
+    void MostrarPaginaRueda() override { f_->nbkMainInfo->setCurrentIndex(0); }
+    void CargarSucesoEnPanel(const TCartaData& carta, const InfoCasas& cus, const InfoCasas& ar,
+                             double momento, bool) override {
+        CalcAstrol::ArmarCartaRetorno(f_->CalculoCarta.Transito, carta, cus, ar,
+                                      CalcAstrol::TZona(GetZonaHorariaPanel()));
+        f_->SucesoMomento = momento;
+        f_->SucesoValido = true;
+    }
+    void CargarLugarEnPanel(const std::string&, double lat, double lon, const std::string&,
+                            const std::string&) override {
+        f_->SucesoLatitud = lat;
+        f_->SucesoLongitud = -lon;
+    }
+    double GetMomentoSuceso() const override { return f_->SucesoMomento; }
+    void SetLatitudSuceso(double v) override { f_->SucesoLatitud = v; }
+    void SetLongitudSuceso(double v) override { f_->SucesoLongitud = -v; }
+    void SetSucesoCalculado(bool v) override { f_->SucesoCalculado = v; }
+    void SetMomentoCartaActiva(double v) override { f_->CartaUltMomento = v; }
+    TCartaData GetCartaNatal() const override { return f_->CalculoCarta.Radix; }
+    double GetMomentoNatalLocal() const override {
+        const TEntradaCartaActiva e = GetPersonaActiva();
+        return AgeFile::CombinarFechaHora(e.Hora, e.FechaNac);
+    }
+    TCartaData GetCartaSecundaria() const override { return f_->CalculoCarta.Transito; }
+    void SetCartaSecundaria(const TCartaData& c) override { f_->CalculoCarta.Transito = c; }
+
+private:
+    TFormMain* f_;
+};
+
+}  // namespace
+
+TRevSolarMainGlue::TRevSolarMainGlue(TFormMain* owner)
+    : a_(std::make_unique<TAccesosFormMain>(owner)) {
+    ReiniciarEstadoPanel();
+}
+
+TRevSolarMainGlue::TRevSolarMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
+    : a_(std::move(accesos)) {
+    ReiniciarEstadoPanel();
+}
+
+TRevSolarMainGlue::~TRevSolarMainGlue() {
+    // The window's callbacks point here.
+    if (auto* v = RevSolarGeoForm::GetInstancia()) {
+        v->Modelo().Callbacks = {};
+        v->OnMarcador = nullptr;
+    }
+}
+
+double TRevSolarMainGlue::ZonaNatal(Int32 horas, Int32 minutos, double zonaCarta) {
+    if (std::fabs(zonaCarta) > 1e-9) return zonaCarta;
+    return RevSolarGeo::ZonaHorariaEnHoras(horas, minutos);
+}
+
+bool TRevSolarMainGlue::PestanaActiva(const QWidget* paginas, const QWidget* pestana) {
+    auto* p = qobject_cast<const QTabWidget*>(paginas);
+    return p && pestana && p->currentWidget() == pestana;
+}
+
+bool TRevSolarMainGlue::ControlMarcado(const QWidget* control) {
+    auto* b = qobject_cast<const QAbstractButton*>(control);
+    return b && b->isChecked();
+}
+
+template <class T>
+T* TRevSolarMainGlue::Hijo(const char* nombre) const {
+    QWidget* v = a_->Ventana();
+    return v ? v->findChild<T*>(nombre) : nullptr;
+}
+
+bool TRevSolarMainGlue::PestanaSucesosActiva() const {
+    return PestanaActiva(Hijo<QTabWidget>("PCDatosCartas"), Hijo<QWidget>("TSSucesos"));
+}
+
+bool TRevSolarMainGlue::RuedaDobleActiva() const {
+    return ControlMarcado(Hijo<QWidget>("rbTablaVectoresDoble"));
+}
+
+double TRevSolarMainGlue::ZonaNatalActiva() const {
+    const TEntradaCartaActiva e = a_->GetPersonaActiva();
+    return ZonaNatal(e.TZHoras, e.TZMinutos, a_->GetCartaActiva().Radix.Zona);
+}
+
+void TRevSolarMainGlue::PonerRuedaDoble() {
+    if (auto* b = Hijo<QAbstractButton>("sbsRuedaDoble")) {
+        if (b->isCheckable()) b->setChecked(true);
+    }
+    a_->SeleccionarModoRueda(true);
+    if (auto* c = Hijo<QComboBox>("cmbRuedaExterna"); c && c->count() > 2) c->setCurrentIndex(2);
+    a_->RefrescarRueda();
+}
+
+void TRevSolarMainGlue::ReiniciarEstadoPanel() { Panel = TRevSolarRsPanelState{}; }
+
+void TRevSolarMainGlue::Execute(bool modoPolich) {
+    ModoPolich = modoPolich;
+    if (!a_->HayCartaActiva()) {
+        MsgDlg::Information(a_->Ventana(), TextoSinCarta);
+        return;
+    }
+    if (!PestanaSucesosActiva()) {
+        auto* p = Hijo<QTabWidget>("PCDatosCartas");
+        auto* t = Hijo<QWidget>("TSSucesos");
+        if (p && t) p->setCurrentWidget(t);
+    }
+    if (!RuedaDobleActiva()) PonerRuedaDoble();
+    if (!a_->AsegurarCartaCalculada()) return;
+    TPersona persona;
+    if (!a_->LeerPersona(a_->GetPersonaActiva().Id, persona)) {
+        MsgDlg::Information(a_->Ventana(), TextoSinPersona);
+        return;
+    }
+    a_->MostrarPaginaRueda();
+    RevSolarGeo::TDatosNatalesRetorno datos;
+    OnPrepararDatosNatales(datos);
+    RevSolarGeo::TCallbacksRetorno cb;
+    cb.OnReubicacion = [this](double& la, double& lo, double& z) {
+        return OnReubicacion(la, lo, z);
+    };
+    cb.OnFechaPanel = [this](double& m) { return OnFechaPanel(m); };
+    cb.OnPrepararDatosNatales = [this](RevSolarGeo::TDatosNatalesRetorno& d) {
+        OnPrepararDatosNatales(d);
+    };
+    cb.OnResultado = [this](void*) { AplicarResultado(); };
+    RevSolarGeoForm::MostrarRevSolar(a_->Ventana(), persona, datos, a_->GetLatitudPanel(),
+                                     -a_->GetLongitudPanel(), a_->GetZonaHorariaPanel(), cb,
+                                     a_->GetImgGlifos(), ModoPolich);
+    if (auto* v = RevSolarGeoForm::GetInstancia()) {
+        v->AsignarCartaNatal(a_->GetCartaActiva().Radix);
+        v->AsignarTolerancias(a_->GetTolerancias());
+        v->OnMarcador = [this](QObject* s, const std::string& n, double la, double lo,
+                               const std::string& p,
+                               const std::string& l) { OnMarcador(s, n, la, lo, p, l); };
+    }
+}
+
+bool TRevSolarMainGlue::OnReubicacion(double& lat, double& lon, double& zona) {
+    lat = a_->GetLatitudPanel();
+    lon = -a_->GetLongitudPanel();  // the window wants east positive
+    zona = a_->GetZonaHorariaPanel();
+    return true;
+}
+
+bool TRevSolarMainGlue::OnFechaPanel(double& momento) { return a_->GetFechaPanelSucesos(momento); }
+
+void TRevSolarMainGlue::OnPrepararDatosNatales(RevSolarGeo::TDatosNatalesRetorno& datos) {
+    if (!a_->HayCartaActiva() || !a_->AsegurarCartaCalculada()) return;
+    const TEntradaCartaActiva e = a_->GetPersonaActiva();
+    RevSolarGeo::PrepararDatosNatales(a_->GetCartaActiva().Radix, true, datos,
+                                      AgeFile::CombinarFechaHora(e.Hora, e.FechaNac),
+                                      ZonaNatalActiva());
+}
+
+void TRevSolarMainGlue::OnMarcador(QObject*, const std::string& nombre, double lat, double lon,
+                                   const std::string& pais, const std::string& localidad) {
+    a_->CargarLugarEnPanel(nombre, lat, lon, pais, localidad);
+}
+
+void TRevSolarMainGlue::AplicarResultado() {
+    auto* v = RevSolarGeoForm::GetInstancia();
+    TCartaData carta;
+    Extended solNatal = 0, solRS = 0;
+    if (!v || !v->GetCartaRS(carta) || !v->GetSolesNatalYRS(solNatal, solRS)) return;
+    MostrarResumenRS(carta, solNatal, solRS);
+    const double momento = v->GetMomentoRS();
+    if (!HistoricoTime::FechaValida(momento)) return;
+    InfoCasas cus, ar;
+    if (!v->GetPosicionesRS(cus, ar)) {
+        cus = carta.Casas;
+        ar = carta.CasasAR;
+    }
+    CalcAstrol::Estado().ModoRevSolar = true;
+    CalcAstrol::FijarCartaActiva(a_->GetCartaActiva().Radix);
+    ModoPolich = v->Modelo().ModoPolich;
+    a_->CargarSucesoEnPanel(carta, cus, ar, momento, v->Modelo().ResultadoNuevo);
+    PonerRuedaDoble();
+}
+
+void TRevSolarMainGlue::Refresh() {
+    const double momento = a_->GetMomentoSuceso();
+    if (!HistoricoTime::FechaValida(momento)) return;
+    const double zona = a_->GetZonaHorariaPanel();
+    const double lat = a_->GetLatitudPanel();
+    const double lon = -a_->GetLongitudPanel();
+    a_->SetLatitudSuceso(lat);
+    a_->SetLongitudSuceso(lon);
+    const TCartaData natal = a_->GetCartaNatal();
+    RevSolarGeo::TDatosNatalesRetorno datos;
+    RevSolarGeo::PrepararDatosNatales(natal, true, datos, a_->GetMomentoNatalLocal(),
+                                      ZonaNatalActiva());
+    TCartaData anillo;
+    if (!RevSolarGeoForm::CalcularCartaRSParaRueda(anillo, natal, datos, ModoPolich, zona, lon, lat,
+                                                   momento))
+        return;
+    a_->SetCartaSecundaria(anillo);
+    a_->SetSucesoCalculado(true);
+    a_->SetMomentoCartaActiva(momento);
+    Extended solNatal = 0, solRS = 0;
+    auto* v = RevSolarGeoForm::GetInstancia();
+    if (!v || !v->GetSolesNatalYRS(solNatal, solRS)) {
+        solNatal = RevSolarGeo::LongitudSolNatal(datos, true,
+                                                 RevSolarGeo::ResolverMomentoNatal(datos, natal));
+        solRS = CalcAstron::Normalizar360(a_->GetCartaSecundaria().LongitudSolVerdadero);
+    }
+    MostrarResumenRS(a_->GetCartaSecundaria(), solNatal, solRS);
+    a_->RefrescarRueda();
+}
+
+void TRevSolarMainGlue::MostrarResumenRS(const TCartaData& carta, Extended solNatal,
+                                         Extended solRS) {
+    std::string armc;
+    RevSolarGeo::FormatearResumenRS(carta, Panel.SolNatalTxt, Panel.SolRSTxt, Panel.OblicuidadTxt,
+                                    Panel.DeltaTTxt, armc, solNatal, solRS);
+    Panel.Valido = true;
+    const std::pair<const char*, const std::string*> etiquetas[] = {
+        {"lblSucesosRsSolNatalVal", &Panel.SolNatalTxt},
+        {"lblSucesosRsSolVerVal", &Panel.SolRSTxt},
+        {"lblSucesosRsEclipVal", &Panel.OblicuidadTxt},
+        {"lblSucesosRsDTVal", &Panel.DeltaTTxt},
+        {"lblSucesosRsARMCVal", &armc}};
+    for (const auto& [nombre, texto] : etiquetas)
+        if (auto* l = Hijo<QLabel>(nombre)) l->setText(QString::fromStdString(*texto));
+    if (auto* p = Hijo<QWidget>("pbxRueda")) p->update();
+}

@@ -1,0 +1,314 @@
+// The solar-return and radix-transcurrido controllers over a fake main
+// window: preconditions, the wheel switched to double, the window's
+// callbacks, the outer ring from the event panel and the summary labels.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "../forecast/CartasDP.h"
+#include "CalcAstrol.h"
+#include "DateTimeRtl.h"
+#include "FormRadixTranscurridoRS.h"
+#include "ImageList.h"
+#include "MainForm_RadixTranscurridoRS.h"
+#include "MainForm_RevSolar.h"
+#include "MsgDlg.h"
+#include "RevSolarGeoForm.h"
+#include "ShellFixtures.h"
+#include "StringGrid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kEtiquetas[5] = {"lblSucesosRsSolNatalVal", "lblSucesosRsSolVerVal",
+                                   "lblSucesosRsEclipVal", "lblSucesosRsDTVal",
+                                   "lblSucesosRsARMCVal"};
+
+// The main window's named widgets and what the controller asked of it.
+struct TVentanaFalsa {
+    QWidget w;
+    QTabWidget* paginas = new QTabWidget(&w);
+    QWidget* carta = new QWidget;
+    QWidget* sucesos = new QWidget;
+    QRadioButton* doble = new QRadioButton(&w);
+    QToolButton* sbsDoble = new QToolButton(&w);
+    QComboBox* externa = new QComboBox(&w);
+    TVentanaFalsa() {
+        paginas->setObjectName("PCDatosCartas");
+        sucesos->setObjectName("TSSucesos");
+        paginas->addTab(carta, "Carta");
+        paginas->addTab(sucesos, "Control de Sucesos");
+        doble->setObjectName("rbTablaVectoresDoble");
+        sbsDoble->setObjectName("sbsRuedaDoble");
+        sbsDoble->setCheckable(true);
+        externa->setObjectName("cmbRuedaExterna");
+        for (int i = 0; i < 9; ++i) externa->addItem(QString::number(i));
+        for (const char* n : kEtiquetas) (new QLabel(&w))->setObjectName(n);
+    }
+    QString Etiqueta(int i) const { return w.findChild<QLabel*>(kEtiquetas[i])->text(); }
+};
+
+struct TEstado {
+    bool hay = true;
+    TCalculoCarta carta;
+    double panelLat = 40.4, panelLon = 3.5, zona = 2;
+    double momento = 0;
+    TCartaData secundaria;
+    int seleccionesDoble = 0, sucesosCargados = 0;
+    std::vector<std::tuple<double, double>> lugares;
+    TImageList glifos;
+};
+
+class TAccesosFalsos : public TAccesosRevSolar {
+public:
+    TAccesosFalsos(TVentanaFalsa& v, TEstado& e) : v_(v), e_(e) {}
+    QWidget* Ventana() const override { return &v_.w; }
+    bool HayCartaActiva() const override { return e_.hay; }
+    bool AsegurarCartaCalculada() override { return true; }
+    TCalculoCarta GetCartaActiva() const override { return e_.carta; }
+    TEntradaCartaActiva GetPersonaActiva() const override {
+        TEntradaCartaActiva a;
+        a.Id = 1;
+        a.FechaNac = e_.carta.Radix.FechaLocal;
+        a.Hora = e_.carta.Radix.HoraLocal;
+        a.TZHoras = 2;
+        return a;
+    }
+    bool LeerPersona(Int32, TPersona& p) const override {
+        p.Nombre = "Ana";
+        p.FechaNac = e_.carta.Radix.FechaLocal;
+        p.Hora = e_.carta.Radix.HoraLocal;
+        p.TZHoras = 2;
+        return true;
+    }
+    double GetLatitudPanel() const override { return e_.panelLat; }
+    double GetLongitudPanel() const override { return e_.panelLon; }
+    double GetZonaHorariaPanel() const override { return e_.zona; }
+    bool GetFechaPanelSucesos(double& m) const override {
+        m = e_.momento;
+        return m != 0;
+    }
+    TTablasOrbes GetTolerancias() const override { return {}; }
+    const TImageList* GetImgGlifos() const override { return &e_.glifos; }
+    void SeleccionarModoRueda(bool) override { ++e_.seleccionesDoble; }
+    void RefrescarRueda() override {}
+    void MostrarPaginaRueda() override {}
+    void CargarSucesoEnPanel(const TCartaData& c, const InfoCasas&, const InfoCasas&, double m,
+                             bool) override {
+        e_.secundaria = c;
+        e_.momento = m;
+        ++e_.sucesosCargados;
+    }
+    void CargarLugarEnPanel(const std::string&, double la, double lo, const std::string&,
+                            const std::string&) override {
+        e_.lugares.emplace_back(la, lo);
+    }
+    double GetMomentoSuceso() const override { return e_.momento; }
+    void SetLatitudSuceso(double) override {}
+    void SetLongitudSuceso(double) override {}
+    void SetSucesoCalculado(bool) override {}
+    void SetMomentoCartaActiva(double) override {}
+    TCartaData GetCartaNatal() const override { return e_.carta.Radix; }
+    double GetMomentoNatalLocal() const override {
+        return e_.carta.Radix.FechaLocal + e_.carta.Radix.HoraLocal;
+    }
+    TCartaData GetCartaSecundaria() const override { return e_.secundaria; }
+    void SetCartaSecundaria(const TCartaData& c) override { e_.secundaria = c; }
+
+private:
+    TVentanaFalsa& v_;
+    TEstado& e_;
+};
+
+class GlueRS : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
+            mensajes.push_back(r.Text);
+            return false;
+        });
+        const double ut = DateTimeRtl::EncodeDateTime(1985, 6, 1, 12, 30, 0, 0);
+        CalcAstrol::CalcularCarta(CartasDP::Natal(ut, 41.9, -12.5), e.carta.Radix);
+        e.carta.Radix.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
+        e.carta.Radix.HoraLocal = DateTimeRtl::EncodeTime(14, 30, 0, 0);
+        e.carta.Radix.Zona = 2;
+        CalcAstrol::Estado().Reiniciar();
+    }
+    void TearDown() override {
+        glue.reset();
+        if (auto* v = RevSolarGeoForm::GetInstancia()) delete v;
+        MsgDlg::SetHandlerForTests(nullptr);
+    }
+    TRevSolarMainGlue& Glue() {
+        if (!glue)
+            glue = std::make_unique<TRevSolarMainGlue>(std::make_unique<TAccesosFalsos>(v, e));
+        return *glue;
+    }
+
+    TVentanaFalsa v;
+    TEstado e;
+    std::vector<std::string> mensajes;
+    std::unique_ptr<TRevSolarMainGlue> glue;
+};
+
+}  // namespace
+
+TEST_F(GlueRS, SharedTestsOfTheReturnControllers) {
+    struct {
+        int h, m;
+        double carta, r;
+    } zonas[] = {{5, 30, 0, 5.5}, {5, 30, -3, -3}, {5, 30, 1e-10, 5.5}};
+    for (const auto& z : zonas) EXPECT_EQ(TRevSolarMainGlue::ZonaNatal(z.h, z.m, z.carta), z.r);
+    EXPECT_FALSE(TRevSolarMainGlue::PestanaActiva(nullptr, v.sucesos));
+    EXPECT_FALSE(TRevSolarMainGlue::PestanaActiva(v.paginas, v.sucesos));
+    v.paginas->setCurrentWidget(v.sucesos);
+    EXPECT_TRUE(TRevSolarMainGlue::PestanaActiva(v.paginas, v.sucesos));
+    EXPECT_FALSE(TRevSolarMainGlue::ControlMarcado(nullptr));
+    EXPECT_FALSE(TRevSolarMainGlue::ControlMarcado(v.doble));
+    v.doble->setChecked(true);
+    EXPECT_TRUE(TRevSolarMainGlue::ControlMarcado(v.doble));
+    EXPECT_TRUE(Glue().ModoPolich);  // right after creation
+}
+
+TEST_F(GlueRS, NoChartShowsOnlyTheMessage) {
+    e.hay = false;
+    Glue().Execute(false);
+    EXPECT_EQ(mensajes,
+              std::vector<std::string>{"Primero selecciona una carta (doble-clic en la lista)."});
+    EXPECT_EQ(RevSolarGeoForm::GetInstancia(), nullptr);
+    EXPECT_EQ(v.paginas->currentWidget(), v.carta);
+    EXPECT_EQ(e.seleccionesDoble, 0);
+}
+
+TEST_F(GlueRS, OpensOnTheEventsPageAndPutsTheResultOnTheOuterWheel) {
+    Glue().Execute(false);
+    EXPECT_TRUE(mensajes.empty());
+    EXPECT_EQ(v.paginas->currentWidget(), v.sucesos);
+    EXPECT_TRUE(v.sbsDoble->isChecked());
+    EXPECT_EQ(v.externa->currentIndex(), 2);
+    auto* w = RevSolarGeoForm::GetInstancia();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Modelo().ModoPolich);
+    // The panel's place, east positive.
+    EXPECT_EQ(w->Modelo().Longitud, -3.5);
+    double la, lo, z;
+    ASSERT_TRUE(Glue().OnReubicacion(la, lo, z));
+    EXPECT_EQ(lo, -3.5);
+
+    w->findChild<QPushButton*>("btnIterar")->click();
+    EXPECT_EQ(e.sucesosCargados, 1);
+    EXPECT_TRUE(CalcAstrol::Estado().ModoRevSolar);
+    EXPECT_EQ(e.momento, w->GetMomentoRS());
+    EXPECT_TRUE(Glue().Panel.Valido);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(v.Etiqueta(i).isEmpty()) << i;
+
+    // A place chosen on the window goes to the event panel.
+    w->OnMarcador(w, "", 10, 20, "", "");
+    ASSERT_EQ(e.lugares.size(), 1u);
+    EXPECT_EQ(std::get<1>(e.lugares[0]), 20);
+}
+
+TEST_F(GlueRS, DoubleViewAlreadyOnIsLeftAlone) {
+    v.doble->setChecked(true);
+    v.externa->setCurrentIndex(5);
+    Glue().Execute(true);
+    EXPECT_FALSE(v.sbsDoble->isChecked());
+    EXPECT_EQ(v.externa->currentIndex(), 5);
+    EXPECT_EQ(e.seleccionesDoble, 0);
+    EXPECT_TRUE(RevSolarGeoForm::GetInstancia()->Modelo().ModoPolich);
+}
+
+TEST_F(GlueRS, RefreshWithTheWindowClosedFillsTheRingAndTheLabels) {
+    e.momento = DateTimeRtl::EncodeDateTime(2026, 6, 1, 10, 0, 0, 0);
+    Glue().ModoPolich = false;
+    Glue().Refresh();
+    ASSERT_GE(e.secundaria.Planetas.size(), 13u);
+    EXPECT_EQ(e.secundaria.Planetas[1].Longitud, e.carta.Radix.Planetas[1].Longitud);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(v.Etiqueta(i).isEmpty()) << i;
+    Glue().ReiniciarEstadoPanel();
+    EXPECT_FALSE(Glue().Panel.Valido);
+    EXPECT_TRUE(Glue().Panel.SolNatalTxt.empty());
+}
+
+// ---- Radix transcurrido ----
+
+namespace {
+
+const std::string kArchivo = std::string(QV_SOURCE_DIR) + "/tests/fuzz/corpus/agefile/valid.qvx";
+
+struct TAccesosRadix : TAccesosRadixTranscurridoRS {
+    bool hay = true;
+    TCalculoCarta carta;
+    std::string archivo;
+    QWidget* Ventana() const override { return nullptr; }
+    bool HayCartaActiva() const override { return hay; }
+    TCalculoCarta GetCartaActiva() const override { return carta; }
+    Int32 GetIdCartaActiva() const override { return 1; }
+    std::string GetArchivoDatos() const override { return archivo; }
+};
+
+}  // namespace
+
+TEST(GlueRadixTranscurrido, OpensAFreshWindowOnTheDataFile) {
+    std::vector<std::string> mensajes;
+    MsgDlg::SetHandlerForTests([&](const MsgDlg::TRequest& r) {
+        mensajes.push_back(r.Text);
+        return false;
+    });
+    const fs::path dir = CarpetaTemporal("radixrs");
+    const fs::path archivo = dir / "datos.qvx";
+    fs::copy_file(kArchivo, archivo);
+    auto a = std::make_unique<TAccesosRadix>();
+    TAccesosRadix* acc = a.get();
+    acc->archivo = archivo.string();
+    // Person 1 of the file at Berlin's coordinates.
+    CalcAstrol::CalcularCarta(CartasDP::Natal(20000.5, 52.5, 13.4), acc->carta.Radix);
+    TRadixTranscurridoRSMainGlue glue(std::move(a));
+
+    std::vector<TFormRadixTranscurridoRS*> vistas;
+    TRadixTranscurridoRSMainGlue::SetMostrarForTests([&](TFormRadixTranscurridoRS& f) {
+        vistas.push_back(&f);
+        EXPECT_EQ(f.findChild<QLabel*>("lblCarta")->text(), "Carta activa cargada");
+        EXPECT_EQ(f.findChild<QComboBox*>("cboUbicacion")->currentText(), "Berlin");
+        EXPECT_EQ(f.findChild<TStringGrid*>("sgResultados")->RowCount(), 1);
+        f.findChild<QPushButton*>("btnCalcular")->click();
+        EXPECT_EQ(f.Pares().size(), 144u);
+        EXPECT_EQ(f.findChild<TStringGrid*>("sgResultados")->RowCount(), 145);
+        GuardarVentana(f, "FormRadixTranscurridoRS");
+        // Clicking "Dentro de orbe": out-of-orb pairs first.
+        f.OrdenarPorColumna(3);
+        EXPECT_FALSE(f.Pares().front().DentroDeOrbe);
+    });
+    glue.Execute();
+    glue.Execute();
+    ASSERT_EQ(vistas.size(), 2u);
+    EXPECT_TRUE(mensajes.empty());
+
+    // A place gone from the data file.
+    TRadixTranscurridoRSMainGlue::SetMostrarForTests([&](TFormRadixTranscurridoRS& f) {
+        fs::remove(archivo);
+        f.findChild<QPushButton*>("btnCalcular")->click();
+    });
+    glue.Execute();
+    EXPECT_EQ(mensajes, std::vector<std::string>{"No se pudo resolver la ubicacion elegida."});
+
+    mensajes.clear();
+    glue.Execute();  // the file is gone now
+    acc->hay = false;
+    glue.Execute();
+    const std::vector<std::string> esperados = {
+        "No hay archivo de datos cargado.",
+        "Seleccione una carta (doble clic en la lista) antes de calcular."};
+    EXPECT_EQ(mensajes, esperados);
+    TRadixTranscurridoRSMainGlue::SetMostrarForTests(nullptr);
+    MsgDlg::SetHandlerForTests(nullptr);
+    fs::remove_all(dir);
+}

@@ -75,7 +75,7 @@ int IndiceDeId(Int32 id) {
     QListWidget* l = H().ListaCartas;
     if (!l || id < 0) return -1;
     for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->data(Qt::UserRole).toInt() == id) return i;
+        if (l->item(i)->data(Qt::UserRole).toLongLong() == id) return i;
     return -1;
 }
 
@@ -159,7 +159,7 @@ void Salir() {
 }
 
 // Local date-time of a list entry, in the calendar convention before 1899.
-double FechaHoraLocal(const TCartaLista& c) {
+double FechaHoraLocal(const TCarta& c) {
     return CalcAstrol::SumarHorasFecha(DateTimeRtl::DateOf(c.FechaNac),
                                        CalcAstrol::THoras(DateTimeRtl::TimeOf(c.Hora) * 24.0));
 }
@@ -182,7 +182,7 @@ void ElegirB(int i) {
     TEstado& e = EstadoUnico();
     QListWidget* lista = H().ListaCartas;
     QListWidgetItem* item = lista->item(i);
-    const Int32 id = item->data(Qt::UserRole).toInt();
+    const Int32 id = item->data(Qt::UserRole).toLongLong();
     if (e.IdA >= 0 && id == e.IdA) {
         MsgDlg::Warning(Padre(),
                         "Seleccione otra carta distinta de la principal (A).\r\n"
@@ -192,7 +192,7 @@ void ElegirB(int i) {
         Repintar();
         return;
     }
-    TCartaLista carta;
+    TCarta carta;
     if (!H().Cartas || !H().Cartas(id, carta)) return;
     if (!CalcularB(id)) {
         // The slot no longer holds the earlier chart B, so it is not kept.
@@ -448,7 +448,7 @@ void DrawListItem(QListWidget* list, int index, TCanvas* canvas, const TRect& re
     if (!EstadoUnico().Activo || !list || !canvas || index < 0 || index >= list->count()) return;
     const TEstado& e = EstadoUnico();
     const QListWidgetItem* item = list->item(index);
-    const Int32 id = item->data(Qt::UserRole).toInt();
+    const Int32 id = item->data(Qt::UserRole).toLongLong();
     TColor fondo = clWindow, texto = clWindowText;
     if (!(item->flags() & Qt::ItemIsEnabled)) {
         texto = clGrayText;

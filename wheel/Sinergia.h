@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include "Canvas.h"
+#include "CartasCarta.h"
 #include "ComunData.h"
 #include "RuedaSidePanel.h"
 
@@ -22,17 +23,9 @@ class QWidget;
 
 namespace Sinergia {
 
-// The chart-list entry fields the mode reads.
-struct TCartaLista {
-    Int32 Id = 0;
-    std::string Nombre;
-    std::string Apellidos;
-    double FechaNac = 0;  // birth date part
-    double Hora = 0;      // birth time of day
-    Int32 LocID = -1;     // birth place, -1 none
-};
-// Reads the entry of a chart id; false when the data file does not hold it.
-using TLeerCarta = std::function<bool(Int32 id, TCartaLista& carta)>;
+// The chart list controller's read of one entry (TCartasCrud::GetCarta);
+// false when the data file does not hold the id.
+using TLeerCarta = std::function<bool(Int32 id, TCarta& carta)>;
 
 }  // namespace Sinergia
 
@@ -44,7 +37,7 @@ struct TSinergiaHost {
     QComboBox* ComboExterno = nullptr;
     TCalculoCarta* CartaActiva = nullptr;
     bool* CartaCargada = nullptr;
-    const Sinergia::TCartaLista* CartaA = nullptr;
+    const TCarta* CartaA = nullptr;
     Sinergia::TLeerCarta Cartas;
     bool* RuedaDoble = nullptr;
     QWidget* PanelOrbe = nullptr;

@@ -16,12 +16,6 @@ namespace {
 
 bool EsCuerpo(int p) { return p <= 12; }
 
-CalcAstrol::THabilitados VectoresDelFiltro(const TFiltroAgenda& f) {
-    CalcAstrol::THabilitados h(ComunData::NumAspectos);
-    for (int k = 0; k < ComunData::NumAspectos; ++k) h[k] = f.VectoresAngulo[k] != 0;
-    return h;
-}
-
 void LimpiarMatrices(TEstado& e) {
     for (auto& fila : e.Aspecto) fila.fill(-1);
     for (auto& fila : e.Desviacion) fila.fill(999.0f);
@@ -148,6 +142,12 @@ void Posiciones(const TCartaData& chart, bool asc, std::array<TPosicionPunto, Nu
 }  // namespace
 
 TEstado& Estado() { return EstadoUnico(); }
+
+std::vector<bool> VectoresDelFiltro(const TFiltroAgenda& f) {
+    std::vector<bool> h(ComunData::NumAspectos);
+    for (int k = 0; k < ComunData::NumAspectos; ++k) h[k] = f.VectoresAngulo[k] != 0;
+    return h;
+}
 
 void Reset() { EstadoUnico() = Inicial(); }
 

@@ -6,6 +6,7 @@
 // state. One table per program.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "ComunData.h"
@@ -86,6 +87,9 @@ struct TEntradaTabla {
     Int32 TipoExterno = 0;
     const TCartaData* Natal = nullptr;
 };
+
+// The filter's 13 vector switches, as the vector lists take them.
+std::vector<bool> VectoresDelFiltro(const TFiltroAgenda& f);
 
 // 13 bodies, 13 cusps and 13 right-ascension cusps.
 bool CartaCompleta(const TCartaData& chart);

@@ -22,12 +22,6 @@ bool Une(const TVector& v, int a, int b) {
     return (pa == a && pb == b) || (pa == b && pb == a);
 }
 
-CalcAstrol::THabilitados VectoresDelFiltro(const TFiltroAgenda& f) {
-    CalcAstrol::THabilitados h(ComunData::NumAspectos);
-    for (int k = 0; k < ComunData::NumAspectos; ++k) h[k] = f.VectoresAngulo[k] != 0;
-    return h;
-}
-
 // A substitute ascensional vector: the points it joins, vector, deviation.
 struct TSustituto {
     bool Hallado = false;

@@ -61,8 +61,8 @@ protected:
     TCalculoCarta carta;
     bool cargada = true;
     bool doble = false;
-    Sinergia::TCartaLista cartaA;
-    std::map<Int32, Sinergia::TCartaLista> entradas;
+    TCarta cartaA;
+    std::map<Int32, TCarta> entradas;
     std::vector<std::string> mensajes;
     int cambiar = 0, redibujar = 0, refrescar = 0;
     std::vector<bool> fijarDoble;
@@ -142,7 +142,7 @@ protected:
         h.CartaActiva = &carta;
         h.CartaCargada = &cargada;
         h.CartaA = &cartaA;
-        h.Cartas = [this](Int32 id, Sinergia::TCartaLista& c) {
+        h.Cartas = [this](Int32 id, TCarta& c) {
             auto it = entradas.find(id);
             if (it == entradas.end()) return false;
             c = it->second;

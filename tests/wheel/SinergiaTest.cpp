@@ -90,12 +90,13 @@ protected:
             f << l << "\r\n";
         f.close();
         auto entrada = [&](Int32 id, const char* nombre, int h, int m, Int32 loc) {
-            entradas[id] = {id,
-                            nombre,
-                            "X",
-                            DateTimeRtl::EncodeDate(1985, 3, 10),
-                            DateTimeRtl::EncodeTime(h, m, 0, 0),
-                            loc};
+            TCarta& c = entradas[id];
+            c.Id = id;
+            c.Nombre = nombre;
+            c.Apellidos = "X";
+            c.FechaNac = DateTimeRtl::EncodeDate(1985, 3, 10);
+            c.Hora = DateTimeRtl::EncodeTime(h, m, 0, 0);
+            c.LocID = loc;
         };
         entrada(1, "Ana", 12, 0, 7);
         entrada(2, "Bea", 0, 30, 7);

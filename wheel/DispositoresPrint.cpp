@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "CalcAstrol.h"
+#include "FormMainServicios.h"
 #include "NumText.h"
+#include "ReportPrintWindow.h"
 #include "Rueda.h"
 #include "WheelGlyphs.h"
 
@@ -109,6 +111,20 @@ bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, TDispositores
     info.FilasComp.resize(static_cast<size_t>(count));
     info.NumComp = count;
     return true;
+}
+
+bool Gather(TFormMainServicios* host, TDispositoresPrintInfo& info) {
+    if (!BuildPersonHeader(host, info.Cabecera)) return false;
+    TCalculoCarta set;
+    host->GetCartaActiva(set);
+    TTablasOrbes orbs;
+    host->GetTolerancias(orbs);
+    return GatherRows(set.Radix, orbs, info);
+}
+
+void ShowDispositoresReport(TFormMainServicios* host, const TImageList* glyphs) {
+    ReportPrintWindow::OpenPersonReport(ReportPrintWindow::Dispositores, host, glyphs, &Gather,
+                                        &LayoutDispositores);
 }
 
 void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info,

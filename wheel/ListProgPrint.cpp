@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ReportPrintWindow.h"
 #include "Rueda.h"
 #include "WheelGlyphs.h"
 
@@ -58,6 +59,20 @@ bool GatherRows(const TCalculoCarta& calculo, const TMomentoYLugar& evento,
     if (!ListProg::BuildPrintRows(calculo, info.Filas, evento)) return false;
     info.TextoInfo = ListProg::InfoText(calculo);
     return true;
+}
+
+bool Gather(TFormMainServicios* host, TListProgPrintInfo& info) {
+    if (!BuildPersonHeader(host, info.Cabecera)) return false;
+    TCalculoCarta set;
+    host->GetCartaActiva(set);
+    TMomentoYLugar evento;
+    host->GetMomentoYLugar(evento);
+    return GatherRows(set, evento, info);
+}
+
+void ShowListProgReport(TFormMainServicios* host, const TImageList* glyphs) {
+    ReportPrintWindow::OpenPersonReport(ReportPrintWindow::ListProg, host, glyphs, &Gather,
+                                        &LayoutListProg);
 }
 
 void LayoutListProg(TReportPages& preview, const TListProgPrintInfo& info,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "FormMainServicios.h"
+#include "ReportPrintWindow.h"
 #include "Rueda.h"
 #include "Speculum.h"
 #include "WheelGlyphs.h"
@@ -17,6 +19,18 @@ constexpr int kBlockGap = 200;
 constexpr int kRightInset = 40;
 
 }  // namespace
+
+bool Gather(TFormMainServicios* host, TSpeculumPrintInfo& info) {
+    if (!BuildPersonHeader(host, info.Cabecera)) return false;
+    TCalculoCarta set;
+    host->GetCartaActiva(set);
+    return GatherBlocks(host->FechaSucesoMarcada() ? set.Transito : set.Radix, info);
+}
+
+void ShowSpeculumReport(TFormMainServicios* host, const TImageList* glyphs) {
+    ReportPrintWindow::OpenPersonReport(ReportPrintWindow::Speculum, host, glyphs, &Gather,
+                                        &LayoutSpeculum);
+}
 
 bool GatherBlocks(const TCartaData& carta, TSpeculumPrintInfo& info) {
     info.Carta = carta;

@@ -185,44 +185,64 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value) {
-    const std::string sec = Trim(section);
-    const std::string k = Trim(key);
-    if (sec.empty() || sec.find(']') != std::string::npos || HasLineBreak(sec) || k.empty() ||
-        k.find('=') != std::string::npos || k[0] == ';' || k[0] == '[' || HasLineBreak(k) ||
-        HasLineBreak(value)) {
-        lastError_ = "No se puede guardar la clave \"" + k + "\" de la sección \"" + sec +
-                     "\" en \"" + path_.string() + "\": nombre o valor no válido";
-        return false;
-    }
-    Lines lines;
-    if (!LoadForWrite(path_, lines, lastError_)) return false;
+namespace {
+
+bool NombresValidos(const std::string& sec, const std::string& k, const std::string& value) {
+    return !(sec.empty() || sec.find(']') != std::string::npos || HasLineBreak(sec) || k.empty() ||
+             k.find('=') != std::string::npos || k[0] == ';' || k[0] == '[' || HasLineBreak(k) ||
+             HasLineBreak(value));
+}
+
+// Puts one value into the lines; false when the line was already as wanted.
+bool PonerValor(Lines& lines, const std::string& sec, const std::string& k,
+                const std::string& value) {
     const std::string encoded = EncodeValue(value);
     const size_t h = FindSection(lines, sec);
     if (h == npos) {
         lines.push_back("[" + sec + "]");
         lines.push_back(k + "=" + encoded);
-    } else {
-        const size_t at = FindKey(lines, h, k);
-        if (at != npos) {
-            std::string name;
-            std::string_view raw;
-            KeyValue(lines[at], name, raw);
-            std::string line = name + "=" + encoded;
-            if (line == lines[at]) {
-                lastError_.clear();
-                return true;
-            }
-            lines[at] = std::move(line);
-        } else {
-            // After the section's last entry, before the blank lines that part it from the next.
-            size_t pos = SectionEnd(lines, h);
-            while (pos > h + 1 && Trim(lines[pos - 1]).empty()) --pos;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), k + "=" + encoded);
+        return true;
+    }
+    const size_t at = FindKey(lines, h, k);
+    if (at != npos) {
+        std::string name;
+        std::string_view raw;
+        KeyValue(lines[at], name, raw);
+        std::string line = name + "=" + encoded;
+        if (line == lines[at]) return false;
+        lines[at] = std::move(line);
+        return true;
+    }
+    // After the section's last entry, before the blank lines that part it from the next.
+    size_t pos = SectionEnd(lines, h);
+    while (pos > h + 1 && Trim(lines[pos - 1]).empty()) --pos;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), k + "=" + encoded);
+    return true;
+}
+
+}  // namespace
+
+bool TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    return WriteValues(section, {{key, value}});
+}
+
+bool TIniFile::WriteValues(const std::string& section,
+                           const std::vector<std::pair<std::string, std::string>>& values) {
+    const std::string sec = Trim(section);
+    for (const auto& [key, value] : values) {
+        const std::string k = Trim(key);
+        if (!NombresValidos(sec, k, value)) {
+            lastError_ = "No se puede guardar la clave \"" + k + "\" de la sección \"" + sec +
+                         "\" en \"" + path_.string() + "\": nombre o valor no válido";
+            return false;
         }
     }
-    return Save(path_, lines, lastError_);
+    Lines lines;
+    if (!LoadForWrite(path_, lines, lastError_)) return false;
+    bool changed = false;
+    for (const auto& [key, value] : values) changed |= PonerValor(lines, sec, Trim(key), value);
+    return SaveIfChanged(path_, lines, changed, lastError_);
 }
 
 bool TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {

@@ -33,6 +33,9 @@ public:
     bool WriteFloat(const std::string& section, const std::string& key,
                     double value);                                                   // "." always
     bool WriteBool(const std::string& section, const std::string& key, bool value);  // "1"/"0"
+    // Several keys of one section in one rewrite of the file: all or none.
+    bool WriteValues(const std::string& section,
+                     const std::vector<std::pair<std::string, std::string>>& values);
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& key) const;

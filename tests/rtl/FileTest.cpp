@@ -212,6 +212,24 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"q.ini"});
 }
 
+TEST_F(IniFileTest, WriteValuesChangesSeveralKeysInOneSaveOrNone) {
+    Write(dir_ / "q.ini", kIni);
+    TIniFile ini(dir_ / "q.ini");
+    // One failed save is all it takes: the batch is a single rewrite.
+    AtomicFile::InjectWriteFailures(1);
+    EXPECT_FALSE(ini.WriteValues("Otra", {{"Activo", "0"}, {"Cuenta", "3"}}));
+    EXPECT_EQ(Read(dir_ / "q.ini"), kIni);
+    ASSERT_TRUE(ini.WriteValues("Otra", {{"activo", "0"}, {"Cuenta", "3"}}));
+    std::string want = kIni;
+    want.replace(want.find("Activo=1\r\n"), 10, "Activo=0\r\nCuenta=3\r\n");
+    // The Windows-1252 line comes back as UTF-8 with CR LF.
+    want.replace(want.find("Ciudad=M\xE1laga\n"), 14, "Ciudad=M\xC3\xA1laga\r\n");
+    EXPECT_EQ(Read(dir_ / "q.ini"), want);
+    // An invalid key refuses the whole batch.
+    EXPECT_FALSE(ini.WriteValues("Otra", {{"Activo", "1"}, {"a=b", "x"}}));
+    EXPECT_EQ(Read(dir_ / "q.ini"), want);
+}
+
 TEST_F(IniFileTest, EraseSectionAndDeleteKeyRemoveEveryCopy) {
     Write(dir_ / "q.ini", kIni);
     TIniFile ini(dir_ / "q.ini");

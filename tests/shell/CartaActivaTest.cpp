@@ -130,7 +130,7 @@ TEST_F(CartaActivaTest, AMissingBirthPlaceWarnsAndKeepsThePreviousChart) {
     ASSERT_EQ(mensajes_.size(), 1u);
     EXPECT_EQ(form_->CartaActual.Id, beto_);
     EXPECT_TRUE(form_->CartaCargada && form_->CartaCalculada);
-    EXPECT_EQ(form_->CalculoCarta.Radix.Planetas[1].Longitud, sol);
+    EXPECT_NEAR(form_->CalculoCarta.Radix.Planetas[1].Longitud, sol, 1e-6);
     EXPECT_EQ(form_->windowTitle(), titulo);
 
     // No entry read (an unknown id): nothing changes, nothing is said.

@@ -276,6 +276,7 @@ TEST_F(MainFormTest, ExitQuestionNoKeepsTheWindowYesFreesTheControllersInOrder) 
                                                 "TAgendaHostBinder",
                                                 "TNotebookReportGlue",
                                                 "TWheelViewGlue",
+                                                "TCartasCrud",
                                                 "Rueda.FreeGlyphBitmapCache"};
     EXPECT_EQ(pasos_, esperados);
 }

@@ -1,9 +1,12 @@
 #include "DispositoresPrint.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "CalcAstrol.h"
+#include "FormMainServicios.h"
 #include "NumText.h"
+#include "ReportPrintWindow.h"
 #include "Rueda.h"
 #include "WheelGlyphs.h"
 
@@ -109,6 +112,24 @@ bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, TDispositores
     info.FilasComp.resize(static_cast<size_t>(count));
     info.NumComp = count;
     return true;
+}
+
+bool Gather(TFormMainServicios* host, TDispositoresPrintInfo& info) {
+    if (!BuildPersonHeader(host, info.Cabecera)) return false;
+    TCalculoCarta set;
+    host->GetCartaActiva(set);
+    TTablasOrbes orbs;
+    host->GetTolerancias(orbs);
+    return GatherRows(set.Radix, orbs, info);
+}
+
+void ShowDispositoresReport(TFormMainServicios* host, const TImageList* glyphs) {
+    auto info = std::make_shared<TDispositoresPrintInfo>();
+    const bool hayDatos = Gather(host, *info);
+    ReportPrintWindow::OpenReport(
+        ReportPrintWindow::Dispositores, hayDatos,
+        ReportCaption("Dispositores", kTitulo, info->Cabecera.Nombre),
+        [info, glyphs](TReportPages& pages) { LayoutDispositores(pages, *info, glyphs); });
 }
 
 void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info,

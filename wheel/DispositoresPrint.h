@@ -8,6 +8,7 @@
 #include "Dispositores.h"
 #include "ReportLayout.h"
 
+class TFormMainServicios;
 class TImageList;
 
 struct TDispositoresPrintInfo {
@@ -31,5 +32,11 @@ bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, TDispositores
 // Records the pages.
 void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info,
                         const TImageList* glyphs);
+
+// The report from the main window: the person header and the rows; false
+// (no data) when the header fails or the chart lacks its bodies.
+bool Gather(TFormMainServicios* host, TDispositoresPrintInfo& info);
+// The report entry: the no-data box, or the modal window.
+void ShowDispositoresReport(TFormMainServicios* host, const TImageList* glyphs);
 
 }  // namespace DispositoresPrint

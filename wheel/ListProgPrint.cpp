@@ -1,7 +1,9 @@
 #include "ListProgPrint.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "ReportPrintWindow.h"
 #include "Rueda.h"
 #include "WheelGlyphs.h"
 
@@ -58,6 +60,24 @@ bool GatherRows(const TCalculoCarta& calculo, const TMomentoYLugar& evento,
     if (!ListProg::BuildPrintRows(calculo, info.Filas, evento)) return false;
     info.TextoInfo = ListProg::InfoText(calculo);
     return true;
+}
+
+bool Gather(TFormMainServicios* host, TListProgPrintInfo& info) {
+    if (!BuildPersonHeader(host, info.Cabecera)) return false;
+    TCalculoCarta set;
+    host->GetCartaActiva(set);
+    TMomentoYLugar evento;
+    host->GetMomentoYLugar(evento);
+    return GatherRows(set, evento, info);
+}
+
+void ShowListProgReport(TFormMainServicios* host, const TImageList* glyphs) {
+    auto info = std::make_shared<TListProgPrintInfo>();
+    const bool hayDatos = Gather(host, *info);
+    ReportPrintWindow::OpenReport(
+        ReportPrintWindow::ListProg, hayDatos,
+        ReportCaption("Progresiones", kTitulo, info->Cabecera.Nombre),
+        [info, glyphs](TReportPages& pages) { LayoutListProg(pages, *info, glyphs); });
 }
 
 void LayoutListProg(TReportPages& preview, const TListProgPrintInfo& info,

@@ -29,4 +29,10 @@ bool GatherRows(const TCalculoCarta& calculo, const TMomentoYLugar& evento,
 void LayoutListProg(TReportPages& preview, const TListProgPrintInfo& info,
                     const TImageList* glyphs);
 
+// The report from the main window: the person header and the rows; false
+// (no data) when the header fails or the chart lacks its bodies.
+bool Gather(TFormMainServicios* host, TListProgPrintInfo& info);
+// The report entry: the no-data box, or the modal window.
+void ShowListProgReport(TFormMainServicios* host, const TImageList* glyphs);
+
 }  // namespace ListProgPrint

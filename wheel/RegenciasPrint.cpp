@@ -1,5 +1,9 @@
 #include "RegenciasPrint.h"
 
+#include <memory>
+
+#include "FormMainServicios.h"
+#include "ReportPrintWindow.h"
 #include "Rueda.h"
 #include "WheelGlyphs.h"
 
@@ -25,6 +29,24 @@ bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, bool ascensio
     info.Cabecera.Titulo = kTitulo;
     info.Subtitulo = ascensional ? "Natal Ascensional" : "Natal Ecliptica";
     return Regencias::BuildPrintRows(radix, orbs, ascensional ? 1 : 0, info.Filas);
+}
+
+bool Gather(TFormMainServicios* host, TRegenciasPrintInfo& info) {
+    if (!BuildPersonHeader(host, info.Cabecera)) return false;
+    TCalculoCarta set;
+    host->GetCartaActiva(set);
+    TTablasOrbes orbs;
+    host->GetTolerancias(orbs);
+    return GatherRows(set.Radix, orbs, host->NatalAscensionalMarcada(), info);
+}
+
+void ShowRegenciasReport(TFormMainServicios* host, const TImageList* glyphs) {
+    auto info = std::make_shared<TRegenciasPrintInfo>();
+    const bool hayDatos = Gather(host, *info);
+    ReportPrintWindow::OpenReport(
+        ReportPrintWindow::Regencias, hayDatos,
+        ReportCaption("Regencias", kTitulo, info->Cabecera.Nombre),
+        [info, glyphs](TReportPages& pages) { LayoutRegencias(pages, *info, glyphs); });
 }
 
 void LayoutRegencias(TReportPages& preview, const TRegenciasPrintInfo& info,

@@ -7,6 +7,7 @@
 #include "Regencias.h"
 #include "ReportLayout.h"
 
+class TFormMainServicios;
 class TImageList;
 
 struct TRegenciasPrintInfo {
@@ -27,5 +28,11 @@ bool GatherRows(const TCartaData& radix, const TTablasOrbes& orbs, bool ascensio
 
 void LayoutRegencias(TReportPages& preview, const TRegenciasPrintInfo& info,
                      const TImageList* glyphs);
+
+// The report from the main window: the person header and the rows; false
+// (no data) when the header fails or the chart lacks its bodies.
+bool Gather(TFormMainServicios* host, TRegenciasPrintInfo& info);
+// The report entry: the no-data box, or the modal window.
+void ShowRegenciasReport(TFormMainServicios* host, const TImageList* glyphs);
 
 }  // namespace RegenciasPrint

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DateTimeRtl.h"
+#include "FormMainServicios.h"
+#include "HistoricoTime.h"
 #include "Rueda.h"
+#include "RuedaSidePanel.h"
+#include "SucesosCalc.h"
 #include "TextUtil.h"
 
 namespace ReportLayout {
@@ -85,6 +90,97 @@ std::string ReportCaption(const std::string& shortForm, const std::string& fullT
                           const std::string& nombre) {
     const std::string t = TextUtil::Trim(nombre);
     return t.empty() ? fullTitle : shortForm + " | " + t;
+}
+
+namespace {
+
+// Date and time of day of the event moment M at zone z (hours).
+void EventDateTime(TFormMainServicios& host, double M, double z, double& fecha, double& hora) {
+    if (HistoricoTime::FechaValida(M) && SucesosCalc::EsPosterior1900(M)) {
+        const double local = HistoricoTime::SumarHoras(z, M);
+        fecha = DateTimeRtl::DateOf(local);
+        hora = DateTimeRtl::TimeOf(local);
+        return;
+    }
+    int32_t y = 0, m = 0, d = 0;
+    double t = 0;
+    TDateTime f = 0;
+    if (HistoricoTime::FechaValida(M) && HistoricoTime::DecodificarFechaHora(M, z, y, m, d, t) &&
+        DateTimeRtl::TryEncodeDate(y, m, d, f)) {
+        fecha = f;
+        hora = t;
+        return;
+    }
+    TFechaPanel fp;
+    fecha = host.GetFechaPanelYMD(fp) && DateTimeRtl::TryEncodeDate(fp.Anio, fp.Mes, fp.Dia, f)
+                ? f
+                : DateTimeRtl::DateOf(M);
+    THoraPanel hp;
+    hora = host.GetHoraPanelHMS(hp) ? SucesosCalc::CodificarHora(hp.Hora, hp.Minuto, hp.Segundo, 0)
+                                    : DateTimeRtl::TimeOf(M);
+}
+
+}  // namespace
+
+bool BuildPersonHeader(TFormMainServicios* host, TReportPersonHeader& h,
+                       const std::function<double()>& Ahora) {
+    h = TReportPersonHeader{};
+    if (!host) return false;
+    TCalculoCarta set;
+    host->GetCartaActiva(set);
+    const bool evento = host->FechaSucesoMarcada();
+    const TCartaData& carta = evento ? set.Transito : set.Radix;
+    h.Titulo = evento ? "Transito Ecliptico" : "Natal Ecliptica";
+    if (carta.Planetas.size() < 13) return false;
+
+    const bool activa = host->HayCartaActiva();
+    if (activa)
+        host->GetNombreCompleto(h.Nombre);
+    else
+        h.Nombre = "Carta del Dia";
+    h.LineaNombre = LineaNombre(h.Nombre);
+
+    if (evento) {
+        host->ActualizarSucesoDesdePanel();
+        double z = carta.Zona;
+        if (std::fabs(z) < 1e-9) z = host->GetZonaHorariaPanel();
+        double fecha = 0, hora = 0;
+        EventDateTime(*host, host->GetMomentoSuceso(), z, fecha, hora);
+        const bool lmt = RuedaSidePanel::UsesLMT(carta, fecha);
+        h.LineaFecha = RuedaSidePanel::FormatDateLine(0, fecha);
+        h.LineaHora = RuedaSidePanel::FormatTimeLine(lmt, z, hora);
+        if (host->LugarPanelIdentificado()) {
+            std::string pais, lugar;
+            host->GetPaisYLugarPanel(pais, lugar);
+            h.LineaLugar =
+                RuedaSidePanel::FormatPlaceLine(TextUtil::Trim(lugar), "", TextUtil::Trim(pais));
+        } else {
+            h.LineaLugar = "Greenwich";
+        }
+        h.LineaCoordenadas =
+            RuedaSidePanel::FormatCoordinatesLine(true, lmt, z, carta.Longitud, carta.Latitud);
+    } else {
+        h.LineaEdad = Ahora ? RuedaSidePanel::FormatAgeLine(carta, Ahora)
+                            : RuedaSidePanel::FormatAgeLine(carta);
+        const bool lmt = RuedaSidePanel::UsesLMT(carta, carta.FechaLocal);
+        h.LineaFecha = RuedaSidePanel::FormatDateLine(carta.AnioExplicito, carta.FechaLocal);
+        h.LineaHora = RuedaSidePanel::FormatTimeLine(lmt, carta.Zona, carta.HoraLocal);
+        std::string lugar, pais;
+        if (activa) {
+            TCarta persona;
+            host->GetPersonaActiva(persona);
+            host->GetPaisYLugar(persona.LocID, lugar, pais);
+        } else if (std::fabs(carta.Latitud) < 1e-6 && std::fabs(carta.Longitud) < 1e-6) {
+            lugar = "Greenwich";
+            pais = "Reino Unido";
+        }
+        h.LineaLugar = RuedaSidePanel::FormatPlaceLine(lugar, "", pais);
+        h.LineaCoordenadas = RuedaSidePanel::FormatCoordinatesLine(true, lmt, carta.Zona,
+                                                                   carta.Longitud, carta.Latitud);
+    }
+    h.LineaCarta = "Carta ecliptica";
+    h.LineaCasas = "Casas: Topocentricas";
+    return true;
 }
 
 int DrawPersonHeader(TCanvas* canvas, const TReportPersonHeader& h, const std::string& subtitulo) {

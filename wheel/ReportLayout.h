@@ -3,12 +3,14 @@
 // footer, text blocks, the person header band, and the table geometry (scale,
 // column and row edges, grid, header captions). Lengths are hundredths of a
 // millimetre on a landscape page.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Canvas.h"
 #include "ReportPages.h"
 
+class TFormMainServicios;
 class TImageList;
 
 // The lines of the person header that opens most reports.
@@ -57,6 +59,12 @@ std::string LineaNombre(const std::string& nombre);
 // title when the name is blank.
 std::string ReportCaption(const std::string& shortForm, const std::string& fullTitle,
                           const std::string& nombre);
+
+// The person header of the active chart (the event chart when the speculum
+// page's "Fecha Suceso" is checked). False without a host or when the chart
+// lacks its bodies. Ahora is the clock of the age line (tests fix it).
+bool BuildPersonHeader(TFormMainServicios* host, TReportPersonHeader& header,
+                       const std::function<double()>& Ahora = {});
 
 // Draws the header block from (1200, 1200) and the sub-title line when not
 // empty; the age line only when it has text. Returns the y of the last line.

@@ -1,7 +1,10 @@
 #include "SpeculumPrint.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "FormMainServicios.h"
+#include "ReportPrintWindow.h"
 #include "Rueda.h"
 #include "Speculum.h"
 #include "WheelGlyphs.h"
@@ -17,6 +20,22 @@ constexpr int kBlockGap = 200;
 constexpr int kRightInset = 40;
 
 }  // namespace
+
+bool Gather(TFormMainServicios* host, TSpeculumPrintInfo& info) {
+    if (!BuildPersonHeader(host, info.Cabecera)) return false;
+    TCalculoCarta set;
+    host->GetCartaActiva(set);
+    return GatherBlocks(host->FechaSucesoMarcada() ? set.Transito : set.Radix, info);
+}
+
+void ShowSpeculumReport(TFormMainServicios* host, const TImageList* glyphs) {
+    auto info = std::make_shared<TSpeculumPrintInfo>();
+    const bool hayDatos = Gather(host, *info);
+    ReportPrintWindow::OpenReport(
+        ReportPrintWindow::Speculum, hayDatos,
+        ReportCaption("Speculum", "Speculum", info->Cabecera.Nombre),
+        [info, glyphs](TReportPages& pages) { LayoutSpeculum(pages, *info, glyphs); });
+}
 
 bool GatherBlocks(const TCartaData& carta, TSpeculumPrintInfo& info) {
     info.Carta = carta;

@@ -7,6 +7,7 @@
 #include "ComunData.h"
 #include "ReportLayout.h"
 
+class TFormMainServicios;
 class TImageList;
 
 struct TSpeculumPrintInfo {
@@ -24,5 +25,11 @@ bool GatherBlocks(const TCartaData& carta, TSpeculumPrintInfo& info);
 
 void LayoutSpeculum(TReportPages& preview, const TSpeculumPrintInfo& info,
                     const TImageList* glyphs);
+
+// The report from the main window: the person header and the rows; false
+// (no data) when the header fails or the chart lacks its bodies.
+bool Gather(TFormMainServicios* host, TSpeculumPrintInfo& info);
+// The report entry: the no-data box, or the modal window.
+void ShowSpeculumReport(TFormMainServicios* host, const TImageList* glyphs);
 
 }  // namespace SpeculumPrint

@@ -62,15 +62,15 @@ TFormAsistenteAstrologico::TFormAsistenteAstrologico(QWidget* owner)
 
     // Top bar, 71 px.
     Etiqueta(this, "lblTabla", "Tabla:", 8, 10);
-    cbTabla_ = Hacer<QComboBox>(this, "cbTabla", 8, 28, 190, 22);
+    cbTabla_ = Hacer<QComboBox>(this, "cbTabla", 8, 28, 172, 22);
     for (const char* e : EtiquetasTabla) cbTabla_->addItem(QString::fromUtf8(e));
-    lblPlanetaFiltro_ = Etiqueta(this, "lblPlanetaFiltro", "Planeta:", 208, 10);
-    cbPlanetaFiltro_ = Hacer<QComboBox>(this, "cbPlanetaFiltro", 208, 28, 110, 22);
+    lblPlanetaFiltro_ = Etiqueta(this, "lblPlanetaFiltro", "Planeta:", 186, 10);
+    cbPlanetaFiltro_ = Hacer<QComboBox>(this, "cbPlanetaFiltro", 186, 28, 100, 22);
     for (const char* p : AsistenteOstrelData::NombresPlanetas)
         cbPlanetaFiltro_->addItem(QString::fromUtf8(p));
-    btnVerCarta_ = Boton(this, "btnVerCarta", CaptionVerCarta, 326, 26, 130);
-    btnPassword_ = Boton(this, "btnPasswordOstrel", CaptionPassword, 460, 26, 148);
-    btnPerfil_ = Boton(this, "btnPerfilOstrel", CaptionPerfil, 612, 26, 155);
+    btnVerCarta_ = Boton(this, "btnVerCarta", CaptionVerCarta, 292, 26, 122);
+    btnPassword_ = Boton(this, "btnPasswordOstrel", CaptionPassword, 418, 26, 150);
+    btnPerfil_ = Boton(this, "btnPerfilOstrel", CaptionPerfil, 572, 26, 197);
 
     // Left: the list; bottom bar, 36 px.
     lbItems_ = Hacer<QListWidget>(this, "lbItems", 0, 71, 200, 540 - 71 - 36);

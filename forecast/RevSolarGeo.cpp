@@ -34,13 +34,6 @@ constexpr double kMediaHora = 0.0208333;
 double Limite1800() { return DateTimeRtl::EncodeDate(1800, 1, 1); }
 bool Posterior1800(double x) { return x > Limite1800(); }
 
-// Stored date-times count the day toward zero with |fraction| as the time;
-// the search runs on the continuous count, which the calculator decodes.
-double AContinuo(double calendario) {
-    if (calendario >= 0) return calendario;
-    return Trunc(calendario) + std::fabs(Frac(calendario));
-}
-
 // Back at the edge; a later moment keeps every bit.
 double ACalendario(double continuo) {
     return continuo >= 0 ? continuo : HistoricoTime::NormalizarFechaHora(continuo);
@@ -228,6 +221,11 @@ std::string FormaCuatroDecimales(Extended x) {
 }
 
 }  // namespace
+
+double AContinuo(double calendario) {
+    if (calendario >= 0) return calendario;
+    return Trunc(calendario) + std::fabs(Frac(calendario));
+}
 
 Extended DiferenciaAngular(Extended A, Extended B) {
     Extended d = A - B;

@@ -36,6 +36,9 @@ struct TCallbacksRetorno {
     std::function<bool(double& Latitud, double& Longitud, double& Zona)> OnReubicacion;
 };
 
+// Stored date-times count the day toward zero with |fraction| as the time;
+// the searches run on the continuous count, which the calculator decodes.
+double AContinuo(double calendario);
 Extended DiferenciaAngular(Extended A, Extended B);
 double ZonaHorariaEnHoras(Integer Horas, Integer Minutos);
 double MomentoUTDeCarta(const TCartaData& Carta);

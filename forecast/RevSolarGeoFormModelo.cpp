@@ -114,7 +114,7 @@ void TRevSolarGeoModelo::ActualizarReubicacion() {
 double TRevSolarGeoModelo::MomentoNacimiento() const {
     if (Datos.Valido) return Datos.MomentoUT;
     if (!AgeFile::PersonaTieneFechaHora(Persona)) return 0;
-    return AgeFile::FechaHoraPersona(Persona) -
+    return RevSolarGeo::AContinuo(AgeFile::FechaHoraPersona(Persona)) -
            RevSolarGeo::ZonaHorariaEnHoras(Persona.TZHoras, Persona.TZMinutos) / 24;
 }
 

@@ -66,6 +66,7 @@ public:
                              double momento, bool) override {
         CalcAstrol::ArmarCartaRetorno(f_->CalculoCarta.Transito, carta, cus, ar,
                                       CalcAstrol::TZona(GetZonaHorariaPanel()));
+        CalcAstrol::FijarCartaExternaDesdeArrays(carta, cus, ar);
         f_->SucesoMomento = momento;
         f_->SucesoValido = true;
     }
@@ -85,7 +86,10 @@ public:
         return AgeFile::CombinarFechaHora(e.Hora, e.FechaNac);
     }
     TCartaData GetCartaSecundaria() const override { return f_->CalculoCarta.Transito; }
-    void SetCartaSecundaria(const TCartaData& c) override { f_->CalculoCarta.Transito = c; }
+    void SetCartaSecundaria(const TCartaData& c) override {
+        f_->CalculoCarta.Transito = c;
+        CalcAstrol::FijarCartaExternaDesdeArrays(c, c.Casas, c.CasasAR);
+    }
 
 private:
     TFormMain* f_;

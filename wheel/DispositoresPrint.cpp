@@ -1,7 +1,6 @@
 #include "DispositoresPrint.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "CalcAstrol.h"
 #include "FormMainServicios.h"
@@ -124,12 +123,8 @@ bool Gather(TFormMainServicios* host, TDispositoresPrintInfo& info) {
 }
 
 void ShowDispositoresReport(TFormMainServicios* host, const TImageList* glyphs) {
-    auto info = std::make_shared<TDispositoresPrintInfo>();
-    const bool hayDatos = Gather(host, *info);
-    ReportPrintWindow::OpenReport(
-        ReportPrintWindow::Dispositores, hayDatos,
-        ReportCaption("Dispositores", kTitulo, info->Cabecera.Nombre),
-        [info, glyphs](TReportPages& pages) { LayoutDispositores(pages, *info, glyphs); });
+    ReportPrintWindow::OpenPersonReport(ReportPrintWindow::Dispositores, host, glyphs, &Gather,
+                                        &LayoutDispositores);
 }
 
 void LayoutDispositores(TReportPages& preview, const TDispositoresPrintInfo& info,

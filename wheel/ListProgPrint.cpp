@@ -1,7 +1,6 @@
 #include "ListProgPrint.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "ReportPrintWindow.h"
 #include "Rueda.h"
@@ -72,12 +71,8 @@ bool Gather(TFormMainServicios* host, TListProgPrintInfo& info) {
 }
 
 void ShowListProgReport(TFormMainServicios* host, const TImageList* glyphs) {
-    auto info = std::make_shared<TListProgPrintInfo>();
-    const bool hayDatos = Gather(host, *info);
-    ReportPrintWindow::OpenReport(
-        ReportPrintWindow::ListProg, hayDatos,
-        ReportCaption("Progresiones", kTitulo, info->Cabecera.Nombre),
-        [info, glyphs](TReportPages& pages) { LayoutListProg(pages, *info, glyphs); });
+    ReportPrintWindow::OpenPersonReport(ReportPrintWindow::ListProg, host, glyphs, &Gather,
+                                        &LayoutListProg);
 }
 
 void LayoutListProg(TReportPages& preview, const TListProgPrintInfo& info,

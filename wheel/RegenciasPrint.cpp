@@ -1,7 +1,5 @@
 #include "RegenciasPrint.h"
 
-#include <memory>
-
 #include "FormMainServicios.h"
 #include "ReportPrintWindow.h"
 #include "Rueda.h"
@@ -41,12 +39,8 @@ bool Gather(TFormMainServicios* host, TRegenciasPrintInfo& info) {
 }
 
 void ShowRegenciasReport(TFormMainServicios* host, const TImageList* glyphs) {
-    auto info = std::make_shared<TRegenciasPrintInfo>();
-    const bool hayDatos = Gather(host, *info);
-    ReportPrintWindow::OpenReport(
-        ReportPrintWindow::Regencias, hayDatos,
-        ReportCaption("Regencias", kTitulo, info->Cabecera.Nombre),
-        [info, glyphs](TReportPages& pages) { LayoutRegencias(pages, *info, glyphs); });
+    ReportPrintWindow::OpenPersonReport(ReportPrintWindow::Regencias, host, glyphs, &Gather,
+                                        &LayoutRegencias);
 }
 
 void LayoutRegencias(TReportPages& preview, const TRegenciasPrintInfo& info,

@@ -3,10 +3,12 @@
 // print and close buttons. One class serves the five reports; each report
 // gives its names, its texts and its layout.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QDialog>
 
+#include "ReportLayout.h"
 #include "ReportPages.h"
 #include "ReportPrintPreview.h"
 
@@ -70,6 +72,19 @@ void PrintDocument(const TReportDocument& doc, QPrinter& printer);
 // window with its caption and pages, shown modally and freed on closing.
 void OpenReport(const TReportKind& kind, bool hayDatos, const std::string& caption,
                 TReportLayout layout);
+// The entry of a report that opens with the person header: gathers a fresh
+// record from the host and opens the window captioned with the person's name.
+template <class TInfo, class THost>
+void OpenPersonReport(const TReportKind& kind, THost* host, const TImageList* glyphs,
+                      bool (*gather)(THost*, TInfo&),
+                      void (*layout)(TReportPages&, const TInfo&, const TImageList*)) {
+    auto info = std::make_shared<TInfo>();
+    const bool hayDatos = gather(host, *info);
+    OpenReport(
+        kind, hayDatos,
+        ReportLayout::ReportCaption(kind.CaptionShort, kind.TitleFull, info->Cabecera.Nombre),
+        [info, glyphs, layout](TReportPages& pages) { layout(pages, *info, glyphs); });
+}
 // Tests see the window in place of the modal showing.
 void SetShowForTests(std::function<void(TFormReportPrint&)> show);
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "Canvas.h"
@@ -186,6 +187,27 @@ private:
 
 // The combo's choice is applied again when its list closes, so a preview of
 // a highlighted item does not outlive the list.
+// Tabs of one fixed width, as many rows as they need.
+class TFixedTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize s = QTabBar::tabSizeHint(index);
+        s.setWidth(214);
+        return s;
+    }
+};
+
+class TSetupTabs : public QTabWidget {
+public:
+    explicit TSetupTabs(QWidget* parent) : QTabWidget(parent) {
+        setTabBar(new TFixedTabBar(this));
+        setUsesScrollButtons(false);
+    }
+};
+
 class TPreviewCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -204,9 +226,9 @@ TRuedaSetupForm::TRuedaSetupForm(QWidget* parent, const TImageList* Glifos)
     setWindowTitle(QStringLiteral("Ajustes Generales"));
     setFixedSize(650, 420);
     snapshot_ = Rueda::RuedaCfg;
-    tabs_ = new QTabWidget(this);
+    tabs_ = new TSetupTabs(this);
     tabs_->setObjectName("PageControl1");
-    tabs_->setGeometry(4, 4, 642, 370);
+    tabs_->setGeometry(2, 4, 646, 370);
     auto* general = new QWidget;
     auto* colores = new QWidget;
     auto* posiciones = new QWidget;

@@ -1,7 +1,6 @@
 #include "SpeculumPrint.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "FormMainServicios.h"
 #include "ReportPrintWindow.h"
@@ -29,12 +28,8 @@ bool Gather(TFormMainServicios* host, TSpeculumPrintInfo& info) {
 }
 
 void ShowSpeculumReport(TFormMainServicios* host, const TImageList* glyphs) {
-    auto info = std::make_shared<TSpeculumPrintInfo>();
-    const bool hayDatos = Gather(host, *info);
-    ReportPrintWindow::OpenReport(
-        ReportPrintWindow::Speculum, hayDatos,
-        ReportCaption("Speculum", "Speculum", info->Cabecera.Nombre),
-        [info, glyphs](TReportPages& pages) { LayoutSpeculum(pages, *info, glyphs); });
+    ReportPrintWindow::OpenPersonReport(ReportPrintWindow::Speculum, host, glyphs, &Gather,
+                                        &LayoutSpeculum);
 }
 
 bool GatherBlocks(const TCartaData& carta, TSpeculumPrintInfo& info) {

@@ -145,3 +145,16 @@ TEST(RevSolarGeoFormModelo, OuterRingWithoutAWindowKeepsTheNatalBodies) {
     EXPECT_FALSE(CalcularCartaRSParaRueda(anillo, antigua, TDatosNatalesRetorno{}, false, 0, 0, 0,
                                           ahora, nullptr));
 }
+
+// Without a record the birth moment comes from the stored date and time, on
+// the continuous day count also before 1899-12-30.
+TEST(RevSolarGeoFormModelo, BirthMomentFromThePersonIsContinuous) {
+    for (int anio : {1850, 1985}) {
+        TRevSolarGeoModelo m;
+        m.Persona.FechaNac = DateTimeRtl::EncodeDate(anio, 6, 1);
+        m.Persona.Hora = DateTimeRtl::EncodeTime(14, 30, 0, 0);
+        m.Persona.TZHoras = -3;
+        m.Persona.TZMinutos = 30;
+        EXPECT_NEAR(m.MomentoNacimiento() - m.Persona.FechaNac, (14.5 + 3.5) / 24, 1e-9) << anio;
+    }
+}

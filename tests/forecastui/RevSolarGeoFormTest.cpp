@@ -145,9 +145,7 @@ TEST_F(VentanaRS, InputDuringTheSearchIsHeldAndACloseStopsIt) {
     QObject::connect(&otra, &QListWidget::itemDoubleClicked, [&] { ++dobles; });
     auto* boton = Hijo<QPushButton>(v, "btnIterar");
     bool publicado = false;
-    alPreparar = [&] {
-        if (publicado) return;
-        publicado = true;
+    auto publicar = [&] {
         const QPointF c(10, 10);
         for (auto t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
             QApplication::postEvent(
@@ -161,6 +159,12 @@ TEST_F(VentanaRS, InputDuringTheSearchIsHeldAndACloseStopsIt) {
             new QMouseEvent(QEvent::MouseButtonDblClick, p, otra.viewport()->mapToGlobal(p),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         QApplication::postEvent(v, new QCloseEvent);
+    };
+    // Posted once the search is under way, from one of its event passes.
+    alPreparar = [&] {
+        if (publicado) return;
+        publicado = true;
+        QTimer::singleShot(40, publicar);
     };
     QPointer<TRevSolarGeoForm> vivo(v);
     preparaciones = 0;

@@ -174,6 +174,10 @@ void ComputedHost(TFakeFormMain& host) {
     using namespace CalcAstrol;
     CalcularCalculoCarta(set, false, TLatitud(40.4168), TLongitudEste(-3.7038), TFechaLocal(0),
                          TZona(0));
+    // The local date and time the chart list would have stored.
+    set.Radix.FechaLocal = EncodeDate(1985, 3, 10);
+    set.Radix.HoraLocal = EncodeTime(15, 30, 0, 0);
+    set.Radix.Zona = 1;
     ComunData::OrbesPorDefecto(host.Orbes);
     host.MomentoYLugar = {set.FechaObjetivo, 40.4168, 1.0, 3.7038};
 }

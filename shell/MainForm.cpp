@@ -20,7 +20,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+<<<<<<< HEAD
 #include "AgeFile.h"
+=======
+#include "AppUpdate.h"
+>>>>>>> main
 #include "AppVersion.h"
 #include "CalcAstrol.h"
 #include "CartaActivaMgr.h"
@@ -349,8 +353,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TFormMain::ConfigDescargarEfemeridesClick() {
-    if (FileDownload::EnCurso()) return;
+bool TFormMain::EjecutarDescarga(const std::function<bool()>& comando) {
     const char* const entradas[] = {"mniConfigDescargarJpl", "mniConfigBuscarActualizaciones"};
     const auto activar = [this, &entradas](bool activas) {
         for (const char* n : entradas)
@@ -359,12 +362,24 @@ void TFormMain::ConfigDescargarEfemeridesClick() {
     activar(false);
     bool ok = false;
     try {
-        ok = JplDownload::DownloadJplEphemerides(this);
+        ok = comando();
     } catch (...) {
         activar(true);
         throw;
     }
     activar(true);
+    return ok;
+}
+
+void TFormMain::ConfigBuscarActualizacionesClick(bool silencioso) {
+    if (FileDownload::EnCurso()) return;
+    EjecutarDescarga([&] { return AppUpdate::CheckForUpdates(this, silencioso); });
+    if (cerrarTrasDescarga_) close();
+}
+
+void TFormMain::ConfigDescargarEfemeridesClick() {
+    if (FileDownload::EnCurso()) return;
+    const bool ok = EjecutarDescarga([this] { return JplDownload::DownloadJplEphemerides(this); });
     if (cerrarTrasDescarga_) {
         close();
         return;

@@ -69,6 +69,7 @@ public:
     // ---- Operations of the window ----
     void OtrosSalirClick();
     void ConfigDescargarEfemeridesClick();
+    void ConfigBuscarActualizacionesClick(bool silencioso);
     void IniciarCartaDelMomento();
     void ActualizarTitulo();
     void AjustarPanelesAcoplados();
@@ -280,6 +281,8 @@ private:
     void CrearCentro();
     void CrearMenus();
     void RegistrarComandos();
+    // Runs a download command with both download entries disabled.
+    bool EjecutarDescarga(const std::function<bool()>& comando);
     void ConectarBotones();
     void ConfigurarGrillas();
     void FormDestroy();

@@ -20,11 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-<<<<<<< HEAD
 #include "AgeFile.h"
-=======
 #include "AppUpdate.h"
->>>>>>> main
 #include "AppVersion.h"
 #include "CalcAstrol.h"
 #include "CartaActivaMgr.h"

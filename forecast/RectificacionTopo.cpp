@@ -8,16 +8,13 @@
 #include "CalcAstron.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
+#include "PrediccionVentanaTA.h"
 #include "RevSolarGeo.h"
 #include "SucesosCalc.h"
 
 namespace RectificacionTopo {
 
 namespace {
-
-constexpr std::array<const char*, 13> kNombres = {
-    "",       "Sol",     "Luna",    "Mercurio", "Venus",  "Marte",  "Jupiter",
-    "Saturno", "Urano",  "Neptuno", "Pluton",   "Nodo",   "Fortuna"};
 
 std::string Formato(const char* f, double v) {
     char b[128];
@@ -145,7 +142,7 @@ std::vector<std::vector<std::string>> TablaResultado(const TResultadoRectificaci
     for (int k = 0; k < Sucesos; ++k) t[0][k + 1] = "Suceso " + std::to_string(k + 1);
     for (int p = 1; p <= 12; ++p) {
         const TRectificacionPunto& punto = r.Puntos[p - 1];
-        t[p][0] = std::string(kNombres[p]) + (punto.Consistente ? "  <--" : "");
+        t[p][0] = PrediccionVentanaTA::NombreCuerpo(p) + (punto.Consistente ? "  <--" : "");
         for (int k = 0; k < Sucesos && k < static_cast<int>(punto.Correcciones.size()); ++k)
             t[p][k + 1] = Formato("%.3f", static_cast<double>(punto.Correcciones[k]));
     }

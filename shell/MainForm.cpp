@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AppUpdate.h"
 #include "AppVersion.h"
 #include "CalcAstrol.h"
 #include "CartaActivaMgr.h"
@@ -341,8 +342,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TFormMain::ConfigDescargarEfemeridesClick() {
-    if (FileDownload::EnCurso()) return;
+bool TFormMain::EjecutarDescarga(const std::function<bool()>& comando) {
     const char* const entradas[] = {"mniConfigDescargarJpl", "mniConfigBuscarActualizaciones"};
     const auto activar = [this, &entradas](bool activas) {
         for (const char* n : entradas)
@@ -351,12 +351,24 @@ void TFormMain::ConfigDescargarEfemeridesClick() {
     activar(false);
     bool ok = false;
     try {
-        ok = JplDownload::DownloadJplEphemerides(this);
+        ok = comando();
     } catch (...) {
         activar(true);
         throw;
     }
     activar(true);
+    return ok;
+}
+
+void TFormMain::ConfigBuscarActualizacionesClick(bool silencioso) {
+    if (FileDownload::EnCurso()) return;
+    EjecutarDescarga([&] { return AppUpdate::CheckForUpdates(this, silencioso); });
+    if (cerrarTrasDescarga_) close();
+}
+
+void TFormMain::ConfigDescargarEfemeridesClick() {
+    if (FileDownload::EnCurso()) return;
+    const bool ok = EjecutarDescarga([this] { return JplDownload::DownloadJplEphemerides(this); });
     if (cerrarTrasDescarga_) {
         close();
         return;

@@ -65,6 +65,7 @@ public:
     // ---- Operations of the window ----
     void OtrosSalirClick();
     void ConfigDescargarEfemeridesClick();
+    void ConfigBuscarActualizacionesClick(bool silencioso);
     void IniciarCartaDelMomento();
     void ActualizarTitulo();
     void AjustarPanelesAcoplados();
@@ -168,6 +169,8 @@ private:
     void CrearCentro();
     void CrearMenus();
     void RegistrarComandos();
+    // Runs a download command with both download entries disabled.
+    bool EjecutarDescarga(const std::function<bool()>& comando);
     void ConectarBotones();
     void ConfigurarGrillas();
     void FormDestroy();

@@ -395,7 +395,9 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("mniConfigAjustesGenerales", pendiente("Ajustes Generales"));
     RegistrarComando("sbsSetup", alias("mniConfigAjustesGenerales"));
     RegistrarComando("mniConfigDescargarJpl", [this] { ConfigDescargarEfemeridesClick(); });
-    RegistrarComando("mniConfigBuscarActualizaciones", pendiente("Buscar actualizaciones"));
+    RegistrarComando("mniConfigBuscarActualizaciones",
+                     [this] { ConfigBuscarActualizacionesClick(false); });
+    RegistrarComando("ActualizacionSilenciosa", [this] { ConfigBuscarActualizacionesClick(true); });
 
     // Others.
     RegistrarComando("mniOtrosAcercaDe", [] { FormAcercaDe::MostrarAcercaDe(); });

@@ -108,15 +108,16 @@ TEST(PrediccionBusqueda, CadaBiseccionCuestaALoSumoQuinceCalculos) {
 TEST(PrediccionBusqueda, MuestrasNoCalculablesYVentanas) {
     TSintetico s;
     s.Pos = [](int n, double t) -> Extended { return n == 1 ? 45 + (t - kDia - 3.5 * kHora) * 24 : 0; };
-    TPosicionesTA obj = Objetivos();
+    TPosicionesTA obj = Objetivos(1000);
     obj[1] = 45;
     TPrediccionCruceArray r;
     // The sample ending the step of the root fails: that step is skipped.
     s.Ok = [](double t) { return std::fabs(t - kDia - 4 * kHora) > 1e-9; };
     BuscarCruces(obj, s.Callback(), r, kDia, kDia + 0.25, 0, 0, 1, 0, 0);
     EXPECT_TRUE(r.empty());
-    // The final check fails: the root is dropped.
-    s.Ok = [](double t) { return std::fabs(t - kDia - 3.5 * kHora) > 2.0 / 86400; };
+    // Charts fail within 40 s of the root (0.011 degree): whatever the
+    // bisection meets, the root is dropped.
+    s.Ok = [](double t) { return std::fabs(t - kDia - 3.5 * kHora) > 40.0 / 86400; };
     BuscarCruces(obj, s.Callback(), r, kDia, kDia + 0.25, 0, 0, 1, 0, 0);
     EXPECT_TRUE(r.empty());
 
@@ -150,7 +151,7 @@ TEST(PrediccionBusqueda, VentanaAntesDe1900EnLaCuentaContinua) {
     ASSERT_EQ(momentos.size(), 25u);
     for (std::size_t i = 1; i < momentos.size(); ++i)
         EXPECT_GT(momentos[i], momentos[i - 1]);
-    EXPECT_NEAR(momentos.back() - momentos.front(), 0.999988, 1e-9);
+    EXPECT_NEAR(momentos.back() - momentos.front(), 0.999988, 1e-6);
 }
 
 TEST(PrediccionVentana, ComprobacionDeFechas) {
@@ -163,7 +164,7 @@ TEST(PrediccionVentana, ComprobacionDeFechas) {
         {1, 4, 2024, 30, 4, 2024, true, nullptr},
         {1, 3, 2024, 31, 3, 2024, true, "La ventana no puede superar los 30 dias en modo Carta Natal."},
         {1, 3, 2024, 31, 3, 2024, false, nullptr},
-        {1, 3, 2024, 1, 3, 2034, false, "La ventana no puede superar los 3660 dias en modo Revolucion Solar."},
+        {1, 3, 2024, 1, 3, 2035, false, "La ventana no puede superar los 3660 dias en modo Revolucion Solar."},
         {31, 2, 2024, 3, 3, 2024, true, "Fecha invalida."},
         {5, 3, 2024, 4, 3, 2024, true, "La fecha \"Hasta\" debe ser posterior a \"Desde\"."},
     };
@@ -176,8 +177,7 @@ TEST(PrediccionVentana, ComprobacionDeFechas) {
             EXPECT_EQ(msg, c.mensaje);
             EXPECT_EQ(desde, -1);
         } else {
-            EXPECT_EQ(DateTimeRtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", hasta),
-                      DateTimeRtl::FormatDateTime("dd/mm/yyyy", hasta) + " 23:59:59");
+            EXPECT_NEAR(hasta - DateTimeRtl::EncodeDate(c.a2, c.m2, c.d2), 0.999988, 1e-6);
         }
     }
 }

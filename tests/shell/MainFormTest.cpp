@@ -140,7 +140,6 @@ TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
          "Seleccione una carta (doble clic en la lista) antes de calcular."},
         {"mniHerramientasRectificacionDP",
          "Seleccione una carta (doble clic en la lista) antes de rectificar."},
-        {"mniHerramientasAsteroides", "En Desarrollo: Posiciones de Asteroides"},
         {"mniHerramientasAsistenteIAPrompt",
          "Seleccione una carta (doble clic en la lista) antes de generar el prompt."},
         {"mniHerramientasRetornoVenus", "En Desarrollo: Retorno de Venus Geometrico"},

@@ -188,6 +188,7 @@ void TFormDatosCarta::Construir() {
     rbDC->setGeometry(320, 22, 50, 20);
     rbAC = Nombrado(new QRadioButton("AC", fecha), "rbAC");
     rbAC->setGeometry(376, 22, 50, 20);
+    BirthDateControls::SetupDateControls({seDay, cboMonth, seYear});
     era->addButton(rbDC);
     era->addButton(rbAC);
     rbDC->setChecked(true);

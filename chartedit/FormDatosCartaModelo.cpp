@@ -636,13 +636,7 @@ std::string TFormDatosCartaModelo::GuardarLugarNuevo(TAgeLocation& L) {
         return "No se pudo guardar la línea L en el archivo de datos.\r"
                "Compruebe: nombre del lugar, que el país exista como línea P en el archivo "
                "(botón \"Agregar Pais\"), y que el nombre no contenga el separador especial.";
-    PersonaOriginal.LocID = L.LocID;
-    PersonaOriginal.Pais = pais;
-    PersonaOriginal.Lugar = Trim(L.Lugar);
-    RecargarLugares();
-    ReconstruirListas(PersonaOriginal.Pais, PersonaOriginal.Lugar);
-    TZValidada = false;
-    RefrescarEtiquetas();
+    AdoptarLugar(L);
     return "";
 }
 
@@ -660,6 +654,11 @@ std::string TFormDatosCartaModelo::GuardarLugarEditado(const TAgeLocation& L) {
     if (!AgeFile::ActualizarLugar(AgeFile::ArchivoDatosActual(), L))
         return "No se pudo actualizar la línea L en el archivo de datos (id no encontrado o país "
                "inexistente en líneas P).";
+    AdoptarLugar(L);
+    return "";
+}
+
+void TFormDatosCartaModelo::AdoptarLugar(const TAgeLocation& L) {
     PersonaOriginal.LocID = L.LocID;
     PersonaOriginal.Pais = Trim(L.Pais);
     PersonaOriginal.Lugar = Trim(L.Lugar);
@@ -667,7 +666,6 @@ std::string TFormDatosCartaModelo::GuardarLugarEditado(const TAgeLocation& L) {
     ReconstruirListas(PersonaOriginal.Pais, PersonaOriginal.Lugar);
     TZValidada = false;
     RefrescarEtiquetas();
-    return "";
 }
 
 // ---------------------------------------------------------------------------

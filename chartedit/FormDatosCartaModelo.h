@@ -133,6 +133,8 @@ private:
     void RecargarLugares();
     void ReconstruirListas(const std::string& Pais, const std::string& Lugar);
     void ReconstruirListas(const TPersona& P);
+    // A place just saved becomes the person's and is selected.
+    void AdoptarLugar(const TAgeLocation& L);
     void FijarFechaDePersona(const TPersona& P);
     void MoverFechaHora(int64_t Segundos, bool ConMinuto, int MinutoLeido, bool ConSegundo,
                         int SegundoLeido);

@@ -39,6 +39,10 @@ class TMapaPicker : public TMapaRS {
 public:
     TMapaPicker(QWidget* owner, int x, int y, TMarcadorEvent alElegir)
         : f_(new MapPicker::TFormMapPicker(owner)) {
+        // Wide enough to see the candidate meridians against the latitudes.
+        f_->Zoom = 5;
+        f_->ShowLatGrid = true;
+        f_->ShowMeridian = true;
         f_->move(x, y);
         f_->OnPick = [alElegir](MapPicker::TFormMapPicker* s, const std::string& n, double la,
                                 double lo, const std::string& p, const std::string& l) {

@@ -36,17 +36,7 @@ const FileDownload::TVariante& Variante() {
     return v;
 }
 
-std::string ManifestUrl() {
-    std::unique_ptr<TIniFile> ini;
-    if (Ini(ini)) {
-        const std::string v = TextUtil::Trim(ini->ReadString(kSeccion, "ManifestUrl", ""));
-        if (!v.empty()) return v;
-    }
-    std::string base = TextUtil::Trim(AppVersion::ManifestBase());
-    if (base.empty()) return {};
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/jpl/manifest.json";
-}
+std::string ManifestUrl() { return AppVersion::ManifestUrl(kSeccion, "/jpl/manifest.json"); }
 
 bool ManifestValido(const std::string& Texto) {
     return TextUtil::Trim(Texto).find("\"files\"") != std::string::npos &&

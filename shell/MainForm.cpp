@@ -20,9 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AgeFile.h"
+#include "AppUpdate.h"
 #include "AppVersion.h"
 #include "CalcAstrol.h"
 #include "CartaActivaMgr.h"
+#include "Cartas.h"
 #include "ExceptionGuard.h"
 #include "FileDownload.h"
 #include "FormAcercaDe.h"
@@ -53,6 +56,7 @@
 #include "MsgDlg.h"
 #include "ReleaseGate.h"
 #include "Rueda.h"
+#include "Sinergia.h"
 #include "ToolbarGlyphs.h"
 
 namespace {
@@ -96,6 +100,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     CartaCargada = CartaCalculada = SucesoCalculado = CartaAlDia = false;
     CalculoCarta = TCalculoCarta{};
     ArchivoDatos = ResolverArchivoDatos();
+    AgeFile::ArchivoDatosActual() = ArchivoDatos;
     Paso("ResolverArchivoDatos");
 
     RevSolarGlue = std::make_unique<TRevSolarMainGlue>(this);
@@ -116,6 +121,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     NotebookReportGlue = std::make_unique<TNotebookReportGlue>(this);
     WheelViewGlue = std::make_unique<TWheelViewGlue>(this);
     SucesosPanelGlue = std::make_unique<TSucesosPanelGlue>(this);
+    CrearListaCartas();
+    Paso("ConfigurarListaCartas");
 
     ConfigurarGrillas();
     if (cmbRuedaInterna->count() > 0) cmbRuedaInterna->setCurrentIndex(0);
@@ -184,6 +191,8 @@ void TFormMain::FormDestroy() {
     liberar(AgendaHostBinder, "TAgendaHostBinder");
     liberar(NotebookReportGlue, "TNotebookReportGlue");
     liberar(WheelViewGlue, "TWheelViewGlue");
+    LiberarListaCartas();
+    Paso("TCartasCrud");
     Rueda::FreeGlyphBitmapCache();
     Paso("Rueda.FreeGlyphBitmapCache");
 }
@@ -341,8 +350,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TFormMain::ConfigDescargarEfemeridesClick() {
-    if (FileDownload::EnCurso()) return;
+bool TFormMain::EjecutarDescarga(const std::function<bool()>& comando) {
     const char* const entradas[] = {"mniConfigDescargarJpl", "mniConfigBuscarActualizaciones"};
     const auto activar = [this, &entradas](bool activas) {
         for (const char* n : entradas)
@@ -351,12 +359,24 @@ void TFormMain::ConfigDescargarEfemeridesClick() {
     activar(false);
     bool ok = false;
     try {
-        ok = JplDownload::DownloadJplEphemerides(this);
+        ok = comando();
     } catch (...) {
         activar(true);
         throw;
     }
     activar(true);
+    return ok;
+}
+
+void TFormMain::ConfigBuscarActualizacionesClick(bool silencioso) {
+    if (FileDownload::EnCurso()) return;
+    EjecutarDescarga([&] { return AppUpdate::CheckForUpdates(this, silencioso); });
+    if (cerrarTrasDescarga_) close();
+}
+
+void TFormMain::ConfigDescargarEfemeridesClick() {
+    if (FileDownload::EnCurso()) return;
+    const bool ok = EjecutarDescarga([this] { return JplDownload::DownloadJplEphemerides(this); });
     if (cerrarTrasDescarga_) {
         close();
         return;

@@ -232,6 +232,10 @@ TEstadoCartas& Estado();
 void FijarCartaActiva(const TCartaData& carta);
 void CalcularCartaExterna(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                           TModoDeltaT modoDeltaT);
+// The chart CalcularCartaExterna casts, into the caller's record and not into
+// the outer-chart state; false (and fewer than 13 bodies) when it fails.
+bool CalcularCartaEnRegistro(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                             TModoDeltaT modoDeltaT, TCartaData& carta);
 void CalcularCartaExternaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                            TModoDeltaT modoDeltaT);
 void FijarCartaActivaYExterna(const TCartaData& radix, TFechaUT fechaUT, TLatitud latitud,

@@ -45,20 +45,28 @@ void FijarCartaActiva(const TCartaData& carta) {
 
 namespace {
 
+bool CartaEnRegistroCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                        TModoDeltaT modoDeltaT, void (*calcular)(const TCartaData&, TCartaData&),
+                        TCartaData& r) {
+    r = TCartaData{};
+    try {
+        calcular(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v), r);
+    } catch (const std::exception&) {
+        r.Planetas.clear();
+        return false;
+    }
+    return r.Planetas.size() >= N;
+}
+
 void CartaExternaCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                      TModoDeltaT modoDeltaT, void (*calcular)(const TCartaData&, TCartaData&)) {
     TEstadoCartas& e = Estado();
     TCartaData r;
-    try {
-        calcular(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v), r);
-    } catch (const std::exception&) {
-        e.CartaExternaValida = false;
-        return;
-    }
+    const bool valida = CartaEnRegistroCon(fechaUT, latitud, longitudEste, modoDeltaT, calcular, r);
     Asegurar13(e.PlanetasExternos);
     Asegurar13(e.CasasExternas);
     Asegurar13(e.CasasARExternas);
-    if (r.Planetas.size() < N) {
+    if (!valida) {
         e.CartaExternaValida = false;
         return;
     }
@@ -70,6 +78,11 @@ void CartaExternaCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudE
 }
 
 }  // namespace
+
+bool CalcularCartaEnRegistro(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                             TModoDeltaT modoDeltaT, TCartaData& carta) {
+    return CartaEnRegistroCon(fechaUT, latitud, longitudEste, modoDeltaT, &CalcularCarta, carta);
+}
 
 void CalcularCartaExterna(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                           TModoDeltaT modoDeltaT) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "HttpClient.h"
@@ -92,7 +93,8 @@ bool ArchivoValido(const fs::path& Ruta, int64_t Esperado, TAceptacion Aceptacio
     const auto leidos = f.gcount();
     const bool html = leidos >= 2 && b[0] == '<' && (b[1] == '!' || b[1] == 'h' || b[1] == 'H');
     if (Aceptacion == TAceptacion::Efemerides) return leidos < 5 || !html;
-    return !html && (leidos < 2 || (b[0] == 'M' && b[1] == 'Z'));
+    static constexpr unsigned char kXz[6] = {0xFD, 0x37, 0x7A, 0x58, 0x5A, 0x00};
+    return !html && leidos >= 6 && std::memcmp(b, kXz, sizeof kXz) == 0;
 }
 
 std::string FormatearTamano(int64_t Tamano, char Decimal) {

@@ -15,7 +15,7 @@ inline constexpr int64_t kBloqueProgreso = 65536;
 
 enum class TAceptacion {
     Efemerides,  // anything but an HTML page
-    Instalador,  // also "MZ" at the start
+    Instalador,  // also the xz magic FD 37 7A 58 5A 00 at the start (the update archive)
 };
 
 struct TVariante {

@@ -59,6 +59,18 @@ bool SwitchStartup(const char* key) {
 const char* BuildStamp() { return QV_BUILD_STAMP; }
 const char* ManifestBase() { return QV_MANIFEST_BASE; }
 
+std::string ManifestUrl(const std::string& section, const std::string& path) {
+    const std::filesystem::path ini = IniFilePath();
+    std::error_code ec;
+    if (std::filesystem::exists(ini, ec)) {
+        const std::string v = Trim(TIniFile(ini).ReadString(section, "ManifestUrl", ""));
+        if (!v.empty()) return v;
+    }
+    std::string base = Trim(ManifestBase());
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base.empty() ? std::string() : base + path;
+}
+
 bool EsBuildDesarrollo(const std::string& stamp) {
     const std::string t = Trim(stamp);
     return t.empty() || TextUtil::SameText(t, "dev");

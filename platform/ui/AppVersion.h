@@ -19,6 +19,10 @@ const char* BuildStamp();
 // Base address of the update and ephemeris manifests (a build setting); empty
 // means no manifest server: nothing is fetched.
 const char* ManifestBase();
+// A manifest's address: ManifestUrl of the settings file's section when the
+// file exists and the value is not blank, else ManifestBase() + path; empty
+// when neither is set.
+std::string ManifestUrl(const std::string& section, const std::string& path);
 // "dev" in any case, or an empty or blank text.
 bool EsBuildDesarrollo(const std::string& stamp);
 

@@ -231,6 +231,44 @@ def nominatim():
         b'[{"place_id":1,"lat":"40.4167047","lon":"-3.7035825","display_name":"Madrid, Comunidad de Madrid, Espa\xc3\xb1a","address":{"city":"Madrid","state":"Comunidad de Madrid","country":"Espa\xc3\xb1a","country_code":"es"},"boundingbox":["40.3119774","40.6437293","-3.8889539","-3.5179163"]},{"lat":"-23.55","lon":"-46.63","display_name":"S\xc3\xa3o Paulo, Brasil","address":{"town":"S\xc3\xa3o Paulo"}}]')
 
 
+def actualizacion():
+    put('updmanifest', 'manifest.json',
+        b'{"version": "2.1", "build_date": "02/09/2026 08:00:00",\n'
+        b' "url": "https:\\/\\/h\\/d\\/", "bytes": 1234567, "notes": "a \\"b\\" \\\\ c"}')
+    put('updmanifest', 'sin_url.json', b'{"build_date": "2026-09-02", "bytes": -5}')
+    # A valid signature of "Quorvalind" by the key built into fuzz_firma.cpp
+    # (its private half was thrown away).
+    put('firma', 'valida.sig', bytes.fromhex(
+        '3045022100c4815f7604418b6160c967fa9f8214e3a35e68d1067853f7287566c4ee0626f2'
+        '022017b3e654b24eea66e624e05bc6a9735a033982b4cc3b0960cad57908d793dd37'))
+    import io
+    import lzma
+    import tarfile
+
+    def paquete(nombre, entradas):
+        b = io.BytesIO()
+        with tarfile.open(fileobj=b, mode='w', format=tarfile.PAX_FORMAT) as t:
+            for ruta, tipo, datos in entradas:
+                i = tarfile.TarInfo(ruta)
+                i.type = tipo
+                i.mtime = 0
+                if tipo == tarfile.SYMTYPE:
+                    i.linkname = datos.decode()
+                    t.addfile(i)
+                elif tipo == tarfile.DIRTYPE:
+                    t.addfile(i)
+                else:
+                    i.size = len(datos)
+                    t.addfile(i, io.BytesIO(datos))
+        put('paquete', nombre, lzma.compress(b.getvalue(), format=lzma.FORMAT_XZ))
+
+    paquete('valido.tar.xz', [('./', tarfile.DIRTYPE, b''), ('quorvalind', tarfile.REGTYPE, b'x'),
+                              ('ico/a.ico', tarfile.REGTYPE, b'y')])
+    paquete('rechazado.tar.xz', [('quorvalind', tarfile.REGTYPE, b'x'),
+                                 ('ico/b', tarfile.SYMTYPE, b'/etc/passwd'),
+                                 ('../x', tarfile.REGTYPE, b'z')])
+
+
 if __name__ == '__main__':
     agefile()
     settings()
@@ -241,3 +279,4 @@ if __name__ == '__main__':
     sesionrdp()
     timezone()
     nominatim()
+    actualizacion()

@@ -168,8 +168,15 @@ TEST_F(FileDownloadTest, AcceptanceOfDownloadedFiles) {
         {"<HTML", 2 * M, 0, TAceptacion::Efemerides, false},
         {"<!DOC", 2 * M, 0, TAceptacion::Efemerides, false},
         {"<html", 2 * M, 0, TAceptacion::Efemerides, false},
-        {"MZ", 2 * M, 0, TAceptacion::Instalador, true},
-        {"PK", 2 * M, 0, TAceptacion::Instalador, false},
+        {std::string("\xFD"
+                     "7zXZ\0",
+                     6),
+         2 * M, 0, TAceptacion::Instalador, true},
+        {std::string("\xFD"
+                     "7zXZ\1",
+                     6),
+         2 * M, 0, TAceptacion::Instalador, false},
+        {"MZ", 2 * M, 0, TAceptacion::Instalador, false},
         {"<h", 2 * M, 0, TAceptacion::Instalador, false},
     };
     for (const auto& c : casos)

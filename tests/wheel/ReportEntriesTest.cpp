@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../engine/FakeFormMain.h"
+#include "FakeFormMain.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "DispositoresPrint.h"

@@ -1,0 +1,31 @@
+# Packs the program files of the program folder CARPETA into SALIDA (.tar.xz):
+# the two programs at the top and the side-file folders the build puts beside
+# them. Test and benchmark programs share the folder in a build tree and stay
+# out, as does everything that holds the user's data.
+cmake_minimum_required(VERSION 3.25)
+set(programas quorvalind quorvalind-actualizador)
+set(fuera_carpetas jpl fonts .quorvalind-nueva .quorvalind-anterior)
+set(lista)
+foreach(p ${programas})
+  if(NOT EXISTS ${CARPETA}/${p})
+    message(FATAL_ERROR "Falta ${CARPETA}/${p}")
+  endif()
+  list(APPEND lista ${p})
+endforeach()
+file(GLOB subcarpetas LIST_DIRECTORIES true RELATIVE ${CARPETA} ${CARPETA}/*)
+foreach(d ${subcarpetas})
+  string(TOLOWER "${d}" dl)
+  if(IS_DIRECTORY ${CARPETA}/${d} AND NOT IS_SYMLINK ${CARPETA}/${d} AND NOT dl IN_LIST fuera_carpetas)
+    file(GLOB_RECURSE archivos LIST_DIRECTORIES false RELATIVE ${CARPETA} ${CARPETA}/${d}/*)
+    foreach(f ${archivos})
+      string(TOLOWER "${f}" fl)
+      if(NOT IS_SYMLINK ${CARPETA}/${f} AND NOT fl MATCHES "(\\.qvx|\\.age|\\.rdp|\\.rdp\\.rdpv-.*|\\.part)$")
+        list(APPEND lista ${f})
+      endif()
+    endforeach()
+  endif()
+endforeach()
+list(SORT lista)
+file(REMOVE ${SALIDA})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cJf ${SALIDA} -- ${lista}
+                WORKING_DIRECTORY ${CARPETA} COMMAND_ERROR_IS_FATAL ANY)

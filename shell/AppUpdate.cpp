@@ -1,0 +1,238 @@
+#include "AppUpdate.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cerrno>
+#include <memory>
+
+#include "AppVersion.h"
+#include "AtomicFile.h"
+#include "FormDownloadProgress.h"
+#include "HttpClient.h"
+#include "IniFile.h"
+#include "ManifestScan.h"
+#include "MsgDlg.h"
+#include "TextUtil.h"
+
+namespace AppUpdate {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TEstado {
+    std::vector<std::string> ClavesPrueba;
+};
+TEstado& Estado() {
+    static TEstado e;
+    return e;
+}
+
+bool CarpetaEscribible(const std::string& carpeta) {
+    struct statvfs v {};
+    return ::access(carpeta.c_str(), W_OK) == 0 && ::statvfs(carpeta.c_str(), &v) == 0 &&
+           (v.f_flag & ST_RDONLY) == 0;
+}
+
+}  // namespace
+
+const FileDownload::TVariante& Variante() {
+    static const FileDownload::TVariante v{
+        "Quorvalind/2.0 (update check; local desktop app)", FileDownload::TAceptacion::Instalador,
+        "el instalador esperado", "Compruebe la URL en el manifest de actualizacion.", 5.0};
+    return v;
+}
+
+std::string ManifestUrl() { return AppVersion::ManifestUrl(kSeccion, "/update/manifest.json"); }
+
+bool ParsearManifest(const std::string& Texto, TAppUpdateInfo& Info, std::string& Error) {
+    Info = {};
+    Error.clear();
+    Info.version = TextUtil::Trim(ManifestScan::CadenaJson(Texto, "version"));
+    Info.build_date = TextUtil::Trim(ManifestScan::CadenaJson(Texto, "build_date"));
+    Info.url = TextUtil::Trim(ManifestScan::CadenaJson(Texto, "url"));
+    Info.bytes = ManifestScan::EnteroJson(Texto, "bytes", 0);
+    Info.notes = ManifestScan::CadenaJson(Texto, "notes");
+    if (!Info.build_date.empty() && !Info.url.empty()) return true;
+    Error = "El manifest de actualizacion no tiene \"build_date\"/\"url\" validos.";
+    return false;
+}
+
+bool LeerManifest(TAppUpdateInfo& Info, std::string& Error) {
+    Info = {};
+    Error.clear();
+    const std::string direccion = ManifestUrl();
+    if (direccion.empty()) {
+        Error = "No hay un servidor de actualizaciones configurado (AppUpdate/ManifestUrl).";
+        return false;
+    }
+    std::string texto;
+    FileDownload::HttpGetTexto(direccion, Variante(), texto, Error);
+    texto = TextUtil::Trim(texto);
+    if (texto.empty()) {
+        if (Error.empty()) Error = "Manifest de actualizacion vacio.";
+        return false;
+    }
+    return ParsearManifest(texto, Info, Error);
+}
+
+std::string NombreDeUrl(const std::string& Url) {
+    const size_t i = Url.find_last_of("/\\");
+    return i == std::string::npos ? Url : Url.substr(i + 1);
+}
+
+std::string NombreDestino(const std::string& Url) {
+    const std::string n = TextUtil::Trim(NombreDeUrl(Url));
+    // Names that are no file, or the install program's own copy.
+    if (n.empty() || n == "." || n == ".." || n == kInstalador) return kNombrePorDefecto;
+    return n;
+}
+
+fs::path CarpetaTemporal(std::string& Error) {
+    Error.clear();
+    const std::string cache =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString();
+    const fs::path carpeta = fs::path(cache) / "actualizacion";
+    Error = "No se puede usar la carpeta privada de la actualizacion:\r\n" + carpeta.string();
+    if (cache.empty()) return {};
+    std::error_code ec;
+    fs::create_directories(cache, ec);
+    if (::mkdir(carpeta.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    // Another user could swap what is downloaded between the check and the install.
+    struct stat st {};
+    if (::lstat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 07777) != 0700)
+        return {};
+    Error.clear();
+    return carpeta;
+}
+
+bool DescargarInstalador(const std::string& Url, const fs::path& Destino,
+                         FileDownload::TProgreso* Progreso, std::string& Error, int64_t Esperado) {
+    return FileDownload::DescargarArchivo(Url, Destino, Progreso, Error, Esperado, Variante());
+}
+
+bool DescargarFirma(const std::string& Url, const fs::path& Destino) {
+    const fs::path ruta = RutaFirma(Destino);
+    ::unlink(ruta.c_str());
+    HttpClient::TPeticion p;
+    p.Url = TextUtil::Trim(Url);
+    p.UserAgent = Variante().Agente;
+    p.PermitirHttp = TextUtil::LowerCase(p.Url).rfind("https://", 0) != 0;
+    p.ConnectTimeout = Variante().ConnectTimeout;
+    p.Texto = false;
+    std::string firma;
+    bool demasiado = false;
+    p.AlEmpezar = [](long estado, int64_t) { return estado == 200; };
+    p.AlRecibir = [&](std::string_view d) {
+        firma.append(d);
+        demasiado = firma.size() > kMaxFirma;
+        return !demasiado;
+    };
+    HttpClient::TRespuesta r;
+    if (!HttpClient::Get(p, r) || demasiado || firma.empty()) return false;
+    return AtomicFile::WriteFileAtomic(ruta, firma);
+}
+
+bool VerificarInstalador(const fs::path& Ruta) {
+    const auto& prueba = Estado().ClavesPrueba;
+    return TVerificador(prueba.empty() ? ClavesIncorporadas() : prueba).VerificarArchivo(Ruta);
+}
+
+bool EjecutarInstalador(const fs::path& Ruta) {
+    // The copy runs from the private folder, so the install program itself
+    // can be replaced in the program folder.
+    std::string carpeta = AppVersion::AppDir();
+    const fs::path copia = Ruta.parent_path() / kInstalador;
+    std::string programa;
+    std::error_code ec;
+    if (!AtomicFile::ReadFile(fs::path(carpeta) / kInstalador, programa) || programa.empty() ||
+        !AtomicFile::WriteFileAtomic(copia, programa))
+        return false;
+    fs::permissions(copia, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) return false;
+    if (carpeta.size() > 1 && carpeta.back() == '/') carpeta.pop_back();
+    const QStringList args = {QString::fromStdString(Ruta.string()),
+                              QString::fromStdString(carpeta),
+                              QString::number(QCoreApplication::applicationPid())};
+    if (!QProcess::startDetached(QString::fromStdString(copia.string()), args)) return false;
+    // exit() ends the loop without close events: the exit question is not asked.
+    QCoreApplication::exit(0);
+    return true;
+}
+
+bool CheckForUpdates(QWidget* Owner, bool Silent) {
+    // One download or check at a time.
+    if (FileDownload::EnCurso()) return false;
+    const FileDownload::TEnCurso enCurso;
+    TAppUpdateInfo info;
+    std::string error;
+    if (!LeerManifest(info, error)) {
+        if (!Silent) MsgDlg::Error(Owner, "No se pudo comprobar actualizaciones:\r\n" + error);
+        return false;
+    }
+    const std::string stamp = AppVersion::BuildStamp();
+    if (AppVersion::CompareBuildStamps(info.build_date, stamp) <= 0) {
+        if (!Silent)
+            MsgDlg::Information(Owner,
+                                "Ya tiene la ultima version instalada (build " + stamp + ").");
+        return false;
+    }
+    if (!MsgDlg::Confirm(Owner, "Hay una build nueva disponible: " + info.build_date +
+                                    " (actual: " + stamp + ").\r\n\r\n" +
+                                    "Descargar e instalar ahora? Quorvalind se cerrara durante la "
+                                    "instalacion."))
+        return false;
+
+    const std::string programa = AppVersion::AppDir();
+    if (!CarpetaEscribible(programa)) {
+        MsgDlg::Error(Owner,
+                      "No se puede instalar la actualizacion: la carpeta del programa no admite "
+                      "escritura:\r\n" +
+                          programa);
+        return false;
+    }
+    const fs::path carpeta = CarpetaTemporal(error);
+    if (carpeta.empty()) {
+        MsgDlg::Error(Owner, error);
+        return false;
+    }
+    const fs::path destino = carpeta / NombreDestino(info.url);
+
+    auto* progreso =
+        new TFormDownloadProgress(Owner, "Descarga de actualizacion", "FormAppUpdateProgress");
+    progreso->setAttribute(Qt::WA_DeleteOnClose);
+    progreso->show();
+    if (!DescargarInstalador(info.url, destino, progreso, error, info.bytes)) {
+        progreso->Terminar();
+        MsgDlg::Error(Owner, "No se pudo descargar la actualizacion:\r\n" + error);
+        return false;
+    }
+    DescargarFirma(info.url + ".sig", destino);
+    progreso->Terminar();
+
+    if (!VerificarInstalador(destino)) {
+        MsgDlg::Error(Owner, "No se pudo verificar la firma de la actualizacion descargada:\r\n" +
+                                 destino.string());
+        return false;
+    }
+    if (!MsgDlg::Confirm(Owner, "Descarga completa (build " + info.build_date + ").\r\n" +
+                                    "Se va a cerrar Quorvalind e instalar la actualizacion. "
+                                    "Continuar?"))
+        return false;
+    if (!EjecutarInstalador(destino)) {
+        MsgDlg::Error(Owner, "No se pudo iniciar el instalador descargado:\r\n" + destino.string());
+        return false;
+    }
+    return true;
+}
+
+void SetClavesForTests(const std::vector<std::string>& ClavesPem) {
+    Estado().ClavesPrueba = ClavesPem;
+}
+
+}  // namespace AppUpdate

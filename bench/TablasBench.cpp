@@ -50,7 +50,7 @@ void ListProg_ComputeAll(benchmark::State& state) {
     TMomentoYLugar evento;
     evento.Momento = set.FechaObjetivo;
     evento.Latitud = in.Latitud;
-    evento.Longitud = in.Longitud;
+    evento.LongitudEste = -in.Longitud;
     evento.ModoDeltaT = 1.0;
     for (auto _ : state) {
         ListProg::ComputeAll(set, evento);

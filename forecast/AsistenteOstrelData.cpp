@@ -333,6 +333,12 @@ void Guardar() {
                                "\"." + (error.empty() ? std::string() : " " + error));
 }
 
+void ComprobarEdicion(const TContenido& registros) {
+    AsegurarCargado();
+    if (E().fallida) throw EAsistenteOstrel(TextoNoLeido);
+    (void)Escribir(registros);
+}
+
 Int32 NumPlanetas() {
     AsegurarCargado();
     return static_cast<Int32>(E().c.Planetas.size());

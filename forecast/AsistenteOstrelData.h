@@ -77,6 +77,9 @@ void AsegurarCargado();
 void Cargar();
 // Throws EAsistenteOstrel on a refused or failed write; memory is kept.
 void Guardar();
+// Throws the message a save of these records would fail with (a failed read,
+// a text the file cannot hold), so an editor can refuse before changing memory.
+void ComprobarEdicion(const TContenido& registros);
 
 Int32 NumPlanetas();
 TAsistentePlaneta GetPlaneta(Int32 indice);

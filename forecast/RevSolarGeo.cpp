@@ -34,11 +34,6 @@ constexpr double kMediaHora = 0.0208333;
 double Limite1800() { return DateTimeRtl::EncodeDate(1800, 1, 1); }
 bool Posterior1800(double x) { return x > Limite1800(); }
 
-// Back at the edge; a later moment keeps every bit.
-double ACalendario(double continuo) {
-    return continuo >= 0 ? continuo : HistoricoTime::NormalizarFechaHora(continuo);
-}
-
 TCartaData Lanzar(double ut, double lat, double lonOeste) {
     TCartaData e;
     e.FechaHoraUT = ut;
@@ -329,6 +324,19 @@ Extended CalcularARMCRetorno(Boolean ModoPolich, double Momento, Extended SolNat
     return Normalizar360((G - L) * 15);
 }
 
+double MomentoNacimiento(const TPersona& Persona, const TDatosNatalesRetorno& Datos) {
+    if (Datos.Valido) return Datos.MomentoUT;
+    if (Datos.UsarHoraLocal && Posterior1800(Datos.MomentoLocal))
+        return AContinuo(Datos.MomentoLocal) - Datos.ZonaHoras / 24;
+    double z = Persona.TZHoras + std::abs(Persona.TZMinutos) / 60.0;
+    if (Persona.TZHoras < 0) z = -(std::abs(Persona.TZHoras) + std::abs(Persona.TZMinutos) / 60.0);
+    return AContinuo(AgeFile::FechaHoraPersona(Persona)) - z / 24;
+}
+
+double ACalendario(double Continuo) {
+    return Continuo >= 0 ? Continuo : HistoricoTime::NormalizarFechaHora(Continuo);
+}
+
 void CalcularRevolucionSolar(const TPersona& Persona, Integer Anio, double& Momento,
                              InfoCasas& Cuspides, InfoCasas& CirculoAR,
                              const TDatosNatalesRetorno& Datos, double Latitud, double Longitud,
@@ -341,17 +349,7 @@ void CalcularRevolucionSolar(const TPersona& Persona, Integer Anio, double& Mome
     if (Latitud == -999) Latitud = 0;
     if (Longitud == -999) Longitud = 0;
 
-    double B;
-    if (Datos.Valido) {
-        B = Datos.MomentoUT;
-    } else if (Datos.UsarHoraLocal && Posterior1800(Datos.MomentoLocal)) {
-        B = AContinuo(Datos.MomentoLocal) - Datos.ZonaHoras / 24;
-    } else {
-        double z = Persona.TZHoras + std::abs(Persona.TZMinutos) / 60.0;
-        if (Persona.TZHoras < 0)
-            z = -(std::abs(Persona.TZHoras) + std::abs(Persona.TZMinutos) / 60.0);
-        B = AContinuo(AgeFile::FechaHoraPersona(Persona)) - z / 24;
-    }
+    const double B = MomentoNacimiento(Persona, Datos);
 
     const TCartaData natal =
         Datos.TieneLugar ? Lanzar(B, Datos.Latitud, Datos.Longitud) : Lanzar(B, 0, 0);

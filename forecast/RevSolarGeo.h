@@ -40,6 +40,11 @@ struct TCallbacksRetorno {
 // the searches run on the continuous count, which the calculator decodes.
 double AContinuo(double calendario);
 Extended DiferenciaAngular(Extended A, Extended B);
+// Back at the edge; a later moment keeps every bit.
+double ACalendario(double Continuo);
+// The birth moment in UT as a continuous count: the record's moment, its
+// local moment less its zone, or the person's date and time less theirs.
+double MomentoNacimiento(const TPersona& Persona, const TDatosNatalesRetorno& Datos);
 double ZonaHorariaEnHoras(Integer Horas, Integer Minutos);
 double MomentoUTDeCarta(const TCartaData& Carta);
 double ResolverMomentoNatal(const TDatosNatalesRetorno& Datos, const TCartaData& Carta);

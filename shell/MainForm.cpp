@@ -20,10 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AgeFile.h"
 #include "AppUpdate.h"
 #include "AppVersion.h"
 #include "CalcAstrol.h"
 #include "CartaActivaMgr.h"
+#include "Cartas.h"
 #include "ExceptionGuard.h"
 #include "FileDownload.h"
 #include "FormAcercaDe.h"
@@ -54,6 +56,7 @@
 #include "MsgDlg.h"
 #include "ReleaseGate.h"
 #include "Rueda.h"
+#include "Sinergia.h"
 #include "ToolbarGlyphs.h"
 
 namespace {
@@ -97,6 +100,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     CartaCargada = CartaCalculada = SucesoCalculado = CartaAlDia = false;
     CalculoCarta = TCalculoCarta{};
     ArchivoDatos = ResolverArchivoDatos();
+    AgeFile::ArchivoDatosActual() = ArchivoDatos;
     Paso("ResolverArchivoDatos");
 
     RevSolarGlue = std::make_unique<TRevSolarMainGlue>(this);
@@ -117,6 +121,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     NotebookReportGlue = std::make_unique<TNotebookReportGlue>(this);
     WheelViewGlue = std::make_unique<TWheelViewGlue>(this);
     SucesosPanelGlue = std::make_unique<TSucesosPanelGlue>(this);
+    CrearListaCartas();
+    Paso("ConfigurarListaCartas");
 
     ConfigurarGrillas();
     if (cmbRuedaInterna->count() > 0) cmbRuedaInterna->setCurrentIndex(0);
@@ -185,6 +191,8 @@ void TFormMain::FormDestroy() {
     liberar(AgendaHostBinder, "TAgendaHostBinder");
     liberar(NotebookReportGlue, "TNotebookReportGlue");
     liberar(WheelViewGlue, "TWheelViewGlue");
+    LiberarListaCartas();
+    Paso("TCartasCrud");
     Rueda::FreeGlyphBitmapCache();
     Paso("Rueda.FreeGlyphBitmapCache");
 }

@@ -46,8 +46,12 @@ class TAgendaHostBinder;
 class TNotebookReportGlue;
 class TWheelViewGlue;
 class TSucesosPanelGlue;
+class TSucesosPanelServicios;
+class TCartasCrud;
+struct TSidePanelContext;
+struct TSidePanelExtContext;
 
-class TFormMain : public QMainWindow {
+class TFormMain : public QMainWindow, public TFormMainServicios {
 public:
     explicit TFormMain(QWidget* parent = nullptr);
     ~TFormMain() override;
@@ -80,9 +84,116 @@ public:
     void CargarTolerancias();
     void SetAjustesGeneralesYGuardar(bool horaFormato24, bool pm);
 
-    // ---- Accessors of the active chart ----
-    // A copy of the active chart-list entry.
-    void GetPersonaActiva(TCarta& carta) const { carta = PersonaActiva; }
+    // ---- Active chart: selection and computation ----
+    void clbListadoCartasClick();
+    void clbListadoCartasDblClick();
+    bool SeleccionarCartaDeLista();
+    void SeleccionarCarta(Int32 id);
+    bool AsegurarCartaCalculada();
+    void CalcularCartaSuceso();
+    void CalcularCartaSucesoDesdePanel() { CalcularCartaSuceso(); }
+    void RecalcularCartaActivaEnSuceso();
+    void SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas, const InfoCasas& casasAR,
+                        double momentoUT, double zona);
+    void InvalidarCacheSuceso() { SucesoCalculado = false; }
+    void InvalidarCacheCartaActiva() { CartaAlDia = false; }
+
+    // ---- Chart list host ----
+    void ConfigurarListaCartas();
+    void CrearCartaClick();
+    void ModificarCartaClick();
+    TCartasCrud* GetCartasCrud() const { return CartasCrud.get(); }
+    // The synastry host's callbacks.
+    bool SinergiaAsegurarCarta();
+    void SinergiaRefrescarRueda();
+    void SinergiaRefrescarTabla();
+    void SinergiaFijarRuedaDoble(bool doble);
+
+    // ---- Accessors (what tools, tables and reports read) ----
+    bool HayCartaActiva() const override { return CartaCargada; }
+    bool CartaNatalCompleta() const;
+    TCartaData GetCartaNatal() const { return CalculoCarta.Radix; }
+    TCartaData GetCartaSecundaria() const { return CalculoCarta.Transito; }
+    void GetCartaActiva(TCalculoCarta& carta) const override { carta = CalculoCarta; }
+    void GetPersonaActiva(TCarta& carta) const override { carta = CartaActual; }
+    void GetNombreCompleto(std::string& nombre) const override;
+    double GetMomentoNatalLocal() const;
+    void SetMomentoCartaActiva(double momento) { CalculoCarta.FechaObjetivo = momento; }
+    void GetMomentoYLugar(TMomentoYLugar& ml) const override;
+    const std::string& GetArchivoDatos() const { return ArchivoDatos; }
+    const TImageList* GetImgGlifos() const { return &ImgGlifos; }
+    double GetMomentoInicio() const { return MomentoInicio; }
+    void GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const;
+    void GetTolerancias(TTablasOrbes& orbes) const override { orbes = Tolerancias; }
+
+    double GetMomentoSuceso() const override { return SucesoMomento; }
+    void GetLugarSuceso(double& lat, double& lonEste) const;
+    bool HaySucesoCalculado() const { return SucesoValido; }
+    void SetMomentoSuceso(double v) { SucesoMomento = v; }
+    void SetLatitudSuceso(double v) { SucesoLatitud = v; }
+    void SetLongitudSuceso(double v) { SucesoLongitud = v; }
+    void SetSucesoCalculado(bool v) { SucesoValido = v; }
+    void SincronizarSucesoDesdePanel();
+    void ActualizarSucesoDesdePanel() override { SincronizarSucesoDesdePanel(); }
+    bool GetFechaPanelSucesos(double& momento) const;
+    bool GetFechaPanelYMD(TFechaPanel& fecha) const override;
+    bool GetHoraPanelHMS(THoraPanel& hora) const override;
+    double GetZonaHorariaPanel() const override;
+    double GetLatitudPanel() const;
+    double GetLongitudPanel() const;
+    bool LugarPanelIdentificado() const override;
+    std::string GetEstadoPanelSucesos() const;
+    std::string GetTextoLugar() const;
+    void GetPaisYLugar(Int32 lugarId, std::string& lugar, std::string& pais) const override;
+    void GetPaisYLugarPanel(std::string& pais, std::string& lugar) const override;
+    void SetFechaHoraPanel(double momento, double zona);
+    void CargarSucesoEnPanel(const TCartaData& carta, double momento);
+    void CargarLugarEnPanel(const std::string& nombre, const std::string& pais, double lat,
+                            double lonEste, const std::string& lugar);
+    bool FechaSucesoMarcada() const override;
+    bool NatalAscensionalMarcada() const override;
+    void GetEfemeridesControles(TEfemeridesControles& c) const override;
+
+    void SeleccionarModoRueda(bool doble);
+    void RefrescarRueda();
+    int GetPaginaInfo() const;
+    bool ModoSinergiaActivo() const;
+    bool LlenarEncabezadoSinergia(TSidePanelContext& ctx) const;
+    bool LlenarEncabezadoSinergia2(TSidePanelExtContext& ctx) const;
+    void LlenarEncabezadoReporte(TSidePanelExtContext& ctx) const;
+    bool GetRuedaEnCambio() const { return RuedaEnCambio; }
+    void SetRuedaEnCambio(bool v) { RuedaEnCambio = v; }
+    void SetRuedaDoble(bool v) { RuedaDoble = v; }
+    // The listing state is only ever cleared.
+    bool GetEstadoListado0() const { return false; }
+    bool GetEstadoListado3() const { return false; }
+
+    // The outer-wheel modes, held by the chart calculator.
+    static bool GetModoRevSolar();
+    static void SetModoRevSolar(bool v);
+    static bool GetModoRetornoVenus();
+    static void SetModoRetornoVenus(bool v);
+    static bool GetModoRetornoMercurio();
+    static void SetModoRetornoMercurio(bool v);
+    static bool GetModoRetornoLunar();
+    static void SetModoRetornoLunar(bool v);
+    static bool GetModoLunacion();
+    static void SetModoLunacion(bool v);
+    static bool GetModoRetornoJupiter();
+    static void SetModoRetornoJupiter(bool v);
+    static bool GetModoRetornoSaturno();
+    static void SetModoRetornoSaturno(bool v);
+    static bool GetModoRetornoMarte();
+    static void SetModoRetornoMarte(bool v);
+    static bool GetModoRetornoNodo();
+    static void SetModoRetornoNodo(bool v);
+    // The report subtitle of the first mode set, empty with none.
+    static std::string TituloModoActivo();
+
+    // ---- Event panel seam ----
+    TSucesosPanelServicios& PanelSucesos() const;
+    // The panel's controller (or a test's fake); null goes back to the empty panel.
+    void SetPanelSucesos(TSucesosPanelServicios* panel) { panelSucesos_ = panel; }
 
     // ---- Widgets by component name ----
     QWidget* pnlBarraBotones = nullptr;
@@ -117,7 +228,8 @@ public:
     bool CartaCargada = false;
     bool CartaCalculada = false;
     TCalculoCarta CalculoCarta;
-    TCarta PersonaActiva;  // the chart-list entry of the active chart
+    TCarta CartaActual;  // the chart-list entry of the active chart
+    std::unique_ptr<TCartasCrud> CartasCrud;
     TTablasOrbes Tolerancias;
     bool SuspenderRefresco = false;
     double SucesoMomento = 0, SucesoLatitud = 0, SucesoLongitud = 0;
@@ -183,7 +295,12 @@ private:
     void RuedaDobleClick();
     void MostrarPaginaRueda();
 
+    void CrearListaCartas();
+    void RegistrarComandosCartas();
+    void LiberarListaCartas();
+
     std::map<std::string, TComando> comandos_;
+    TSucesosPanelServicios* panelSucesos_ = nullptr;
     bool ajustando_ = false;
     bool formShowPendiente_ = false;
     bool cerrarTrasDescarga_ = false;  // closing waits for the running download

@@ -1,9 +1,10 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+#include "MainForm_Retornos.h"
 
-class TJupiterReturnMainGlue : public TControladorPendiente {
+class TJupiterReturnMainGlue : public TRetornoMainGlue {
 public:
     explicit TJupiterReturnMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Retorno de Jupiter Geometrico") {}
-    void Refresh() {}
+        : TRetornoMainGlue(AccesosDeFormMain(owner), MainForm_Retornos::Jupiter) {}
+    explicit TJupiterReturnMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
+        : TRetornoMainGlue(std::move(accesos), MainForm_Retornos::Jupiter) {}
 };

@@ -1,9 +1,25 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+// The lunations controller: the return controllers' design without person
+// or natal data; its mode names the phase in the wheel's title.
+#include <memory>
 
-class TLunacionesMainGlue : public TControladorPendiente {
+#include "MainForm_RevSolar.h"
+
+class TLunacionesMainGlue {
 public:
-    explicit TLunacionesMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Lunaciones (Luna Nueva/Llena)") {}
-    void Refresh() {}
+    explicit TLunacionesMainGlue(TFormMain* owner);
+    explicit TLunacionesMainGlue(std::unique_ptr<TAccesosRevSolar> accesos);
+    ~TLunacionesMainGlue();
+    TLunacionesMainGlue(const TLunacionesMainGlue&) = delete;
+    TLunacionesMainGlue& operator=(const TLunacionesMainGlue&) = delete;
+
+    void Execute();
+    void Refresh();
+    bool IsSucesosTabActive() const;
+    bool IsDoubleWheel() const;
+    bool CanRun() const;
+    void ApplyResult();
+
+private:
+    std::unique_ptr<TAccesosRevSolar> a_;
 };

@@ -1,9 +1,10 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+#include "MainForm_Retornos.h"
 
-class TLunarReturnMainGlue : public TControladorPendiente {
+class TLunarReturnMainGlue : public TRetornoMainGlue {
 public:
     explicit TLunarReturnMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Retorno Lunar Geometrico") {}
-    void Refresh() {}
+        : TRetornoMainGlue(AccesosDeFormMain(owner), MainForm_Retornos::Luna) {}
+    explicit TLunarReturnMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
+        : TRetornoMainGlue(std::move(accesos), MainForm_Retornos::Luna) {}
 };

@@ -1,9 +1,10 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+#include "MainForm_Retornos.h"
 
-class TMarsReturnMainGlue : public TControladorPendiente {
+class TMarsReturnMainGlue : public TRetornoMainGlue {
 public:
     explicit TMarsReturnMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Retorno de Marte Geometrico") {}
-    void Refresh() {}
+        : TRetornoMainGlue(AccesosDeFormMain(owner), MainForm_Retornos::Marte) {}
+    explicit TMarsReturnMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
+        : TRetornoMainGlue(std::move(accesos), MainForm_Retornos::Marte) {}
 };

@@ -1,9 +1,10 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+#include "MainForm_Retornos.h"
 
-class TMercuryReturnMainGlue : public TControladorPendiente {
+class TMercuryReturnMainGlue : public TRetornoMainGlue {
 public:
     explicit TMercuryReturnMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Retorno de Mercurio Geometrico") {}
-    void Refresh() {}
+        : TRetornoMainGlue(AccesosDeFormMain(owner), MainForm_Retornos::Mercurio) {}
+    explicit TMercuryReturnMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
+        : TRetornoMainGlue(std::move(accesos), MainForm_Retornos::Mercurio) {}
 };

@@ -1,9 +1,10 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+#include "MainForm_Retornos.h"
 
-class TNodeReturnMainGlue : public TControladorPendiente {
+class TNodeReturnMainGlue : public TRetornoMainGlue {
 public:
     explicit TNodeReturnMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Retorno del Nodo Geometrico") {}
-    void Refresh() {}
+        : TRetornoMainGlue(AccesosDeFormMain(owner), MainForm_Retornos::Nodo) {}
+    explicit TNodeReturnMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
+        : TRetornoMainGlue(std::move(accesos), MainForm_Retornos::Nodo) {}
 };

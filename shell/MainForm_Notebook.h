@@ -9,6 +9,7 @@ public:
     void ResetPages();
     void SetupGrids() {}
     void RefreshAllLists() {}
+    void RefrescarTablaVectores() {}
 
 private:
     TFormMain* FormMain;

@@ -18,10 +18,9 @@ class TAccesosFormMain : public TAccesosRadixTranscurridoRS {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     QWidget* Ventana() const override { return f_; }
-    bool HayCartaActiva() const override { return f_->CartaCargada; }
+    bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
     TCalculoCarta GetCartaActiva() const override { return f_->CalculoCarta; }
-    // The main window keeps no chart-list entry of its own yet.
-    Int32 GetIdCartaActiva() const override { return -1; }
+    Int32 GetIdCartaActiva() const override { return f_->CartaActual.Id; }
     std::string GetArchivoDatos() const override { return f_->ArchivoDatos; }
 
 private:

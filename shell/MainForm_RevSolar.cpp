@@ -12,6 +12,7 @@
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
 #include "HistoricoTime.h"
+#include "Cartas.h"
 #include "MainForm.h"
 #include "MainForm_RuedaView.h"
 #include "MsgDlg.h"
@@ -22,70 +23,56 @@ namespace {
 constexpr const char* TextoSinCarta = "Primero selecciona una carta (doble-clic en la lista).";
 constexpr const char* TextoSinPersona = "No se pudo leer la persona del archivo .age.";
 
-// What the main window offers today: the active chart set, the event cache
-// and the wheel. It keeps no chart-list entry of its own yet, so the person
-// is the radix chart's own birth data.
+// The main window's accessors as the controller reads them.
 class TAccesosFormMain : public TAccesosRevSolar {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     QWidget* Ventana() const override { return f_; }
-    bool HayCartaActiva() const override { return f_->CartaCargada; }
-    bool AsegurarCartaCalculada() override { return f_->CartaCargada; }
+    bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
+    bool AsegurarCartaCalculada() override { return f_->AsegurarCartaCalculada(); }
     TCalculoCarta GetCartaActiva() const override { return f_->CalculoCarta; }
     TEntradaCartaActiva GetPersonaActiva() const override {
-        const TCartaData& r = f_->CalculoCarta.Radix;
+        TCarta c;
+        f_->GetPersonaActiva(c);
         TEntradaCartaActiva e;
-        e.FechaNac = std::trunc(r.FechaLocal);
-        e.Hora = std::fabs(r.HoraLocal - std::trunc(r.HoraLocal));
-        e.TZHoras = static_cast<Int32>(std::trunc(r.Zona));
-        e.TZMinutos = static_cast<Int32>(std::lround(std::fabs(r.Zona - e.TZHoras) * 60));
+        e.Id = c.Id;
+        e.FechaNac = c.FechaNac;
+        e.Hora = c.Hora;
+        e.TZHoras = c.TZHoras;
+        e.TZMinutos = c.TZMinutos;
         return e;
     }
-    bool LeerPersona(Int32, TPersona& p) const override {
-        const TEntradaCartaActiva e = GetPersonaActiva();
+    bool LeerPersona(Int32 id, TPersona& p) const override {
         p = TPersona{};
-        p.FechaNac = e.FechaNac;
-        p.Hora = e.Hora;
-        p.TZHoras = e.TZHoras;
-        p.TZMinutos = e.TZMinutos;
-        return AgeFile::PersonaTieneFechaHora(p);
+        return f_->GetCartasCrud() && f_->GetCartasCrud()->ReadPersona(id, p);
     }
-    double GetLatitudPanel() const override { return f_->SucesoLatitud; }
-    double GetLongitudPanel() const override { return f_->SucesoLongitud; }
-    double GetZonaHorariaPanel() const override { return 0; }
-    bool GetFechaPanelSucesos(double& m) const override {
-        m = f_->SucesoMomento;
-        return HistoricoTime::FechaValida(m);
-    }
+    double GetLatitudPanel() const override { return f_->GetLatitudPanel(); }
+    double GetLongitudPanel() const override { return f_->GetLongitudPanel(); }
+    double GetZonaHorariaPanel() const override { return f_->GetZonaHorariaPanel(); }
+    bool GetFechaPanelSucesos(double& m) const override { return f_->GetFechaPanelSucesos(m); }
     TTablasOrbes GetTolerancias() const override { return f_->Tolerancias; }
-    const TImageList* GetImgGlifos() const override { return &f_->ImgGlifos; }
-    void SeleccionarModoRueda(bool doble) override { f_->WheelViewGlue->SetDoubleWheel(doble); }
-    void RefrescarRueda() override { f_->WheelViewGlue->InvalidateWheel(); }
+    const TImageList* GetImgGlifos() const override { return f_->GetImgGlifos(); }
+    void SeleccionarModoRueda(bool doble) override { f_->SeleccionarModoRueda(doble); }
+    void RefrescarRueda() override { f_->RefrescarRueda(); }
     void MostrarPaginaRueda() override { f_->nbkMainInfo->setCurrentIndex(0); }
     void CargarSucesoEnPanel(const TCartaData& carta, const InfoCasas& cus, const InfoCasas& ar,
                              double momento, bool) override {
-        CalcAstrol::ArmarCartaRetorno(f_->CalculoCarta.Transito, carta, cus, ar,
-                                      CalcAstrol::TZona(GetZonaHorariaPanel()));
+        f_->SetCartaSuceso(carta, cus, ar, momento, f_->GetZonaHorariaPanel());
         CalcAstrol::FijarCartaExternaDesdeArrays(carta, cus, ar);
-        f_->SucesoMomento = momento;
-        f_->SucesoValido = true;
+        f_->SetFechaHoraPanel(momento, f_->GetZonaHorariaPanel());
     }
-    void CargarLugarEnPanel(const std::string&, double lat, double lon, const std::string&,
-                            const std::string&) override {
-        f_->SucesoLatitud = lat;
-        f_->SucesoLongitud = -lon;
+    void CargarLugarEnPanel(const std::string& nombre, double lat, double lon,
+                            const std::string& pais, const std::string& localidad) override {
+        f_->CargarLugarEnPanel(nombre, pais, lat, lon, localidad);
     }
-    double GetMomentoSuceso() const override { return f_->SucesoMomento; }
-    void SetLatitudSuceso(double v) override { f_->SucesoLatitud = v; }
-    void SetLongitudSuceso(double v) override { f_->SucesoLongitud = -v; }
-    void SetSucesoCalculado(bool v) override { f_->SucesoCalculado = v; }
-    void SetMomentoCartaActiva(double v) override { f_->CartaUltMomento = v; }
-    TCartaData GetCartaNatal() const override { return f_->CalculoCarta.Radix; }
-    double GetMomentoNatalLocal() const override {
-        const TEntradaCartaActiva e = GetPersonaActiva();
-        return AgeFile::CombinarFechaHora(e.Hora, e.FechaNac);
-    }
-    TCartaData GetCartaSecundaria() const override { return f_->CalculoCarta.Transito; }
+    double GetMomentoSuceso() const override { return f_->GetMomentoSuceso(); }
+    void SetLatitudSuceso(double v) override { f_->SetLatitudSuceso(v); }
+    void SetLongitudSuceso(double v) override { f_->SetLongitudSuceso(v); }
+    void SetSucesoCalculado(bool v) override { f_->SetSucesoCalculado(v); }
+    void SetMomentoCartaActiva(double v) override { f_->SetMomentoCartaActiva(v); }
+    TCartaData GetCartaNatal() const override { return f_->GetCartaNatal(); }
+    double GetMomentoNatalLocal() const override { return f_->GetMomentoNatalLocal(); }
+    TCartaData GetCartaSecundaria() const override { return f_->GetCartaSecundaria(); }
     void SetCartaSecundaria(const TCartaData& c) override {
         f_->CalculoCarta.Transito = c;
         CalcAstrol::FijarCartaExternaDesdeArrays(c, c.Casas, c.CasasAR);
@@ -97,8 +84,11 @@ private:
 
 }  // namespace
 
-TRevSolarMainGlue::TRevSolarMainGlue(TFormMain* owner)
-    : a_(std::make_unique<TAccesosFormMain>(owner)) {
+std::unique_ptr<TAccesosRevSolar> AccesosDeFormMain(TFormMain* owner) {
+    return std::make_unique<TAccesosFormMain>(owner);
+}
+
+TRevSolarMainGlue::TRevSolarMainGlue(TFormMain* owner) : a_(AccesosDeFormMain(owner)) {
     ReiniciarEstadoPanel();
 }
 
@@ -149,14 +139,18 @@ double TRevSolarMainGlue::ZonaNatalActiva() const {
     return ZonaNatal(e.TZHoras, e.TZMinutos, a_->GetCartaActiva().Radix.Zona);
 }
 
-void TRevSolarMainGlue::PonerRuedaDoble() {
-    if (auto* b = Hijo<QAbstractButton>("sbsRuedaDoble")) {
+void TRevSolarMainGlue::PonerRuedaDoble(TAccesosRevSolar& a) {
+    QWidget* v = a.Ventana();
+    if (auto* b = v ? v->findChild<QAbstractButton*>("sbsRuedaDoble") : nullptr) {
         if (b->isCheckable()) b->setChecked(true);
     }
-    a_->SeleccionarModoRueda(true);
-    if (auto* c = Hijo<QComboBox>("cmbRuedaExterna"); c && c->count() > 2) c->setCurrentIndex(2);
-    a_->RefrescarRueda();
+    a.SeleccionarModoRueda(true);
+    if (auto* c = v ? v->findChild<QComboBox*>("cmbRuedaExterna") : nullptr; c && c->count() > 2)
+        c->setCurrentIndex(2);
+    a.RefrescarRueda();
 }
+
+void TRevSolarMainGlue::PonerRuedaDoble() { PonerRuedaDoble(*a_); }
 
 void TRevSolarMainGlue::ReiniciarEstadoPanel() { Panel = TRevSolarRsPanelState{}; }
 

@@ -66,6 +66,9 @@ public:
     virtual void SetCartaSecundaria(const TCartaData& c) = 0;
 };
 
+// The main window as every return controller reads it.
+std::unique_ptr<TAccesosRevSolar> AccesosDeFormMain(TFormMain* owner);
+
 class TRevSolarMainGlue {
 public:
     explicit TRevSolarMainGlue(TFormMain* owner);
@@ -97,6 +100,8 @@ public:
     static double ZonaNatal(Int32 horas, Int32 minutos, double zonaCarta);
     static bool PestanaActiva(const QWidget* paginas, const QWidget* pestana);
     static bool ControlMarcado(const QWidget* control);
+    // The double wheel pressed and shown, the transit kind on the outer ring.
+    static void PonerRuedaDoble(TAccesosRevSolar& a);
 
 private:
     bool PestanaSucesosActiva() const;

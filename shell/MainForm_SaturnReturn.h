@@ -1,9 +1,10 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+#include "MainForm_Retornos.h"
 
-class TSaturnReturnMainGlue : public TControladorPendiente {
+class TSaturnReturnMainGlue : public TRetornoMainGlue {
 public:
     explicit TSaturnReturnMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Retorno de Saturno Geometrico") {}
-    void Refresh() {}
+        : TRetornoMainGlue(AccesosDeFormMain(owner), MainForm_Retornos::Saturno) {}
+    explicit TSaturnReturnMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
+        : TRetornoMainGlue(std::move(accesos), MainForm_Retornos::Saturno) {}
 };

@@ -315,9 +315,7 @@ void TFormMain::RegistrarComandos() {
         RegistrarComando(nombre, [this, comando] { comando(this, ArchivoDatos); });
 
     // Charts.
-    RegistrarComando("mniCartaCrear", pendiente("Crear Carta"));
-    RegistrarComando("mniCartaModificar", pendiente("Modificar Carta"));
-    RegistrarComando("mniCartaEliminar", pendiente("Eliminar Carta"));
+    RegistrarComandosCartas();
     RegistrarComando("mniCartaBuscar", [this] {
         PCDatosCartas->setCurrentWidget(TSCarta);
         edtBuscarCartas->setFocus();
@@ -328,8 +326,6 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("mniCartaDoble", alias("sbsRuedaDoble"));
     RegistrarComando("sbsCrudAgregar", alias("mniCartaCrear"));
     RegistrarComando("sbsCrudModificar", alias("mniCartaModificar"));
-    RegistrarComando("sbsCrudEliminar", pendiente("Borrar Carta"));
-    RegistrarComando("sbsAstroSinergia", pendiente("Sinergia"));
 
     // Tools.
     RegistrarComando("mniHerramientasIrMapa", [this] {
@@ -349,21 +345,15 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("mniHerramientasRetornoLunar", [this] { LunarReturnGlue->Execute(); });
     RegistrarComando("mniHerramientasLunaciones", [this] { LunacionesGlue->Execute(); });
     RegistrarComando("mniHerramientasRetornoNodo", [this] { NodeReturnGlue->Execute(); });
-    RegistrarComando("mniHerramientasAsteroides", pendiente("Posiciones de Asteroides"));
+    RegistrarComando("mniHerramientasAsteroides", [this] { AsistenteOstrelGlue->Asteroides(); });
     RegistrarComando("mniHerramientasAsistenteOstrel", [this] { AsistenteOstrelGlue->Execute(); });
     RegistrarComando("mniHerramientasRectificacion", [this] { RectificacionGlue->Execute(); });
     RegistrarComando("mniHerramientasPrediccionTA", [this] { PrediccionGlue->Execute(); });
     RegistrarComando("mniHerramientasRadixTranscurridoRS",
                      [this] { RadixTranscurridoRSGlue->Execute(); });
     RegistrarComando("mniHerramientasRectificacionDP", [this] { RectificacionDPGlue->Execute(); });
-    RegistrarComando("mniHerramientasAsistenteIAPrompt", [this] {
-        if (!CartaCargada) {
-            MsgDlg::Information(
-                this, "Seleccione una carta (doble clic en la lista) antes de generar el prompt.");
-            return;
-        }
-        MostrarEnDesarrollo(this, "Generar prompt de interpretacion (IA)...");
-    });
+    RegistrarComando("mniHerramientasAsistenteIAPrompt",
+                     [this] { AsistenteOstrelGlue->GenerarPrompt(); });
 
     // Views.
     RegistrarComando("sbsRuedaInt", [this] { RuedaSimpleClick(); });

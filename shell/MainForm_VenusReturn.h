@@ -1,9 +1,10 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+#include "MainForm_Retornos.h"
 
-class TVenusReturnMainGlue : public TControladorPendiente {
+class TVenusReturnMainGlue : public TRetornoMainGlue {
 public:
     explicit TVenusReturnMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Retorno de Venus Geometrico") {}
-    void Refresh() {}
+        : TRetornoMainGlue(AccesosDeFormMain(owner), MainForm_Retornos::Venus) {}
+    explicit TVenusReturnMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
+        : TRetornoMainGlue(std::move(accesos), MainForm_Retornos::Venus) {}
 };

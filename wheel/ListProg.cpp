@@ -316,7 +316,7 @@ void ComputeAll(const TCalculoCarta& calculo, const TMomentoYLugar& evento) {
         if (valido && !estado.ModoRevSolar)
             CalcAstrol::FijarCartaActivaYExterna(radix, CalcAstrol::TFechaUT(objetivo),
                                                  TLatitud(evento.Latitud),
-                                                 CalcAstrol::TLongitudEste(-evento.Longitud));
+                                                 CalcAstrol::TLongitudEste(evento.LongitudEste));
         else
             CalcAstrol::FijarCartaActiva(radix);
 
@@ -358,7 +358,7 @@ void Compute(TStringGrid* grid, const TCalculoCarta& calculo, const TMomentoYLug
         } else {
             CalcAstrol::CalcularCartaExternaB(CalcAstrol::TFechaUT(evento.Momento),
                                               TLatitud(evento.Latitud),
-                                              CalcAstrol::TLongitudEste(-evento.Longitud),
+                                              CalcAstrol::TLongitudEste(evento.LongitudEste),
                                               CalcAstrol::TModoDeltaT(calculo.Radix.ModoDeltaT));
             if (!estado.CartaExternaValida || !Tiene13(estado.CartaExterna.Planetas)) return;
             const TCartaData& x = estado.CartaExterna;

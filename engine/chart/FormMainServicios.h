@@ -29,7 +29,7 @@ struct TMomentoYLugar {
     double Momento = 0;  // universal time
     double Latitud = 0;  // north positive
     double ModoDeltaT = 0;
-    double Longitud = 0;  // west positive
+    double LongitudEste = 0;  // east positive
 };
 
 struct TFechaPanel {

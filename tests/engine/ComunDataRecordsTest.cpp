@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "ComunData.h"
-#include "FakeFormMain.h"
+#include "../support/FakeFormMain.h"
 
 static TCartaData CartaDePrueba() {
     TCartaData c;

@@ -2,6 +2,9 @@
 // chart blocks on a small hand-made chart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "AsistenteIAContenido.h"
@@ -97,4 +100,26 @@ TEST(AsistenteIAPrompt, SinCuerposHastaMercurio) {
     c.Planetas.resize(3);
     const auto p = AsistenteIAPrompt::ConstruirConLecciones(c, "X", "L\r\n");
     EXPECT_TRUE(Tiene(p, "(Sol, Luna y Mercurio en los 2 marcos):\r\n\r\nVECTORES"));
+}
+
+// The whole text byte for byte; a differing prompt is left in the artifacts
+// folder for a person to compare.
+TEST(AsistenteIAPrompt, PromptDorado) {
+    TCartaData c = Carta();
+    c.Planetas.resize(13);
+    for (int i = 4; i <= 12; ++i) {
+        c.Planetas[i].Longitud = 29.5L * i;
+        c.Planetas[i].PosicionAscensional = 31.0L * i;
+    }
+    const auto p = AsistenteIAPrompt::ConstruirConLecciones(c, "Ana Ruiz",
+                                                            "Lección uno.\r\n\r\nLección dos.\r\n");
+    std::ifstream f(std::string(QV_FIXTURES_DIR) + "/asistente/prompt_dorado.txt",
+                    std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    if (s.str() != p) {
+        std::filesystem::create_directories(QV_ARTIFACTS_DIR);
+        std::ofstream(std::string(QV_ARTIFACTS_DIR) + "/prompt_dorado.txt", std::ios::binary) << p;
+    }
+    EXPECT_EQ(s.str(), p);
 }

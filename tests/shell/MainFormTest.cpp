@@ -140,10 +140,9 @@ TEST_F(MainFormTest, HiddenEntriesStillRunTheirOperation) {
          "Seleccione una carta (doble clic en la lista) antes de calcular."},
         {"mniHerramientasRectificacionDP",
          "Seleccione una carta (doble clic en la lista) antes de rectificar."},
-        {"mniHerramientasAsteroides", "En Desarrollo: Posiciones de Asteroides"},
         {"mniHerramientasAsistenteIAPrompt",
          "Seleccione una carta (doble clic en la lista) antes de generar el prompt."},
-        {"mniHerramientasRetornoVenus", "En Desarrollo: Retorno de Venus Geometrico"},
+        {"mniHerramientasRetornoVenus", "Primero selecciona una carta (doble-clic en la lista)."},
     };
     for (const auto& c : casos) {
         mensajes_.clear();
@@ -276,6 +275,7 @@ TEST_F(MainFormTest, ExitQuestionNoKeepsTheWindowYesFreesTheControllersInOrder) 
                                                 "TAgendaHostBinder",
                                                 "TNotebookReportGlue",
                                                 "TWheelViewGlue",
+                                                "TCartasCrud",
                                                 "Rueda.FreeGlyphBitmapCache"};
     EXPECT_EQ(pasos_, esperados);
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../engine/FakeFormMain.h"
+#include "FakeFormMain.h"
 #include "EfemeridesPrint.h"
 #include "GlyphImages.h"
 #include "MsgDlg.h"

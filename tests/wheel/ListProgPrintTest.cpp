@@ -112,7 +112,7 @@ TEST(ListProgPrint, ComputedChartSetToPdf) {
     TMomentoYLugar evento;
     evento.Momento = set.FechaObjetivo;
     evento.Latitud = 40.4168;
-    evento.Longitud = 3.7038;
+    evento.LongitudEste = -3.7038;
     evento.ModoDeltaT = 1.0;
     TListProgPrintInfo info;
     ASSERT_TRUE(ListProgPrint::GatherRows(set, evento, info));

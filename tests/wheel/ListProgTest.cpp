@@ -65,7 +65,7 @@ TMomentoYLugar Evento(double momento) {
     TMomentoYLugar e;
     e.Momento = momento;
     e.Latitud = kLat;
-    e.Longitud = kLonOeste;
+    e.LongitudEste = -kLonOeste;
     e.ModoDeltaT = 1.0;
     return e;
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../engine/FakeFormMain.h"
+#include "FakeFormMain.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "DispositoresPrint.h"
@@ -254,10 +254,10 @@ TEST(ReportEntries, GatherReadsThePageControls) {
 
     // The speculum of the event chart keeps the kind title.
     host.FechaSuceso = true;
-    TSpeculumPrintInfo spec;
-    ASSERT_TRUE(SpeculumPrint::Gather(&host, spec));
-    EXPECT_EQ(spec.Cabecera.Titulo, "Transito Ecliptico");
-    EXPECT_EQ(spec.Carta.FechaHoraUT, host.Carta.Transito.FechaHoraUT);
+    TSpeculumPrintInfo espejo;
+    ASSERT_TRUE(SpeculumPrint::Gather(&host, espejo));
+    EXPECT_EQ(espejo.Cabecera.Titulo, "Transito Ecliptico");
+    EXPECT_EQ(espejo.Carta.FechaHoraUT, host.Carta.Transito.FechaHoraUT);
 
     TDispositoresPrintInfo disp;
     ASSERT_TRUE(DispositoresPrint::Gather(&host, disp));

@@ -1,0 +1,44 @@
+#pragma once
+// The return of Saturn to its natal longitude: the shared search with its
+// own row of the member table.
+#include "RetornosGeo.h"
+
+namespace SaturnReturnGeo {
+
+inline const RetornosGeo::TMiembro& Miembro() { return RetornosGeo::Saturno; }
+
+inline Extended LongitudEnMomento(double Momento) {
+    return RetornosGeo::LongitudEnMomento(Miembro(), Momento).value_or(0);
+}
+inline Extended LongitudEnDiaJuliano(double JD) {
+    return RetornosGeo::LongitudEnDiaJuliano(Miembro().Cuerpo, JD).value_or(0);
+}
+inline Extended DiferenciaConNatal(double Momento, Extended Natal) {
+    return RetornosGeo::DiferenciaConNatal(Miembro(), Momento, Natal).value_or(0);
+}
+inline double RefinarRaiz(Extended Natal, Extended A, Extended B) {
+    const auto r = RetornosGeo::RefinarRaiz(
+        [&](Extended t) { return RetornosGeo::DiferenciaConNatal(Miembro(), t, Natal); }, A, B);
+    return static_cast<double>(r.value_or(0));
+}
+inline double BuscarRetorno(Extended Natal, double Inicio,
+                            const RetornosGeo::TProgresoRetorno& Progreso = nullptr) {
+    return static_cast<double>(RetornosGeo::BuscarRetorno(Miembro(), Natal, Inicio, Progreso));
+}
+// Longitud east positive.
+inline void CalcularRetorno(const TPersona& Persona, Integer K, double& Momento,
+                            InfoCasas& Cuspides, InfoCasas& CirculoAR,
+                            const RetornosGeo::TDatosNatalesRetorno& Datos, double Latitud,
+                            double Longitud, double Zona,
+                            const RetornosGeo::TProgresoRetorno& Progreso, TCartaData& Carta) {
+    RetornosGeo::TParametro p;
+    p.K = K;
+    RetornosGeo::CalcularRetorno(Miembro(), Persona, p, Momento, Cuspides, CirculoAR, Datos, Latitud,
+                                 Longitud, Zona, Progreso, Carta);
+}
+inline void CalcularCartaEnLugar(double Momento, double Latitud, double Longitud,
+                                 TCartaData& Carta, InfoCasas& Cuspides, InfoCasas& CirculoAR) {
+    RetornosGeo::CalcularCartaEnLugar(Momento, Latitud, Longitud, Carta, Cuspides, CirculoAR);
+}
+
+}  // namespace SaturnReturnGeo

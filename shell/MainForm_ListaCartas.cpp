@@ -1,0 +1,192 @@
+// The chart-list page: the list controller, the list's drawing and events,
+// the "Cartas" commands and the synastry host.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "Canvas.h"
+#include "Cartas.h"
+#include "ExceptionGuard.h"
+#include "MainForm.h"
+#include "MainForm_Notebook.h"
+#include "MainForm_SucesosPanel.h"
+#include "MsgDlg.h"
+#include "Sinergia.h"
+#include "TablaVectores.h"
+
+namespace {
+
+// Synastry marks charts A and B; every other item is drawn plainly, its
+// text two pixels right of the left edge.
+class TListaCartasDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        auto* lista = qobject_cast<QListWidget*>(const_cast<QWidget*>(option.widget));
+        const QRect r = option.rect;
+        const bool seleccionado = option.state & QStyle::State_Selected;
+        bool dibujado = false;
+        painter->save();
+        {
+            TQtCanvas canvas(*painter);
+            Sinergia::DrawListItem(lista, index.row(), &canvas,
+                                   TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                                   seleccionado, dibujado);
+        }
+        painter->restore();
+        if (dibujado) return;
+        const QPalette& pal = option.palette;
+        painter->save();
+        painter->fillRect(r, seleccionado ? pal.highlight() : pal.base());
+        painter->setPen(seleccionado ? pal.highlightedText().color() : pal.text().color());
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSize(9);
+        painter->setFont(f);
+        painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(16);
+        return s;
+    }
+};
+
+}  // namespace
+
+void TFormMain::CrearListaCartas() {
+    CartasCrud =
+        std::make_unique<TCartasCrud>(ArchivoDatos, clbListadoCartas, edtBuscarCartas, lblCartasCount);
+    CartasCrud->Reload(-1);
+    Sinergia::RefreshAfterListChange();
+    ConfigurarListaCartas();
+
+    connect(clbListadoCartas, &QListWidget::itemClicked, this,
+            [this] { ExceptionGuard::Run(this, [&] { clbListadoCartasClick(); }); });
+    connect(clbListadoCartas, &QListWidget::itemDoubleClicked, this,
+            [this] { ExceptionGuard::Run(this, [&] { clbListadoCartasDblClick(); }); });
+    connect(edtBuscarCartas, &QLineEdit::textChanged, this, [this] {
+        ExceptionGuard::Run(this, [&] {
+            if (CartasCrud) CartasCrud->Reload(-1);
+            Sinergia::RefreshAfterListChange();
+        });
+    });
+    connect(PCDatosCartas, &QTabWidget::currentChanged, this, [this] {
+        ExceptionGuard::Run(this, [&] {
+            if (PCDatosCartas->currentWidget() == TSSucesos) PanelSucesos().FillCountriesIfEmpty();
+        });
+    });
+}
+
+void TFormMain::LiberarListaCartas() {
+    // The synastry host refers to the list and to this window's fields.
+    Sinergia::Reset();
+    CartasCrud.reset();
+}
+
+void TFormMain::ConfigurarListaCartas() {
+    if (!clbListadoCartas->itemDelegate() ||
+        !dynamic_cast<TListaCartasDelegate*>(clbListadoCartas->itemDelegate()))
+        clbListadoCartas->setItemDelegate(new TListaCartasDelegate(clbListadoCartas));
+    clbListadoCartas->setUniformItemSizes(true);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(12);
+    clbListadoCartas->setFont(f);
+
+    TSinergiaHost host;
+    host.RutaDatos = ArchivoDatos;
+    host.ListaCartas = clbListadoCartas;
+    host.BotonSinergia = findChild<QAbstractButton*>("sbsAstroSinergia");
+    host.ComboInterno = cmbRuedaInterna;
+    host.ComboExterno = cmbRuedaExterna;
+    host.CartaActiva = &CalculoCarta;
+    host.CartaCargada = &CartaCargada;
+    host.CartaA = &CartaActual;
+    host.Cartas = [this](Int32 id, TCarta& c) { return CartasCrud && CartasCrud->GetCarta(id, c); };
+    host.RuedaDoble = &RuedaDoble;
+    host.PanelOrbe = findChild<QWidget*>("pnlSinergiaOrbe");
+    host.RadioEcliptico = findChild<QRadioButton*>("rbSinergiaVectEcl");
+    host.RadioAscensional = findChild<QRadioButton*>("rbSinergiaVectAsc");
+    host.RadioOrbe2 = findChild<QRadioButton*>("rbSinergiaOrbe2");
+    host.AlCambiarCarta = [this] { SinergiaAsegurarCarta(); };
+    host.AlRedibujar = [this] { SinergiaRefrescarRueda(); };
+    host.AlRefrescarTabla = [this] { SinergiaRefrescarTabla(); };
+    host.AlFijarRuedaDoble = [this](bool doble) { SinergiaFijarRuedaDoble(doble); };
+    Sinergia::SetHost(host);
+}
+
+// ---------------------------------------------------------------------------
+// Synastry host callbacks
+
+bool TFormMain::SinergiaAsegurarCarta() {
+    const bool ok = AsegurarCartaCalculada();
+    if (ok && NotebookReportGlue) NotebookReportGlue->RefreshAllLists();
+    return ok;
+}
+
+void TFormMain::SinergiaRefrescarRueda() {
+    RefrescarRueda();
+    ActualizarTitulo();
+}
+
+void TFormMain::SinergiaRefrescarTabla() {
+    if (findChild<QWidget*>("sgTablaVectores")) {
+        if (NotebookReportGlue) NotebookReportGlue->RefrescarTablaVectores();
+        if (Sinergia::ModeActive())
+            TablaVectores::SetChartNames(true, Sinergia::ChartALabel(), Sinergia::ChartBName());
+        else
+            TablaVectores::SetChartNames(false, "", "");
+    }
+    RefrescarRueda();
+}
+
+void TFormMain::SinergiaFijarRuedaDoble(bool doble) { SeleccionarModoRueda(doble); }
+
+// ---------------------------------------------------------------------------
+// "Cartas" commands
+
+void TFormMain::CrearCartaClick() {
+    if (!CartasCrud) return;
+    const Int32 id = CartasCrud->CrearCarta();
+    if (id >= 0) SeleccionarCarta(id);
+    Sinergia::RefreshAfterListChange();
+}
+
+void TFormMain::ModificarCartaClick() {
+    if (!CartasCrud) return;
+    const Int32 id = CartasCrud->ModificarCarta();
+    if (id >= 0) SeleccionarCarta(id);
+    Sinergia::RefreshAfterListChange();
+}
+
+void TFormMain::RegistrarComandosCartas() {
+    RegistrarComando("mniCartaCrear", [this] { CrearCartaClick(); });
+    RegistrarComando("mniCartaModificar", [this] { ModificarCartaClick(); });
+    RegistrarComando("mniCartaEliminar", [this] {
+        if (CartasCrud) CartasCrud->EliminarCarta();
+    });
+    RegistrarComando("sbsCrudEliminar", [this] {
+        if (CartasCrud) CartasCrud->EliminarCarta();
+        Sinergia::RefreshAfterListChange();
+    });
+    RegistrarComando("sbsAstroSinergia", [] { Sinergia::Toggle(); });
+    for (const char* nombre : {"rbSinergiaVectEcl", "rbSinergiaVectAsc", "rbSinergiaOrbe2"}) {
+        const bool modo = std::string(nombre) != "rbSinergiaOrbe2";
+        RegistrarComando(nombre, [this, modo] {
+            if (!Sinergia::IsReady()) return;
+            if (modo) Sinergia::SetOrbMode();
+            if (NotebookReportGlue) NotebookReportGlue->RefrescarTablaVectores();
+            TablaVectores::SetChartNames(true, Sinergia::ChartALabel(), Sinergia::ChartBName());
+        });
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The planet-return controllers: one design for seven bodies. Each checks
+// its preconditions, opens its window with the host callbacks, and when the
+// window reports a result puts it into the event panel and the outer wheel
+// and turns its outer-wheel mode on; the panel calls Refresh while that
+// mode is the active one. The host is the one the solar return reads.
+#include <memory>
+
+#include "CalcAstrol.h"
+#include "FormRetornoModelo.h"
+#include "MainForm_RevSolar.h"
+
+class TFormRetorno;
+
+namespace MainForm_Retornos {
+
+using TBandera = bool CalcAstrol::TEstadoCartas::*;
+
+// Every outer-wheel mode off but the given one.
+void ActivarModo(TBandera propia);
+
+bool SucesosActiva(const TAccesosRevSolar& a);
+bool RuedaDoble(const TAccesosRevSolar& a);
+
+// The three checks of every return and lunation command, with their
+// messages; False when the command must stop.
+bool PuedeEjecutar(TAccesosRevSolar& a, const char* textoPestana);
+
+struct TMiembroGlue {
+    TFormRetorno* (*Instancia)();
+    void (*Mostrar)(QWidget* Owner, const TPersona& Persona,
+                    const FormRetornoModelo::TDatosNatalesRetorno& Datos, double Latitud,
+                    double Longitud, double Zona,
+                    const FormRetornoModelo::TCallbacksRetorno& Callbacks);
+    bool (*ParaRueda)(TCartaData& Anillo, const TCartaData& Natal,
+                      const FormRetornoModelo::TDatosNatalesRetorno& Datos, double Momento,
+                      double Latitud, double Longitud, double Zona);
+    TBandera Bandera;
+    const char* TextoPestana;
+};
+
+extern const TMiembroGlue Venus, Mercurio, Luna, Jupiter, Saturno, Marte, Nodo;
+
+}  // namespace MainForm_Retornos
+
+class TRetornoMainGlue {
+public:
+    TRetornoMainGlue(std::unique_ptr<TAccesosRevSolar> accesos,
+                     const MainForm_Retornos::TMiembroGlue& miembro);
+    ~TRetornoMainGlue();
+    TRetornoMainGlue(const TRetornoMainGlue&) = delete;
+    TRetornoMainGlue& operator=(const TRetornoMainGlue&) = delete;
+
+    void Execute();
+    void Refresh();
+    bool IsSucesosTabActive() const;
+    bool IsDoubleWheel() const;
+    bool CanRun() const;
+    double NatalZone() const;
+
+    // The window's host callbacks.
+    bool GetPlace(double& lat, double& lon, double& zona);
+    bool GetEventJD(double& momento);
+    void ComputeNatal(FormRetornoModelo::TDatosNatalesRetorno& datos);
+    void ApplyResult();
+
+private:
+    std::unique_ptr<TAccesosRevSolar> a_;
+    const MainForm_Retornos::TMiembroGlue& m_;
+};

@@ -1,0 +1,252 @@
+// The return and lunation scans: synthetic motions for the bracket rules,
+// the DE fixture (1999-2002) and the analytic series for real bodies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CalcAstron.h"
+#include "DateTimeRtl.h"
+#include "JPLEngine.h"
+#include "JupiterReturnGeo.h"
+#include "LunacionesGeo.h"
+#include "LunarReturnGeo.h"
+#include "NodeReturnGeo.h"
+#include "SaturnReturnGeo.h"
+#include "VenusReturnGeo.h"
+
+using namespace RetornosGeo;
+
+namespace {
+
+// A body at longitud(t) seen from a natal place at 0.
+template <class L>
+TDiferencia Movimiento(L longitud) {
+    return [longitud](Extended t) -> std::optional<Extended> {
+        return RevSolarGeo::DiferenciaAngular(0, CalcAstron::Normalizar360(longitud(t)));
+    };
+}
+
+TPersona Persona(int y, int m, int d, int h, int mi) {
+    TPersona p;
+    p.Nombre = "Prueba";
+    p.FechaNac = DateTimeRtl::EncodeDate(y, m, d);
+    p.Hora = DateTimeRtl::EncodeTime(h, mi, 0, 0);
+    return p;
+}
+
+const std::string kFixture = std::string(QV_FIXTURES_DIR) + "/jpl/lnxp1999p2002.421";
+
+class SinJPL : public ::testing::Test {
+protected:
+    void SetUp() override { JPLEngine::LiberarCatalogo(); }
+    void TearDown() override { JPLEngine::LiberarCatalogo(); }
+};
+
+class ConJPL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        JPLEngine::EscanearCarpeta(kFixture);
+        ASSERT_TRUE(JPLEngine::Activo());
+    }
+    void TearDown() override { JPLEngine::LiberarCatalogo(); }
+};
+
+}  // namespace
+
+TEST(RetornosEscaneo, BracketRules) {
+    // Exactly at the start: found, and on the start itself.
+    EXPECT_EQ(BuscarPrimera(Movimiento([](Extended t) { return t - 10; }), 10, 0.25L, 5, nullptr),
+              10);
+    // Through the opposite place between two samples: no return.
+    EXPECT_EQ(BuscarPrimera(Movimiento([](Extended t) { return 170 + 2 * t; }), 0, 1, 10, nullptr),
+              0);
+    // A retrograde loop crossing the natal place at 5, 10 and 15: the first.
+    const auto bucle = Movimiento([](Extended t) { return (t - 5) * (t - 10) * (t - 15) / 50; });
+    const Extended r = BuscarPrimera(bucle, 0.1L, 1.0L / 6, 20, nullptr);
+    EXPECT_NEAR(static_cast<double>(r), 5.0, 0.02 / 86400);
+    // A sample without position ends the search empty.
+    const TDiferencia hueco = [](Extended t) -> std::optional<Extended> {
+        if (t > 3) return std::nullopt;
+        return 5 - t;
+    };
+    EXPECT_EQ(BuscarPrimera(hueco, 0, 0.5L, 10, nullptr), 0);
+}
+
+TEST(RetornosEscaneo, IntervalCountsARootOnASampleOnce) {
+    struct Caso {
+        const char* nombre;
+        Extended raiz;  // a zero of the motion, on a sample
+        Integer cuenta;
+    } casos[] = {{"inside", 5, 1}, {"at the start", 0, 1}, {"at the end", 10, 0}};
+    for (const auto& c : casos) {
+        const Extended r0 = c.raiz;
+        Extended p = -1, s = -1;
+        const Integer n = BuscarEnIntervalo(Movimiento([r0](Extended t) { return t - r0; }), 0, 10,
+                                            0.25L, nullptr, p, s);
+        EXPECT_EQ(n, c.cuenta) << c.nombre;
+        if (c.cuenta == 1) EXPECT_EQ(p, r0) << c.nombre;
+        EXPECT_EQ(s, 0) << c.nombre;
+    }
+    // A fast body crosses twice; the opposite place between is no crossing.
+    Extended p = 0, s = 0;
+    EXPECT_EQ(BuscarEnIntervalo(Movimiento([](Extended t) { return 36 * t - 90; }), 0, 20, 0.25L,
+                                nullptr, p, s),
+              2);
+    EXPECT_NEAR(static_cast<double>(p), 2.5, 1e-7);
+    EXPECT_NEAR(static_cast<double>(s), 12.5, 1e-7);
+}
+
+TEST(RetornosMiembros, CycleClampAndAcceptance) {
+    struct {
+        const TMiembro* m;
+        Integer k, esperado;
+    } ciclos[] = {{&Jupiter, 0, 1}, {&Jupiter, 9, 8}, {&Saturno, 4, 3}, {&Nodo, 6, 5},
+                  {&Nodo, -3, 1}, {&Saturno, 2, 2}};
+    for (const auto& c : ciclos) EXPECT_EQ(AjustarCiclo(*c.m, c.k), c.esperado) << c.k;
+
+    const double d1899 = DateTimeRtl::EncodeDate(1899, 6, 1);
+    const double d1900 = DateTimeRtl::EncodeDate(1900, 1, 1);
+    for (const TMiembro* m : {&Jupiter, &Saturno, &Nodo}) {
+        EXPECT_FALSE(Aceptado(*m, d1899));
+        EXPECT_FALSE(Aceptado(*m, d1900));
+        EXPECT_TRUE(Aceptado(*m, d1900 + 0.5));
+    }
+    for (const TMiembro* m : {&Venus, &Mercurio, &Marte, &Luna}) EXPECT_TRUE(Aceptado(*m, d1899));
+    EXPECT_FALSE(Aceptado(Venus, 0));
+}
+
+TEST_F(SinJPL, NodeReturnOnTheSeries) {
+    const TPersona p = Persona(1985, 4, 2, 10, 30);
+    TDatosNatalesRetorno datos;
+    double momento = 0;
+    InfoCasas cus, ar;
+    TCartaData carta;
+    NodeReturnGeo::CalcularRetorno(p, 7, momento, cus, ar, datos, -999, -999, 0, nullptr, carta);
+    ASSERT_GT(momento, 0);
+    // k 7 is taken as 5: some 93 years after birth.
+    EXPECT_NEAR(momento - AgeFile::FechaHoraPersona(p), 5 * 6798.3835, 60);
+    Boolean ok = false;
+    const Extended natal = LongitudNatal(Nodo, p, datos, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_LT(std::fabs(NodeReturnGeo::DiferenciaConNatal(momento, natal)), 1e-5);
+    EXPECT_EQ(carta.Latitud, 0);
+    EXPECT_EQ(carta.Longitud, 0);
+    EXPECT_EQ(cus.size(), carta.Casas.size());
+    EXPECT_FALSE(cus.empty());
+}
+
+TEST_F(SinJPL, NoResultCases) {
+    TDatosNatalesRetorno datos;
+    double momento = 1;
+    InfoCasas cus(13), ar(13);
+    TCartaData carta;
+    // Birth in 1850: the first node return (1868) is before 1900.
+    NodeReturnGeo::CalcularRetorno(Persona(1850, 1, 1, 12, 0), 1, momento, cus, ar, datos, 0, 0, 0,
+                                   nullptr, carta);
+    EXPECT_EQ(momento, 0);
+    EXPECT_TRUE(cus.empty());
+    // Born before 1800: nothing for any member.
+    NodeReturnGeo::CalcularRetorno(Persona(1799, 12, 31, 12, 0), 5, momento, cus, ar, datos, 0, 0,
+                                   0, nullptr, carta);
+    EXPECT_EQ(momento, 0);
+    LunarReturnGeo::CalcularRetorno(Persona(1799, 12, 31, 12, 0), 2000, 1, 1, momento, cus, ar,
+                                    datos, 0, 0, 0, nullptr, carta);
+    EXPECT_EQ(momento, 0);
+    // No birth data.
+    LunarReturnGeo::CalcularRetorno(TPersona{}, 2000, 1, 1, momento, cus, ar, datos, 0, 0, 0,
+                                    nullptr, carta);
+    EXPECT_EQ(momento, 0);
+    // No DE file: the JPL members end empty, lunations too.
+    VenusReturnGeo::CalcularRetorno(Persona(1999, 3, 10, 12, 0), DateTimeRtl::EncodeDate(2000, 1, 1),
+                                    momento, cus, ar, datos, 0, 0, 0, nullptr, carta);
+    EXPECT_EQ(momento, 0);
+    LunacionesGeo::CalcularLunacion(1999, 3, 1, 1, momento, cus, ar, 0, 0, 0, nullptr, carta);
+    EXPECT_EQ(momento, 0);
+}
+
+TEST_F(SinJPL, MoonMonthFirstAndSecond) {
+    // Natal Moon from a 1990 birth; a month with one return and one with two.
+    const TPersona p = Persona(1990, 7, 15, 6, 0);
+    TDatosNatalesRetorno datos;
+    Boolean ok = false;
+    const Extended natal = LunarReturnGeo::LongitudNatal(p, datos, ok);
+    ASSERT_TRUE(ok);
+    int dos = 0, uno = 0;
+    for (int mes = 1; mes <= 12 && (dos == 0 || uno == 0); ++mes) {
+        const double desde = DateTimeRtl::EncodeDate(2001, mes, 1);
+        const double hasta = DateTimeRtl::IncMonth(desde, 1);
+        Extended a = 0, b = 0;
+        Integer n = 0;
+        LunarReturnGeo::BuscarRetornosDelMes(natal, desde, hasta, nullptr, a, b, n);
+        ASSERT_GE(n, 1) << mes;
+        if (n == 2 && !dos) dos = mes;
+        if (n == 1 && !uno) uno = mes;
+    }
+    ASSERT_TRUE(dos && uno);
+    double m1 = 0, m2 = 0;
+    InfoCasas cus, ar;
+    TCartaData carta;
+    LunarReturnGeo::CalcularRetorno(p, 2001, dos, 2, m2, cus, ar, datos, 40, -3, 0, nullptr, carta);
+    LunarReturnGeo::CalcularRetorno(p, 2001, dos, 1, m1, cus, ar, datos, 40, -3, 0, nullptr, carta);
+    EXPECT_GT(m2 - m1, 27);
+    EXPECT_LT(std::fabs(LunarReturnGeo::DiferenciaConNatal(m2, natal)), 1e-4);
+    LunarReturnGeo::CalcularRetorno(p, 2001, uno, 2, m2, cus, ar, datos, 40, -3, 0, nullptr, carta);
+    EXPECT_EQ(m2, 0);
+}
+
+TEST_F(ConJPL, VenusReturnOnTheFixture) {
+    const TPersona p = Persona(1999, 3, 10, 12, 0);
+    TDatosNatalesRetorno datos;
+    double momento = 0;
+    InfoCasas cus, ar;
+    TCartaData carta;
+    VenusReturnGeo::CalcularRetorno(p, DateTimeRtl::EncodeDate(2000, 1, 1), momento, cus, ar, datos,
+                                    40.4, -3.7, 1, nullptr, carta);
+    ASSERT_GT(momento, DateTimeRtl::EncodeDate(2000, 1, 1));
+    const Extended natal = VenusReturnGeo::LongitudEnMomento(AgeFile::FechaHoraPersona(p));
+    EXPECT_LT(std::fabs(VenusReturnGeo::DiferenciaConNatal(momento, natal)), 1e-6);
+    EXPECT_DOUBLE_EQ(carta.Latitud, 40.4);
+    EXPECT_DOUBLE_EQ(carta.Longitud, 3.7);  // west positive in the chart
+}
+
+TEST_F(ConJPL, LunationsOfMarch1999) {
+    std::vector<double> llenas, nuevas;
+    EXPECT_EQ(LunacionesGeo::BuscarLunaciones(1999, 3, llenas, 180, nullptr, 7), 2);
+    EXPECT_EQ(LunacionesGeo::BuscarLunaciones(1999, 3, nuevas, 0, nullptr, 7), 1);
+    int y, m, d;
+    ASSERT_TRUE(DateTimeRtl::DecodeDate(llenas.at(0), y, m, d));
+    EXPECT_EQ(d, 2);
+    ASSERT_TRUE(DateTimeRtl::DecodeDate(llenas.at(1), y, m, d));
+    EXPECT_EQ(d, 31);
+    for (double t : llenas) EXPECT_LT(std::fabs(*LunacionesGeo::DiferenciaConFase(t, 180)), 1e-5);
+
+    double momento = 0;
+    InfoCasas cus, ar;
+    TCartaData carta;
+    LunacionesGeo::CalcularLunacion(1999, 3, 1, 2, momento, cus, ar, -999, 10, 0, nullptr, carta);
+    EXPECT_EQ(momento, llenas[1]);
+    EXPECT_EQ(carta.Latitud, 0);
+    LunacionesGeo::CalcularLunacion(1999, 3, 0, 2, momento, cus, ar, 0, 0, 0, nullptr, carta);
+    EXPECT_EQ(momento, 0);
+    EXPECT_TRUE(cus.empty());
+    LunacionesGeo::CalcularLunacion(1999, 3, 2, 1, momento, cus, ar, 0, 0, 0, nullptr, carta);
+    EXPECT_EQ(momento, 0);
+
+    TCartaData anillo;
+    EXPECT_FALSE(LunacionesGeo::CalcularCartaLunacionParaRueda(anillo, 0, 0, 0, 0));
+    EXPECT_TRUE(LunacionesGeo::CalcularCartaLunacionParaRueda(anillo, llenas[0], 40, -3, 1));
+}
+
+TEST_F(ConJPL, UncoveredWindowGivesNoResult) {
+    // Jupiter's first return window lies beyond the fixture's years.
+    double momento = 1;
+    InfoCasas cus, ar;
+    TCartaData carta;
+    TDatosNatalesRetorno datos;
+    JupiterReturnGeo::CalcularRetorno(Persona(1999, 3, 10, 12, 0), 1, momento, cus, ar, datos, 0, 0,
+                                      0, nullptr, carta);
+    EXPECT_EQ(momento, 0);
+}

@@ -1,0 +1,304 @@
+// The main window's active chart offscreen, on a small data file and a fake
+// event panel: a listed chart made active and computed for the panel's
+// moment, the rollback of a failed selection, the event chart's two
+// memories, the accessors' contracts and the chart list's drawing.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDockWidget>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include "../chartedit/CartasFixture.h"
+#include "CalcAstrol.h"
+#include "Cartas.h"
+#include "DateTimeRtl.h"
+#include "IniFile.h"
+#include "JPLEngine.h"
+#include "MainForm.h"
+#include "MainForm_SucesosPanel.h"
+#include "MsgDlg.h"
+#include "ProgramFolder.h"
+#include "RuedaSidePanel.h"
+#include "ShellFixtures.h"
+#include "Sinergia.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An event panel that answers from fields and records what it was asked.
+class TPanelFalso : public TSucesosPanelNulo {
+public:
+    bool HayMomento = false;
+    double Momento = 0;
+    double Lat = 0, LonOeste = 0;
+    std::string Pais, Lugar;
+    bool LugarElegido = false;
+    mutable std::vector<std::string> Llamadas;
+
+    bool ReadEventJD(double& m) const override {
+        Llamadas.push_back("ReadEventJD");
+        m = HayMomento ? Momento : 0;
+        return HayMomento;
+    }
+    double GetLatitude() const override { return Lat; }
+    double GetLongitude() const override { return LonOeste; }
+    bool HasPlaceSelected() const override { return LugarElegido; }
+    std::string GetPaisTexto() const override { return Pais; }
+    std::string GetLugarTexto() const override { return Lugar; }
+    void ResetToNow() override { Llamadas.push_back("ResetToNow"); }
+};
+
+class CartaActivaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        carpeta_ = CarpetaTemporal("cartaactiva");
+        ProgramFolder::SetForTests(carpeta_);
+        {
+            TIniFile ini(carpeta_ / "Quorvalind.ini");
+            ini.WriteString("Archivos", "Data", archivo_.Ruta().string());
+            ini.WriteInteger("Startup", "ShowSplash", 0);
+            ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
+        }
+        JPLEngine::LiberarCatalogo();
+        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
+            mensajes_.push_back(r.Text);
+            return true;
+        });
+        ana_ = archivo_.Persona("Ana", "", DateTimeRtl::EncodeDate(1985, 3, 10),
+                                DateTimeRtl::EncodeTime(12, 0, 0, 0));
+        beto_ = archivo_.Persona("Beto", "Ruiz", DateTimeRtl::EncodeDate(1990, 7, 1),
+                                 DateTimeRtl::EncodeTime(8, 30, 0, 0), 3);
+        sinLugar_ = archivo_.Persona("Sin", "Lugar", DateTimeRtl::EncodeDate(1970, 1, 1), 0.5, 99);
+        form_ = std::make_unique<TFormMain>();
+        form_->SetPanelSucesos(&panel_);
+    }
+    void TearDown() override {
+        form_.reset();
+        MsgDlg::SetHandlerForTests({});
+        ProgramFolder::SetForTests({});
+        std::error_code ec;
+        fs::remove_all(carpeta_, ec);
+    }
+    // Selects the list item of a chart id and double-clicks it.
+    void DobleClic(Int32 id) {
+        form_->GetCartasCrud()->SelectById(id);
+        form_->clbListadoCartasDblClick();
+    }
+
+    TArchivoCartas archivo_{"cartaactiva_main"};
+    fs::path carpeta_;
+    TPanelFalso panel_;
+    std::unique_ptr<TFormMain> form_;
+    std::vector<std::string> mensajes_;
+    Int32 ana_ = 0, beto_ = 0, sinLugar_ = 0;
+};
+
+TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheReset) {
+    panel_.HayMomento = true;
+    panel_.Momento = DateTimeRtl::EncodeDateTime(2020, 1, 1, 12, 0, 0, 0);
+    DobleClic(ana_);
+    ASSERT_TRUE(form_->CartaCargada && form_->CartaCalculada) << testing::PrintToString(mensajes_);
+    EXPECT_EQ(form_->CartaActual.Id, ana_);
+    EXPECT_EQ(form_->CalculoCarta.FechaObjetivo, panel_.Momento);
+    EXPECT_GE(form_->CalculoCarta.ProgresionSecundaria.Planetas.size(), 13u);
+    // The moment was read before the panel went back to the present.
+    ASSERT_FALSE(panel_.Llamadas.empty());
+    EXPECT_EQ(panel_.Llamadas.back(), "ResetToNow");
+    EXPECT_EQ(panel_.Llamadas.front(), "ReadEventJD");
+
+    // The same entry again is computed again: for the panel's new moment.
+    panel_.Momento = DateTimeRtl::EncodeDateTime(2021, 6, 1, 0, 0, 0, 0);
+    DobleClic(ana_);
+    EXPECT_EQ(form_->CalculoCarta.FechaObjetivo, panel_.Momento);
+    EXPECT_TRUE(mensajes_.empty());
+}
+
+TEST_F(CartaActivaTest, AMissingBirthPlaceWarnsAndKeepsThePreviousChart) {
+    DobleClic(beto_);
+    ASSERT_TRUE(form_->CartaCalculada);
+    const double sol = form_->CalculoCarta.Radix.Planetas[1].Longitud;
+    const QString titulo = form_->windowTitle();
+    DobleClic(sinLugar_);
+    ASSERT_EQ(mensajes_.size(), 1u);
+    EXPECT_EQ(form_->CartaActual.Id, beto_);
+    EXPECT_TRUE(form_->CartaCargada && form_->CartaCalculada);
+    EXPECT_NEAR(form_->CalculoCarta.Radix.Planetas[1].Longitud, sol, 1e-6);
+    EXPECT_EQ(form_->windowTitle(), titulo);
+
+    // No entry read (an unknown id): nothing changes, nothing is said.
+    form_->SeleccionarCarta(12345);
+    EXPECT_EQ(form_->CartaActual.Id, beto_);
+    EXPECT_EQ(mensajes_.size(), 1u);
+}
+
+TEST_F(CartaActivaTest, WithoutAnEntryToolsAreAskedToChooseOne) {
+    EXPECT_FALSE(form_->AsegurarCartaCalculada());
+    ASSERT_EQ(mensajes_.size(), 1u);
+    EXPECT_EQ(mensajes_[0], "Primero selecciona una carta (doble-clic en la lista).");
+}
+
+TEST_F(CartaActivaTest, MomentAndPlaceComeFromThePanelThenTheCacheThenTheChartSet) {
+    DobleClic(ana_);
+    const double modoRadix = form_->CalculoCarta.Radix.ModoDeltaT;
+    TMomentoYLugar ml;
+
+    panel_.HayMomento = true;
+    panel_.Momento = DateTimeRtl::EncodeDate(2024, 5, 5);
+    panel_.Lat = 40.4;
+    panel_.LonOeste = 3.7;  // 3° 42′ W
+    form_->GetMomentoYLugar(ml);
+    EXPECT_EQ(ml.Momento, panel_.Momento);
+    EXPECT_DOUBLE_EQ(ml.LongitudEste, -3.7);
+    EXPECT_EQ(ml.Latitud, 40.4);
+    EXPECT_EQ(ml.ModoDeltaT, modoRadix);
+
+    panel_.HayMomento = false;
+    form_->SucesoValido = true;
+    form_->SucesoMomento = DateTimeRtl::EncodeDate(2010, 1, 1);
+    form_->SucesoLatitud = -12;
+    form_->SucesoLongitud = -77;
+    form_->GetMomentoYLugar(ml);
+    EXPECT_EQ(ml.Momento, form_->SucesoMomento);
+    EXPECT_EQ(ml.LongitudEste, -77);
+
+    form_->SucesoValido = false;
+    form_->CalculoCarta.Transito.Latitud = 10;
+    form_->CalculoCarta.Transito.Longitud = 20;
+    form_->GetMomentoYLugar(ml);
+    EXPECT_EQ(ml.Momento, form_->CalculoCarta.FechaObjetivo);
+    EXPECT_EQ(ml.Latitud, 10);
+    EXPECT_EQ(ml.LongitudEste, 20);
+    EXPECT_EQ(ml.ModoDeltaT, modoRadix);
+}
+
+TEST_F(CartaActivaTest, TheEventChartIsRecomputedOnlyWhenThePanelMoved) {
+    DobleClic(ana_);
+    panel_.HayMomento = true;
+    panel_.Momento = DateTimeRtl::EncodeDateTime(2024, 5, 5, 10, 0, 0, 0);
+    panel_.Lat = 40.4;
+    panel_.LonOeste = 3.7;
+    form_->CalcularCartaSuceso();
+    ASSERT_TRUE(form_->SucesoCalculado);
+    EXPECT_EQ(form_->CalculoCarta.Transito.FechaHoraUT, panel_.Momento);
+    EXPECT_DOUBLE_EQ(form_->CalculoCarta.Transito.Longitud, -3.7);  // east positive
+    EXPECT_EQ(form_->CalculoCarta.FechaObjetivo, panel_.Momento);
+
+    const double luna = form_->CalculoCarta.Transito.Planetas[2].Longitud;
+    const struct {
+        double paso;
+        bool recalcula;
+    } casos[] = {{5e-10, false}, {1.0 / 86400000.0, true}};
+    for (const auto& c : casos) {
+        const double antes = form_->SucesoUltMomento;
+        panel_.Momento += c.paso;
+        form_->CalcularCartaSuceso();
+        EXPECT_EQ(form_->SucesoUltMomento != antes, c.recalcula) << c.paso;
+        EXPECT_EQ(form_->SucesoMomento, panel_.Momento);
+    }
+    EXPECT_NE(form_->CalculoCarta.Transito.Planetas[2].Longitud, luna);
+
+    // A place that is no place leaves the event chart and the cache.
+    const double momento = form_->SucesoMomento;
+    panel_.Momento += 1;
+    panel_.Lat = 95;
+    form_->CalcularCartaSuceso();
+    EXPECT_EQ(form_->SucesoMomento, momento);
+}
+
+TEST_F(CartaActivaTest, AccessorsAnswerAsTheirContractsSay) {
+    std::string nombre = "x";
+    form_->GetNombreCompleto(nombre);
+    EXPECT_EQ(nombre, "");  // no active chart
+    DobleClic(ana_);
+    form_->GetNombreCompleto(nombre);
+    EXPECT_EQ(nombre, "Ana");
+
+    std::string lugar = "x", pais = "x";
+    form_->GetPaisYLugar(3, lugar, pais);
+    EXPECT_EQ(lugar, "Madrid");
+    EXPECT_EQ(pais, "España");
+    form_->ArchivoDatos = (carpeta_ / "no-existe.qvx").string();
+    for (Int32 id : {0, -4, 3}) {
+        lugar = pais = "x";
+        form_->GetPaisYLugar(id, lugar, pais);
+        EXPECT_EQ(lugar + pais, "") << id;
+    }
+
+    const struct {
+        const char* lugar;
+        const char* pais;
+        const char* texto;
+    } textos[] = {{" Lima ", "", "Lima"}, {"", "Perú", "Perú"}, {"Lima", " Perú", "Lima, Perú"}};
+    for (const auto& t : textos) {
+        panel_.Lugar = t.lugar;
+        panel_.Pais = t.pais;
+        EXPECT_EQ(form_->GetTextoLugar(), t.texto);
+    }
+}
+
+TEST_F(CartaActivaTest, TheReportTitleFollowsTheFirstModeSet) {
+    auto& e = CalcAstrol::Estado();
+    e.Reiniciar();
+    TSidePanelExtContext ctx;
+    form_->LlenarEncabezadoReporte(ctx);
+    EXPECT_EQ(ctx.TituloModo, "");
+    EXPECT_FALSE(ctx.TieneARMC);
+
+    TFormMain::SetModoLunacion(true);
+    e.TituloLunacion = "Luna Llena";
+    EXPECT_EQ(TFormMain::TituloModoActivo(), "Luna Llena");
+    TFormMain::SetModoRetornoVenus(true);
+    form_->LlenarEncabezadoReporte(ctx);
+    EXPECT_EQ(ctx.TituloModo, "Retorno de Venus Geometrico");
+    EXPECT_TRUE(ctx.TieneARMC);
+
+    e.Reiniciar();
+    TFormMain::SetModoRevSolar(true);
+    DobleClic(ana_);
+    TSidePanelExtContext rs;
+    form_->LlenarEncabezadoReporte(rs);
+    EXPECT_EQ(rs.TituloModo, "Revolucion Solar Geometrica");
+    EXPECT_EQ(rs.TextoLugar,
+              "Lugar: Lugar geografico cargado. Identifique pais y lugar en el panel antes de "
+              "guardar.");
+    e.Reiniciar();
+}
+
+TEST_F(CartaActivaTest, SynastryPicksChartBAndASearchKeepsItOn) {
+    DobleClic(ana_);
+    Sinergia::Toggle();
+    ASSERT_TRUE(Sinergia::ModeActive());
+    DobleClic(beto_);
+    EXPECT_EQ(form_->CartaActual.Id, ana_);
+    EXPECT_TRUE(Sinergia::IsReady());
+
+    const int antes = form_->clbListadoCartas->count();
+    form_->edtBuscarCartas->setText("Beto");
+    EXPECT_LT(form_->clbListadoCartas->count(), antes);
+    EXPECT_TRUE(Sinergia::ModeActive());
+    Sinergia::Toggle();
+}
+
+TEST_F(CartaActivaTest, TheListDrawsTheSelectionInHighlightColours) {
+    form_->resize(1200, 800);
+    form_->show();
+    form_->PCDatosCartas->setCurrentWidget(form_->TSCarta);
+    form_->GetCartasCrud()->SelectById(beto_);
+    QListWidget* l = form_->clbListadoCartas;
+    QApplication::processEvents();
+    const QImage img = l->viewport()->grab().toImage();
+    const QRect r = l->visualItemRect(l->currentItem());
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(img.pixelColor(r.left() + 1, r.center().y()), l->palette().highlight().color());
+    GuardarVentana(*form_->TWDatos, "TWDatos");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The planet-return and lunation controllers over a fake main window: the
+// three preconditions, the outer-wheel mode handed from one tool to the
+// next, the event panel and the outer ring.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "../forecast/CartasDP.h"
+#include "AccesosRetornoFalsos.h"
+#include "CalcAstrol.h"
+#include "DateTimeRtl.h"
+#include "FormLunaciones.h"
+#include "FormNodeReturn.h"
+#include "FormVenusReturn.h"
+#include "JPLEngine.h"
+#include "MainForm_Lunaciones.h"
+#include "MainForm_NodeReturn.h"
+#include "MainForm_VenusReturn.h"
+#include "MsgDlg.h"
+#include "SpinEdit.h"
+
+namespace {
+
+class GlueRetornos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        JPLEngine::LiberarCatalogo();
+        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
+            mensajes.push_back(r.Text);
+            return false;
+        });
+        const double ut = DateTimeRtl::EncodeDateTime(1985, 6, 1, 12, 30, 0, 0);
+        CalcAstrol::CalcularCarta(CartasDP::Natal(ut, 41.9, -12.5), e.carta.Radix);
+        e.carta.Radix.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
+        e.carta.Radix.HoraLocal = DateTimeRtl::EncodeTime(14, 30, 0, 0);
+        e.carta.Radix.Zona = 2;
+        CalcAstrol::Estado().Reiniciar();
+        v.paginas->setCurrentWidget(v.sucesos);
+        v.doble->setChecked(true);
+    }
+    void TearDown() override {
+        delete FormNodeReturn::GetInstancia();
+        delete FormVenusReturn::GetInstancia();
+        delete FormLunaciones::GetInstancia();
+        MsgDlg::SetHandlerForTests(nullptr);
+        JPLEngine::LiberarCatalogo();
+        CalcAstrol::Estado().Reiniciar();
+    }
+    template <class G>
+    std::unique_ptr<G> Crear() {
+        return std::make_unique<G>(std::make_unique<TAccesosFalsos>(v, e));
+    }
+
+    TVentanaFalsa v;
+    TEstado e;
+    std::vector<std::string> mensajes;
+};
+
+}  // namespace
+
+TEST_F(GlueRetornos, PreconditionsShowOneMessageAndOpenNothing) {
+    auto g = Crear<TVenusReturnMainGlue>();
+    struct {
+        bool carta, pestana, doble;
+        const char* mensaje;
+    } casos[] = {
+        {false, true, true, "Primero selecciona una carta (doble-clic en la lista)."},
+        {true, false, true, "Abra la pestaña Control de Sucesos para usar el Retorno de Venus."},
+        {true, true, false,
+         "Active la vista de rueda doble (botón de rueda externa en la barra superior)."},
+    };
+    for (const auto& c : casos) {
+        mensajes.clear();
+        e.hay = c.carta;
+        v.paginas->setCurrentWidget(c.pestana ? v.sucesos : v.carta);
+        v.doble->setChecked(c.doble);
+        EXPECT_FALSE(g->CanRun());
+        g->Execute();
+        ASSERT_EQ(mensajes.size(), 1u) << c.mensaje;
+        EXPECT_EQ(mensajes[0], c.mensaje);
+        EXPECT_EQ(FormVenusReturn::GetInstancia(), nullptr);
+    }
+    auto l = Crear<TLunacionesMainGlue>();
+    mensajes.clear();
+    v.paginas->setCurrentWidget(v.carta);
+    v.doble->setChecked(true);
+    l->Execute();
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0], "Abra la pestaña Control de Sucesos para usar Lunaciones.");
+}
+
+TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
+    auto& estado = CalcAstrol::Estado();
+    estado.ModoRevSolar = true;
+    estado.ModoLunacion = true;
+    auto g = Crear<TNodeReturnMainGlue>();
+    g->Execute();
+    auto* w = FormNodeReturn::GetInstancia();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(mensajes.empty());
+    EXPECT_EQ(w->Modelo().Longitud, -3.5);  // the panel's, east positive
+    EXPECT_TRUE(w->Modelo().Datos.Valido);
+    w->Calcular();
+    EXPECT_FALSE(estado.ModoRevSolar);
+    EXPECT_FALSE(estado.ModoLunacion);
+    EXPECT_TRUE(estado.ModoRetornoNodo);
+    EXPECT_EQ(e.sucesosCargados, 1);
+    EXPECT_NEAR(e.momento, w->GetMomentoRetorno(), 1e-7);  // to the millisecond
+    EXPECT_TRUE(v.sbsDoble->isChecked());
+    EXPECT_EQ(v.externa->currentIndex(), 2);
+
+    // The next panel change: the return re-cast at the panel's moment.
+    e.momento = DateTimeRtl::EncodeDateTime(2060, 1, 1, 0, 0, 0, 0);
+    e.secundaria = TCartaData{};
+    g->Refresh();
+    EXPECT_EQ(w->GetMomentoRetorno(), e.momento);
+    EXPECT_FALSE(e.secundaria.Planetas.empty());
+
+    // Refresh fails silently on an invalid moment.
+    e.momento = 0;
+    e.secundaria = TCartaData{};
+    g->Refresh();
+    EXPECT_TRUE(e.secundaria.Planetas.empty());
+}
+
+TEST_F(GlueRetornos, ALunationClearsTheReturnsAndNamesThePhase) {
+    JPLEngine::EscanearCarpeta(std::string(QV_FIXTURES_DIR) + "/jpl/lnxp1999p2002.421");
+    ASSERT_TRUE(JPLEngine::Activo());
+    auto& estado = CalcAstrol::Estado();
+    estado.ModoRetornoVenus = estado.ModoRetornoNodo = true;
+    // A combo of two kinds keeps its selection.
+    v.externa->clear();
+    v.externa->addItems({"a", "b"});
+    v.externa->setCurrentIndex(1);
+    auto l = Crear<TLunacionesMainGlue>();
+    l->Execute();
+    auto* w = FormLunaciones::GetInstancia();
+    ASSERT_NE(w, nullptr);
+    w->findChild<TSpinEdit*>("seAnio")->SetValue(1999);
+    w->findChild<QComboBox*>("cbMes")->setCurrentIndex(2);
+    w->findChild<QRadioButton*>("rbLunaLlena")->setChecked(true);
+    w->Calcular();
+    EXPECT_TRUE(estado.ModoLunacion);
+    EXPECT_FALSE(estado.ModoRetornoVenus || estado.ModoRetornoNodo || estado.ModoRevSolar);
+    EXPECT_EQ(estado.TituloLunacion, "Luna Llena");
+    EXPECT_EQ(e.sucesosCargados, 1);
+    EXPECT_EQ(v.externa->currentIndex(), 1);
+
+    e.secundaria = TCartaData{};
+    l->Refresh();
+    EXPECT_FALSE(e.secundaria.Planetas.empty());
+}

@@ -20,6 +20,7 @@
 #include "MapPickerForm.h"
 #include "MsgDlg.h"
 #include "NumText.h"
+#include "RevSolarSucesosForm.h"
 #include "SearchGuard.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
@@ -220,8 +221,7 @@ void TRevSolarGeoForm::Construir() {
     btnMoverMarcador = boton("Ir a Latitud", "btnMoverMarcador", [this] { IrALatitud(); });
     btnLugarFavorable =
         boton("Buscar lugar favorable", "btnLugarFavorable", [this] { BuscarLugarFavorable(); });
-    btnBuscarSucesos = boton("Buscar Fechas", "btnBuscarSucesos",
-                             [this] { EnDesarrollo("Buscar Fechas", true, true); });
+    btnBuscarSucesos = boton("Buscar Fechas", "btnBuscarSucesos", [this] { BuscarFechas(); });
     btnPrediccionSucesos = boton(
         "Predicción de sucesos (RS) / Control Ascensional", "btnPrediccionSucesos",
         [this] { EnDesarrollo("Predicción de sucesos (RS) / Control Ascensional", true, false); });
@@ -512,6 +512,18 @@ void TRevSolarGeoForm::BuscarLugarFavorable() {
         ExceptionGuard::Run(this, [this] { PonerMarcador(); });
     }
     sgResultados->setFocus();
+}
+
+void TRevSolarGeoForm::BuscarFechas() {
+    if (!m_.HayCartaRS) return MsgDlg::Information(this, TextoCalculePrimero);
+    if (m_.CuspidesRS.size() < 13) return MsgDlg::Information(this, TextoSinCuspides);
+    std::vector<Int32> planetas;
+    for (int k : Marcados())
+        if (k >= 1 && k <= 12) planetas.push_back(k);
+    if (planetas.empty()) return MsgDlg::Information(this, TextoSinPlanetasObjetivo);
+    RevSolarSucesosForm::MostrarSucesosRS(this, m_.CartaNatal, m_.CartaRS, m_.Persona,
+                                          m_.CuspidesRS, m_.MomentoRS, m_.MomentoRS + 366,
+                                          planetas, ImagenesGlifos);
 }
 
 void TRevSolarGeoForm::EnDesarrollo(const char* titulo, bool cuspides, bool planetas) {

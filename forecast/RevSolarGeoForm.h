@@ -81,6 +81,8 @@ public:
     void Sur() { MoverLatitud(false); }
     void SeleccionarFila(int fila);
     void IrALatitud();
+    // "Buscar Fechas": the year's events of the checked bodies.
+    void BuscarFechas();
 
 protected:
     void showEvent(QShowEvent* e) override;

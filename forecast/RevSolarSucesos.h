@@ -95,6 +95,8 @@ struct TRespaldos {
 std::vector<TFilaSuceso> FilasSucesos(const TArrEventos& Eventos, const std::vector<bool>& RigeOcupa,
                                       const TRespaldos& Respaldos, const TFiltroSucesos& Filtro,
                                       double ZonaRS, double Desde);
+// The calendar year of a date-time, 0 when it has none.
+int AnioDe(double Fecha);
 // "Sucesos: r de n".
 std::string TextoConteo(std::size_t Mostrados, std::size_t Total);
 

@@ -20,12 +20,6 @@ const std::array<const char*, 13> NombresMeses = {
 
 namespace {
 
-int AnioDe(double t) {
-    int y = 0, m = 0, d = 0;
-    if (!std::isfinite(t) || !DateTimeRtl::DecodeDate(t, y, m, d)) return 0;
-    return y;
-}
-
 bool EnMes(const AgendaBarrido::TEventoAgenda& e, int mes, int anio) {
     // A return's year spans two calendar years.
     for (int y : {anio, anio + 1}) {
@@ -108,6 +102,12 @@ std::vector<TFilaSuceso> FilasSucesos(const TArrEventos& Eventos, const std::vec
         filas.push_back(std::move(f));
     }
     return filas;
+}
+
+int AnioDe(double Fecha) {
+    int y = 0, m = 0, d = 0;
+    if (!std::isfinite(Fecha) || !DateTimeRtl::DecodeDate(Fecha, y, m, d)) return 0;
+    return y;
 }
 
 std::string TextoConteo(std::size_t Mostrados, std::size_t Total) {

@@ -91,7 +91,9 @@ bool SearchGuard::eventFilter(QObject* watched, QEvent* event) {
         if (!w || !w->isWindow() || EnPermitido(w)) return false;
         if (std::find(cierres_.begin(), cierres_.end(), w) == cierres_.end())
             cierres_.emplace_back(w);
-        if (owner_ && (w == owner_ || w == owner_->window())) cierrePedido_ = true;
+        // A window that owns the searching one takes it along when it closes.
+        for (QWidget* o = owner_; o; o = o->parentWidget())
+            if (w == o || w == o->window()) cierrePedido_ = true;
         event->ignore();
         return true;
     }

@@ -34,7 +34,7 @@ public:
     bool ProcesarEventos();
     // ProcesarEventos, throwing TCancelado when the search must stop.
     void ProcesarEventosOCancelar();
-    // A close of the owner's window was asked.
+    // A close of the owner's window, or of a window owning it, was asked.
     bool CierrePedido() const { return cierrePedido_; }
 
     // True while any guard is held.

@@ -151,6 +151,8 @@ TEST(RevSolarSucesos, TransitsOverTheCuspsNeedCuspsBodiesAndAStart) {
     const TCartaData rs = Retorno2021();
     const double desde = rs.FechaHoraUT;
     InfoCasas cortas(rs.Casas.begin(), rs.Casas.begin() + 12);
+    InfoCasas sinNumero = rs.Casas;
+    for (TCuspide& c : sinNumero) c.Longitud = std::numeric_limits<Single>::quiet_NaN();
     struct {
         const char* caso;
         const InfoCasas* casas;
@@ -161,6 +163,7 @@ TEST(RevSolarSucesos, TransitsOverTheCuspsNeedCuspsBodiesAndAStart) {
         {"twelve cusps", &cortas, {2}, desde},
         {"no bodies", &rs.Casas, {}, desde},
         {"only the wheel point, which transits stand still", &rs.Casas, {12, 0, 13}, desde},
+        {"cusps that are not numbers", &sinNumero, {2}, desde},
     };
     for (const auto& c : casos) {
         TArrEventos ev(1);

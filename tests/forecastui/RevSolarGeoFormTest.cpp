@@ -21,6 +21,7 @@
 #include "MsgDlg.h"
 #include "NumText.h"
 #include "RevSolarGeoForm.h"
+#include "RevSolarSucesosForm.h"
 #include "StringGrid.h"
 
 namespace fs = std::filesystem;
@@ -268,7 +269,8 @@ TEST_F(VentanaRS, HiddenCommandsKeepTheirChecks) {
     Hijo<QPushButton>(v, "btnBuscarSucesos")->click();
     Hijo<QPushButton>(v, "Button1")->click();
     const std::vector<std::string> esperados = {TextoCalculePrimero, TextoSinPlanetasObjetivo,
-                                                "En Desarrollo: Buscar Fechas",
                                                 "En Desarrollo: Buscar progresiones"};
     EXPECT_EQ(mensajes, esperados);
+    ASSERT_NE(RevSolarSucesosForm::GetInstancia(), nullptr);
+    EXPECT_EQ(RevSolarSucesosForm::GetInstancia()->parentWidget(), v);
 }

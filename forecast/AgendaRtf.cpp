@@ -132,16 +132,23 @@ std::string FormatoFechaHoraLocal(double ZonaHoras, double Momento) {
     return r.empty() ? "-" : r;
 }
 
-std::string FormatoDuracion(double Dias) {
+void PartesDuracion(double Dias, std::int64_t& D, std::int64_t& H, std::int64_t& M,
+                    std::int64_t& S, std::int64_t& Ms) {
     if (!(Dias > 0)) Dias = 0;
     std::int64_t ms = DateTimeRtl::Round(Dias * 86400000.0);
-    const std::int64_t d = ms / 86400000;
-    ms -= d * 86400000;
-    const std::int64_t h = ms / 3600000;
-    ms -= h * 3600000;
-    const std::int64_t m = ms / 60000;
-    ms -= m * 60000;
-    const std::int64_t s = ms / 1000;
+    D = ms / 86400000;
+    ms -= D * 86400000;
+    H = ms / 3600000;
+    ms -= H * 3600000;
+    M = ms / 60000;
+    ms -= M * 60000;
+    S = ms / 1000;
+    Ms = ms - S * 1000;
+}
+
+std::string FormatoDuracion(double Dias) {
+    std::int64_t d = 0, h = 0, m = 0, s = 0, ms = 0;
+    PartesDuracion(Dias, d, h, m, s, ms);
     char b[128];
     std::snprintf(b, sizeof b, "%lldd %.2lld:%.2lld:%.2lld", static_cast<long long>(d),
                   static_cast<long long>(h), static_cast<long long>(m), static_cast<long long>(s));

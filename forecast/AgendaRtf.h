@@ -3,6 +3,7 @@
 // host's header block and the solar-return windows: local date-times by the
 // user's language, durations, positions, glyphs and RTF escaping.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +34,10 @@ std::string FormatoFechaHoraLocal(double ZonaHoras, double Momento);
 // The local-time pattern of the user's language applied to a local moment.
 std::string FormatoFechaHoraIdioma(double Local);
 std::string FormatoDuracion(double Dias);
+// Days, hours, minutes, seconds and milliseconds of a span (below 0 counts
+// as 0), rounded to the millisecond in 64 bits.
+void PartesDuracion(double Dias, std::int64_t& D, std::int64_t& H, std::int64_t& M,
+                    std::int64_t& S, std::int64_t& Ms);
 std::string LineaGlifosRtf(const AgendaBarrido::TEventoAgenda& Evento);
 void ConstruirRtf(const AgendaBarrido::TArrEventos& Eventos, const std::string& Titulo,
                   const std::string& Encabezado, std::string& Documento, bool ArcoSolar,

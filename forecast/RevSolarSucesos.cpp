@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AgendaRtf.h"
 #include "CalcAstrol.h"
-#include "DateTimeRtl.h"
 
 namespace RevSolarSucesos {
 
@@ -133,17 +133,8 @@ bool RigeUOcupa(const TCartaData& CartaNatal, Integer Planeta, Integer Casa) {
 }
 
 std::string TextoDuracion(double Dias) {
-    if (!(Dias > 0)) Dias = 0;
-    // 64 bits: a year of milliseconds does not fit in 32.
-    std::int64_t ms = DateTimeRtl::Round(Dias * 86400000.0);
-    const std::int64_t d = ms / 86400000;
-    ms -= d * 86400000;
-    const std::int64_t h = ms / 3600000;
-    ms -= h * 3600000;
-    const std::int64_t m = ms / 60000;
-    ms -= m * 60000;
-    const std::int64_t s = ms / 1000;
-    ms -= s * 1000;
+    std::int64_t d = 0, h = 0, m = 0, s = 0, ms = 0;
+    AgendaRtf::PartesDuracion(Dias, d, h, m, s, ms);
     char b[96];
     if (d == 0)
         std::snprintf(b, sizeof b, "%.2lld:%.2lld:%.2lld.%.3lld", static_cast<long long>(h),

@@ -58,6 +58,38 @@ bool AbrirArchivo(const std::string& archivo) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(archivo)));
 }
 
+// The progress window of one search, and the guard that keeps input to it
+// alone while the search runs; a close asked meanwhile stops the search as
+// "Detener" does.
+class TProgresoGuardado {
+public:
+    TProgresoGuardado(QWidget* owner, TFormAgendaCalcProgress*& enCurso, const char* titulo)
+        : ventana_(new TFormAgendaCalcProgress(owner)), guardia_(owner, ventana_),
+          enCurso_(enCurso) {
+        ventana_->ProcesarEventos = [this] {
+            if (!guardia_.ProcesarEventos()) ventana_->btnDetenerClick();
+        };
+        enCurso_ = ventana_;
+        ventana_->Preparar(titulo, false);
+        ventana_->show();
+    }
+    ~TProgresoGuardado() {
+        enCurso_ = nullptr;
+        delete ventana_;
+    }
+    TProgresoGuardado(const TProgresoGuardado&) = delete;
+    TProgresoGuardado& operator=(const TProgresoGuardado&) = delete;
+
+    TFormAgendaCalcProgress* operator->() const { return ventana_; }
+    TFormAgendaCalcProgress* Ventana() const { return ventana_; }
+    bool CierrePedido() const { return guardia_.CierrePedido(); }
+
+private:
+    TFormAgendaCalcProgress* ventana_;
+    SearchGuard guardia_;
+    TFormAgendaCalcProgress*& enCurso_;
+};
+
 }  // namespace
 
 TFormRevSolarSucesos::TFormRevSolarSucesos(QWidget* owner) : QDialog(owner) {
@@ -273,15 +305,8 @@ void TFormRevSolarSucesos::BuscarTransitosClick() {
     std::string error;
     bool cierre = false;
     {
-        // Input reaches only the progress window; closes wait for the end.
-        auto* progreso = new TFormAgendaCalcProgress(this);
-        SearchGuard guardia(this, progreso);
-        progreso->ProcesarEventos = [&guardia, progreso] {
-            if (!guardia.ProcesarEventos()) progreso->btnDetenerClick();
-        };
-        Progreso = progreso;
-        progreso->Preparar("Buscando tránsitos sobre cúspides de la RS...", false);
-        progreso->show();
+        TProgresoGuardado busqueda(this, Progreso, "Buscando tránsitos sobre cúspides de la RS...");
+        TFormAgendaCalcProgress* progreso = busqueda.Ventana();
         try {
             BarrerTransitosCuspidesRS(
                 CartaRS, CuspidesRS, a, Desde, 366,
@@ -294,9 +319,7 @@ void TFormRevSolarSucesos::BuscarTransitosClick() {
             nuevos.clear();
             error = ex.what();
         }
-        Progreso = nullptr;
-        delete progreso;
-        cierre = guardia.CierrePedido();
+        cierre = busqueda.CierrePedido();
     }
     if (!yo) return;
     if (!error.empty()) MsgDlg::Error(this, "Error en el barrido:\r\n" + error, kTitulo);
@@ -307,14 +330,7 @@ void TFormRevSolarSucesos::BuscarTransitosClick() {
     for (Int32 p : a) Buscado[static_cast<std::size_t>(p)] = true;
 
     if (!cierre) {
-        auto* progreso = new TFormAgendaCalcProgress(this);
-        SearchGuard guardia(this, progreso);
-        progreso->ProcesarEventos = [&guardia, progreso] {
-            if (!guardia.ProcesarEventos()) progreso->btnDetenerClick();
-        };
-        Progreso = progreso;
-        progreso->Preparar("Calculando progresiones de respaldo...", false);
-        progreso->show();
+        TProgresoGuardado progreso(this, Progreso, "Calculando progresiones de respaldo...");
         int c = 0;
         for (std::size_t k = 0; k < a.size(); ++k) {
             progreso->Actualizar(static_cast<double>(k) / static_cast<double>(a.size()), c);
@@ -326,8 +342,6 @@ void TFormRevSolarSucesos::BuscarTransitosClick() {
             c += static_cast<int>(Respaldo.Lista[p].size());
         }
         progreso->Actualizar(1.0, c);
-        Progreso = nullptr;
-        delete progreso;
     }
     if (!yo) return;
     RefrescarGrilla();
@@ -340,14 +354,7 @@ void TFormRevSolarSucesos::VerificarRespaldoClick() {
     int n = 0;
     std::string informe;
     {
-        auto* progreso = new TFormAgendaCalcProgress(this);
-        SearchGuard guardia(this, progreso);
-        progreso->ProcesarEventos = [&guardia, progreso] {
-            if (!guardia.ProcesarEventos()) progreso->btnDetenerClick();
-        };
-        Progreso = progreso;
-        progreso->Preparar("Verificando respaldo DP/DS/AS...", false);
-        progreso->show();
+        TProgresoGuardado progreso(this, Progreso, "Verificando respaldo DP/DS/AS...");
         const std::vector<Int32> marcados = Marcados();
         const QSignalBlocker bloqueo(clbPlanetas);
         for (Int32 p : marcados) {
@@ -364,8 +371,6 @@ void TFormRevSolarSucesos::VerificarRespaldoClick() {
                        TiposPresentes(Respaldo.Lista[i]) + "\r\n";
         }
         progreso->Actualizar(1.0, n);
-        Progreso = nullptr;
-        delete progreso;
     }
     if (!yo) return;
     const double segundos =

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "../forecast/CartasDP.h"
@@ -14,6 +15,7 @@
 #include "MsgDlg.h"
 #include "RevSolarGeoForm.h"
 #include "RevSolarPrediccionSucesosForm.h"
+#include "RevSolarProgresionesForm.h"
 #include "StringGrid.h"
 
 namespace fs = std::filesystem;
@@ -122,4 +124,46 @@ TEST_F(AnioRS, PredictionWithoutHitsShowsTheEmptyRow) {
     EXPECT_EQ(g->Cell(1, 1), "");
     delete p;
     EXPECT_EQ(RevSolarPrediccionSucesosForm::GetInstancia(), nullptr);
+}
+
+TEST_F(AnioRS, ProgressionsWindowListsTheVectorsAndEmptiesOnANewCall) {
+    RevSolarSucesos::TDatosProgresiones d;
+    d.CartaNatal = natal;
+    d.Orbes.TPE.fill(3);
+    d.Orbes.TCE.fill(2);
+    d.Orbes.TPA.fill(3);
+    d.Planetas = {1, 2};
+    d.Cuspides = {10};
+    d.BanderasPlanetas[1] = {true, false, false, true};
+    RevSolarSucesos::VectoresConRespaldo(d.CartaNatal, d.Orbes, d.Planetas, d.Cuspides,
+                                         d.Vectores);
+    ASSERT_FALSE(d.Vectores.empty());
+    RevSolarProgresionesForm::MostrarProgresionesRS(nullptr, d);
+    auto* p = RevSolarProgresionesForm::GetInstancia();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->windowTitle(), QString::fromUtf8("Progresiones del año -- vectores natales"));
+    auto* g = p->findChild<TStringGrid*>("sgProgresiones");
+    auto* lbl = p->findChild<QLabel*>("lblVectores");
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(lbl, nullptr);
+    EXPECT_EQ(lbl->text().toStdString(), "Vectores: " + std::to_string(d.Vectores.size()));
+    EXPECT_EQ(g->RowCount(), static_cast<int>(d.Vectores.size()) + 1);
+    EXPECT_EQ(g->Cell(4, 0), "Progresión Activa");
+    const auto filas = RevSolarSucesos::FilasProgresiones(d);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(g->Cell(c, 1), filas[0][c]);
+    Guardar(p);
+
+    p->findChild<QPushButton*>("btnCerrar")->click();
+    EXPECT_FALSE(p->isVisible());
+    d.Planetas.clear();
+    d.Cuspides.clear();
+    d.Vectores.clear();
+    RevSolarProgresionesForm::MostrarProgresionesRS(nullptr, d);
+    EXPECT_EQ(RevSolarProgresionesForm::GetInstancia(), p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(lbl->text(), "Vectores: 0");
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(g->Cell(0, 1), "");
+    delete p;
+    EXPECT_EQ(RevSolarProgresionesForm::GetInstancia(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "NumText.h"
 #include "TextUtil.h"
@@ -69,18 +70,6 @@ bool ParseEntero(const std::string& t, int& v) {
     if (!NumText::TryParseInt32(TextUtil::Trim(t), x)) return false;
     v = x;
     return true;
-}
-
-// Hours, minutes, seconds and milliseconds of a time-of-day fraction.
-void SepararHora(double fraccion, int& h, int& m, int& s, int& ms) {
-    long long total = static_cast<long long>(std::nearbyint(std::fabs(fraccion) * 86400000.0));
-    if (total >= 86400000LL) total = 86399999LL;
-    ms = static_cast<int>(total % 1000);
-    total /= 1000;
-    s = static_cast<int>(total % 60);
-    total /= 60;
-    m = static_cast<int>(total % 60);
-    h = static_cast<int>(total / 60);
 }
 
 }  // namespace
@@ -202,7 +191,7 @@ void TSucesosPanelGlue::ShowDateTime(double local) {
     double frac = 0;
     if (!HistoricoTime::DecodificarFechaHora(local, 0, y, mo, d, frac)) return;
     int h, m, s, ms;
-    SepararHora(frac, h, m, s, ms);
+    DateTimeRtl::DecodeTime(frac, h, m, s, ms);
     TEscrituraPanel e(*this);
     vista_->EscribirFecha(y, mo, d);
     vista_->SetTexto(TControl::seMin, std::to_string(m));
@@ -548,7 +537,7 @@ void TSucesosPanelGlue::ResetToNow() {
         double frac = 0;
         if (HistoricoTime::DecodificarFechaHora(ahora, 0, y, mo, d, frac)) {
             int h, m, s, ms;
-            SepararHora(frac, h, m, s, ms);
+            DateTimeRtl::DecodeTime(frac, h, m, s, ms);
             vista_->EscribirFecha(y, mo, d);
             ShowHour(h);
             vista_->SetTexto(TControl::seMin, std::to_string(m));

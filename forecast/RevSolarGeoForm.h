@@ -83,6 +83,9 @@ public:
     void IrALatitud();
     // "Buscar Fechas": the year's events of the checked bodies.
     void BuscarFechas();
+    // The hidden tools of the return's year (RevSolarGeoForm_Anio.cpp).
+    void PrediccionSucesos();
+    void BuscarProgresiones();
 
 protected:
     void showEvent(QShowEvent* e) override;

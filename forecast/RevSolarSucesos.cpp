@@ -47,6 +47,8 @@ AgendaBarrido::TResultadoBarrido BarrerTransitosCuspidesRS(
 
     AgendaBarrido::TArrBlancos blancos;
     for (Integer h = 1; h <= 12; ++h) {
+        // A cusp that is not a number is no target: it would match anything.
+        if (!ComunData::EsNumeroValido(CuspidesRS[h].Longitud)) continue;
         AgendaBarrido::TBlancoAgenda b;
         b.Indice = h;
         b.EsCasa = true;
@@ -54,6 +56,7 @@ AgendaBarrido::TResultadoBarrido BarrerTransitosCuspidesRS(
         b.Nombre = "C" + std::to_string(h);
         blancos.push_back(b);
     }
+    if (blancos.empty()) return r;
     return AgendaBarrido::Barrer(CartaRS, moviles, blancos, FiltroCompleto(), TTablasOrbes{},
                                  Desde, Desde + Dias, 1.0L, Progreso, false, 0, 0, false,
                                  AgendaBarrido::tbTransito, 0, 0, false, Eventos);
@@ -69,6 +72,7 @@ bool CalcularRespaldo(const TCartaData& CartaNatal, Integer Indice, bool EsCasa,
 
     AgendaBarrido::TArrBlancos blancos;
     for (Integer b = 1; b <= 12; ++b) {
+        if (!ComunData::EsNumeroValido(CartaNatal.Planetas[b].Longitud)) continue;
         AgendaBarrido::TBlancoAgenda t;
         t.Indice = b;
         t.EsCasa = false;

@@ -270,21 +270,19 @@ TEST_F(VentanaAgenda, ClosingTheMainWindowStopsTheSweepFirst) {
     Fechas(2024, 1, 1, 2024, 12, 31);
     for (int i = 1; i <= 12; ++i) Caja(QString("chkPlaneta%1").arg(i))->setChecked(i <= 3);
     int actualizaciones = 0;
-    bool abiertaDurante = false, detenido = false;
+    bool abiertaDurante = false;
     w->AlMostrarProgreso = [&](TFormAgendaCalcProgress* p) {
-        p->ProcesarEventos = [&, p] {
+        p->ProcesarEventos = [&] {
             if (++actualizaciones == 2) {
                 principal->close();
                 abiertaDurante = principal->isVisible();
             }
-            detenido = p->Detenido;
         };
     };
     mensajes.clear();
     Hijo<QPushButton>("btnCalcular")->click();
     EXPECT_TRUE(abiertaDurante);
-    EXPECT_TRUE(detenido);
-    EXPECT_LE(actualizaciones, 3);
+    EXPECT_EQ(actualizaciones, 2);  // stopped at the close, not run to the end
     EXPECT_FALSE(principal->isVisible());
     EXPECT_FALSE(w->Ocupado());
     EXPECT_TRUE(mensajes.empty());

@@ -410,6 +410,11 @@ std::string TNotebookReportGlue::TituloTabla(const std::string& nombre) {
 // ---------------------------------------------------------------------------
 // Pages
 
+TNotebookReportGlue::~TNotebookReportGlue() {
+    TablaVectoresDetalle::Reset();
+    TablaVectores::Reset();
+}
+
 QWidget* TNotebookReportGlue::Pagina(const char* nombre) const {
     return FormMain->findChild<QWidget*>(nombre);
 }

@@ -15,6 +15,8 @@ class QWidget;
 class TNotebookReportGlue {
 public:
     explicit TNotebookReportGlue(TFormMain* owner) : FormMain(owner) {}
+    // The table's state keeps the detail grid; it goes with the window.
+    ~TNotebookReportGlue();
 
     // Listing state cleared; both notebooks to their first page.
     void ResetPages();

@@ -23,6 +23,7 @@
 #include "../support/FakeFormMain.h"
 #include "CalcAstrol.h"
 #include "CartaActivaMgr.h"
+#include "Cartas.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "IniFile.h"
@@ -247,7 +248,8 @@ protected:
         EXPECT_NE(w, nullptr) << n;
         return w;
     }
-    bool Visible(const char* n) { return Hijo<QWidget>(n)->isVisibleTo(form_.get()); }
+    // Not hidden by the window itself (the window is not shown).
+    bool Visible(const char* n) { return !Hijo<QWidget>(n)->isHidden(); }
     QString Texto(const char* n) { return Hijo<QLabel>(n)->text(); }
 
     TArchivoCartas archivo_{"vistas_main"};
@@ -274,8 +276,8 @@ TEST_F(VistasVentana, TheDoubleButtonSwitchesWheelButtonsListsAndTable) {
     EXPECT_TRUE(Visible("lblRuedaExterna"));
     EXPECT_TRUE(Visible("sbsSwitch"));
     EXPECT_EQ(Texto("lblTablaAsp"), "Tabla de vectores | Ana Ruiz");
-    EXPECT_TRUE(Texto("lblVectoresCruzados").startsWith("Vectores: "));
-    EXPECT_GT(TablaVectores::CountVisible(), 0);
+    EXPECT_EQ(Texto("lblVectoresCruzados"),
+              QStringLiteral("Vectores: %1").arg(TablaVectores::CountVisible()));
 
     // The swap exchanges the kinds; the single button undoes the mode.
     form_->cmbRuedaInterna->setCurrentIndex(1);

@@ -289,6 +289,7 @@ void TFormMain::FormShow() {
             FormSplash::MostrarSplash();
     }
     SucesosPanelGlue->InitDateControls();
+    SucesosPanelGlue->RefrescarFormatoFecha();
     WheelViewGlue->InvalidateWheel();
     AjustarPanelesAcoplados();
     TimerReacomodar = TimerUnico("TimerReacomodar", 400, &TFormMain::TimerReacomodarTimer);
@@ -383,6 +384,7 @@ void TFormMain::ConfigDescargarEfemeridesClick() {
     }
     if (ok) {
         SucesosPanelGlue->InitDateControls();
+        SucesosPanelGlue->RefrescarFormatoFecha();
         ActualizarTitulo();
     }
 }

@@ -3,4 +3,3 @@
 #include "MainForm_Pendiente.h"
 #include "MainForm_Sucesos.h"
 
-void TSucesosPanelGlue::OpenMapPicker() { MostrarEnDesarrollo(FormMain, "Ir a Mapa"); }

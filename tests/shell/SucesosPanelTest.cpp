@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QRadioButton>
 
 #include "../chartedit/CartasFixture.h"
 #include "CalcAstrol.h"
+#include "Cartas.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "IniFile.h"
@@ -79,7 +81,10 @@ public:
         auto it = Textos.find(c);
         return it == Textos.end() ? "" : it->second;
     }
-    void SetTexto(TControl c, const std::string& t) override { Textos[c] = t; }
+    void SetTexto(TControl c, const std::string& t) override {
+        if (Fallar) throw std::runtime_error("sin control");
+        Textos[c] = t;
+    }
     bool Marcado(TControl c) const override {
         auto it = Marcas.find(c);
         return it != Marcas.end() && it->second;
@@ -148,6 +153,7 @@ public:
     void Suprimir(bool s) override { Supresion += s ? 1 : -1; }
     void EnvolverPorTag(TControl) override {}
     void Conectar(TSucesosPanelGlue&) override {}
+    bool Fallar = false;
 
     // Writes the local date and the 24-hour time.
     void Poner(int y, int mo, int d, int h, int mi, int s = 0) {
@@ -384,6 +390,18 @@ TEST_F(SucesosPanelTest, CarriesMoveTheWholeDateTime) {
     }
 }
 
+TEST_F(SucesosPanelTest, AFailedWriteReleasesBusyAndTheSuppression) {
+    vista_.Fallar = true;
+    EXPECT_THROW(glue_.ShowDateTime(UT(2020, 1, 1, 10, 0)), std::runtime_error);
+    EXPECT_THROW(glue_.ResetToNow(), std::runtime_error);
+    EXPECT_FALSE(glue_.Ocupado());
+    EXPECT_EQ(vista_.Supresion, 0);
+    vista_.Fallar = false;
+    vista_.Poner(2020, 1, 1, 10, 0);
+    glue_.Recalculate(TControl::seMin);
+    EXPECT_EQ(host_.Calculos, 1);
+}
+
 TEST_F(SucesosPanelTest, Switching24HourFormKeepsTheTimeSavesAndRecalculatesOnce) {
     glue_.ApplyHourMode();
     vista_.Poner(2026, 3, 5, 9, 15);
@@ -507,6 +525,12 @@ TEST_F(SucesosPanelTest, SolarReturnModeKeepsTheMomentOnAPlaceAndReadsItOnATimeE
     glue_.Recalculate(TControl::seMin);
     EXPECT_DOUBLE_EQ(host_.Momento, UT(1990, 5, 1, 9, 30));
     EXPECT_EQ(host_.Refrescos.size(), 2u);
+
+    // Without a valid cached moment a place change reads the panel too.
+    host_.Momento = 0;
+    glue_.PlaceChanged();
+    EXPECT_DOUBLE_EQ(host_.Momento, UT(1990, 5, 1, 9, 30));
+    EXPECT_EQ(host_.Refrescos.size(), 3u);
 }
 
 TEST_F(SucesosPanelTest, VectorsNoteShowsOnceUntilTheTableFollowedTheEvent) {
@@ -739,6 +763,8 @@ protected:
             mensajes_.push_back(r.Text);
             return true;
         });
+        ana_ = archivo_.Persona("Ana", "", DateTimeRtl::EncodeDate(1985, 3, 10),
+                                DateTimeRtl::EncodeTime(12, 0, 0, 0));
         form_ = std::make_unique<TFormMain>();
     }
     void TearDown() override {
@@ -755,6 +781,7 @@ protected:
     fs::path carpeta_;
     TArchivoCartas archivo_{"sucesos_pagina"};
     std::vector<std::string> mensajes_;
+    Int32 ana_ = 0;
     std::unique_ptr<TFormMain> form_;
 };
 
@@ -784,6 +811,27 @@ TEST_F(SucesosPaginaTest, ThePageShowsTheSettingsHourFormAndDrivesTheWindow) {
 
     form_->TSSucesos->resize(278, 436);
     GuardarVentana(*form_->TSSucesos, "TSSucesos");
+}
+
+TEST_F(SucesosPaginaTest, AMinuteTypedIntoThePageReachesTheEventThroughTheTimer) {
+    form_->FormShow();
+    form_->GetCartasCrud()->SelectById(ana_);
+    form_->clbListadoCartasDblClick();
+    ASSERT_TRUE(form_->CartaCalculada) << testing::PrintToString(mensajes_);
+    EXPECT_EQ(Hijo<QComboBox>("cbPais")->currentText(), "*");  // reset to now at Greenwich
+    ASSERT_TRUE(form_->HaySucesoCalculado());
+    const double antes = form_->GetMomentoSuceso();
+
+    auto* minuto = Hijo<TSpinEdit>("seMin");
+    const int m = minuto->Text().toInt();
+    const int nuevo = m == 30 ? 31 : 30;
+    minuto->SetText(QString::number(nuevo));
+    EXPECT_EQ(form_->GetMomentoSuceso(), antes);  // the throttle waits
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300 && form_->GetMomentoSuceso() == antes)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_NEAR(form_->GetMomentoSuceso() - antes, (nuevo - m) / 1440.0, 1e-7);
 }
 
 }  // namespace

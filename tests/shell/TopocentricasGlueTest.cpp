@@ -188,12 +188,15 @@ TEST_F(TopocentricasTest, PredictionSearchesADayAndSortsByItsHeaders) {
                 const TRect r = grid->CellRect(col, 0);
                 return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
             };
-            QTest::mouseClick(grid, Qt::LeftButton, {}, centro(2));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centro(2));
             EXPECT_GT(w.Resultados().front().Momento, w.Resultados().back().Momento);
             EXPECT_EQ(grid->Cell(2, 1), PrediccionVentanaTA::FilaCruce(w.Resultados()[0])[2]);
             // "Planeta transito": by name, ascending.
-            QTest::mouseClick(grid, Qt::LeftButton, {}, centro(0));
-            EXPECT_EQ(grid->Cell(0, 1), "Fortuna");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centro(0));
+            // (the Part of Fortune turns with the horizon and meets little).
+            EXPECT_EQ(grid->Cell(0, 1), "Jupiter");
+            for (int f = 2; f <= static_cast<int>(encontrados); ++f)
+                ASSERT_LE(grid->Cell(0, f - 1), grid->Cell(0, f)) << f;
             EXPECT_EQ(grid->Cell(0, static_cast<int>(encontrados)), "Venus");
 
             // A window over 30 days in natal mode is refused; the list stays.

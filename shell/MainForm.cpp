@@ -290,6 +290,7 @@ void TFormMain::FormShow() {
             FormSplash::MostrarSplash();
     }
     SucesosPanelGlue->InitDateControls();
+    SucesosPanelGlue->RefrescarFormatoFecha();
     WheelViewGlue->InvalidateWheel();
     AjustarPanelesAcoplados();
     TimerReacomodar = TimerUnico("TimerReacomodar", 400, &TFormMain::TimerReacomodarTimer);
@@ -384,6 +385,7 @@ void TFormMain::ConfigDescargarEfemeridesClick() {
     }
     if (ok) {
         SucesosPanelGlue->InitDateControls();
+        SucesosPanelGlue->RefrescarFormatoFecha();
         ActualizarTitulo();
     }
 }

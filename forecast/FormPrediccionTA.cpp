@@ -27,9 +27,9 @@ using namespace PrediccionVentanaTA;
 namespace {
 
 const char* const kTitulo = "Prediccion - Transitos Ascensionales";
-// Past this many days (return mode only) the search shows its progress and
-// can be stopped.
-constexpr double kDiasConProgreso = 31;
+// Past this much work (days times pairs: three days of every pair, a second
+// or two) the search shows its progress and can be stopped.
+constexpr double kTrabajoConProgreso = 3 * 144;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -285,12 +285,14 @@ void TFormPrediccionTA::btnBuscarClick() {
                             -lugar.Longitud, natal_.ModoDeltaT, filtroPlaneta, filtroPunto,
                             progreso);
     };
-    if (RevSolarGeo::AContinuo(hasta) - RevSolarGeo::AContinuo(desde) <= kDiasConProgreso) {
+    const double pares = natal ? 144 : 1;
+    const double dias = RevSolarGeo::AContinuo(hasta) - RevSolarGeo::AContinuo(desde);
+    if (dias * pares <= kTrabajoConProgreso) {
         TWaitCursor espera;
         buscar({});
     } else {
-        // Months or years of one pair: progress and "Detener"; no other
-        // input reaches any window meanwhile.
+        // Progress and "Detener"; no other input reaches any window
+        // meanwhile.
         TFormAgendaCalcProgress progreso(this);
         progreso.setWindowTitle(kTitulo);
         progreso.Preparar(kTitulo, false);

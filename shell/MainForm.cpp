@@ -201,6 +201,7 @@ void TFormMain::ConfigurarGrillas() {
     NotebookReportGlue->ResetPages();
     NotebookReportGlue->SetupGrids();
     WheelViewGlue->InitSingleWheel();
+    ConectarPanelFiltro();
     SucesosPanelGlue->Attach();
 }
 
@@ -208,15 +209,6 @@ void TFormMain::IniciarCartaDelMomento() {
     // The chart of the moment at Greenwich, so that the wheel has a chart
     // before any entry is chosen.
     CartaActivaMgr::IniciarCartaAhora(CalculoCarta, MomentoInicio);
-}
-
-TFiltroAgenda TFormMain::LeerFiltroRueda() const {
-    // The filter panel's initial state: body-body and body-cusp pairs, every vector angle.
-    TFiltroAgenda f;
-    f.VectoresAngulo.fill(1);
-    f.ModoPlanetaPlaneta = 1;
-    f.ModoPlanetaCasa = 1;
-    return f;
 }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,7 @@
 #include "MainForm_Sucesos.h"
 #include "MainForm_VenusReturn.h"
 #include "MsgDlg.h"
+#include "VectorFiltroPanel.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ void TFormMain::CrearPanelesAcoplados() {
     TWFiltro->setAllowedAreas(Qt::LeftDockWidgetArea);
     auto* filtro = Nombrado(new QWidget(TWFiltro), "Panel4");
     filtro->setMinimumSize(278, 207);
+    VectorFiltroPanel::CrearControles(filtro);
     TWFiltro->setWidget(filtro);
     addDockWidget(Qt::LeftDockWidgetArea, TWFiltro, Qt::Vertical);
 
@@ -374,6 +376,7 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("sbsDispositores", alias("mniReporteDispositores"));
     RegistrarComando("sbsEfemerides", alias("mniReporteEfemerides"));
     RegistrarComando("sbsPrinter", pendiente("Imprimir"));
+    RegistrarComandosFiltro();
     RegistrarComando("sbsSwitch", [this] {
         const int interna = cmbRuedaInterna->currentIndex();
         cmbRuedaInterna->setCurrentIndex(cmbRuedaExterna->currentIndex());
@@ -382,7 +385,7 @@ void TFormMain::RegistrarComandos() {
     });
 
     // Settings.
-    RegistrarComando("mniConfigAjustesGenerales", pendiente("Ajustes Generales"));
+    RegistrarComando("mniConfigAjustesGenerales", [this] { ConfigAjustesGeneralesClick(); });
     RegistrarComando("sbsSetup", alias("mniConfigAjustesGenerales"));
     RegistrarComando("mniConfigDescargarJpl", [this] { ConfigDescargarEfemeridesClick(); });
     RegistrarComando("mniConfigBuscarActualizaciones",

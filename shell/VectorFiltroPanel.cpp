@@ -137,12 +137,12 @@ void CrearControles(QWidget* panel) {
         Caja(planetas, QStringLiteral("chkPlaneta%1").arg(i), QString::fromLatin1(kPlanetas[i - 1]),
              26 + ((i - 1) % 6) * 41, 14 + ((i - 1) / 6) * 17, 40);
 
-    QGroupBox* vectores = Grupo(panel, "gbVectores", "Vectores", 117, 50,
+    QGroupBox* vectores = Grupo(panel, "gbVectores", "Vectores", 117, 68,
                                 "sbsSeleccionarTodosVectores", "sbsDeseleccionarTodosVectores");
     for (int k = 0; k < ComunData::NumAspectos; ++k) {
         const int a = ComunData::AnguloAspecto(k);
         Caja(vectores, QString::fromStdString(NombreAngulo(k)), QStringLiteral("%1°").arg(a),
-             24 + (k % 7) * 36, 14 + (k / 7) * 17, 36);
+             26 + (k % 5) * 49, 14 + (k / 5) * 17, 48);
     }
 
     const std::pair<const char*, const char*> modos[] = {{"chkModoPlanetalPlaneta", "P-P"},
@@ -151,16 +151,16 @@ void CrearControles(QWidget* panel) {
                                                          {"chkModoCasaCasa", "C-C"}};
     int x = 6;
     for (const auto& [n, t] : modos) {
-        Caja(panel, QString::fromLatin1(n), QString::fromLatin1(t), x, 170, 44);
+        Caja(panel, QString::fromLatin1(n), QString::fromLatin1(t), x, 188, 44);
         x += 44;
     }
     // Always on: the table shows the principal vectors.
     QCheckBox* principales =
         Caja(panel, QStringLiteral("chkVectoresPrincipales"), QStringLiteral("Vect. principales"),
-             6, 188, 110);
+             6, 206, 110);
     principales->setChecked(true);
     principales->setVisible(false);
-    Caja(panel, QStringLiteral("chkImagenVector"), QStringLiteral("Imagen vector"), 184, 170, 92);
+    Caja(panel, QStringLiteral("chkImagenVector"), QStringLiteral("Imagen vector"), 184, 188, 92);
 }
 
 }  // namespace VectorFiltroPanel

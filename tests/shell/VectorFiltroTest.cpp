@@ -254,7 +254,10 @@ TEST_F(VectorFiltroTest, OrbEditorOkRefillsRulershipsAndTableWithAnActiveChart) 
         EXPECT_TRUE(form_->EjecutarComando("mniConfigAjustesGenerales"));
         EXPECT_EQ(vistas_.Regencias, carta ? 1 : 0);
         EXPECT_EQ(vistas_.Tabla, carta ? 1 : 0);
-        EXPECT_EQ(vistas_.Rueda, 1);
+        // The settings window's previews go through its apply callback
+        // (wheel and grids each time); the orb editor adds one wheel repaint.
+        EXPECT_GT(vistas_.Grillas, 0);
+        EXPECT_EQ(vistas_.Rueda - vistas_.Grillas, 1);
     }
 }
 

@@ -216,7 +216,7 @@ void TRevSolarGeoForm::Construir() {
     // The windows of the last three are not in the program yet; the checks
     // before them are.
     Button1 = boton("Buscar progresiones", "Button1",
-                    [this] { EnDesarrollo("Buscar progresiones", false, false); });
+                    [this] { BuscarProgresiones(); });
     btnMoverMarcador = boton("Ir a Latitud", "btnMoverMarcador", [this] { IrALatitud(); });
     btnLugarFavorable =
         boton("Buscar lugar favorable", "btnLugarFavorable", [this] { BuscarLugarFavorable(); });
@@ -224,7 +224,7 @@ void TRevSolarGeoForm::Construir() {
                              [this] { EnDesarrollo("Buscar Fechas", true, true); });
     btnPrediccionSucesos = boton(
         "Predicción de sucesos (RS) / Control Ascensional", "btnPrediccionSucesos",
-        [this] { EnDesarrollo("Predicción de sucesos (RS) / Control Ascensional", true, false); });
+        [this] { PrediccionSucesos(); });
     Button1->hide();
     btnBuscarSucesos->hide();
     btnPrediccionSucesos->hide();

@@ -81,6 +81,9 @@ public:
     void Sur() { MoverLatitud(false); }
     void SeleccionarFila(int fila);
     void IrALatitud();
+    // The hidden tools of the return's year (RevSolarGeoForm_Anio.cpp).
+    void PrediccionSucesos();
+    void BuscarProgresiones();
 
 protected:
     void showEvent(QShowEvent* e) override;

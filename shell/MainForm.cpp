@@ -281,6 +281,7 @@ void TFormMain::FormShow() {
             FormSplash::MostrarSplash();
     }
     SucesosPanelGlue->InitDateControls();
+    SucesosPanelGlue->RefrescarFormatoFecha();
     WheelViewGlue->InvalidateWheel();
     AjustarPanelesAcoplados();
     TimerReacomodar = TimerUnico("TimerReacomodar", 400, &TFormMain::TimerReacomodarTimer);
@@ -375,6 +376,7 @@ void TFormMain::ConfigDescargarEfemeridesClick() {
     }
     if (ok) {
         SucesosPanelGlue->InitDateControls();
+        SucesosPanelGlue->RefrescarFormatoFecha();
         ActualizarTitulo();
     }
 }

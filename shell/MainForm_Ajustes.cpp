@@ -27,7 +27,7 @@ void TFormMain::ConfigAjustesGeneralesClick() {
         Rueda::SaveRuedaSettings(&ini);
         guardado = ComunData::GuardarOpcionesGenerales(&ini, AjustesGenerales);
     }
-    PanelSucesos().RefrescarControlesFecha();
+    PanelSucesos().RefrescarFormatoFecha();
     ActualizarTitulo();
     if (!guardado)
         MsgDlg::Warning(this, "No se pudieron guardar los ajustes en el archivo de configuracion.");

@@ -52,4 +52,3 @@ void TWheelViewGlue::PaintWheel() {
     QPainter(caja).drawImage(0, 0, imagen);
 }
 
-void TSucesosPanelGlue::OpenMapPicker() { MostrarEnDesarrollo(FormMain, "Ir a Mapa"); }

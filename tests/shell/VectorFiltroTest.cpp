@@ -44,7 +44,7 @@ struct TVistasContadas : TVistasRefresco {
 };
 
 struct TPanelContado : TSucesosPanelNulo {
-    void RefrescarControlesFecha() override { ++Refrescos; }
+    void RefrescarFormatoFecha() override { ++Refrescos; }
     int Refrescos = 0;
 };
 

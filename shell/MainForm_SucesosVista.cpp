@@ -1,0 +1,660 @@
+// The event panel on the main window: the page "Control de Sucesos" with its
+// controls, the throttle's single-shot timer, and the main window and tools
+// as the controller's host.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <map>
+#include <optional>
+
+#include "AppVersion.h"
+#include "BirthDateControls.h"
+#include "CalcAstrol.h"
+#include "DateTimeRtl.h"
+#include "ExceptionGuard.h"
+#include "FormEventos.h"
+#include "FormJupiterReturn.h"
+#include "FormLunarReturn.h"
+#include "FormMarsReturn.h"
+#include "FormMercuryReturn.h"
+#include "FormNodeReturn.h"
+#include "FormSaturnReturn.h"
+#include "FormSucesosNuevoLugar.h"
+#include "FormVenusReturn.h"
+#include "ListProg.h"
+#include "MainForm.h"
+#include "MainForm_JupiterReturn.h"
+#include "MainForm_Lunaciones.h"
+#include "MainForm_LunarReturn.h"
+#include "MainForm_MarsReturn.h"
+#include "MainForm_MercuryReturn.h"
+#include "MainForm_NodeReturn.h"
+#include "MainForm_Notebook.h"
+#include "MainForm_RevSolar.h"
+#include "MainForm_SaturnReturn.h"
+#include "MainForm_Sucesos.h"
+#include "MainForm_VenusReturn.h"
+#include "MapPickerForm.h"
+#include "MapPickerGeocoding.h"
+#include "MsgDlg.h"
+#include "RevSolarGeoForm.h"
+#include "SpinEdit.h"
+#include "SpinWrap.h"
+#include "StringGrid.h"
+#include "TimezoneOnline.h"
+#include "WaitCursor.h"
+
+using MainForm_Sucesos::TControl;
+using MainForm_Sucesos::TModo;
+
+namespace {
+
+constexpr const char* kPrefijoAnio = "Fecha del suceso (año)\n";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// ---------------------------------------------------------------------------
+// The page
+
+class TVistaQt : public QObject, public MainForm_Sucesos::TVistaSucesos {
+public:
+    explicit TVistaQt(QWidget* pagina) : pagina_(pagina) { Crear(); }
+
+    bool Existe(TControl c) const override { return controles_.count(c) > 0; }
+    std::string Texto(TControl c) const override {
+        auto* s = Spin(c);
+        return s ? s->Text().toStdString() : std::string();
+    }
+    void SetTexto(TControl c, const std::string& t) override {
+        if (auto* s = Spin(c)) s->SetText(Q(t));
+    }
+    bool Marcado(TControl c) const override {
+        auto* r = Radio(c);
+        return r && r->isChecked();
+    }
+    void Marcar(TControl c) override {
+        if (auto* r = Radio(c)) r->setChecked(true);
+    }
+    void MostrarAMPM(bool visible) override { pnlAMPM_->setVisible(visible); }
+
+    bool AnioEnBlanco() const override { return BirthDateControls::IsYearBlank(fecha_); }
+    bool LeerFecha(int& y, int& m, int& d) const override {
+        return BirthDateControls::TryGetDate(fecha_, y, m, d);
+    }
+    bool LeerFechaEra(int& y, int& m, int& d) override {
+        return BirthDateControls::ReadDateEra(fecha_, y, m, d, false);
+    }
+    void EscribirFecha(int y, int m, int d) override { BirthDateControls::SetYMD(fecha_, y, m, d); }
+    std::string FechaTexto() const override { return BirthDateControls::DateToText(fecha_); }
+    void FechaDesdeTexto(const std::string& t) override {
+        BirthDateControls::SetFromText(fecha_, t);
+    }
+    void AsegurarFechaValida() override { BirthDateControls::EnsureValidDate(fecha_); }
+    void PrepararFecha() override {
+        BirthDateControls::EnsureMonthItems(fecha_.Mes);
+        BirthDateControls::SetupDateControls(fecha_);
+        RefrescarRangoAnio();
+    }
+    void RefrescarRangoAnio() override {
+        // The range of the installed ephemerides, not the one of the last start.
+        fecha_.Anio->SetHint(QString::fromUtf8(kPrefijoAnio) + QStringLiteral("Año"));
+        BirthDateControls::UpdateRangeHint(fecha_);
+    }
+
+    std::vector<std::string> Items(TControl c) const override {
+        std::vector<std::string> r;
+        if (auto* b = Lista(c))
+            for (int i = 0; i < b->count(); ++i) r.push_back(b->itemText(i).toStdString());
+        return r;
+    }
+    void SetItems(TControl c, const std::vector<std::string>& items) override {
+        auto* b = Lista(c);
+        if (!b) return;
+        const QSignalBlocker bloqueo(b);
+        b->clear();
+        for (const auto& s : items) b->addItem(Q(s));
+        b->setCurrentIndex(-1);
+    }
+    int Indice(TControl c) const override {
+        auto* b = Lista(c);
+        return b ? b->currentIndex() : -1;
+    }
+    void SetIndice(TControl c, int i) override {
+        auto* b = Lista(c);
+        if (!b) return;
+        const QSignalBlocker bloqueo(b);
+        b->setCurrentIndex(i < b->count() ? i : -1);
+    }
+    std::string TextoLista(TControl c) const override {
+        auto* b = Lista(c);
+        return b ? b->currentText().toStdString() : std::string();
+    }
+
+    void EnlazarHora(bool modo24) override {
+        if (!g_) return;
+        auto* g = g_;
+        const auto cambio = [g](TControl c) {
+            return [g, c](TSpinEdit*) { g->ControlChanged(c); };
+        };
+        SpinWrap::AttachSpinWrap(
+            Spin(TControl::seMin), 0, 59,
+            [g](TSpinEdit*, bool arriba, int anterior) { g->MinuteWrap(arriba, anterior); },
+            cambio(TControl::seMin));
+        SpinWrap::AttachSpinWrap(
+            Spin(TControl::seSeg), 0, 59,
+            [g](TSpinEdit*, bool arriba, int anterior) { g->SecondWrap(arriba, anterior); },
+            cambio(TControl::seSeg));
+        SpinWrap::AttachSpinWrap(Spin(TControl::seMS), 0, 999, SpinWrap::TWrapEvent{},
+                                 cambio(TControl::seMS));
+        SpinWrap::AttachSpinWrap(
+            Spin(TControl::seHora), modo24 ? 0 : 1, modo24 ? 23 : 12, true,
+            [g](TSpinEdit*, bool arriba, int anterior) { g->HourStep(arriba, anterior); },
+            cambio(TControl::seHora));
+    }
+    void EnlazarLugar() override {
+        if (!g_) return;
+        auto* g = g_;
+        const auto enlazar = [&](TControl c, int min, int max, bool acarreo) {
+            SpinWrap::TWrapEvent alEnvolver;
+            if (acarreo)
+                alEnvolver = [g, c](TSpinEdit*, bool arriba, int anterior) {
+                    g->PlaceWrap(c, arriba, anterior);
+                };
+            SpinWrap::AttachSpinWrap(Spin(c), min, max, alEnvolver,
+                                     [g, c](TSpinEdit*) { g->RadioClick(c); });
+        };
+        enlazar(TControl::seLatDeg, 0, 90, false);
+        enlazar(TControl::seLatMin, 0, 59, true);
+        enlazar(TControl::seLatSeg, 0, 59, true);
+        enlazar(TControl::seLatMSec, 0, 9, true);
+        enlazar(TControl::seLonDeg, 0, 180, false);
+        enlazar(TControl::seLonMin, 0, 59, true);
+        enlazar(TControl::seLonSeg, 0, 59, true);
+        enlazar(TControl::seLonMSec, 0, 9, true);
+        enlazar(TControl::seTZGra, -12, 14, false);
+        enlazar(TControl::seTZMin, 0, 59, true);
+    }
+    void SincronizarEnlaces() override { SpinWrap::SyncSpinWrapsOf(pagina_); }
+    void Suprimir(bool s) override {
+        if (s)
+            SpinWrap::BeginSpinWrapUpdate();
+        else
+            SpinWrap::EndSpinWrapUpdate();
+    }
+    void EnvolverPorTag(TControl c) override {
+        if (auto* s = Spin(c)) SpinWrap::WrapSpinByTag(s);
+    }
+
+    void Conectar(TSucesosPanelGlue& glue) override {
+        g_ = &glue;
+        auto* g = g_;
+        auto en = [this](auto cuerpo) {
+            return [this, cuerpo] { ExceptionGuard::Run(pagina_->window(), cuerpo); };
+        };
+        for (TControl c : {TControl::seDay, TControl::seYear})
+            connect(Spin(c), &TSpinEdit::Changed, this, en([g, c] { g->DateControlChanged(c); }));
+        connect(fecha_.Mes, &QComboBox::currentIndexChanged, this,
+                en([g] { g->DateControlChanged(TControl::cboMonth); }));
+        for (TControl c : {TControl::rbAM, TControl::rbPM, TControl::rbLatN, TControl::rbLatS,
+                           TControl::rbLonE, TControl::rbLonW})
+            connect(Radio(c), &QAbstractButton::clicked, this, en([g, c] { g->RadioClick(c); }));
+        for (TControl c : {TControl::rb12h, TControl::rb24h})
+            connect(Radio(c), &QAbstractButton::clicked, this, en([g, c] { g->HourModeClick(c); }));
+        connect(Lista(TControl::cbPais), &QComboBox::currentIndexChanged, this,
+                en([g] { g->CountryChanged(); }));
+        connect(Lista(TControl::cbLugar), &QComboBox::currentIndexChanged, this,
+                en([g] { g->PlaceChanged(); }));
+        const auto boton = [&](const char* nombre, std::function<void()> accion) {
+            if (auto* b = pagina_->findChild<QAbstractButton*>(nombre))
+                connect(b, &QAbstractButton::clicked, this, en(accion));
+        };
+        boton("btnAhora", [g] { g->NowClick(); });
+        boton("btnListaSucesos", [g] { g->AbrirListaSucesos(); });
+        boton("btnAutoTZ", [g] { g->ValidarZonaOnline(); });
+        boton("spBtnOpenMap", [g] { g->OpenMapPicker(); });
+        boton("sbSucesosGuardarLugarEnAge", [g] { g->GuardarLugarEnArchivo(); });
+        for (TControl c : {TControl::seDay, TControl::seYear, TControl::seHora, TControl::seMin,
+                           TControl::seSeg, TControl::seMS})
+            Spin(c)->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut && g_) {
+            for (const auto& [c, w] : controles_) {
+                if (w != o) continue;
+                auto* g = g_;
+                const TControl control = c;
+                ExceptionGuard::Run(pagina_->window(), [g, control] {
+                    if (control == TControl::seDay || control == TControl::seYear)
+                        g->DateControlExit(control);
+                    else
+                        g->TimeControlExit(control);
+                });
+                break;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    TSpinEdit* Spin(TControl c) const {
+        auto it = controles_.find(c);
+        return it == controles_.end() ? nullptr : qobject_cast<TSpinEdit*>(it->second);
+    }
+    QRadioButton* Radio(TControl c) const {
+        auto it = controles_.find(c);
+        return it == controles_.end() ? nullptr : qobject_cast<QRadioButton*>(it->second);
+    }
+    QComboBox* Lista(TControl c) const {
+        auto it = controles_.find(c);
+        return it == controles_.end() ? nullptr : qobject_cast<QComboBox*>(it->second);
+    }
+
+    template <class W>
+    W* Nuevo(QWidget* padre, TControl c, const QRect& r) {
+        auto* w = new W(padre);
+        w->setObjectName(MainForm_Sucesos::Nombre(c));
+        w->setGeometry(r);
+        controles_[c] = w;
+        return w;
+    }
+    TSpinEdit* NuevoSpin(QWidget* padre, TControl c, const QRect& r, int min, int max) {
+        auto* s = Nuevo<TSpinEdit>(padre, c, r);
+        s->SetMinValue(min);
+        s->SetMaxValue(max);
+        s->SetValue(min);
+        return s;
+    }
+    QRadioButton* NuevoRadio(QWidget* padre, TControl c, const QRect& r, const char* texto,
+                             QButtonGroup* grupo) {
+        auto* b = Nuevo<QRadioButton>(padre, c, r);
+        b->setText(QString::fromUtf8(texto));
+        grupo->addButton(b);
+        return b;
+    }
+    static QLabel* Etiqueta(QWidget* padre, const char* texto, const QRect& r) {
+        auto* l = new QLabel(QString::fromUtf8(texto), padre);
+        l->setGeometry(r);
+        return l;
+    }
+    static QAbstractButton* Boton(QWidget* padre, const char* nombre, const char* texto,
+                                  const QRect& r, const char* hint = nullptr) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), padre);
+        b->setObjectName(nombre);
+        b->setGeometry(r);
+        if (hint) b->setToolTip(QString::fromUtf8(hint));
+        return b;
+    }
+    // Degrees, minutes, seconds and tenths with the two hemisphere buttons.
+    void GrupoDms(const char* titulo, int y, bool latitud) {
+        auto* g = new QGroupBox(QString::fromUtf8(titulo), pagina_);
+        g->setGeometry(4, y, 270, 62);
+        const TControl c0 = latitud ? TControl::seLatDeg : TControl::seLonDeg;
+        const char* etiquetas[] = {"Grado", "Min", "Seg", "MSeg"};
+        const int maximos[] = {latitud ? 90 : 180, 59, 59, 9};
+        for (int i = 0; i < 4; ++i) {
+            Etiqueta(g, etiquetas[i], QRect(8 + 46 * i, 16, 44, 14));
+            NuevoSpin(g, static_cast<TControl>(static_cast<int>(c0) + i),
+                      QRect(8 + 46 * i, 32, 44, 22), 0, maximos[i]);
+        }
+        auto* grupo = new QButtonGroup(g);
+        if (latitud) {
+            NuevoRadio(g, TControl::rbLatN, QRect(198, 18, 34, 18), "N", grupo)->setChecked(true);
+            NuevoRadio(g, TControl::rbLatS, QRect(198, 36, 34, 18), "S", grupo);
+        } else {
+            NuevoRadio(g, TControl::rbLonE, QRect(198, 18, 34, 18), "E", grupo);
+            NuevoRadio(g, TControl::rbLonW, QRect(198, 36, 34, 18), "W", grupo)->setChecked(true);
+        }
+    }
+
+    void Crear() {
+        QWidget* p = pagina_;
+        Etiqueta(p, "Fecha:", QRect(6, 8, 40, 18));
+        fecha_.Dia = NuevoSpin(p, TControl::seDay, QRect(48, 6, 44, 22), 1, 31);
+        fecha_.Mes = Nuevo<QComboBox>(p, TControl::cboMonth, QRect(96, 6, 62, 22));
+        fecha_.Anio = NuevoSpin(p, TControl::seYear, QRect(162, 6, 64, 22), 1, 9999);
+        BirthDateControls::FillMonthCombo(fecha_.Mes);
+
+        Etiqueta(p, "Hora:", QRect(6, 36, 40, 18));
+        NuevoSpin(p, TControl::seHora, QRect(48, 34, 44, 22), 1, 12);
+        NuevoSpin(p, TControl::seMin, QRect(96, 34, 44, 22), 0, 59);
+        NuevoSpin(p, TControl::seSeg, QRect(144, 34, 44, 22), 0, 59);
+        NuevoSpin(p, TControl::seMS, QRect(192, 34, 54, 22), 0, 999);
+
+        pnlAMPM_ = new QWidget(p);
+        pnlAMPM_->setObjectName("pnlAMPM");
+        pnlAMPM_->setGeometry(44, 60, 104, 22);
+        auto* ampm = new QButtonGroup(pnlAMPM_);
+        NuevoRadio(pnlAMPM_, TControl::rbAM, QRect(4, 2, 46, 18), "am", ampm)->setChecked(true);
+        NuevoRadio(pnlAMPM_, TControl::rbPM, QRect(52, 2, 46, 18), "pm", ampm);
+        auto* forma = new QButtonGroup(p);
+        NuevoRadio(p, TControl::rb12h, QRect(152, 62, 54, 18), "12 h", forma)->setChecked(true);
+        NuevoRadio(p, TControl::rb24h, QRect(208, 62, 54, 18), "24 h", forma);
+
+        Boton(p, "btnAhora", "Fecha y Hora Actual", QRect(4, 88, 133, 26),
+              "Fecha y hora actual para el lugar geográfico seleccionado");
+        Boton(p, "btnListaSucesos", "Listado de Sucesos", QRect(141, 88, 133, 26));
+
+        Etiqueta(p, "País:", QRect(6, 124, 40, 18));
+        Nuevo<QComboBox>(p, TControl::cbPais, QRect(48, 122, 226, 22));
+        Etiqueta(p, "Lugar:", QRect(6, 150, 40, 18));
+        Nuevo<QComboBox>(p, TControl::cbLugar, QRect(48, 148, 226, 22));
+
+        GrupoDms(" Latitud ", 174, true);
+        GrupoDms(" Longitud ", 238, false);
+
+        auto* tz = new QGroupBox(QStringLiteral(" Time Zone  "), p);
+        tz->setGeometry(4, 302, 270, 50);
+        Etiqueta(tz, "Hora:", QRect(8, 22, 34, 18));
+        NuevoSpin(tz, TControl::seTZGra, QRect(42, 20, 48, 22), -12, 14);
+        Etiqueta(tz, "Min:", QRect(96, 22, 30, 18));
+        NuevoSpin(tz, TControl::seTZMin, QRect(126, 20, 44, 22), 0, 59);
+        Boton(tz, "btnAutoTZ", "Validar TZ", QRect(178, 19, 84, 24),
+              "Validar TZ online (lat/lon + fecha/hora). Requiere Internet; historico via "
+              "GeoNames (geonames_user.txt).");
+
+        Boton(p, "spBtnOpenMap", "Ir a Mapa", QRect(4, 358, 133, 26));
+        Boton(p, "sbSucesosGuardarLugarEnAge", "Guardar...", QRect(141, 358, 133, 26),
+              "Mapa: punto; Guardar...: país/lugar; Confirmar: escribe .qvx/.age y actualiza "
+              "tránsito.");
+    }
+
+    QWidget* pagina_;
+    QWidget* pnlAMPM_ = nullptr;
+    BirthDateControls::TControlesFecha fecha_;
+    std::map<TControl, QWidget*> controles_;
+    TSucesosPanelGlue* g_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The throttle's clock
+
+class TRelojQt : public MainForm_Sucesos::TRelojSucesos {
+public:
+    TRelojQt(QWidget* ventana, std::function<void()> alVencer) {
+        timer_.setSingleShot(true);
+        reloj_.start();
+        QObject::connect(&timer_, &QTimer::timeout, ventana, [ventana, alVencer] {
+            ExceptionGuard::Run(ventana, alVencer);
+        });
+    }
+    uint32_t Ticks() const override { return static_cast<uint32_t>(reloj_.elapsed()); }
+    void Armar(int ms) override { timer_.start(ms); }
+    void Matar() override { timer_.stop(); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer reloj_;
+};
+
+// ---------------------------------------------------------------------------
+// The main window as host
+
+bool IndiceSigueSuceso(const QComboBox* c) { return c && std::max(0, c->currentIndex()) >= 2; }
+
+bool PaginaEs(const QStackedWidget* s, int p) { return s && s->currentIndex() == p; }
+
+class THostFormMain : public MainForm_Sucesos::THostSucesos {
+public:
+    explicit THostFormMain(TFormMain* f) : f_(f) {}
+
+    bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
+    bool ModoSinergiaActivo() const override { return f_->ModoSinergiaActivo(); }
+    bool CartaNatalCompleta() const override { return f_->CartaNatalCompleta(); }
+    TCarta GetPersonaActiva() const override {
+        TCarta c;
+        f_->GetPersonaActiva(c);
+        return c;
+    }
+    TCartaData GetRadix() const override { return f_->GetCartaNatal(); }
+    void GetAjustesGenerales(bool& hora24, bool& pm) const override {
+        bool dia = false;
+        f_->GetAjustesGenerales(dia, hora24, pm);
+    }
+    void SetAjustesGeneralesYGuardar(bool hora24, bool pm) override {
+        f_->SetAjustesGeneralesYGuardar(hora24, pm);
+    }
+    std::string GetArchivoDatos() const override { return f_->GetArchivoDatos(); }
+    std::string RutaAjustes() const override { return AppVersion::IniFilePath(); }
+    double AhoraUTC() const override { return CalcAstrol::AhoraUTC(); }
+    double AhoraLocal() const override { return DateTimeRtl::NowLocal(); }
+
+    double GetMomentoSuceso() const override { return f_->GetMomentoSuceso(); }
+    bool HaySucesoCalculado() const override { return f_->HaySucesoCalculado(); }
+    void SetMomentoSuceso(double v) override { f_->SetMomentoSuceso(v); }
+    void SetLatitudSuceso(double v) override { f_->SetLatitudSuceso(v); }
+    void SetLongitudSuceso(double v) override { f_->SetLongitudSuceso(v); }
+    void SetSucesoCalculado(bool v) override { f_->SetSucesoCalculado(v); }
+    double GetMomentoInicio() const override { return f_->GetMomentoInicio(); }
+    void CalcularCartaSuceso() override { f_->CalcularCartaSuceso(); }
+    void RecalcularCartaActivaEnSuceso() override { f_->RecalcularCartaActivaEnSuceso(); }
+    void SetCartaSuceso(const TCartaData& c, double momento, double zona) override {
+        f_->SetCartaSuceso(c, c.Casas, c.CasasAR, momento, zona);
+    }
+    void InvalidarCacheSuceso() override { f_->InvalidarCacheSuceso(); }
+    void InvalidarCacheCartaActiva() override { f_->InvalidarCacheCartaActiva(); }
+
+    bool Modo(TModo m) const override {
+        switch (m) {
+            case TModo::RevSolar: return TFormMain::GetModoRevSolar();
+            case TModo::RetornoVenus: return TFormMain::GetModoRetornoVenus();
+            case TModo::RetornoMercurio: return TFormMain::GetModoRetornoMercurio();
+            case TModo::RetornoLunar: return TFormMain::GetModoRetornoLunar();
+            case TModo::Lunacion: return TFormMain::GetModoLunacion();
+            case TModo::RetornoJupiter: return TFormMain::GetModoRetornoJupiter();
+            case TModo::RetornoSaturno: return TFormMain::GetModoRetornoSaturno();
+            case TModo::RetornoMarte: return TFormMain::GetModoRetornoMarte();
+            case TModo::RetornoNodo: return TFormMain::GetModoRetornoNodo();
+        }
+        return false;
+    }
+    void RefrescarModo(TModo m) override {
+        const auto retorno = [](TRetornoMainGlue* g, auto* ventana) {
+            if (g) g->Refresh();
+            if (ventana) ventana->ActualizarReubicacion();
+        };
+        switch (m) {
+            case TModo::RevSolar:
+                if (f_->RevSolarGlue) f_->RevSolarGlue->Refresh();
+                if (auto* v = RevSolarGeoForm::GetInstancia()) v->ActualizarReubicacion();
+                break;
+            case TModo::RetornoVenus:
+                retorno(f_->VenusReturnGlue.get(), FormVenusReturn::GetInstancia());
+                break;
+            case TModo::RetornoMercurio:
+                retorno(f_->MercuryReturnGlue.get(), FormMercuryReturn::GetInstancia());
+                break;
+            case TModo::RetornoLunar:
+                retorno(f_->LunarReturnGlue.get(), FormLunarReturn::GetInstancia());
+                break;
+            case TModo::Lunacion:
+                if (f_->LunacionesGlue) f_->LunacionesGlue->Refresh();
+                break;
+            case TModo::RetornoJupiter:
+                retorno(f_->JupiterReturnGlue.get(), FormJupiterReturn::GetInstancia());
+                break;
+            case TModo::RetornoSaturno:
+                retorno(f_->SaturnReturnGlue.get(), FormSaturnReturn::GetInstancia());
+                break;
+            case TModo::RetornoMarte:
+                retorno(f_->MarsReturnGlue.get(), FormMarsReturn::GetInstancia());
+                break;
+            case TModo::RetornoNodo:
+                retorno(f_->NodeReturnGlue.get(), FormNodeReturn::GetInstancia());
+                break;
+        }
+    }
+    void LimpiarModos() override {
+        TFormMain::SetModoRevSolar(false);
+        TFormMain::SetModoRetornoVenus(false);
+        TFormMain::SetModoRetornoMercurio(false);
+        TFormMain::SetModoRetornoLunar(false);
+        TFormMain::SetModoLunacion(false);
+        TFormMain::SetModoRetornoJupiter(false);
+        TFormMain::SetModoRetornoSaturno(false);
+        TFormMain::SetModoRetornoMarte(false);
+        TFormMain::SetModoRetornoNodo(false);
+    }
+    void ReiniciarRetornos() override {
+        if (f_->RevSolarGlue) {
+            f_->RevSolarGlue->ModoPolich = true;
+            f_->RevSolarGlue->ReiniciarEstadoPanel();
+        }
+        if (auto* v = RevSolarGeoForm::GetInstancia()) v->Reiniciar();
+        const auto invalidar = [](auto* v) {
+            if (v) v->InvalidarResultado();
+        };
+        invalidar(FormVenusReturn::GetInstancia());
+        invalidar(FormMercuryReturn::GetInstancia());
+        invalidar(FormLunarReturn::GetInstancia());
+        invalidar(FormJupiterReturn::GetInstancia());
+        invalidar(FormSaturnReturn::GetInstancia());
+        invalidar(FormMarsReturn::GetInstancia());
+        invalidar(FormNodeReturn::GetInstancia());
+    }
+
+    bool ListProgSigueSuceso() const override {
+        return PaginaEs(f_->nbkMainInfo, 3) && PaginaEs(f_->nbkListado, 0);
+    }
+    bool SigueSuceso(const char* vista) const {
+        if (!f_->findChild<QWidget*>(vista)) return false;
+        if (IndiceSigueSuceso(f_->cmbRuedaInterna)) return true;
+        return TRevSolarMainGlue::ControlMarcado(f_->findChild<QWidget*>("rbTablaVectoresDoble")) &&
+               IndiceSigueSuceso(f_->cmbRuedaExterna);
+    }
+    bool TablaVectoresSigueSuceso() const override { return SigueSuceso("sgTablaVectores"); }
+    bool RuedaSigueSuceso() const override { return SigueSuceso("pbxRueda"); }
+    bool SpeculumSigueSuceso() const override {
+        return f_->FechaSucesoMarcada() && f_->HayCartaActiva() && PaginaEs(f_->nbkMainInfo, 3) &&
+               PaginaEs(f_->nbkListado, 1);
+    }
+    bool TablaVectoresEnPantalla() const override {
+        return PaginaEs(f_->nbkMainInfo, 1) && f_->findChild<QWidget*>("sgTablaVectores");
+    }
+    bool HayListProg() const override { return f_->findChild<TStringGrid*>("sgListProg"); }
+    void ActualizarListProg(bool completo) override {
+        auto* grid = f_->findChild<TStringGrid*>("sgListProg");
+        if (!grid) return;
+        TMomentoYLugar ml;
+        f_->GetMomentoYLugar(ml);
+        TCalculoCarta c;
+        f_->GetCartaActiva(c);
+        if (!completo && ListProg::HasData())
+            ListProg::Compute(grid, c, ml);
+        else
+            ListProg::FillGrid(grid, c, ml);
+        auto* titulo = f_->findChild<QLabel*>("lblListProgTitulo");
+        auto* meta = f_->findChild<QLabel*>("lblListProgMeta");
+        if (titulo && meta) {
+            std::string nombre;
+            f_->GetNombreCompleto(nombre);
+            ListProg::UpdateCaptions(titulo, meta, c, nombre);
+        }
+    }
+    void RefrescarTablaVectores() override {
+        if (f_->NotebookReportGlue) f_->NotebookReportGlue->RefrescarTablaVectores();
+    }
+    void InvalidarRueda() override {
+        if (f_->pbxRueda) f_->pbxRueda->update();
+    }
+    void RefrescarPaginaInfo() override {
+        if (f_->NotebookReportGlue) f_->NotebookReportGlue->RefreshAllLists();
+    }
+    int GetPaginaInfo() const override { return f_->GetPaginaInfo(); }
+    void SetPaginaInfo(int p) override {
+        if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(p);
+    }
+    void RefrescarRueda() override { f_->RefrescarRueda(); }
+    void MostrarTransitoEnRuedaExterna() override {
+        if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(0);
+        TRevSolarMainGlue::PonerRuedaDoble(*AccesosDeFormMain(f_));
+    }
+
+    void Mensaje(const std::string& t) override { MsgDlg::Information(f_, t); }
+    void Informacion(const std::string& t) override { MsgDlg::Information(f_, t); }
+    void CursorEspera(bool activo) override {
+        if (activo)
+            espera_.emplace();
+        else
+            espera_.reset();
+    }
+
+    void AbrirEventos(const std::string& ruta, Int32 id, MainForm_Sucesos::TOnEstadoPanel alLeer,
+                      MainForm_Sucesos::TOnEvento alElegir) override {
+        TFormEventos v(f_);
+        v.OnLeerPanelSuceso = std::move(alLeer);
+        v.OnSucesoElegido = std::move(alElegir);
+        v.CargarPersona(ruta, id);
+        v.exec();
+    }
+    void AbrirMapa(double lat, double lonEste, MainForm_Sucesos::TOnLugarMapa alElegir) override {
+        MapPicker::TFormMapPicker v(f_);
+        v.OnPick = [alElegir](MapPicker::TFormMapPicker*, const std::string& texto, double la,
+                              double lo, const std::string& pais, const std::string& lugar) {
+            alElegir(texto, la, lo, pais, lugar);
+        };
+        v.SetCenter(lat, lonEste);
+        v.exec();
+    }
+    bool PedirLugarNuevo(std::string& pais, std::string& lugar, double zona) override {
+        TFormSucesosNuevoLugar v(f_);
+        v.Preparar(pais, lugar, zona);
+        if (v.exec() != QDialog::Accepted) return false;
+        pais = v.Pais();
+        lugar = v.Lugar();
+        return true;
+    }
+    void ReverseGeocode(std::string& texto, std::string& pais, std::string& lugar, double lat,
+                        double lonEste) override {
+        MapPicker::ReverseGeocode(texto, pais, lugar, lat, lonEste);
+    }
+    bool LookupUtcOffset(double& horas, std::string& tzId, std::string& fuente, double lat,
+                         double lonEste, double fechaLocal, std::string& mensaje) override {
+        return TimezoneOnline::LookupUtcOffset(horas, tzId, fuente, lat, lonEste, fechaLocal,
+                                               mensaje);
+    }
+
+private:
+    TFormMain* f_;
+    std::optional<TWaitCursor> espera_;
+};
+
+}  // namespace
+
+struct TSucesosPanelGlue::TPropio {
+    std::unique_ptr<TVistaQt> Vista;
+    std::unique_ptr<TRelojQt> Reloj;
+    std::unique_ptr<THostFormMain> Host;
+};
+
+TSucesosPanelGlue::TSucesosPanelGlue(MainForm_Sucesos::THostSucesos& host,
+                                     MainForm_Sucesos::TVistaSucesos& vista,
+                                     MainForm_Sucesos::TRelojSucesos& reloj)
+    : host_(&host), vista_(&vista), reloj_(&reloj) {}
+
+TSucesosPanelGlue::TSucesosPanelGlue(TFormMain* owner)
+    : propio_(std::make_unique<TPropio>()), owner_(owner) {
+    propio_->Vista = std::make_unique<TVistaQt>(owner->TSSucesos);
+    propio_->Reloj = std::make_unique<TRelojQt>(owner, [this] { TimerFired(); });
+    propio_->Host = std::make_unique<THostFormMain>(owner);
+    host_ = propio_->Host.get();
+    vista_ = propio_->Vista.get();
+    reloj_ = propio_->Reloj.get();
+    owner->SetPanelSucesos(this);
+}
+
+TSucesosPanelGlue::~TSucesosPanelGlue() {
+    if (owner_) owner_->SetPanelSucesos(nullptr);
+}

@@ -197,16 +197,20 @@ void TSucesosPanelGlue::ShowDateTime(double local) {
     vista_->SetTexto(TControl::seMin, std::to_string(m));
     vista_->SetTexto(TControl::seSeg, std::to_string(s));
     vista_->SetTexto(TControl::seMS, std::to_string(ms));
-    if (mode24_) {
-        vista_->SetTexto(TControl::seHora, std::to_string(h));
-    } else {
-        Int32 h12 = 12;
-        bool pm = false;
-        SucesosCalc::Hora24a12(h, h12, pm);
-        vista_->SetTexto(TControl::seHora, std::to_string(h12));
-        vista_->Marcar(pm ? TControl::rbPM : TControl::rbAM);
-    }
+    WriteHour(h);
     vista_->SincronizarEnlaces();
+}
+
+void TSucesosPanelGlue::WriteHour(int h24) {
+    if (mode24_) {
+        vista_->SetTexto(TControl::seHora, std::to_string(h24));
+        return;
+    }
+    Int32 h12 = 12;
+    bool pm = false;
+    SucesosCalc::Hora24a12(h24, h12, pm);
+    vista_->SetTexto(TControl::seHora, std::to_string(h12));
+    vista_->Marcar(pm ? TControl::rbPM : TControl::rbAM);
 }
 
 void TSucesosPanelGlue::ShowDateTimeOfJD(double momento, double zona) {
@@ -235,15 +239,7 @@ void TSucesosPanelGlue::ShowHour(int h24) {
         }
     }
     TEscrituraPanel e(*this);
-    if (mode24_) {
-        vista_->SetTexto(TControl::seHora, std::to_string(h24));
-    } else {
-        Int32 h12 = 12;
-        bool pm = false;
-        SucesosCalc::Hora24a12(h24, h12, pm);
-        vista_->SetTexto(TControl::seHora, std::to_string(h12));
-        vista_->Marcar(pm ? TControl::rbPM : TControl::rbAM);
-    }
+    WriteHour(h24);
 }
 
 void TSucesosPanelGlue::ApplyHourMode() {

@@ -284,6 +284,8 @@ private:
     void ReiniciarRuedaExterna(bool invalidarCaches);
     bool ReadLocalDateTime(double& local) const;
     int GetHour24() const;
+    // The hour field in the current form (with AM/PM in 12-hour form).
+    void WriteHour(int h24);
     void Carry(double horas, bool arriba, int anterior, TControl campo);
     int Entero(TControl c) const;
     void WriteDms(bool latitud, int g, int m, int s, int t);

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QRadioButton>
 
 #include "../chartedit/CartasFixture.h"
 #include "CalcAstrol.h"
+#include "Cartas.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "IniFile.h"
@@ -739,6 +741,8 @@ protected:
             mensajes_.push_back(r.Text);
             return true;
         });
+        ana_ = archivo_.Persona("Ana", "", DateTimeRtl::EncodeDate(1985, 3, 10),
+                                DateTimeRtl::EncodeTime(12, 0, 0, 0));
         form_ = std::make_unique<TFormMain>();
     }
     void TearDown() override {
@@ -755,6 +759,7 @@ protected:
     fs::path carpeta_;
     TArchivoCartas archivo_{"sucesos_pagina"};
     std::vector<std::string> mensajes_;
+    Int32 ana_ = 0;
     std::unique_ptr<TFormMain> form_;
 };
 
@@ -784,6 +789,27 @@ TEST_F(SucesosPaginaTest, ThePageShowsTheSettingsHourFormAndDrivesTheWindow) {
 
     form_->TSSucesos->resize(278, 436);
     GuardarVentana(*form_->TSSucesos, "TSSucesos");
+}
+
+TEST_F(SucesosPaginaTest, AMinuteTypedIntoThePageReachesTheEventThroughTheTimer) {
+    form_->FormShow();
+    form_->GetCartasCrud()->SelectById(ana_);
+    form_->clbListadoCartasDblClick();
+    ASSERT_TRUE(form_->CartaCalculada) << testing::PrintToString(mensajes_);
+    EXPECT_EQ(Hijo<QComboBox>("cbPais")->currentText(), "*");  // reset to now at Greenwich
+    ASSERT_TRUE(form_->HaySucesoCalculado());
+    const double antes = form_->GetMomentoSuceso();
+
+    auto* minuto = Hijo<TSpinEdit>("seMin");
+    const int m = minuto->Text().toInt();
+    const int nuevo = m == 30 ? 31 : 30;
+    minuto->SetText(QString::number(nuevo));
+    EXPECT_EQ(form_->GetMomentoSuceso(), antes);  // the throttle waits
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300 && form_->GetMomentoSuceso() == antes)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_NEAR(form_->GetMomentoSuceso() - antes, (nuevo - m) / 1440.0, 1e-7);
 }
 
 }  // namespace

@@ -81,7 +81,10 @@ public:
         auto it = Textos.find(c);
         return it == Textos.end() ? "" : it->second;
     }
-    void SetTexto(TControl c, const std::string& t) override { Textos[c] = t; }
+    void SetTexto(TControl c, const std::string& t) override {
+        if (Fallar) throw std::runtime_error("sin control");
+        Textos[c] = t;
+    }
     bool Marcado(TControl c) const override {
         auto it = Marcas.find(c);
         return it != Marcas.end() && it->second;
@@ -150,6 +153,7 @@ public:
     void Suprimir(bool s) override { Supresion += s ? 1 : -1; }
     void EnvolverPorTag(TControl) override {}
     void Conectar(TSucesosPanelGlue&) override {}
+    bool Fallar = false;
 
     // Writes the local date and the 24-hour time.
     void Poner(int y, int mo, int d, int h, int mi, int s = 0) {
@@ -386,6 +390,18 @@ TEST_F(SucesosPanelTest, CarriesMoveTheWholeDateTime) {
     }
 }
 
+TEST_F(SucesosPanelTest, AFailedWriteReleasesBusyAndTheSuppression) {
+    vista_.Fallar = true;
+    EXPECT_THROW(glue_.ShowDateTime(UT(2020, 1, 1, 10, 0)), std::runtime_error);
+    EXPECT_THROW(glue_.ResetToNow(), std::runtime_error);
+    EXPECT_FALSE(glue_.Ocupado());
+    EXPECT_EQ(vista_.Supresion, 0);
+    vista_.Fallar = false;
+    vista_.Poner(2020, 1, 1, 10, 0);
+    glue_.Recalculate(TControl::seMin);
+    EXPECT_EQ(host_.Calculos, 1);
+}
+
 TEST_F(SucesosPanelTest, Switching24HourFormKeepsTheTimeSavesAndRecalculatesOnce) {
     glue_.ApplyHourMode();
     vista_.Poner(2026, 3, 5, 9, 15);
@@ -509,6 +525,12 @@ TEST_F(SucesosPanelTest, SolarReturnModeKeepsTheMomentOnAPlaceAndReadsItOnATimeE
     glue_.Recalculate(TControl::seMin);
     EXPECT_DOUBLE_EQ(host_.Momento, UT(1990, 5, 1, 9, 30));
     EXPECT_EQ(host_.Refrescos.size(), 2u);
+
+    // Without a valid cached moment a place change reads the panel too.
+    host_.Momento = 0;
+    glue_.PlaceChanged();
+    EXPECT_DOUBLE_EQ(host_.Momento, UT(1990, 5, 1, 9, 30));
+    EXPECT_EQ(host_.Refrescos.size(), 3u);
 }
 
 TEST_F(SucesosPanelTest, VectorsNoteShowsOnceUntilTheTableFollowedTheEvent) {

@@ -194,6 +194,17 @@ public:
     // The report subtitle of the first mode set, empty with none.
     static std::string TituloModoActivo();
 
+    // ---- Data-file commands ----
+    void ArchivoCrearClick();
+    void ArchivoAbrirClick();
+    void ArchivoRespaldoClick();
+    void ArchivoMigrarClick();
+    // Makes ruta the data file: list, settings, synastry host and the
+    // panel's countries follow, and the window returns to its no-chart state.
+    void CambiarArchivoDatos(const std::string& ruta);
+    // The backup's default name for the data file on the day hoy.
+    static std::string EsArchivoQVX(const std::string& archivoDatos, double hoy);
+
     // ---- Event panel seam ----
     TSucesosPanelServicios& PanelSucesos() const;
     // The panel's controller (or a test's fake); null goes back to the empty panel.
@@ -306,6 +317,7 @@ private:
 
     void CrearListaCartas();
     void RegistrarComandosCartas();
+    void RegistrarComandosArchivos();
     void LiberarListaCartas();
 
     std::map<std::string, TComando> comandos_;

@@ -31,6 +31,8 @@ public:
     virtual void LoadEventRecord(const TCartaData& carta, double momento) = 0;
     virtual void ApplyPlace(const std::string& texto, double lat, double lonEste,
                             const std::string& pais, const std::string& lugar) = 0;
+    // Refills the country list, keeping the chosen country.
+    virtual void FillCountries() = 0;
     // Refills the country list when it holds fewer than two items.
     virtual void FillCountriesIfEmpty() = 0;
     virtual void TimerFired() = 0;
@@ -70,6 +72,7 @@ public:
     void LoadEventRecord(const TCartaData&, double) override {}
     void ApplyPlace(const std::string&, double, double, const std::string&,
                     const std::string&) override {}
+    void FillCountries() override {}
     void FillCountriesIfEmpty() override {}
     void TimerFired() override {}
 };

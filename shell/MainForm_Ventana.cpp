@@ -297,24 +297,8 @@ void TFormMain::RegistrarComandos() {
         };
     };
 
-    // Data file.
-    RegistrarComando("mniArchivoCrear", pendiente("Crear Archivo de Datos"));
-    RegistrarComando("mniArchivoAbrir", pendiente("Abrir Archivo de Datos"));
-    RegistrarComando("sbsAbrirArch", alias("mniArchivoAbrir"));
-    RegistrarComando("mniArchivoRespaldo", pendiente("Realizar respaldo Archivo de Datos"));
-    RegistrarComando("mniArchivoMigrar", pendiente("Migrar archivos de datos de otros"));
-
-    // Places.
-    const std::pair<const char*, bool (*)(QWidget*, const std::string&)> lugares[] = {
-        {"mniGeoPaisCrear", LugaresCrud::CrearPais},
-        {"mniGeoPaisModificar", LugaresCrud::ModificarPais},
-        {"mniGeoPaisBorrar", LugaresCrud::BorrarPais},
-        {"mniGeoLugarCrear", LugaresCrud::CrearLugar},
-        {"mniGeoLugarModificar", LugaresCrud::ModificarLugar},
-        {"mniGeoLugarBorrar", LugaresCrud::BorrarLugar},
-    };
-    for (const auto& [nombre, comando] : lugares)
-        RegistrarComando(nombre, [this, comando] { comando(this, ArchivoDatos); });
+    // Data file and places.
+    RegistrarComandosArchivos();
 
     // Charts.
     RegistrarComandosCartas();

@@ -159,15 +159,6 @@ TEST_F(ArchivosTest, CreateReplacesAFileByTheHeaderLineAndSwitchesToIt) {
     fs::copy_file(datos_, otro);
     Responder(otro);
     ASSERT_TRUE(Ejecutar("mniArchivoCrear"));
-    ASSERT_EQ(dialogos_.size(), 1u);
-    const auto& d = dialogos_[0];
-    EXPECT_TRUE(d.Guardar);
-    EXPECT_EQ(d.Titulo, "Crear nuevo archivo de cartas");
-    EXPECT_EQ(d.Filtro, "Archivos QVX (*.qvx)|*.qvx");
-    EXPECT_EQ(d.ExtensionPorDefecto, "qvx");
-    EXPECT_TRUE(d.EnCarpetaPrograma);
-    EXPECT_EQ(d.Nombre, "Nuevo.qvx");
-
     EXPECT_EQ(Leer(otro), kCabecera);
     EXPECT_EQ(form_->clbListadoCartas->count(), 0);
     EXPECT_EQ(DataIni(), otro.string());
@@ -184,14 +175,40 @@ TEST_F(ArchivosTest, CreateReplacesAFileByTheHeaderLineAndSwitchesToIt) {
     EXPECT_EQ(form_->GetArchivoDatos(), (carpeta_ / "Sin.qvx").string());
 }
 
-TEST_F(ArchivosTest, CancelOrAFailedCreateChangesNothing) {
+TEST_F(ArchivosTest, EachCommandAsksItsDialogAndCancelChangesNothing) {
     const std::string antes = Leer(datos_);
     const int cartas = form_->clbListadoCartas->count();
-    for (const char* c : {"mniArchivoCrear", "mniArchivoAbrir", "sbsAbrirArch", "mniArchivoRespaldo",
-                          "mniArchivoMigrar"}) {
+    const std::string qvx = "Archivos QVX (*.qvx)|*.qvx";
+    const std::string base = "BaseDatosQuorvalind.qvx";
+    const struct {
+        const char* comando;
+        MainForm::TDialogoArchivo d;
+    } casos[] = {
+        {"mniArchivoCrear", {true, "Crear nuevo archivo de cartas", qvx, "qvx", true, "", "Nuevo.qvx"}},
+        {"mniArchivoAbrir",
+         {false, "Abrir archivo de cartas", qvx + "|Todos (*.*)|*.*", "qvx", true, "", base}},
+        {"sbsAbrirArch",
+         {false, "Abrir archivo de cartas", qvx + "|Todos (*.*)|*.*", "qvx", true, "", base}},
+        {"mniArchivoRespaldo",
+         {true, "Guardar respaldo como", qvx, "qvx", false, carpeta_.string(),
+          "Respaldo_07112026_Mi Consulta.qvx"}},
+        {"mniArchivoMigrar",
+         {false, "Migrar archivo .qvx antiguo a binario",
+          "Archivos QVX antiguos (*.qvx)|*.qvx|Todos (*.*)|*.*", "", true, "", base}},
+    };
+    for (const auto& c : casos) {
         Responder(std::nullopt);
-        ASSERT_TRUE(Ejecutar(c)) << c;
-        EXPECT_TRUE(mensajes_.empty()) << c;
+        ASSERT_TRUE(Ejecutar(c.comando)) << c.comando;
+        ASSERT_EQ(dialogos_.size(), 1u) << c.comando;
+        const auto& d = dialogos_[0];
+        EXPECT_EQ(d.Guardar, c.d.Guardar) << c.comando;
+        EXPECT_EQ(d.Titulo, c.d.Titulo) << c.comando;
+        EXPECT_EQ(d.Filtro, c.d.Filtro) << c.comando;
+        EXPECT_EQ(d.ExtensionPorDefecto, c.d.ExtensionPorDefecto) << c.comando;
+        EXPECT_EQ(d.EnCarpetaPrograma, c.d.EnCarpetaPrograma) << c.comando;
+        EXPECT_EQ(fs::path(d.Carpeta), fs::path(c.d.Carpeta)) << c.comando;
+        EXPECT_EQ(d.Nombre, c.d.Nombre) << c.comando;
+        EXPECT_TRUE(mensajes_.empty()) << c.comando;
     }
     AtomicFile::InjectWriteFailures(1);
     Responder(carpeta_ / "Nuevo.qvx");
@@ -213,12 +230,6 @@ TEST_F(ArchivosTest, OpenShowsTheFileAndAMissingOneIsStillRemembered) {
     Escribir(otro, kCabecera);
     Responder(otro);
     ASSERT_TRUE(Ejecutar("sbsAbrirArch"));
-    ASSERT_EQ(dialogos_.size(), 1u);
-    EXPECT_FALSE(dialogos_[0].Guardar);
-    EXPECT_EQ(dialogos_[0].Titulo, "Abrir archivo de cartas");
-    EXPECT_EQ(dialogos_[0].Filtro, "Archivos QVX (*.qvx)|*.qvx|Todos (*.*)|*.*");
-    EXPECT_EQ(dialogos_[0].Nombre, "BaseDatosQuorvalind.qvx");
-    EXPECT_TRUE(dialogos_[0].EnCarpetaPrograma);
     EXPECT_EQ(form_->clbListadoCartas->count(), 0);
     EXPECT_EQ(DataIni(), otro.string());
 
@@ -241,15 +252,6 @@ TEST_F(ArchivosTest, BackupCopiesTheDataFileUnderTheChosenName) {
     const std::string bytes = Leer(datos_);
     Responder(carpeta_ / "respaldo.2026");
     ASSERT_TRUE(Ejecutar("mniArchivoRespaldo"));
-    ASSERT_EQ(dialogos_.size(), 1u);
-    const auto& d = dialogos_[0];
-    EXPECT_TRUE(d.Guardar);
-    EXPECT_EQ(d.Titulo, "Guardar respaldo como");
-    EXPECT_EQ(d.Filtro, "Archivos QVX (*.qvx)|*.qvx");
-    EXPECT_EQ(d.ExtensionPorDefecto, "qvx");
-    EXPECT_FALSE(d.EnCarpetaPrograma);
-    EXPECT_EQ(fs::path(d.Carpeta), carpeta_);
-    EXPECT_EQ(d.Nombre, "Respaldo_07112026_Mi Consulta.qvx");
     EXPECT_EQ(mensajes_, std::vector<std::string>{"Respaldo guardado: respaldo.qvx"});
     EXPECT_EQ(Leer(carpeta_ / "respaldo.qvx"), bytes);
     EXPECT_FALSE(fs::exists(carpeta_ / "respaldo.2026"));
@@ -296,12 +298,6 @@ TEST_F(ArchivosTest, MigrateConvertsAnOldFileAndKeepsTheCurrentOne) {
     Escribir(viejo, bytes);
     Responder(viejo);
     ASSERT_TRUE(Ejecutar("mniArchivoMigrar"));
-    ASSERT_EQ(dialogos_.size(), 1u);
-    EXPECT_FALSE(dialogos_[0].Guardar);
-    EXPECT_EQ(dialogos_[0].Titulo, "Migrar archivo .qvx antiguo a binario");
-    EXPECT_EQ(dialogos_[0].Filtro, "Archivos QVX antiguos (*.qvx)|*.qvx|Todos (*.*)|*.*");
-    EXPECT_EQ(dialogos_[0].Nombre, "BaseDatosQuorvalind.qvx");
-    EXPECT_TRUE(dialogos_[0].EnCarpetaPrograma);
     EXPECT_EQ(mensajes_, std::vector<std::string>{"Conversion exitosa!\r\nNuevo archivo: viejo.qvx"
                                                   "\r\n\r\nAbrelo desde Menu Archivo > Abrir"});
     EXPECT_EQ(Leer(carpeta_ / "viejo.qvx"), bytes);

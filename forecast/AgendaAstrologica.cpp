@@ -26,6 +26,7 @@
 #include "ExceptionGuard.h"
 #include "MsgDlg.h"
 #include "ReportGridUtils.h"
+#include "SearchGuard.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
 #include "TextUtil.h"
@@ -670,17 +671,24 @@ void TFormAgendaAstrologica::Calcular() {
                                           : AgendaBarrido::tbTransito;
     AgendaBarrido::TResultadoBarrido r;
     eventos_.clear();
+    bool cierrePedido = false;
     try {
+        // Only the progress window takes input meanwhile; closing this window
+        // or the main one stops the sweep as "Detener" and closes it after.
+        SearchGuard guardia(this, progreso);
         r = AgendaBarrido::Barrer(
             e.Natal, moviles, blancos, e.Filtro, e.Orbes, barridoDesde, barridoHasta, orbe,
-            [progreso](double f, Integer n) {
+            [progreso, &guardia](double f, Integer n) {
                 if (!progreso) return false;
                 progreso->Actualizar(f, n);
+                if (guardia.CierrePedido() && !progreso->Detenido) progreso->btnDetenerClick();
                 return !progreso->Detenido;
             },
             relacion == rCasaPla, direccional ? 0 : lat, direccional ? 0 : lon, EsAscensional(modo),
             tipo, direccional ? NacimientoLocal(e.Natal) : 0, direccional ? e.Natal.Zona : 0,
             direccional && LeerOrbes().Seleccion == o0300, eventos_);
+        cierrePedido = guardia.CierrePedido();
+        progreso_ = nullptr;
     } catch (const std::exception& ex) {
         eventos_.clear();
         progreso_ = nullptr;
@@ -700,6 +708,7 @@ void TFormAgendaAstrologica::Calcular() {
     } catch (const std::exception& ex) {
         MsgDlg::Error(this, std::string("No se pudo mostrar el grid:\r\n") + ex.what(), "Agenda");
     }
+    if (cierrePedido) return;  // closing: no boxes over a closed window
     if (incompleto)
         MsgDlg::Information(this, TextoLimite(AgendaRtf::FormatoFechaHoraLocal(zona, r.Alcanzado)));
     MsgDlg::Information(this, TextoResumen(modo, relacion, eventos_.size(), segundos_), titulo);

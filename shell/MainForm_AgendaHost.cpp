@@ -142,6 +142,10 @@ std::string MensajeLugar(const TAccesosAgenda& a) {
            "\r\n\r\nEs el lugar correcto?  (No = ir a ajustarlo en Control de Sucesos)";
 }
 
+void RefrescarAbierta() {
+    if (auto* w = AgendaAstrologica::GetInstancia()) w->Refrescar();
+}
+
 }  // namespace AgendaHost
 
 TAgendaHostBinder::TAgendaHostBinder(TFormMain* owner)

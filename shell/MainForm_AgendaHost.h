@@ -50,6 +50,8 @@ std::string NombrePersona(const TAccesosAgenda& a);
 double ZonaHoraria(const TAccesosAgenda& a);
 std::string EncabezadoRtf(const TAccesosAgenda& a);
 std::string MensajeLugar(const TAccesosAgenda& a);
+// A newly active chart: an open agenda drops its results.
+void RefrescarAbierta();
 
 }  // namespace AgendaHost
 

@@ -17,6 +17,7 @@
 #include "DateTimeRtl.h"
 #include "Cartas.h"
 #include "MainForm.h"
+#include "MainForm_AgendaHost.h"
 #include "MainForm_Notebook.h"
 #include "MainForm_RevSolar.h"
 #include "MainForm_RuedaView.h"
@@ -81,6 +82,7 @@ void TFormMain::SeleccionarCarta(Int32 id) {
     if (AsegurarCartaCalculada()) {
         PanelSucesos().ResetToNow();
         if (NotebookReportGlue) NotebookReportGlue->RefreshAllLists();
+        AgendaHost::RefrescarAbierta();
     } else {
         CartaActual = cartaAntes;
         CartaCargada = cargadaAntes;

@@ -1,7 +1,9 @@
 #include "ConstDeltaT.h"
 #include "CalcAstronFormulas.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <system_error>
 
 #include "AtomicFile.h"
@@ -37,9 +39,29 @@ TEstadoDeltaT& Almacen() {
     return estado;
 }
 
-bool& Iniciada() {
-    static bool iniciada = false;
+// The first use may come from several computing threads at once.
+std::atomic<bool>& Iniciada() {
+    static std::atomic<bool> iniciada{false};
     return iniciada;
+}
+
+std::mutex& InicioMutex() {
+    static std::mutex m;
+    return m;
+}
+
+void LlenarTabla(TEstadoDeltaT& e) {
+    if (e.Cargada) return;
+    for (int i = 0; i < NumValoresAnuales; ++i) e.TablaDeltaT[i] = ValoresAnuales[i];
+    for (int i = NumValoresAnuales; i < SlotsTabla; ++i) e.TablaDeltaT[i] = 0;
+    e.Cargada = true;
+}
+
+void CargarEnAlmacen() {
+    Almacen().Cargada = false;
+    LlenarTabla(Almacen());
+    const std::filesystem::path carpeta = CarpetaPrograma();
+    if (!LeerArchivo(carpeta / "deltat_data.txt")) LeerArchivo(carpeta / "deltat.txt");
 }
 
 double Marea(double y, double v) {
@@ -72,23 +94,25 @@ double InterpolarTabla(const double* tabla, double y, double inicio, double paso
 TEstadoDeltaT& Estado() {
     // The unit's start-up, run on first use rather than at static
     // initialisation so that the program folder is known by then.
-    if (!Iniciada()) Reiniciar();
+    if (!Iniciada().load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(InicioMutex());
+        if (!Iniciada().load(std::memory_order_relaxed)) {
+            Almacen() = TEstadoDeltaT{};
+            CargarEnAlmacen();
+            Iniciada().store(true, std::memory_order_release);
+        }
+    }
     return Almacen();
 }
 
 void Reiniciar() {
-    Iniciada() = true;
+    std::lock_guard<std::mutex> lock(InicioMutex());
     Almacen() = TEstadoDeltaT{};
-    CargarArchivoDeltaT();
+    CargarEnAlmacen();
+    Iniciada().store(true, std::memory_order_release);
 }
 
-void AsegurarTabla() {
-    TEstadoDeltaT& e = Estado();
-    if (e.Cargada) return;
-    for (int i = 0; i < NumValoresAnuales; ++i) e.TablaDeltaT[i] = ValoresAnuales[i];
-    for (int i = NumValoresAnuales; i < SlotsTabla; ++i) e.TablaDeltaT[i] = 0;
-    e.Cargada = true;
-}
+void AsegurarTabla() { LlenarTabla(Estado()); }
 
 int EntradasTabla() {
     AsegurarTabla();
@@ -383,10 +407,8 @@ bool LeerArchivo(const std::filesystem::path& archivo) {
 }
 
 void CargarArchivoDeltaT() {
-    Almacen().Cargada = false;
-    AsegurarTabla();
-    const std::filesystem::path carpeta = CarpetaPrograma();
-    if (!LeerArchivo(carpeta / "deltat_data.txt")) LeerArchivo(carpeta / "deltat.txt");
+    Estado();  // the start-up first, so that it does not load over this
+    CargarEnAlmacen();
 }
 
 }  // namespace ConstDeltaT

@@ -262,6 +262,32 @@ TEST_F(VentanaAgenda, StoppingKeepsTheWindowUsable) {
     EXPECT_EQ(w->Progreso(), nullptr);
 }
 
+// Closing the main window during a sweep stops it as "Detener"; the window
+// closes once the sweep has returned, and no result box is shown.
+TEST_F(VentanaAgenda, ClosingTheMainWindowStopsTheSweepFirst) {
+    principal->show();
+    TFormAgendaAstrologica* w = Abrir();
+    Fechas(2024, 1, 1, 2024, 12, 31);
+    for (int i = 1; i <= 12; ++i) Caja(QString("chkPlaneta%1").arg(i))->setChecked(i <= 3);
+    int actualizaciones = 0;
+    bool abiertaDurante = false;
+    w->AlMostrarProgreso = [&](TFormAgendaCalcProgress* p) {
+        p->ProcesarEventos = [&] {
+            if (++actualizaciones == 2) {
+                principal->close();
+                abiertaDurante = principal->isVisible();
+            }
+        };
+    };
+    mensajes.clear();
+    Hijo<QPushButton>("btnCalcular")->click();
+    EXPECT_TRUE(abiertaDurante);
+    EXPECT_EQ(actualizaciones, 2);  // stopped at the close, not run to the end
+    EXPECT_FALSE(principal->isVisible());
+    EXPECT_FALSE(w->Ocupado());
+    EXPECT_TRUE(mensajes.empty());
+}
+
 TEST(AgendaProgreso, CountersAndStop) {
     TFormAgendaCalcProgress p(nullptr);
     p.ProcesarEventos = nullptr;

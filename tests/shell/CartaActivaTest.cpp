@@ -11,17 +11,20 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 
 #include "../chartedit/CartasFixture.h"
+#include "AgendaAstrologica.h"
 #include "CalcAstrol.h"
 #include "Cartas.h"
 #include "DateTimeRtl.h"
 #include "IniFile.h"
 #include "JPLEngine.h"
 #include "MainForm.h"
+#include "MainForm_AgendaHost.h"
 #include "MainForm_SucesosPanel.h"
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
@@ -119,6 +122,18 @@ TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheRe
     DobleClic(ana_);
     EXPECT_EQ(form_->CalculoCarta.FechaObjetivo, panel_.Momento);
     EXPECT_TRUE(mensajes_.empty());
+}
+
+TEST_F(CartaActivaTest, ANewActiveChartClearsAnOpenAgendasResults) {
+    DobleClic(ana_);
+    form_->AgendaHostBinder->OpenAgenda();
+    ASSERT_NE(AgendaAstrologica::GetInstancia(), nullptr);
+    auto* resultado = AgendaAstrologica::GetInstancia()->findChild<QLabel*>("lblResultado");
+    ASSERT_NE(resultado, nullptr);
+    resultado->setText("12 eventos");
+    DobleClic(beto_);
+    EXPECT_TRUE(resultado->text().isEmpty());
+    AgendaAstrologica::LiberarInstancia();
 }
 
 TEST_F(CartaActivaTest, AMissingBirthPlaceWarnsAndKeepsThePreviousChart) {

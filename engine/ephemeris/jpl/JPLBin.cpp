@@ -1,8 +1,10 @@
 #include "JPLBin.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Chebyshev.h"
@@ -26,6 +28,18 @@ T En(const unsigned char* bytes, int posicion) {
 
 [[noreturn]] void Error(const std::string& texto) { throw EDE431Error(texto); }
 
+std::atomic<uint64_t> siguienteSerie{1};
+
+// The held records of the readers a thread used last. A serial is never
+// reused, so a slot of a closed reader is simply never matched again.
+struct TRegistrosDeHilo {
+    static constexpr int Slots = 4;
+    std::array<std::unique_ptr<TDE431Reader::TRegistrosHilo>, Slots> slots;
+    TDE431Reader::TRegistrosHilo* ultimo = nullptr;
+    int siguiente = 0;
+};
+thread_local TRegistrosDeHilo registrosDeHilo;
+
 // An item's triple fits inside one record and its series can be evaluated.
 void ComprobarItem(int item, const Int32 t[3]) {
     const int64_t primero = t[0], nc = t[1], nsub = t[2];
@@ -39,7 +53,8 @@ void ComprobarItem(int item, const Int32 t[3]) {
 
 }  // namespace
 
-TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(FileName) {
+TDE431Reader::TDE431Reader(const std::filesystem::path& FileName)
+    : archivo_(FileName), serie_(siguienteSerie.fetch_add(1, std::memory_order_relaxed)) {
     if (!stream_.Abrir(FileName)) Error("DE431: no se puede abrir el archivo " + FileName.string());
     unsigned char registro[BytesPorRegistro];
     if (!stream_.Leer(0, registro, BytesPorRegistro))
@@ -87,24 +102,42 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName) : archivo_(Fil
     header_.Constantes.assign(constantes, constantes + h.NCON);
 }
 
-void TDE431Reader::CargarRegistro(int64_t N) {
-    if (N == registros_[actual_]) return;
-    const int otro = 1 - actual_;
-    if (N == registros_[otro]) {
-        actual_ = otro;
-        return;
+TDE431Reader::TRegistrosHilo& TDE431Reader::RegistrosDelHilo() {
+    TRegistrosDeHilo& h = registrosDeHilo;
+    if (h.ultimo && h.ultimo->Lector == serie_) return *h.ultimo;
+    for (auto& s : h.slots)
+        if (s && s->Lector == serie_) return *(h.ultimo = s.get());
+    auto& s = h.slots[h.siguiente];
+    h.siguiente = (h.siguiente + 1) % TRegistrosDeHilo::Slots;
+    if (!s) s = std::make_unique<TRegistrosHilo>();
+    s->Lector = serie_;
+    s->Registros[0] = s->Registros[1] = -1;
+    s->Actual = 0;
+    return *(h.ultimo = s.get());
+}
+
+void TDE431Reader::CargarRegistro(int64_t N) { Registro(N); }
+
+const double* TDE431Reader::Registro(int64_t N) {
+    TRegistrosHilo& c = RegistrosDelHilo();
+    if (N == c.Registros[c.Actual]) return c.Buffers[c.Actual];
+    const int otro = 1 - c.Actual;
+    if (N == c.Registros[otro]) {
+        c.Actual = otro;
+        return c.Buffers[otro];
     }
     if (N < 0 || N > ultimoRegistro_) Error("DE431: registro " + I(N) + " fuera del archivo");
     // The other buffer is the least recently used one: read into it.
-    registros_[otro] = -1;
-    double* b = buffers_[otro];
+    c.Registros[otro] = -1;
+    double* b = c.Buffers[otro];
     if (!stream_.Leer((N + 2) * BytesPorRegistro, b, BytesPorRegistro))
         Error("DE431: error de lectura del registro " + I(N));
-    ++registrosLeidos_;
+    registrosLeidos_.fetch_add(1, std::memory_order_relaxed);
     if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !(b[1] > b[0]))
         Error("DE431: registro " + I(N) + " danado");
-    registros_[otro] = N;
-    actual_ = otro;
+    c.Registros[otro] = N;
+    c.Actual = otro;
+    return b;
 }
 
 void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z) {
@@ -123,9 +156,7 @@ void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z
     const double q = std::trunc((JD - h.PrimerDia) / h.Paso);
     const int64_t registro =
         q >= static_cast<double>(ultimoRegistro_) ? ultimoRegistro_ : static_cast<int64_t>(q);
-    CargarRegistro(registro);
-
-    const double* buffer = buffers_[actual_];
+    const double* buffer = Registro(registro);
     const double f = (JD - buffer[0]) / (buffer[1] - buffer[0]);
     const double sf = nsub * f;
     const double st = std::trunc(sf);

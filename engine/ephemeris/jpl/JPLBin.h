@@ -2,6 +2,9 @@
 // Reader of the binary JPL development ephemeris files (DE421, DE430, DE431,
 // DE441, little-endian): header, constants, the two most recently used data
 // records, Chebyshev evaluation of one item at a Julian day.
+// One reader serves several threads at once: the header is fixed after
+// opening and each thread keeps its own held records.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -58,9 +61,10 @@ public:
     // does not describe a usable ephemeris.
     explicit TDE431Reader(const std::filesystem::path& FileName);
 
-    // Makes data record N (0-based) the current one, reading it unless it is
-    // one of the two records held. A chart reads a record and often the next
-    // (its retrograde tests lie days later), so two are kept.
+    // Makes data record N (0-based) the calling thread's current one, reading
+    // it unless it is one of the two records the thread holds. A chart reads a
+    // record and often the next (its retrograde tests lie days later), so two
+    // are kept.
     void CargarRegistro(int64_t N);
     // Item 0..10 in astronomical units (barycentric; the Moon geocentric);
     // item 11 the nutation angles in radians (Z = 0).
@@ -71,17 +75,26 @@ public:
     const TDE431Header& Header() const { return header_; }
     const std::filesystem::path& Archivo() const { return archivo_; }
     // Data records read from the file so far (the cache avoids re-reads).
-    int64_t RegistrosLeidos() const { return registrosLeidos_; }
+    int64_t RegistrosLeidos() const { return registrosLeidos_.load(std::memory_order_relaxed); }
+
+    // The records one thread holds of one reader.
+    struct TRegistrosHilo {
+        uint64_t Lector = 0;  // serial of the reader they belong to
+        double Buffers[2][ValoresPorRegistro];
+        int64_t Registros[2] = {-1, -1};  // record held by each buffer
+        int Actual = 0;                   // the buffer last used
+    };
 
 private:
+    TRegistrosHilo& RegistrosDelHilo();
+    const double* Registro(int64_t N);  // the thread's buffer holding record N
+
     std::filesystem::path archivo_;
-    TLecturaBinaria stream_;
+    TLecturaBinaria stream_;  // positioned reads: safe from several threads
     TDE431Header header_;
-    double buffers_[2][ValoresPorRegistro] = {};
-    int64_t registros_[2] = {-1, -1};  // record held by each buffer
-    int actual_ = 0;                   // the buffer last used
-    int64_t ultimoRegistro_ = 0;       // index of the last data record
-    int64_t registrosLeidos_ = 0;
+    uint64_t serie_ = 0;          // unique over the process's readers
+    int64_t ultimoRegistro_ = 0;  // index of the last data record
+    std::atomic<int64_t> registrosLeidos_{0};
 };
 
 }  // namespace JPLBin

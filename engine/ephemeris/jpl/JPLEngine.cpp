@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "CalcAstron.h"
@@ -30,6 +31,12 @@ TEstadoJPL& Estado() {
 }
 
 namespace {
+
+// Several threads may ask for the same unopened file at once.
+std::mutex& AperturaMutex() {
+    static std::mutex m;
+    return m;
+}
 
 // Name rules of the catalogue, on the lower-cased file name.
 bool NombreAceptable(const std::string& nombre) {
@@ -154,6 +161,7 @@ JPLBin::TDE431Reader* ElegirArchivo(double JD) {
         if (!mejor || e.UltimoDia - e.PrimerDia < mejor->UltimoDia - mejor->PrimerDia) mejor = &e;
     }
     if (!mejor) return nullptr;
+    std::lock_guard<std::mutex> lock(AperturaMutex());
     if (!mejor->Lector) mejor->Lector = std::make_unique<JPLBin::TDE431Reader>(mejor->Archivo);
     return mejor->Lector.get();
 }

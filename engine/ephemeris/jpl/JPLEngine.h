@@ -21,7 +21,8 @@ struct TDE431CatalogEntry {
     std::unique_ptr<JPLBin::TDE431Reader> Lector;  // opened on first use
 };
 
-// Unit state: the catalogue with its open readers.
+// Unit state: the catalogue with its open readers. Computations on several
+// threads share it; it is scanned or freed only while none runs.
 struct TEstadoJPL {
     std::vector<TDE431CatalogEntry> Catalogo;  // sorted by first covered day
     double DiaMinimo = 0;

@@ -1,6 +1,12 @@
 #include "RetornosGeo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
@@ -160,11 +166,56 @@ Extended BuscarRetorno(const TMiembro& M, Extended Natal, Extended Inicio,
                          M.Paso, M.Ventana, Progreso);
 }
 
+TDiferencia ConMuestrasParalelas(const TDiferencia& F, Extended Desde, Extended Hasta,
+                                 Extended Paso) {
+    struct TMuestra {
+        Extended t = 0;
+        std::optional<Extended> Valor;
+        std::exception_ptr Error;
+    };
+    // The moments exactly as the scan forms them.
+    const auto n = static_cast<Integer>(std::trunc((Hasta - Desde) / Paso + 0.999999L));
+    auto muestras = std::make_shared<std::vector<TMuestra>>(static_cast<size_t>(std::max(n, 0) + 1));
+    for (Integer i = 0; i <= n; ++i) {
+        Extended t = Desde + i * Paso;
+        if (i > 0 && t > Hasta) t = Hasta;
+        (*muestras)[i].t = t;
+    }
+    const unsigned hilos = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::future<void>> tareas;
+    for (unsigned h = 0; h < hilos; ++h)
+        tareas.push_back(std::async(std::launch::async, [&, h] {
+            for (size_t i = h; i < muestras->size(); i += hilos) {
+                TMuestra& m = (*muestras)[i];
+                try {
+                    m.Valor = F(m.t);
+                } catch (...) {
+                    m.Error = std::current_exception();
+                }
+            }
+        }));
+    for (auto& t : tareas) t.get();
+    return [F, muestras, Desde, Paso](Extended t) -> std::optional<Extended> {
+        const Extended k = std::nearbyint((t - Desde) / Paso);
+        if (k >= 0 && k < static_cast<Extended>(muestras->size())) {
+            const TMuestra& m = (*muestras)[static_cast<size_t>(k)];
+            if (m.t == t) {
+                if (m.Error) std::rethrow_exception(m.Error);
+                return m.Valor;
+            }
+        }
+        return F(t);
+    };
+}
+
 void BuscarRetornosDelMes(Extended Natal, Extended Desde, Extended Hasta,
                           const TProgresoRetorno& Progreso, Extended& Primero, Extended& Segundo,
                           Integer& Cuenta) {
-    Cuenta = BuscarEnIntervalo([&](Extended t) { return DiferenciaConNatal(Luna, t, Natal); },
-                               Desde, Hasta, Luna.Paso, Progreso, Primero, Segundo);
+    // Every sample of the month is needed: they are computed on all cores.
+    const TDiferencia f =
+        ConMuestrasParalelas([Natal](Extended t) { return DiferenciaConNatal(Luna, t, Natal); },
+                             Desde, Hasta, Luna.Paso);
+    Cuenta = BuscarEnIntervalo(f, Desde, Hasta, Luna.Paso, Progreso, Primero, Segundo);
 }
 
 Extended LongitudNatal(const TMiembro& M, const TPersona& Persona,

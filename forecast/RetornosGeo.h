@@ -63,6 +63,13 @@ std::optional<Extended> RefinarRaiz(const TDiferencia& F, Extended A, Extended B
 bool Escanear(const TDiferencia& F, Extended T0, Extended Paso, Integer N, Extended Tope,
               const std::function<bool(Extended Raiz)>& Raiz, const TProgresoRetorno& Progreso);
 
+// F with the samples of a scan over [Desde, Hasta] (step Paso) computed
+// ahead on several threads: the same values, each sample's error (an
+// exception) raised when the scan reaches it. F must be safe to call from
+// several threads at once, as the engine's positions are.
+TDiferencia ConMuestrasParalelas(const TDiferencia& F, Extended Desde, Extended Hasta,
+                                 Extended Paso);
+
 // The earliest root in [Inicio, Inicio + Ventana]; 0 if none.
 Extended BuscarPrimera(const TDiferencia& F, Extended Inicio, Extended Paso, Extended Ventana,
                        const TProgresoRetorno& Progreso);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,35 @@ TEST_F(SinJPL, MoonMonthFirstAndSecond) {
     EXPECT_LT(std::fabs(LunarReturnGeo::DiferenciaConNatal(m2, natal)), 1e-4);
     LunarReturnGeo::CalcularRetorno(p, 2001, uno, 2, m2, cus, ar, datos, 40, -3, 0, nullptr, carta);
     EXPECT_EQ(m2, 0);
+}
+
+// The Moon's month with its samples computed on several threads gives, bit
+// for bit, what the sample-by-sample scan gives; a sample's error still
+// surfaces when the scan reaches it.
+TEST_F(SinJPL, MoonMonthOnSeveralThreadsMatchesThePlainScan) {
+    const Extended natal = 123.456L;
+    const TDiferencia f = [natal](Extended t) { return DiferenciaConNatal(Luna, t, natal); };
+    const double desde = DateTimeRtl::EncodeDate(2026, 3, 1);
+    const double hasta = DateTimeRtl::IncMonth(desde, 1);
+    Extended a1 = 0, b1 = 0, a2 = 0, b2 = 0;
+    const Integer n1 = BuscarEnIntervalo(f, desde, hasta, Luna.Paso, nullptr, a1, b1);
+    const Integer n2 = BuscarEnIntervalo(ConMuestrasParalelas(f, desde, hasta, Luna.Paso), desde,
+                                         hasta, Luna.Paso, nullptr, a2, b2);
+    ASSERT_GE(n1, 1);
+    EXPECT_EQ(n1, n2);
+    EXPECT_EQ(a1, a2);
+    EXPECT_EQ(b1, b2);
+
+    const Extended malo = desde + 100 * Luna.Paso;
+    const TDiferencia falla = [&](Extended t) -> std::optional<Extended> {
+        if (t == malo) throw std::runtime_error("sin posicion");
+        return f(t);
+    };
+    const TDiferencia g = ConMuestrasParalelas(falla, desde, hasta, Luna.Paso);
+    std::vector<Extended> leidos;
+    const TProgresoRetorno progreso = [&](Integer, Extended d) { leidos.push_back(d); };
+    EXPECT_THROW(BuscarEnIntervalo(g, desde, hasta, Luna.Paso, progreso, a2, b2), std::runtime_error);
+    EXPECT_EQ(leidos.size(), 5u);  // samples 0, 20, .., 80 were reached first
 }
 
 TEST_F(ConJPL, VenusReturnOnTheFixture) {

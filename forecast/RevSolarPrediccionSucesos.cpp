@@ -207,22 +207,10 @@ std::vector<std::vector<int>> Agrupar(const TSucesosRSPrediccionArray& Lista) {
 }
 
 std::string FormatoOrbe(Single Orbe) {
-    const Extended o = std::fabs(static_cast<Extended>(Orbe));
-    if (!ComunData::EsNumeroValido(o)) return "";
-    int64_t g = static_cast<int64_t>(std::trunc(o));
-    const Extended min = (o - g) * 60.0L;
-    int64_t m = static_cast<int64_t>(std::trunc(min));
-    int64_t s = DateTimeRtl::Round((min - m) * 60.0L);
-    if (s >= 60) {
-        s -= 60;
-        ++m;
-    }
-    if (m >= 60) {
-        m -= 60;
-        ++g;
-    }
-    return NumText::FormatInt(g) + "° " + NumText::FormatInt(m, 2) + "' " +
-           NumText::FormatInt(s, 2) + "\"";
+    if (!ComunData::EsNumeroValido(Orbe)) return "";
+    const ComunData::TGMS d = ComunData::DescomponerGMS(static_cast<Extended>(Orbe));
+    return NumText::FormatInt(d.Grados) + "° " + NumText::FormatInt(d.Minutos, 2) + "' " +
+           NumText::FormatInt(d.Segundos, 2) + "\"";
 }
 
 std::vector<TFilaPrediccion> Filas(const TSucesosRSPrediccionArray& Lista,

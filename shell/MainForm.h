@@ -311,9 +311,9 @@ private:
     static void LiberarTimer(QTimer*& timer);
     void TimerReacomodarTimer();
     void TimerBuscarActualizacionTimer();
-    void RuedaSimpleClick();
-    void RuedaDobleClick();
-    void MostrarPaginaRueda();
+    // The table pages' widgets and the views' commands (MainForm_Notebook.cpp).
+    void CrearPaginasTablas();
+    void RegistrarComandosVistas();
 
     void CrearListaCartas();
     void RegistrarComandosCartas();

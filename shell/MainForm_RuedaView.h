@@ -1,17 +1,81 @@
 #pragma once
-// The wheel view controller: paints pbxRueda from the active chart set.
+// The wheel view controller: which chart each ring shows, single or double
+// wheel, the side-panel contexts, and the painting of pbxRueda through an
+// offscreen image. The choices are static routines over the main window's
+// read operations, so tests drive them with a fake window.
+#include <functional>
+#include <string>
+
+#include "Canvas.h"
+#include "ComunData.h"
+#include "FormMainServicios.h"
+#include "RuedaSidePanel.h"
+
 class TFormMain;
-class QPaintDevice;
+class TImageList;
+class QImage;
 
 class TWheelViewGlue {
 public:
     explicit TWheelViewGlue(TFormMain* owner) : FormMain(owner) {}
+
+    // Single wheel at start-up; also connects the kind lists and mode buttons.
     void InitSingleWheel();
     void SetDoubleWheel(bool doble);
-    // Draws the wheel onto the paint box.
-    void PaintWheel();
+    // rbTablaVectoresSimple / rbTablaVectoresDoble clicked.
+    void TableModeChanged();
+    void InnerKindChanged();
+    void OuterKindChanged();
+    // sbsSwitch: the two kinds exchanged.
+    void SwapKinds();
+    void EnsureRingCharts();
+
+    Int32 InnerKind() const;
+    Int32 OuterKind() const;
+    bool IsDouble() const;
+    // The radix of the chart set has its 13 bodies.
+    bool HasChart() const;
+
+    TCartaData GetChartOfKind(Int32 kind) const;
+    TSidePanelContext FillInnerContext(Int32 kind) const;
+    TSidePanelExtContext FillOuterContext(Int32 kind) const;
+
     void InvalidateWheel();
+    void ResizeWheel() { InvalidateWheel(); }
+    // pbxRueda's paint event.
+    void PaintWheel();
+    // The wheel and side panel as PaintWheel copies them; a null image for a
+    // size of zero.
+    QImage RenderWheel(int width, int height);
+
+    // ---- The choices, without the window ----
+    static std::string KindCaption(Int32 kind);
+    // The chart a ring of the kind shows: the synastry unit's while its mode
+    // is on, else the chart set's.
+    static void ChartOfKind(const TCalculoCarta& set, Int32 kind, TCartaData& chart);
+    // Local date and time of day of an event moment (universal time) at a
+    // zone; before 1900 on the continuous day count. An invalid moment takes
+    // the panel's date and time where they read.
+    static void EventLocalDateTime(const TFormMainServicios& host, double moment, double zone,
+                                   double& fecha, double& hora);
+    // What the outer context adds from the outer-wheel modes, and the event
+    // panel's status text.
+    struct TExtrasExternos {
+        std::function<void(TSidePanelExtContext&)> EncabezadoReporte;
+        std::string EstadoPanel;
+    };
+    // `host.ActualizarSucesoDesdePanel` is called first for a transit kind.
+    static TSidePanelContext InnerContext(TFormMainServicios& host, Int32 kind,
+                                          const TImageList* glifos);
+    static TSidePanelExtContext OuterContext(TFormMainServicios& host, Int32 kind,
+                                             const TImageList* glifos,
+                                             const TExtrasExternos& extras);
+    // The wheel's rectangle beside the side panel: the content rectangle,
+    // narrowed to lie between the two columns where they would overlap it.
+    static TRect WheelRect(const TRect& full, bool hasChart);
 
 private:
+    void RefrescarTablaOContador();
     TFormMain* FormMain;
+    bool conectado_ = false;
 };

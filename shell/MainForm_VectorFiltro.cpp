@@ -8,7 +8,6 @@
 #include "MainForm.h"
 #include "MainForm_Notebook.h"
 #include "MainForm_RuedaView.h"
-#include "Regencias.h"
 #include "StringGrid.h"
 #include "VectorFiltroPanel.h"
 
@@ -26,13 +25,7 @@ public:
     }
     void RefrescarTablaVectores() override { f_->NotebookReportGlue->RefrescarTablaVectores(); }
     bool HayGrillaRegencias() const override { return Regencias() != nullptr; }
-    void RellenarRegencias() override {
-        TStringGrid* g = Regencias();
-        if (!g || !f_->CartaNatalCompleta()) return;
-        // Kind 1 is the ascensional frame, 0 the ecliptic one.
-        Regencias::FillGrid(g, f_->CalculoCarta.Radix, f_->Tolerancias,
-                            f_->NatalAscensionalMarcada() ? 1 : 0);
-    }
+    void RellenarRegencias() override { f_->NotebookReportGlue->FillRegencias(); }
     void InvalidarRueda() override { f_->WheelViewGlue->InvalidateWheel(); }
     void RepintarGrillas() override {
         for (const char* n : kGrillasRepintadas)

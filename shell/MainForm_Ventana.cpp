@@ -226,6 +226,7 @@ void TFormMain::CrearCentro() {
     pnlDerecha->setFixedWidth(4);
     lay->addWidget(pnlDerecha);
     setCentralWidget(pnlMain);
+    CrearPaginasTablas();
 }
 
 void TFormMain::CrearMenus() {
@@ -271,30 +272,12 @@ void TFormMain::ConectarBotones() {
     }
 }
 
-void TFormMain::MostrarPaginaRueda() { nbkMainInfo->setCurrentIndex(0); }
-
-void TFormMain::RuedaSimpleClick() {
-    MostrarPaginaRueda();
-    WheelViewGlue->SetDoubleWheel(false);
-}
-
-void TFormMain::RuedaDobleClick() {
-    MostrarPaginaRueda();
-    WheelViewGlue->SetDoubleWheel(true);
-}
-
 void TFormMain::RegistrarComandos() {
     auto pendiente = [this](const char* titulo) {
         return [this, titulo] { MostrarEnDesarrollo(this, titulo); };
     };
     auto alias = [this](const std::string& nombre) {
         return [this, nombre] { EjecutarComando(nombre); };
-    };
-    auto listado = [this](int pagina) {
-        return [this, pagina] {
-            nbkMainInfo->setCurrentWidget(nbkMainInfo->findChild<QWidget*>("Listados"));
-            nbkListado->setCurrentIndex(pagina);
-        };
     };
 
     // Data file and places.
@@ -341,32 +324,9 @@ void TFormMain::RegistrarComandos() {
     RegistrarComando("mniHerramientasAsistenteIAPrompt",
                      [this] { AsistenteOstrelGlue->GenerarPrompt(); });
 
-    // Views.
-    RegistrarComando("sbsRuedaInt", [this] { RuedaSimpleClick(); });
-    RegistrarComando("sbsRuedaDoble", [this] { RuedaDobleClick(); });
-    RegistrarComando("mniReporteSpeculum", listado(1));
-    RegistrarComando("mniReporteRegenciasOcup", listado(2));
-    RegistrarComando("mniReporteDispositores", listado(4));
-    RegistrarComando("mniReporteListProg", listado(0));
-    RegistrarComando("mniReporteListadosPanel", listado(0));
-    RegistrarComando("mniReporteEfemerides", listado(5));
-    RegistrarComando("mniReporteMatrizVectores", [this] {
-        nbkMainInfo->setCurrentWidget(nbkMainInfo->findChild<QWidget*>("Tabla"));
-    });
-    RegistrarComando("sbsSpeculum", alias("mniReporteSpeculum"));
-    RegistrarComando("sbsProgresiones", alias("mniReporteListProg"));
-    RegistrarComando("sbsMatriz", alias("mniReporteMatrizVectores"));
-    RegistrarComando("sbsRegencias", alias("mniReporteRegenciasOcup"));
-    RegistrarComando("sbsDispositores", alias("mniReporteDispositores"));
-    RegistrarComando("sbsEfemerides", alias("mniReporteEfemerides"));
-    RegistrarComando("sbsPrinter", pendiente("Imprimir"));
+    // Views: the wheel, the table pages and printing.
+    RegistrarComandosVistas();
     RegistrarComandosFiltro();
-    RegistrarComando("sbsSwitch", [this] {
-        const int interna = cmbRuedaInterna->currentIndex();
-        cmbRuedaInterna->setCurrentIndex(cmbRuedaExterna->currentIndex());
-        cmbRuedaExterna->setCurrentIndex(interna);
-        WheelViewGlue->InvalidateWheel();
-    });
 
     // Settings.
     RegistrarComando("mniConfigAjustesGenerales", [this] { ConfigAjustesGeneralesClick(); });

@@ -2,6 +2,7 @@
 // event panel: a listed chart made active and computed for the panel's
 // moment, the rollback of a failed selection, the event chart's two
 // memories, the accessors' contracts and the chart list's drawing.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -114,8 +115,10 @@ TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheRe
     EXPECT_GE(form_->CalculoCarta.ProgresionSecundaria.Planetas.size(), 13u);
     // The moment was read before the panel went back to the present.
     ASSERT_FALSE(panel_.Llamadas.empty());
-    EXPECT_EQ(panel_.Llamadas.back(), "ResetToNow");
-    EXPECT_EQ(panel_.Llamadas.front(), "ReadEventJD");
+    // (the lists refilled after the reset read the panel again).
+    const auto reset = std::find(panel_.Llamadas.begin(), panel_.Llamadas.end(), "ResetToNow");
+    ASSERT_NE(reset, panel_.Llamadas.end());
+    EXPECT_NE(std::find(panel_.Llamadas.begin(), reset, "ReadEventJD"), reset);
 
     // The same entry again is computed again: for the panel's new moment.
     panel_.Momento = DateTimeRtl::EncodeDateTime(2021, 6, 1, 0, 0, 0, 0);

@@ -186,9 +186,10 @@ TEST_F(MainFormTest, EveryEntryAndButtonHasAnOperation) {
 
 TEST_F(MainFormTest, ButtonsReachTheSameOperationAsTheirEntries) {
     TFormMain form;
-    form.findChild<QToolButton*>("sbsSpeculum")->click();
+    // The ephemeris page needs no chart.
+    form.findChild<QToolButton*>("sbsEfemerides")->click();
     EXPECT_EQ(form.nbkMainInfo->currentWidget()->objectName(), "Listados");
-    EXPECT_EQ(form.nbkListado->currentWidget()->objectName(), "Speculum");
+    EXPECT_EQ(form.nbkListado->currentWidget()->objectName(), "Efemerides");
     form.findChild<QToolButton*>("sbsRuedaDoble")->click();
     EXPECT_EQ(form.nbkMainInfo->currentIndex(), 0);
     EXPECT_TRUE(form.RuedaDoble);

@@ -1,0 +1,836 @@
+// The notebook pages: their widgets, the grids' set-up, the fills, printing,
+// the ephemeris page and the vectors table page.
+#include "MainForm_Notebook.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "AgendaAstrologica.h"
+#include "CalcAstrol.h"
+#include "CartasCruzadas.h"
+#include "DateTimeRtl.h"
+#include "Dispositores.h"
+#include "DispositoresPrint.h"
+#include "EfemeridesMes.h"
+#include "EfemeridesPrint.h"
+#include "ExceptionGuard.h"
+#include "ListProg.h"
+#include "ListProgPrint.h"
+#include "MainForm.h"
+#include "MainForm_RuedaView.h"
+#include "MsgDlg.h"
+#include "NumText.h"
+#include "Regencias.h"
+#include "RegenciasPrint.h"
+#include "Sinergia.h"
+#include "Speculum.h"
+#include "SpeculumPrint.h"
+#include "StringGrid.h"
+#include "TablaVectores.h"
+#include "TablaVectoresDetalle.h"
+#include "TextUtil.h"
+
+namespace {
+
+// Pages of the two notebooks.
+constexpr int kPaginaRueda = 0, kPaginaTabla = 1, kPaginaListados = 3;
+constexpr int kListProg = 0, kListSpeculum = 1, kListResumen = 2, kListDispositores = 4,
+              kListEfemerides = 5, kListAgenda = 6;
+
+struct TBotonFiltro {
+    const char* Nombre;
+    const char* Titulo;
+    Extended Grados;
+};
+
+const std::array<TBotonFiltro, 11>& FiltrosMovimiento() {
+    static const std::array<TBotonFiltro, 11> f = {{
+        {"rbTablaOrbeMovTodos", "Sin filtro", 999.0L},
+        {"rbTablaOrbeMovFiltrar", "00° 03' 00\"", 0.05L},
+        {"rbTablaOrbeMovFiltrar2", "00° 08' 00\"", 2.0L / 15.0L},
+        {"rbTablaOrbeMovFiltrar6", "00° 10' 00\"", 1.0L / 6.0L},
+        {"rbTablaOrbeMovFiltrar10", "00° 15' 00\"", 0.25L},
+        {"rbTablaOrbeMovFiltrar3", "00° 30' 00\"", 0.5L},
+        {"rbTablaOrbeMovFiltrar4", "00° 59' 08\"", 59.0L / 60.0L + 8.0L / 3600.0L},
+        {"rbTablaOrbeMovFiltrar5", "01° 00' 00\"", 1.0L},
+        {"rbTablaOrbeMovFiltrar7", "01° 30' 00\"", 1.5L},
+        {"rbTablaOrbeMovFiltrar8", "02° 00' 00\"", 2.0L},
+        {"rbTablaOrbeMovFiltrar9", "03° 00' 00\"", 3.0L},
+    }};
+    return f;
+}
+
+template <class W>
+W* Nombrado(W* w, const char* nombre) {
+    w->setObjectName(QString::fromLatin1(nombre));
+    return w;
+}
+
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const char* texto) {
+    return Nombrado(new QLabel(QString::fromUtf8(texto), padre), nombre);
+}
+
+QRadioButton* Radio(QWidget* padre, const char* nombre, const char* texto) {
+    return Nombrado(new QRadioButton(QString::fromUtf8(texto), padre), nombre);
+}
+
+TStringGrid* Grilla(QWidget* padre, const char* nombre) {
+    return Nombrado(new TStringGrid(padre), nombre);
+}
+
+QVBoxLayout* Columna(QWidget* w, int margen = 2) {
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(margen, margen, margen, margen);
+    l->setSpacing(2);
+    return l;
+}
+
+QHBoxLayout* Fila(QWidget* w) {
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(8);
+    return l;
+}
+
+// Lays the speculum meta labels out again whenever their panel resizes.
+class TAlRedimensionar : public QObject {
+public:
+    TAlRedimensionar(QObject* padre, std::function<void()> accion)
+        : QObject(padre), accion_(std::move(accion)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) ExceptionGuard::Run(nullptr, accion_);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> accion_;
+};
+
+int AnioActual() {
+    int y = 0, m = 0, d = 0;
+    DateTimeRtl::DecodeDate(DateTimeRtl::NowLocal(), y, m, d);
+    return y;
+}
+
+int MesActual() {
+    int y = 0, m = 0, d = 0;
+    DateTimeRtl::DecodeDate(DateTimeRtl::NowLocal(), y, m, d);
+    return m;
+}
+
+std::string Texto(const QWidget* w) {
+    return w ? w->property("text").toString().toStdString() : std::string();
+}
+
+void Repintar(TStringGrid* g) {
+    if (g) g->viewport()->update();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The pages' widgets
+
+void TFormMain::CrearPaginasTablas() {
+    auto pagina = [](QWidget* padre, const char* nombre) {
+        return padre->findChild<QWidget*>(nombre, Qt::FindDirectChildrenOnly);
+    };
+
+    // "Tabla": the bar, the grid, the latitude detail on the right and the
+    // hidden bottom detail.
+    if (QWidget* tabla = pagina(nbkMainInfo, "Tabla")) {
+        auto* lay = Columna(tabla, 0);
+        auto* bar = Nombrado(new QWidget(tabla), "pnlTablaBar");
+        bar->setFixedHeight(46);
+        auto* lb = Fila(bar);
+        lb->addWidget(Etiqueta(bar, "lblTablaAsp", "Tabla de vectores"));
+        lb->addWidget(Etiqueta(bar, "lblVectoresCruzados", "Vectores: 0"));
+        auto* orbe = Nombrado(new QWidget(bar), "pnlSinergiaOrbe");
+        auto* lo = Fila(orbe);
+        lo->setContentsMargins(0, 0, 0, 0);
+        auto* ecl = Radio(orbe, "rbSinergiaVectEcl", "Vectores eclipticos");
+        ecl->setChecked(true);
+        lo->addWidget(ecl);
+        lo->addWidget(Radio(orbe, "rbSinergiaVectAsc", "Vectores ascensionales"));
+        lo->addWidget(Radio(orbe, "rbSinergiaOrbe2", "Orbe 2°"));
+        orbe->setVisible(false);
+        lb->addWidget(orbe);
+        lb->addWidget(Radio(bar, "rbTablaVectoresSimple", "Simple"));
+        lb->addWidget(Radio(bar, "rbTablaVectoresDoble", "Doble"));
+        auto* mov = Nombrado(new QWidget(bar), "pnlTablaOrbeMov");
+        auto* lm = Fila(mov);
+        lm->setContentsMargins(0, 0, 0, 0);
+        lm->setSpacing(4);
+        for (const auto& b : FiltrosMovimiento()) lm->addWidget(Radio(mov, b.Nombre, b.Titulo));
+        mov->setVisible(false);
+        lb->addWidget(mov);
+        lb->addStretch(1);
+        lay->addWidget(bar);
+
+        auto* centro = new QWidget(tabla);
+        auto* lc = new QHBoxLayout(centro);
+        lc->setContentsMargins(0, 0, 0, 0);
+        lc->setSpacing(0);
+        lc->addWidget(Grilla(centro, "sgTablaVectores"), 1);
+        auto* det = Nombrado(new QWidget(centro), "pnlDetAspLat");
+        det->setFixedWidth(260);
+        Columna(det, 0)->addWidget(Grilla(det, "sgDetAspLat"));
+        lc->addWidget(det);
+        lay->addWidget(centro, 1);
+        auto* abajo = Nombrado(new QWidget(tabla), "pnlDetAsp");
+        abajo->setFixedHeight(160);
+        Columna(abajo, 0)->addWidget(Grilla(abajo, "sgDetAsp"));
+        abajo->setVisible(false);
+        lay->addWidget(abajo);
+
+        for (const char* n : {"rbSinergiaVectEcl", "rbSinergiaVectAsc", "rbSinergiaOrbe2"}) {
+            const std::string nombre = n;
+            connect(findChild<QRadioButton*>(n), &QAbstractButton::clicked, this,
+                    [this, nombre] { EjecutarComando(nombre); });
+        }
+        for (const auto& b : FiltrosMovimiento())
+            connect(findChild<QRadioButton*>(b.Nombre), &QAbstractButton::clicked, this, [this] {
+                ExceptionGuard::Run(this, [&] { NotebookReportGlue->rbTablaOrbeMovClick(); });
+            });
+    }
+
+    // "MatrizVectores": its bar only; nothing fills it.
+    if (QWidget* matriz = pagina(nbkMainInfo, "MatrizVectores")) {
+        auto* lay = Columna(matriz);
+        auto* bar = Nombrado(new QWidget(matriz), "pnlMatrizBar");
+        Fila(bar)->addWidget(Etiqueta(bar, "lblMatrizTitulo", "Tabla de vectores"));
+        lay->addWidget(bar);
+        lay->addStretch(1);
+    }
+
+    if (QWidget* p = pagina(nbkListado, "Progresiones")) {
+        auto* lay = Columna(p);
+        lay->addWidget(Etiqueta(p, "lblListProgTitulo", "Listado de Progresiones"));
+        lay->addWidget(Etiqueta(p, "lblListProgMeta", ""));
+        lay->addWidget(Grilla(p, "sgListProg"), 1);
+    }
+
+    if (QWidget* p = pagina(nbkListado, "Speculum")) {
+        auto* lay = Columna(p);
+        auto* bar = new QWidget(p);
+        auto* lb = Fila(bar);
+        lb->addWidget(Etiqueta(bar, "lblSpeculumTitulo", "Speculum"));
+        auto* nat = Radio(bar, "rbFechaNat", "Fecha Natal");
+        nat->setChecked(true);
+        lb->addWidget(nat);
+        lb->addWidget(Radio(bar, "rbFechaEve", "Fecha Suceso"));
+        lb->addStretch(1);
+        lay->addWidget(bar);
+        auto* meta = Nombrado(new QWidget(p), "pnlSpeculumMeta");
+        meta->setFixedHeight(96);
+        for (const char* n : {"lblSpecMetaCol0", "lblSpecMetaCol1", "lblSpecMetaCol2",
+                              "lblSpecMetaCol3"}) {
+            auto* l = Etiqueta(meta, n, "");
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+        lay->addWidget(meta);
+        lay->addWidget(Grilla(p, "sgSpeculum"), 1);
+        for (const char* n : {"rbFechaNat", "rbFechaEve"})
+            connect(findChild<QRadioButton*>(n), &QAbstractButton::clicked, this, [this] {
+                ExceptionGuard::Run(this, [&] {
+                    if (HayCartaActiva()) NotebookReportGlue->FillSpeculum();
+                });
+            });
+    }
+
+    if (QWidget* p = pagina(nbkListado, "Resumen")) {
+        auto* lay = Columna(p);
+        auto* bar = new QWidget(p);
+        auto* lb = Fila(bar);
+        lb->addWidget(Radio(bar, "rbResumenNatalEcl", "Natal Ecliptica"));
+        lb->addWidget(Radio(bar, "rbResumenNatalAsc", "Natal Ascensional"));
+        lb->addStretch(1);
+        lay->addWidget(bar);
+        lay->addWidget(Grilla(p, "sgRegencias"), 1);
+        for (const char* n : {"rbResumenNatalEcl", "rbResumenNatalAsc"})
+            connect(findChild<QRadioButton*>(n), &QAbstractButton::clicked, this, [this] {
+                ExceptionGuard::Run(this, [&] {
+                    if (HayCartaActiva()) NotebookReportGlue->FillRegencias();
+                });
+            });
+    }
+
+    // "Graficos": its widgets only; nothing fills them.
+    if (QWidget* p = pagina(nbkListado, "Graficos")) {
+        auto* lay = new QHBoxLayout(p);
+        auto* izq = new QWidget(p);
+        auto* li = Columna(izq);
+        li->addWidget(Nombrado(new QListWidget(izq), "lbxGraficosCartas"), 1);
+        li->addWidget(Nombrado(new QListWidget(izq), "lbxGraficosFactores"), 1);
+        auto* pastel = Radio(izq, "rbGraficoPastel", "Pastel");
+        pastel->setChecked(true);
+        li->addWidget(pastel);
+        li->addWidget(Radio(izq, "rbGraficoHistograma", "Histograma"));
+        izq->setFixedWidth(220);
+        lay->addWidget(izq);
+        lay->addWidget(Nombrado(new QWidget(p), "pbxGraficos"), 1);
+    }
+
+    if (QWidget* p = pagina(nbkListado, "Dispositores")) {
+        auto* lay = Columna(p);
+        lay->addWidget(Grilla(p, "sgDispositores"), 1);
+        lay->addWidget(Grilla(p, "sgDispComp"), 2);
+    }
+
+    if (QWidget* p = pagina(nbkListado, "Efemerides")) {
+        auto* lay = Columna(p);
+        auto* bar = new QWidget(p);
+        auto* lb = Fila(bar);
+        auto boton = [&](const char* nombre, const char* texto, int tag) {
+            auto* b = Nombrado(new QPushButton(QString::fromUtf8(texto), bar), nombre);
+            b->setProperty("tag", tag);
+            connect(b, &QAbstractButton::clicked, this, [this, tag] {
+                ExceptionGuard::Run(this, [&] { NotebookReportGlue->NavegarEfemerides(tag); });
+            });
+            return b;
+        };
+        auto* prev = boton("btnEfemMesPrev", "<", -1);
+        prev->setFixedWidth(28);
+        lb->addWidget(prev);
+        auto* mes = Nombrado(new QComboBox(bar), "cmbEfemMes");
+        mes->setFixedWidth(110);
+        lb->addWidget(mes);
+        auto* anio = Nombrado(new QLineEdit(bar), "edtEfemAnio");
+        anio->setFixedWidth(56);
+        lb->addWidget(anio);
+        auto* sig = boton("btnEfemMesSig", ">", 1);
+        sig->setFixedWidth(28);
+        lb->addWidget(sig);
+        auto* mag = Nombrado(new QComboBox(bar), "cmbEfemMagnitud");
+        mag->setFixedWidth(110);
+        lb->addWidget(mag);
+        lb->addWidget(boton("btnEfemActualizar", "Actualizar", 0));
+        lb->addWidget(Etiqueta(bar, "lblEfemTitulo", ""), 1);
+        lay->addWidget(bar);
+        lay->addWidget(Grilla(p, "sgEfemerides"), 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Commands of the views
+
+void TFormMain::RegistrarComandosVistas() {
+    TNotebookReportGlue* g = NotebookReportGlue.get();
+    auto alias = [this](const std::string& nombre) {
+        return [this, nombre] { EjecutarComando(nombre); };
+    };
+    RegistrarComando("sbsRuedaInt", [this, g] {
+        g->MostrarPaginaRueda();
+        WheelViewGlue->SetDoubleWheel(false);
+    });
+    RegistrarComando("sbsRuedaDoble", [this, g] {
+        g->MostrarPaginaRueda();
+        WheelViewGlue->SetDoubleWheel(true);
+    });
+    RegistrarComando("mniReporteSpeculum", [g] { g->MostrarPaginaListado(kListSpeculum); });
+    RegistrarComando("mniReporteRegenciasOcup", [g] { g->MostrarPaginaListado(kListResumen); });
+    RegistrarComando("mniReporteDispositores",
+                     [g] { g->MostrarPaginaListado(kListDispositores); });
+    RegistrarComando("mniReporteListProg", [g] { g->MostrarPaginaListado(kListProg); });
+    RegistrarComando("mniReporteListadosPanel", [g] { g->ShowListPage(kListProg); });
+    RegistrarComando("mniReporteEfemerides", [g] { g->ShowListPage(kListEfemerides); });
+    RegistrarComando("mniReporteMatrizVectores", [g] { g->MostrarTablaVectores(); });
+    RegistrarComando("sbsSpeculum", alias("mniReporteSpeculum"));
+    RegistrarComando("sbsProgresiones", alias("mniReporteListProg"));
+    RegistrarComando("sbsMatriz", alias("mniReporteMatrizVectores"));
+    RegistrarComando("sbsRegencias", alias("mniReporteRegenciasOcup"));
+    RegistrarComando("sbsDispositores", alias("mniReporteDispositores"));
+    RegistrarComando("sbsEfemerides", alias("mniReporteEfemerides"));
+    RegistrarComando("sbsPrinter", [g] { g->PrintPage(); });
+    RegistrarComando("sbsSwitch", [this] { WheelViewGlue->SwapKinds(); });
+}
+
+// ---------------------------------------------------------------------------
+// Choices
+
+const std::vector<std::string>& TNotebookReportGlue::BotonesFiltro() {
+    static const std::vector<std::string> v = [] {
+        std::vector<std::string> r;
+        for (const auto& b : FiltrosMovimiento()) r.emplace_back(b.Nombre);
+        return r;
+    }();
+    return v;
+}
+
+Extended TNotebookReportGlue::FiltroDeBoton(const std::string& nombre) {
+    for (const auto& b : FiltrosMovimiento())
+        if (nombre == b.Nombre) return b.Grados;
+    return TablaVectores::SinLimite;
+}
+
+bool TNotebookReportGlue::PasoMes(int paso, int& mes, int& anio) {
+    if (!Efemerides::IsValidYear(anio)) return false;
+    if (paso < 0) {
+        if (--mes < 1) {
+            mes = 12;
+            --anio;
+        }
+    } else if (paso > 0) {
+        if (++mes > 12) {
+            mes = 1;
+            ++anio;
+        }
+    }
+    return true;
+}
+
+std::vector<int> TNotebookReportGlue::PosicionesMeta(const std::vector<int>& anchos) {
+    std::vector<int> x;
+    int actual = 8;
+    for (int w : anchos) {
+        x.push_back(actual);
+        // An empty label takes no room and no gap.
+        if (w > 0) actual += w + 24;
+    }
+    return x;
+}
+
+std::string TNotebookReportGlue::TituloTabla(const std::string& nombre) {
+    return nombre.empty() ? "Tabla de vectores" : "Tabla de vectores | " + nombre;
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+TNotebookReportGlue::~TNotebookReportGlue() {
+    TablaVectoresDetalle::Reset();
+    TablaVectores::Reset();
+}
+
+QWidget* TNotebookReportGlue::Pagina(const char* nombre) const {
+    return FormMain->findChild<QWidget*>(nombre);
+}
+
+void TNotebookReportGlue::ResetPages() {
+    SetPage(FormMain->nbkMainInfo, 0);
+    SetPage(FormMain->nbkListado, 0);
+}
+
+void TNotebookReportGlue::SetPage(QStackedWidget* notebook, int index) {
+    if (!notebook) return;
+    TFormMain* f = FormMain;
+    const bool enAgenda = f->nbkMainInfo && f->nbkListado &&
+                          f->nbkMainInfo->currentIndex() == kPaginaListados &&
+                          f->nbkListado->currentIndex() == kListAgenda;
+    if (index != notebook->currentIndex() && enAgenda)
+        if (auto* agenda = AgendaAstrologica::GetInstancia()) agenda->ReiniciarResultados();
+    if (index >= 0 && index < notebook->count()) notebook->setCurrentIndex(index);
+}
+
+void TNotebookReportGlue::MostrarPaginaRueda() { SetPage(FormMain->nbkMainInfo, kPaginaRueda); }
+
+void TNotebookReportGlue::ShowListPage(int page) {
+    SetPage(FormMain->nbkMainInfo, kPaginaListados);
+    SetPage(FormMain->nbkListado, page);
+    if (page == kListEfemerides) {
+        PrepararEfemerides();
+        auto* mes = FormMain->findChild<QComboBox*>("cmbEfemMes");
+        if (mes && mes->currentIndex() < 0) {
+            mes->setCurrentIndex(MesActual() - 1);
+            if (auto* anio = FormMain->findChild<QLineEdit*>("edtEfemAnio"))
+                anio->setText(QString::number(AnioActual()));
+        }
+        FillEfemerides();
+    }
+}
+
+void TNotebookReportGlue::MostrarPaginaListado(int page) {
+    if (!FormMain->AsegurarCartaCalculada()) return;
+    RefreshListPage(page);
+    ShowListPage(page);
+}
+
+void TNotebookReportGlue::MostrarTablaVectores() {
+    if (!FormMain->AsegurarCartaCalculada()) return;
+    RefrescarTablaVectores();
+    SetPage(FormMain->nbkMainInfo, kPaginaTabla);
+}
+
+// ---------------------------------------------------------------------------
+// Grids
+
+void TNotebookReportGlue::SetupGrids() {
+    TFormMain* f = FormMain;
+    const TImageList* glifos = &f->ImgGlifos;
+    auto grilla = [f](const char* n) { return f->findChild<TStringGrid*>(n); };
+    // Speculum and rulerships mark the selected cell only; the others the
+    // focused one too.
+    auto soloSeleccion = [](TGridDrawState s) { return s & ~TGridDrawState(gdFocused); };
+
+    if (auto* g = grilla("sgListProg")) {
+        ListProg::InitGrid(g);
+        g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
+            ListProg::DrawCell(&gr, glifos, c, r, rc, s);
+        };
+        g->OnClick = [](TStringGrid& gr) { ListProg::GridClick(&gr, gr.Col(), gr.Row()); };
+    }
+    if (auto* g = grilla("sgSpeculum")) {
+        Speculum::SetupSpeculumGrid(g);
+        g->OnDrawCell = [glifos, soloSeleccion](TStringGrid& gr, int c, int r, const TRect& rc,
+                                                TGridDrawState s) {
+            Speculum::DrawSpeculumCell(&gr, glifos, c, r, rc, soloSeleccion(s));
+        };
+    }
+    if (auto* meta = Pagina("pnlSpeculumMeta")) {
+        meta->installEventFilter(new TAlRedimensionar(meta, [this] { LayoutSpeculumMeta(); }));
+        LayoutSpeculumMeta();
+    }
+    if (auto* g = grilla("sgRegencias")) {
+        Regencias::InitGrid(g);
+        g->OnDrawCell = [glifos, soloSeleccion](TStringGrid& gr, int c, int r, const TRect& rc,
+                                                TGridDrawState s) {
+            Regencias::DrawCell(&gr, glifos, c, r, soloSeleccion(s), rc);
+        };
+    }
+    if (auto* rb = f->findChild<QRadioButton*>("rbResumenNatalEcl")) rb->setChecked(true);
+    Dispositores::InitGrids(grilla("sgDispositores"), grilla("sgDispComp"));
+    if (auto* g = grilla("sgDispositores"))
+        g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
+            Dispositores::DrawDispositorCell(&gr, glifos, c, r, rc, s);
+        };
+    if (auto* g = grilla("sgDispComp"))
+        g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
+            Dispositores::DrawDispCompCell(&gr, glifos, c, r, rc, s);
+        };
+    if (auto* g = grilla("sgEfemerides")) {
+        Efemerides::InitGrid(g);
+        g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
+            Efemerides::DrawCell(&gr, glifos, c, r, rc, s);
+        };
+    }
+    PrepararEfemerides();
+
+    // The vectors table page.
+    if (auto* g = grilla("sgDetAspLat")) {
+        TablaVectores::InitGrid(g);
+        g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState) {
+            TablaVectoresDetalle::DrawLatCell(&gr, glifos, c, r, rc);
+        };
+    }
+    TablaVectores::Reset();
+    if (auto* g = grilla("sgTablaVectores")) {
+        g->SetDefaultDrawing(false);
+        g->SetDefaultRowHeight(20);
+        g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
+            TablaVectores::DrawCell(&gr, glifos, c, r, rc, s & gdSelected);
+        };
+        g->OnSelectCell = [](TStringGrid& gr, int c, int r, bool& puede) {
+            puede = true;
+            TablaVectores::SelectCell(c, r);
+            Repintar(&gr);
+        };
+        g->OnMouseUp = [](TStringGrid& gr, TMouseButton, int x, int y) {
+            int c = -1, r = -1;
+            if (!gr.MouseToCell(x, y, c, r)) return;
+            TablaVectores::SelectCell(c, r);
+            Repintar(&gr);
+        };
+    }
+}
+
+void TNotebookReportGlue::LayoutSpeculumMeta() {
+    auto* meta = Pagina("pnlSpeculumMeta");
+    if (!meta) return;
+    std::vector<QLabel*> etiquetas;
+    std::vector<int> anchos;
+    for (const char* n : {"lblSpecMetaCol0", "lblSpecMetaCol1", "lblSpecMetaCol2",
+                          "lblSpecMetaCol3"}) {
+        auto* l = meta->findChild<QLabel*>(n);
+        if (!l) continue;
+        QString t = l->text();
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+        int ancho = 0;
+        if (!t.isEmpty()) {
+            const QFontMetrics fm(l->font());
+            for (const QString& linea : t.split('\n'))
+                ancho = std::max(ancho, fm.horizontalAdvance(linea));
+            ancho += 2;
+        }
+        etiquetas.push_back(l);
+        anchos.push_back(ancho);
+    }
+    const std::vector<int> x = PosicionesMeta(anchos);
+    for (size_t i = 0; i < etiquetas.size(); ++i)
+        etiquetas[i]->setGeometry(x[i], 0, anchos[i], meta->height());
+}
+
+// ---------------------------------------------------------------------------
+// Fills
+
+void TNotebookReportGlue::PrepararCartas() {
+    TFormMain* f = FormMain;
+    if (!f->HayCartaActiva()) return;
+    if (!TFormMain::GetModoRevSolar()) f->CalcularCartaSucesoDesdePanel();
+    f->RecalcularCartaActivaEnSuceso();
+}
+
+void TNotebookReportGlue::FillSpeculum() {
+    TFormMain* f = FormMain;
+    auto* g = f->findChild<TStringGrid*>("sgSpeculum");
+    if (!g || !f->CartaNatalCompleta()) return;
+    const bool suceso = f->FechaSucesoMarcada();
+    // A return held in the outer wheel is shown as it is.
+    if (suceso && f->HayCartaActiva() && !TFormMain::GetModoRevSolar())
+        f->CalcularCartaSucesoDesdePanel();
+    const TCartaData& carta = suceso ? f->CalculoCarta.Transito : f->CalculoCarta.Radix;
+    Speculum::FillSpeculumGrid(g, carta);
+    std::array<QLabel*, 4> meta{};
+    for (int i = 0; i < 4; ++i)
+        meta[i] = f->findChild<QLabel*>(QStringLiteral("lblSpecMetaCol%1").arg(i));
+    std::string nombre;
+    f->GetNombreCompleto(nombre);
+    Speculum::ShowSpeculumCaption(f->findChild<QLabel*>("lblSpeculumTitulo"), meta, nombre, carta);
+    LayoutSpeculumMeta();
+}
+
+void TNotebookReportGlue::FillRegencias() {
+    TFormMain* f = FormMain;
+    auto* g = f->findChild<TStringGrid*>("sgRegencias");
+    if (!g || !f->CartaNatalCompleta()) return;
+    const int tipo = f->NatalAscensionalMarcada() ? CartasCruzadas::TipoNatalAscensional
+                                                  : CartasCruzadas::TipoNatalEcliptica;
+    Regencias::FillGrid(g, f->CalculoCarta.Radix, f->Tolerancias, tipo);
+}
+
+void TNotebookReportGlue::FillDispositores() {
+    TFormMain* f = FormMain;
+    auto* g = f->findChild<TStringGrid*>("sgDispositores");
+    if (!g || !f->CartaNatalCompleta()) return;
+    const TCartaData& radix = f->CalculoCarta.Radix;
+    Dispositores::FillDispositorGrid(g, radix.Planetas);
+    if (auto* comp = f->findChild<TStringGrid*>("sgDispComp")) {
+        TVectores vectores;
+        CalcAstrol::CalcularVectores(radix.Planetas, radix.Casas, radix.CasasAR, f->Tolerancias,
+                                     vectores);
+        Dispositores::FillDispCompGrid(comp, vectores, radix.Planetas, f->Tolerancias,
+                                       radix.CasasAR, radix.Casas);
+    }
+}
+
+void TNotebookReportGlue::LlenarProgresiones() {
+    TFormMain* f = FormMain;
+    auto* g = f->findChild<TStringGrid*>("sgListProg");
+    if (!g || !f->CartaNatalCompleta()) return;
+    TMomentoYLugar ml;
+    f->GetMomentoYLugar(ml);
+    ListProg::FillGrid(g, f->CalculoCarta, ml);
+    std::string nombre;
+    f->GetNombreCompleto(nombre);
+    ListProg::UpdateCaptions(f->findChild<QLabel*>("lblListProgTitulo"),
+                             f->findChild<QLabel*>("lblListProgMeta"), f->CalculoCarta, nombre);
+}
+
+void TNotebookReportGlue::RefreshAllLists() {
+    TFormMain* f = FormMain;
+    PrepararCartas();
+    FillSpeculum();
+    LlenarProgresiones();
+    FillRegencias();
+    FillDispositores();
+    if (f->HayCartaActiva() && f->findChild<QWidget*>("sgTablaVectores")) RefrescarTablaVectores();
+    std::string nombre;
+    f->GetNombreCompleto(nombre);
+    ListProg::UpdateCaptions(f->findChild<QLabel*>("lblListProgTitulo"),
+                             f->findChild<QLabel*>("lblListProgMeta"), f->CalculoCarta, nombre);
+}
+
+void TNotebookReportGlue::RefreshListPage(int page) {
+    PrepararCartas();
+    switch (page) {
+    case kListProg: LlenarProgresiones(); break;
+    case kListResumen: FillRegencias(); break;
+    case kListDispositores: FillDispositores(); break;
+    default: FillSpeculum(); break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+void TNotebookReportGlue::PrintPage() {
+    TFormMain* f = FormMain;
+    const TImageList* glifos = &f->ImgGlifos;
+    const int pagina = f->nbkListado ? f->nbkListado->currentIndex() : -1;
+    const bool enListados = f->nbkMainInfo && f->nbkMainInfo->currentIndex() == kPaginaListados;
+    switch (enListados ? pagina : -1) {
+    case kListProg:
+        PrepararCartas();
+        LlenarProgresiones();
+        ListProgPrint::ShowListProgReport(f, glifos);
+        return;
+    case kListSpeculum:
+        FillSpeculum();
+        SpeculumPrint::ShowSpeculumReport(f, glifos);
+        return;
+    case kListResumen:
+        FillRegencias();
+        RegenciasPrint::ShowRegenciasReport(f, glifos);
+        return;
+    case kListDispositores:
+        FillDispositores();
+        DispositoresPrint::ShowDispositoresReport(f, glifos);
+        return;
+    case kListEfemerides:
+        FillEfemerides();
+        EfemeridesPrint::ShowEfemeridesReport(f, glifos);
+        return;
+    default: MsgDlg::Information(f, "Impresion no disponible para esta vista.");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Ephemeris page
+
+void TNotebookReportGlue::PrepararEfemerides() {
+    if (auto* mes = FormMain->findChild<QComboBox*>("cmbEfemMes"); mes && mes->count() == 0)
+        for (int m = 1; m <= 12; ++m)
+            mes->addItem(QString::fromStdString(Efemerides::MonthName(m)));
+    if (auto* mag = FormMain->findChild<QComboBox*>("cmbEfemMagnitud"); mag && mag->count() == 0) {
+        mag->addItems({QStringLiteral("Longitud"), QStringLiteral("Latitud"),
+                       QStringLiteral("Declinacion")});
+        mag->setCurrentIndex(0);
+    }
+}
+
+void TNotebookReportGlue::FillEfemerides() {
+    TFormMain* f = FormMain;
+    auto* cmbMes = f->findChild<QComboBox*>("cmbEfemMes");
+    auto* edtAnio = f->findChild<QLineEdit*>("edtEfemAnio");
+    const int mes = (cmbMes ? cmbMes->currentIndex() : -1) + 1;
+    const int anio = Efemerides::ParseYear(Texto(edtAnio), AnioActual());
+    const QString digitos = QString::number(anio);
+    if (edtAnio && edtAnio->text().trimmed() != digitos) edtAnio->setText(digitos);
+    if (mes < 1 || mes > 12) return;
+    auto* mag = f->findChild<QComboBox*>("cmbEfemMagnitud");
+    const int modo = std::max(0, mag ? mag->currentIndex() : 0);
+    auto* g = f->findChild<TStringGrid*>("sgEfemerides");
+    if (g) Efemerides::FillGrid(g, anio, mes, modo);
+    if (auto* t = f->findChild<QLabel*>("lblEfemTitulo"))
+        t->setText(QString::fromStdString(Efemerides::Title(mes, anio, modo)));
+    Repintar(g);
+}
+
+void TNotebookReportGlue::NavegarEfemerides(int paso) {
+    TFormMain* f = FormMain;
+    auto* cmbMes = f->findChild<QComboBox*>("cmbEfemMes");
+    auto* edtAnio = f->findChild<QLineEdit*>("edtEfemAnio");
+    int mes = (cmbMes ? cmbMes->currentIndex() : -1) + 1;
+    int anio = Efemerides::ParseYear(Texto(edtAnio), AnioActual());
+    if (mes < 1 || mes > 12) mes = MesActual();
+    if (PasoMes(paso, mes, anio)) {
+        if (cmbMes) cmbMes->setCurrentIndex(mes - 1);
+        if (edtAnio) edtAnio->setText(QString::number(anio));
+    }
+    FillEfemerides();
+}
+
+// ---------------------------------------------------------------------------
+// The vectors table page
+
+void TNotebookReportGlue::ActualizarTablaOrbeMovUI() {
+    TFormMain* f = FormMain;
+    auto* panel = f->findChild<QWidget*>("pnlTablaOrbeMov");
+    const bool visible = f->WheelViewGlue && f->WheelViewGlue->IsDouble() && !Sinergia::ModeActive();
+    if (panel) panel->setVisible(visible);
+    if (auto* bar = f->findChild<QWidget*>("pnlTablaBar")) bar->setFixedHeight(46);
+    if (visible)
+        AplicarFiltroOrbeMovimientoTabla();
+    else
+        TablaVectores::SetOrbFilter(TablaVectores::SinLimite);
+}
+
+void TNotebookReportGlue::AplicarFiltroOrbeMovimientoTabla() {
+    Extended grados = TablaVectores::SinLimite;
+    for (const auto& b : FiltrosMovimiento()) {
+        const auto* rb = FormMain->findChild<QRadioButton*>(b.Nombre);
+        if (rb && rb->isChecked()) {
+            grados = b.Grados;
+            break;
+        }
+    }
+    TablaVectores::SetOrbFilter(grados);
+}
+
+void TNotebookReportGlue::ReiniciarContadorVectores() {
+    if (auto* l = FormMain->findChild<QLabel*>("lblVectoresCruzados"))
+        l->setText(QStringLiteral("Vectores: %1").arg(TablaVectores::CountVisible()));
+}
+
+void TNotebookReportGlue::RefrescarTablaVectores() {
+    TFormMain* f = FormMain;
+    auto* g = f->findChild<TStringGrid*>("sgTablaVectores");
+    if (!g || !f->WheelViewGlue) return;
+    TWheelViewGlue& rueda = *f->WheelViewGlue;
+    const Int32 ki = rueda.InnerKind(), ke = rueda.OuterKind();
+    const bool doble = rueda.IsDouble();
+    const bool ascI = CartasCruzadas::IsAscensionalKind(ki);
+    const bool ascE = CartasCruzadas::IsAscensionalKind(ke);
+    if (CartasCruzadas::AnyTransitKind(ki, ke, doble) && !Sinergia::IsReady())
+        f->SincronizarSucesoDesdePanel();
+    if (CartasCruzadas::AnyProgressionKind(ki, ke, doble) && f->HayCartaActiva())
+        f->RecalcularCartaActivaEnSuceso();
+    ActualizarTablaOrbeMovUI();
+
+    const TCartaData interna = rueda.GetChartOfKind(ki);
+    const TCartaData externa = rueda.GetChartOfKind(ke);
+    const TablaVectores::TSeleccion antes = TablaVectores::GetSelection();
+    const TFiltroAgenda filtro = f->LeerFiltroRueda();
+    const Int32 n = TablaVectores::Fill(
+        g, interna, f->Tolerancias, filtro, ascI,
+        Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ki), ki), doble, externa, ascE,
+        Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ke), ke), ki, ke,
+        f->CalculoCarta.Radix);
+
+    if (auto* cuenta = f->findChild<QLabel*>("lblVectoresCount")) {
+        if (Sinergia::ModeActive() && Sinergia::HasChartB()) {
+            const Int32 a = TablaVectores::ComputeVectors(f->CalculoCarta.Radix, f->Tolerancias,
+                                                          filtro, ascI);
+            const Int32 b = TablaVectores::ComputeVectors(f->CalculoCarta.Transito,
+                                                          f->Tolerancias, filtro, ascE);
+            cuenta->setText(QStringLiteral("A: %1  B: %2").arg(a).arg(b));
+        } else {
+            cuenta->setText(QStringLiteral("Vectores: %1").arg(n));
+        }
+    }
+    ultimoConteo_ = n;
+    if (auto* l = f->findChild<QLabel*>("lblVectoresCruzados"))
+        l->setText(QStringLiteral("Vectores: %1").arg(n));
+    std::string nombre;
+    f->GetNombreCompleto(nombre);
+    if (auto* l = f->findChild<QLabel*>("lblTablaAsp"))
+        l->setText(QString::fromStdString(TituloTabla(f->HayCartaActiva() ? nombre : "")));
+    if (antes.Fila >= 1 && antes.Fila <= 24 && antes.Columna >= 1 && antes.Columna <= 24) {
+        g->SetCurrent(antes.Columna, antes.Fila);
+        TablaVectores::SelectCell(antes.Columna, antes.Fila);
+        Repintar(g);
+    }
+}
+
+void TNotebookReportGlue::rbTablaOrbeMovClick() {
+    TFormMain* f = FormMain;
+    AplicarFiltroOrbeMovimientoTabla();
+    const bool doble = f->WheelViewGlue && f->WheelViewGlue->IsDouble();
+    if (auto* l = f->findChild<QLabel*>("lblVectoresCruzados"))
+        l->setText(QStringLiteral("Vectores: %1")
+                       .arg(doble ? TablaVectores::CountVisible() : ultimoConteo_));
+    TablaVectores::RefreshSelection();
+    Repintar(f->findChild<TStringGrid*>("sgTablaVectores"));
+}

@@ -1,0 +1,485 @@
+// The wheel view controller.
+#include "MainForm_RuedaView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "CartasCruzadas.h"
+#include "DateTimeRtl.h"
+#include "ExceptionGuard.h"
+#include "HistoricoTime.h"
+#include "MainForm.h"
+#include "MainForm_Notebook.h"
+#include "Rueda.h"
+#include "RuedaSidePanelDraw.h"
+#include "Sinergia.h"
+#include "TablaVectores.h"
+
+namespace {
+
+constexpr int kAnchoPanel = 280;
+const char* const kGreenwich = "Greenwich";
+const char* const kReinoUnido = "Reino Unido";
+
+bool TieneCuerpos(const TCartaData& c) { return c.Planetas.size() >= 13; }
+
+template <class Ctx>
+void LugarGreenwich(Ctx& ctx) {
+    ctx.Lugar = kGreenwich;
+    ctx.Pais = kReinoUnido;
+}
+
+template <class Ctx>
+void LugarDelPanel(const TFormMainServicios& host, Ctx& ctx) {
+    if (host.LugarPanelIdentificado())
+        host.GetPaisYLugarPanel(ctx.Pais, ctx.Lugar);
+    else
+        LugarGreenwich(ctx);
+}
+
+template <class Ctx>
+void LugarNatal(const TFormMainServicios& host, Ctx& ctx) {
+    TCarta persona;
+    host.GetPersonaActiva(persona);
+    host.GetPaisYLugar(persona.LocID, ctx.Lugar, ctx.Pais);
+}
+
+template <class Ctx>
+void CoordenadasDe(const TCartaData& c, Ctx& ctx) {
+    ctx.FechaLocal = c.FechaLocal;
+    ctx.HoraLocal = c.HoraLocal;
+    ctx.FechaHoraUT = c.FechaHoraUT;
+    ctx.Latitud = c.Latitud;
+    ctx.Longitud = c.Longitud;
+    ctx.Zona = c.Zona;
+}
+
+// The event chart's place and the event moment as local date and time.
+template <class Ctx>
+void DatosDeTransito(const TFormMainServicios& host, const TCartaData& evento, Ctx& ctx) {
+    ctx.Latitud = evento.Latitud;
+    ctx.Longitud = evento.Longitud;
+    ctx.Zona = evento.Zona;
+    // An event chart without its own zone shows the panel's.
+    if (std::fabs(ctx.Zona) <= 1e-9) ctx.Zona = host.GetZonaHorariaPanel();
+    ctx.FechaHoraUT = host.GetMomentoSuceso();
+    TWheelViewGlue::EventLocalDateTime(host, ctx.FechaHoraUT, ctx.Zona, ctx.FechaLocal,
+                                       ctx.HoraLocal);
+    LugarDelPanel(host, ctx);
+}
+
+// Kind, title, frame flags and the ring chart, common to both contexts.
+template <class Ctx>
+bool Cabecera(TFormMainServicios& host, Int32 kind, const TImageList* glifos, Ctx& ctx,
+              TCalculoCarta& set) {
+    ctx.TipoCarta = kind;
+    ctx.Titulo = RuedaSidePanel::ChartKindTitle(kind);
+    ctx.Glifos = glifos;
+    // Transit charts keep their longitudes east positive.
+    ctx.LongitudOeste = !CartasCruzadas::IsTransitKind(kind);
+    ctx.Ascensional = CartasCruzadas::IsAscensionalKind(kind);
+    if (CartasCruzadas::IsTransitKind(kind)) host.ActualizarSucesoDesdePanel();
+    host.GetCartaActiva(set);
+    TWheelViewGlue::ChartOfKind(set, kind, ctx.Carta);
+    ctx.CartaValida = TieneCuerpos(ctx.Carta);
+    host.GetNombreCompleto(ctx.Nombre);
+    return ctx.CartaValida;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Choices
+
+std::string TWheelViewGlue::KindCaption(Int32 kind) {
+    static const char* const kTitulos[] = {
+        "Natal Ecliptico",    "Natal Ascensional", "Transito Ecliptico", "Transito Ascensional",
+        "DP Directa",         "DP Conversa",       "Dir Secundaria",     "Arco Solar",
+        "Radix Transcurrido", "Natal KVL",         "Transito KVL"};
+    if (kind < 0 || kind > 10) return kTitulos[0];
+    return kTitulos[kind];
+}
+
+void TWheelViewGlue::ChartOfKind(const TCalculoCarta& set, Int32 kind, TCartaData& chart) {
+    if (Sinergia::ModeActive()) {
+        Sinergia::GetChartOfKind(kind, chart);
+        return;
+    }
+    // The transit kinds take the event chart of the set.
+    CartasCruzadas::GetChartOfKind(set, kind, chart);
+}
+
+void TWheelViewGlue::EventLocalDateTime(const TFormMainServicios& host, double moment,
+                                        double zone, double& fecha, double& hora) {
+    const TDateTime kAnio1900 = DateTimeRtl::EncodeDate(1900, 1, 1);
+    if (HistoricoTime::FechaValida(moment) && moment < kAnio1900) {
+        const double local = HistoricoTime::SumarHoras(zone, moment);
+        fecha = DateTimeRtl::DateOf(local);
+        hora = DateTimeRtl::TimeOf(local);
+        return;
+    }
+    Int32 y = 0, m = 0, d = 0;
+    double h = 0;
+    if (HistoricoTime::FechaValida(moment) &&
+        HistoricoTime::DecodificarFechaHora(moment, zone, y, m, d, h)) {
+        fecha = DateTimeRtl::EncodeDate(y, m, d);
+        hora = h;
+        return;
+    }
+    TFechaPanel f;
+    TDateTime t = 0;
+    if (host.GetFechaPanelYMD(f) && DateTimeRtl::TryEncodeDate(f.Anio, f.Mes, f.Dia, t))
+        fecha = t;
+    else
+        fecha = DateTimeRtl::DateOf(moment);
+    THoraPanel hp;
+    if (host.GetHoraPanelHMS(hp) && DateTimeRtl::TryEncodeTime(hp.Hora, hp.Minuto, hp.Segundo, 0, t))
+        hora = t;
+    else
+        hora = DateTimeRtl::TimeOf(moment);
+}
+
+TSidePanelContext TWheelViewGlue::InnerContext(TFormMainServicios& host, Int32 kind,
+                                               const TImageList* glifos) {
+    TSidePanelContext ctx;
+    ctx.TipoCarta = kind;
+    ctx.Titulo = RuedaSidePanel::ChartKindTitle(kind);
+    ctx.Glifos = glifos;
+    ctx.LongitudOeste = !CartasCruzadas::IsTransitKind(kind);
+    ctx.Ascensional = CartasCruzadas::IsAscensionalKind(kind);
+    if (CartasCruzadas::IsTransitKind(kind) && Sinergia::FillSidePanelContext(ctx)) return ctx;
+
+    TCalculoCarta set;
+    const bool cuerpos = Cabecera(host, kind, glifos, ctx, set);
+    const bool natal = kind == 0 || kind == 1;
+    ctx.MostrarPassword = ctx.MostrarPuntajes = cuerpos && natal;
+    RuedaSidePanel::PlanetsOfKind(kind, set.Radix.Planetas, set.Transito.Planetas,
+                                  ctx.PlanetasVista, ctx.Carta.Planetas);
+    RuedaSidePanel::CopyChartArrays(set.Radix, ctx.PlanetasRadix, ctx.CasasRadix,
+                                    ctx.CasasARRadix);
+    if (kind == CartasCruzadas::TipoRadixTranscurrido) ctx.ArcoTransposicion = set.ArcoARMC;
+    const bool activa = host.HayCartaActiva();
+    if (!activa && natal) ctx.Nombre = "Carta del Dia";
+
+    if (natal) {
+        if (cuerpos) CoordenadasDe(set.Radix, ctx);
+        LugarNatal(host, ctx);
+        if (!activa && std::fabs(ctx.Latitud) <= 1e-6 && std::fabs(ctx.Longitud) <= 1e-6)
+            LugarGreenwich(ctx);
+    } else if (CartasCruzadas::IsTransitKind(kind)) {
+        DatosDeTransito(host, set.Transito, ctx);
+    } else {
+        if (cuerpos) CoordenadasDe(ctx.Carta, ctx);
+        if (kind == CartasCruzadas::TipoRadixTranscurrido)
+            LugarDelPanel(host, ctx);
+        else
+            LugarNatal(host, ctx);
+    }
+    return ctx;
+}
+
+TSidePanelExtContext TWheelViewGlue::OuterContext(TFormMainServicios& host, Int32 kind,
+                                                  const TImageList* glifos,
+                                                  const TExtrasExternos& extras) {
+    TSidePanelExtContext ctx;
+    ctx.Valido = true;
+    ctx.TipoCarta = kind;
+    ctx.Titulo = RuedaSidePanel::ChartKindTitle(kind);
+    ctx.Glifos = glifos;
+    ctx.LongitudOeste = !CartasCruzadas::IsTransitKind(kind);
+    ctx.Ascensional = CartasCruzadas::IsAscensionalKind(kind);
+    if (CartasCruzadas::IsTransitKind(kind) && Sinergia::FillSidePanelExtContext(ctx)) return ctx;
+
+    TCalculoCarta set;
+    const bool cuerpos = Cabecera(host, kind, glifos, ctx, set);
+    ctx.Valido = true;
+    ctx.MostrarCuspides = cuerpos;
+    RuedaSidePanel::CopyCusps(ctx.Ascensional ? ctx.Carta.CasasAR : ctx.Carta.Casas, ctx.Casas);
+    if (kind == CartasCruzadas::TipoRadixTranscurrido) ctx.ArcoTransposicion = set.ArcoARMC;
+    const bool natal = kind == 0 || kind == 1;
+    if (!host.HayCartaActiva() && natal) ctx.Nombre = "Carta del Dia";
+
+    if (natal) {
+        if (cuerpos) CoordenadasDe(set.Radix, ctx);
+        LugarNatal(host, ctx);
+        if (!host.HayCartaActiva() && std::fabs(ctx.Latitud) <= 1e-6 &&
+            std::fabs(ctx.Longitud) <= 1e-6)
+            LugarGreenwich(ctx);
+    } else if (CartasCruzadas::IsTransitKind(kind)) {
+        DatosDeTransito(host, set.Transito, ctx);
+        if (extras.EncabezadoReporte) extras.EncabezadoReporte(ctx);
+        if (ctx.TituloModo.empty()) ctx.TituloModo = extras.EstadoPanel;
+    } else {
+        if (cuerpos) CoordenadasDe(ctx.Carta, ctx);
+        if (CartasCruzadas::IsProgressionKind(kind)) {
+            const double momento = host.GetMomentoSuceso();
+            if (HistoricoTime::FechaValida(momento)) {
+                ctx.FechaHoraUT = momento;
+                EventLocalDateTime(host, momento, ctx.Zona, ctx.FechaLocal, ctx.HoraLocal);
+            }
+        }
+        if (kind == CartasCruzadas::TipoRadixTranscurrido)
+            LugarDelPanel(host, ctx);
+        else
+            LugarNatal(host, ctx);
+    }
+    return ctx;
+}
+
+TRect TWheelViewGlue::WheelRect(const TRect& full, bool hasChart) {
+    if (!hasChart) return full;
+    TRect r, izq, der;
+    RuedaSidePanel::ContentRect(full, r);
+    RuedaSidePanel::LeftColumnRect(r, kAnchoPanel, izq);
+    RuedaSidePanel::RightColumnRect(r, true, der);
+    // The side texts must not print over the wheel; where the window is too
+    // narrow for that the content rectangle stays.
+    TRect entre = r;
+    entre.Left = std::max(r.Left, izq.Right);
+    entre.Right = std::min(r.Right, der.Left);
+    return entre.Width() >= 80 ? entre : r;
+}
+
+// ---------------------------------------------------------------------------
+// The window's state
+
+Int32 TWheelViewGlue::InnerKind() const {
+    const int i = FormMain->cmbRuedaInterna ? FormMain->cmbRuedaInterna->currentIndex() : 0;
+    return i < 0 ? 0 : i;
+}
+
+Int32 TWheelViewGlue::OuterKind() const {
+    const int i = FormMain->cmbRuedaExterna ? FormMain->cmbRuedaExterna->currentIndex() : 0;
+    return i < 0 ? 0 : i;
+}
+
+bool TWheelViewGlue::IsDouble() const {
+    const auto* rb = FormMain->findChild<QRadioButton*>("rbTablaVectoresDoble");
+    return rb ? rb->isChecked() : FormMain->RuedaDoble;
+}
+
+bool TWheelViewGlue::HasChart() const { return TieneCuerpos(FormMain->CalculoCarta.Radix); }
+
+TCartaData TWheelViewGlue::GetChartOfKind(Int32 kind) const {
+    TCartaData c;
+    ChartOfKind(FormMain->CalculoCarta, kind, c);
+    return c;
+}
+
+TSidePanelContext TWheelViewGlue::FillInnerContext(Int32 kind) const {
+    return InnerContext(*FormMain, kind, &FormMain->ImgGlifos);
+}
+
+TSidePanelExtContext TWheelViewGlue::FillOuterContext(Int32 kind) const {
+    TExtrasExternos extras;
+    TFormMain* f = FormMain;
+    extras.EncabezadoReporte = [f](TSidePanelExtContext& ctx) { f->LlenarEncabezadoReporte(ctx); };
+    extras.EstadoPanel = FormMain->GetEstadoPanelSucesos();
+    return OuterContext(*FormMain, kind, &FormMain->ImgGlifos, extras);
+}
+
+// ---------------------------------------------------------------------------
+// Modes and kinds
+
+void TWheelViewGlue::InitSingleWheel() {
+    TFormMain* f = FormMain;
+    if (!conectado_) {
+        conectado_ = true;
+        // Only the user's choice in a list counts as a change, not a set index.
+        if (f->cmbRuedaInterna)
+            QObject::connect(f->cmbRuedaInterna, &QComboBox::activated, f, [this, f] {
+                ExceptionGuard::Run(f, [&] { InnerKindChanged(); });
+            });
+        if (f->cmbRuedaExterna)
+            QObject::connect(f->cmbRuedaExterna, &QComboBox::activated, f, [this, f] {
+                ExceptionGuard::Run(f, [&] { OuterKindChanged(); });
+            });
+        for (const char* n : {"rbTablaVectoresSimple", "rbTablaVectoresDoble"})
+            if (auto* rb = f->findChild<QRadioButton*>(n))
+                QObject::connect(rb, &QAbstractButton::clicked, f, [this, f] {
+                    ExceptionGuard::Run(f, [&] { TableModeChanged(); });
+                });
+        for (const char* n : {"sbsRuedaInt", "sbsRuedaDoble"})
+            if (auto* b = f->findChild<QToolButton*>(n)) b->setCheckable(true);
+    }
+    if (auto* rb = f->findChild<QRadioButton*>("rbTablaVectoresSimple")) rb->setChecked(true);
+    if (f->cmbRuedaExterna) f->cmbRuedaExterna->setVisible(false);
+    if (auto* l = f->findChild<QLabel*>("lblRuedaExterna")) l->setVisible(false);
+    if (f->sbsSwitch) f->sbsSwitch->setVisible(false);
+    if (auto* b = f->findChild<QToolButton*>("sbsRuedaInt")) b->setChecked(true);
+    if (auto* b = f->findChild<QToolButton*>("sbsRuedaDoble")) b->setChecked(false);
+    f->RuedaDoble = false;
+}
+
+void TWheelViewGlue::SetDoubleWheel(bool doble) {
+    TFormMain* f = FormMain;
+    if (f->RuedaEnCambio) return;
+    struct TGuarda {
+        bool& v;
+        ~TGuarda() { v = false; }
+    } guarda{f->RuedaEnCambio};
+    f->RuedaEnCambio = true;
+    f->RuedaDoble = doble;
+    if (auto* rb = f->findChild<QRadioButton*>("rbTablaVectoresSimple")) rb->setChecked(!doble);
+    if (auto* rb = f->findChild<QRadioButton*>("rbTablaVectoresDoble")) rb->setChecked(doble);
+    if (auto* b = f->findChild<QToolButton*>("sbsRuedaInt")) b->setChecked(!doble);
+    if (auto* b = f->findChild<QToolButton*>("sbsRuedaDoble")) b->setChecked(doble);
+    if (f->cmbRuedaExterna) f->cmbRuedaExterna->setVisible(doble);
+    if (auto* l = f->findChild<QLabel*>("lblRuedaExterna")) l->setVisible(doble);
+    if (f->sbsSwitch) f->sbsSwitch->setVisible(doble);
+    if (doble && f->cmbRuedaExterna && f->cmbRuedaExterna->currentIndex() < 1 &&
+        f->cmbRuedaExterna->count() > CartasCruzadas::TipoTransitoEcliptico) {
+        const QSignalBlocker sin(f->cmbRuedaExterna);
+        f->cmbRuedaExterna->setCurrentIndex(CartasCruzadas::TipoTransitoEcliptico);
+    }
+    EnsureRingCharts();
+    RefrescarTablaOContador();
+    InvalidateWheel();
+}
+
+void TWheelViewGlue::TableModeChanged() {
+    if (FormMain->RuedaEnCambio) return;
+    const auto* rb = FormMain->findChild<QRadioButton*>("rbTablaVectoresDoble");
+    SetDoubleWheel(rb && rb->isChecked());
+}
+
+void TWheelViewGlue::InnerKindChanged() {
+    Sinergia::SyncOuterKind();
+    EnsureRingCharts();
+    RefrescarTablaOContador();
+    InvalidateWheel();
+}
+
+void TWheelViewGlue::OuterKindChanged() {
+    Sinergia::SyncInnerKind();
+    EnsureRingCharts();
+    RefrescarTablaOContador();
+    InvalidateWheel();
+}
+
+void TWheelViewGlue::SwapKinds() {
+    TFormMain* f = FormMain;
+    if (f->cmbRuedaInterna && f->cmbRuedaExterna) {
+        const QSignalBlocker a(f->cmbRuedaInterna), b(f->cmbRuedaExterna);
+        const int interna = f->cmbRuedaInterna->currentIndex();
+        f->cmbRuedaInterna->setCurrentIndex(f->cmbRuedaExterna->currentIndex());
+        f->cmbRuedaExterna->setCurrentIndex(interna);
+    }
+    Sinergia::OnSwitch();
+    if (f->HayCartaActiva() && f->findChild<QWidget*>("sgTablaVectores") && f->NotebookReportGlue)
+        f->NotebookReportGlue->RefrescarTablaVectores();
+    InvalidateWheel();
+}
+
+void TWheelViewGlue::RefrescarTablaOContador() {
+    TFormMain* f = FormMain;
+    if (f->HayCartaActiva() && f->findChild<QWidget*>("sgTablaVectores") && f->NotebookReportGlue)
+        f->NotebookReportGlue->RefrescarTablaVectores();
+    else if (f->NotebookReportGlue)
+        f->NotebookReportGlue->ReiniciarContadorVectores();
+}
+
+void TWheelViewGlue::EnsureRingCharts() {
+    TFormMain* f = FormMain;
+    if (!f->HayCartaActiva() || f->ModoSinergiaActivo()) return;
+    const bool doble = IsDouble();
+    if (CartasCruzadas::AnyTransitKind(InnerKind(), OuterKind(), doble))
+        f->SincronizarSucesoDesdePanel();
+    if (CartasCruzadas::AnyProgressionKind(InnerKind(), OuterKind(), doble))
+        f->RecalcularCartaActivaEnSuceso();
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void TWheelViewGlue::InvalidateWheel() {
+    if (FormMain->pbxRueda) FormMain->pbxRueda->update();
+}
+
+QImage TWheelViewGlue::RenderWheel(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    TFormMain* f = FormMain;
+    const bool doble = IsDouble();
+    const Int32 ki = InnerKind(), ke = OuterKind();
+    if (HasChart()) {
+        if (CartasCruzadas::AnyTransitKind(ki, ke, doble)) f->SincronizarSucesoDesdePanel();
+        if (f->HayCartaActiva() && CartasCruzadas::AnyProgressionKind(ki, ke, doble))
+            f->RecalcularCartaActivaEnSuceso();
+    }
+    const bool hayCarta = HasChart();
+    QImage imagen(width, height, QImage::Format_RGB32);
+    imagen.fill(Qt::white);
+    QPainter p(&imagen);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    TQtCanvas canvas(p);
+    canvas.Font.Name = "MS Sans Serif";
+    canvas.Font.Size = 9;
+    const TRect full{0, 0, width, height};
+
+    const TCartaData interna = GetChartOfKind(ki);
+    const TCartaData externa = GetChartOfKind(ke);
+    Rueda::TRuedaOpciones o;
+    f->GetTolerancias(o.Orbs);
+    o.Filter = f->LeerFiltroRueda();
+    const auto* img = f->findChild<QAbstractButton*>("chkImagenVector");
+    o.ImagenVector = img && img->isChecked();
+    o.DoubleWheel = doble;
+    o.Outer = &externa;
+    o.InnerAscensional = CartasCruzadas::IsAscensionalKind(ki);
+    o.OuterAscensional = CartasCruzadas::IsAscensionalKind(ke);
+    o.Glyphs = &f->ImgGlifos;
+    o.InnerKVL = ki == CartasCruzadas::TipoNatalKVL || ki == CartasCruzadas::TipoTransitoKVL;
+    o.OuterKVL = ke == CartasCruzadas::TipoNatalKVL || ke == CartasCruzadas::TipoTransitoKVL;
+    Rueda::DrawRueda(&canvas, WheelRect(full, hayCarta), interna, o);
+
+    if (hayCarta) {
+        TRect r, izq, der;
+        RuedaSidePanel::ContentRect(full, r);
+        RuedaSidePanel::LeftColumnRect(r, kAnchoPanel, izq);
+        RuedaSidePanel::RightColumnRect(r, true, der);
+        // The headers start above the content rectangle.
+        izq.Top = der.Top = 0;
+        const TSidePanelContext in = FillInnerContext(ki);
+        int s = RuedaSidePanel::BeginClip(&canvas, izq);
+        int y = RuedaSidePanel::DrawInnerHeader(&canvas, RuedaSidePanel::kMargenX, 8, in);
+        RuedaSidePanel::EndClip(&canvas, s);
+        TSidePanelExtContext ext;
+        int derecha = der.Right - 12, y2 = 8;
+        if (doble) {
+            ext = FillOuterContext(ke);
+            s = RuedaSidePanel::BeginClip(&canvas, der);
+            y2 = RuedaSidePanel::DrawOuterHeader(&canvas, der, 8, derecha, ext);
+            RuedaSidePanel::EndClip(&canvas, s);
+        }
+        int yBloque = 0;
+        s = RuedaSidePanel::BeginClip(&canvas, izq);
+        RuedaSidePanel::DrawInnerBlock(&canvas, RuedaSidePanel::kMargenX, y, yBloque, in);
+        RuedaSidePanel::EndClip(&canvas, s);
+        s = RuedaSidePanel::BeginClip(&canvas, der);
+        if (doble) RuedaSidePanel::DrawOuterBlock(&canvas, der, y2, yBloque, ext, derecha);
+        if (in.CartaValida)
+            RuedaSidePanel::DrawPlanetTable(&canvas, der, derecha, in.Ascensional, in.Carta,
+                                            &f->ImgGlifos);
+        RuedaSidePanel::EndClip(&canvas, s);
+    }
+    p.end();
+    return imagen;
+}
+
+void TWheelViewGlue::PaintWheel() {
+    QWidget* caja = FormMain->pbxRueda;
+    if (!caja || caja->width() <= 0 || caja->height() <= 0) return;
+    const QImage imagen = RenderWheel(caja->width(), caja->height());
+    QPainter(caja).drawImage(0, 0, imagen);
+}

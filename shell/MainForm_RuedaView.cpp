@@ -78,16 +78,20 @@ void DatosDeTransito(const TFormMainServicios& host, const TCartaData& evento, C
     LugarDelPanel(host, ctx);
 }
 
-// Kind, title, frame flags and the ring chart, common to both contexts.
+// Kind, title and frame flags, common to both contexts.
 template <class Ctx>
-bool Cabecera(TFormMainServicios& host, Int32 kind, const TImageList* glifos, Ctx& ctx,
-              TCalculoCarta& set) {
+void Marco(Int32 kind, const TImageList* glifos, Ctx& ctx) {
     ctx.TipoCarta = kind;
     ctx.Titulo = RuedaSidePanel::ChartKindTitle(kind);
     ctx.Glifos = glifos;
     // Transit charts keep their longitudes east positive.
     ctx.LongitudOeste = !CartasCruzadas::IsTransitKind(kind);
     ctx.Ascensional = CartasCruzadas::IsAscensionalKind(kind);
+}
+
+// The ring chart and the person's name.
+template <class Ctx>
+bool Cabecera(TFormMainServicios& host, Int32 kind, Ctx& ctx, TCalculoCarta& set) {
     if (CartasCruzadas::IsTransitKind(kind)) host.ActualizarSucesoDesdePanel();
     host.GetCartaActiva(set);
     TWheelViewGlue::ChartOfKind(set, kind, ctx.Carta);
@@ -152,15 +156,11 @@ void TWheelViewGlue::EventLocalDateTime(const TFormMainServicios& host, double m
 TSidePanelContext TWheelViewGlue::InnerContext(TFormMainServicios& host, Int32 kind,
                                                const TImageList* glifos) {
     TSidePanelContext ctx;
-    ctx.TipoCarta = kind;
-    ctx.Titulo = RuedaSidePanel::ChartKindTitle(kind);
-    ctx.Glifos = glifos;
-    ctx.LongitudOeste = !CartasCruzadas::IsTransitKind(kind);
-    ctx.Ascensional = CartasCruzadas::IsAscensionalKind(kind);
+    Marco(kind, glifos, ctx);
     if (CartasCruzadas::IsTransitKind(kind) && Sinergia::FillSidePanelContext(ctx)) return ctx;
 
     TCalculoCarta set;
-    const bool cuerpos = Cabecera(host, kind, glifos, ctx, set);
+    const bool cuerpos = Cabecera(host, kind, ctx, set);
     const bool natal = kind == 0 || kind == 1;
     ctx.MostrarPassword = ctx.MostrarPuntajes = cuerpos && natal;
     RuedaSidePanel::PlanetsOfKind(kind, set.Radix.Planetas, set.Transito.Planetas,
@@ -193,16 +193,11 @@ TSidePanelExtContext TWheelViewGlue::OuterContext(TFormMainServicios& host, Int3
                                                   const TExtrasExternos& extras) {
     TSidePanelExtContext ctx;
     ctx.Valido = true;
-    ctx.TipoCarta = kind;
-    ctx.Titulo = RuedaSidePanel::ChartKindTitle(kind);
-    ctx.Glifos = glifos;
-    ctx.LongitudOeste = !CartasCruzadas::IsTransitKind(kind);
-    ctx.Ascensional = CartasCruzadas::IsAscensionalKind(kind);
+    Marco(kind, glifos, ctx);
     if (CartasCruzadas::IsTransitKind(kind) && Sinergia::FillSidePanelExtContext(ctx)) return ctx;
 
     TCalculoCarta set;
-    const bool cuerpos = Cabecera(host, kind, glifos, ctx, set);
-    ctx.Valido = true;
+    const bool cuerpos = Cabecera(host, kind, ctx, set);
     ctx.MostrarCuspides = cuerpos;
     RuedaSidePanel::CopyCusps(ctx.Ascensional ? ctx.Carta.CasasAR : ctx.Carta.Casas, ctx.Casas);
     if (kind == CartasCruzadas::TipoRadixTranscurrido) ctx.ArcoTransposicion = set.ArcoARMC;

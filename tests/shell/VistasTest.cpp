@@ -176,19 +176,23 @@ TEST_F(VistasContexto, TransitKindsReadTheEventAndTheirZoneFallsBackToThePanel) 
     EXPECT_EQ(e.Casas[1].Longitud, e.Carta.CasasAR[1].Longitud);
 }
 
+// The wheel's rectangle of a paint box lies between the two side columns.
+void EsperarRuedaEntreColumnas(int w, int h) {
+    const TRect full{0, 0, w, h};
+    const TRect r = TWv::WheelRect(full, true);
+    TRect c, izq, der;
+    RuedaSidePanel::ContentRect(full, c);
+    RuedaSidePanel::LeftColumnRect(c, 280, izq);
+    RuedaSidePanel::RightColumnRect(c, true, der);
+    EXPECT_GE(r.Left, izq.Right) << w << "x" << h;
+    EXPECT_LE(r.Right, der.Left) << w << "x" << h;
+    EXPECT_EQ(r.Top, c.Top);
+    EXPECT_EQ(r.Bottom, c.Bottom);
+}
+
 TEST(VistasEleccion, TheWheelLiesBetweenTheSideColumns) {
-    for (const auto& [w, h] : {std::pair{862, 700}, std::pair{1634, 1000}, std::pair{2400, 800}}) {
-        const TRect full{0, 0, w, h};
-        const TRect r = TWv::WheelRect(full, true);
-        TRect c, izq, der;
-        RuedaSidePanel::ContentRect(full, c);
-        RuedaSidePanel::LeftColumnRect(c, 280, izq);
-        RuedaSidePanel::RightColumnRect(c, true, der);
-        EXPECT_GE(r.Left, izq.Right) << w;
-        EXPECT_LE(r.Right, der.Left) << w;
-        EXPECT_EQ(r.Top, c.Top);
-        EXPECT_EQ(r.Bottom, c.Bottom);
-    }
+    for (const auto& [w, h] : {std::pair{862, 700}, std::pair{1634, 1000}, std::pair{2400, 800}})
+        EsperarRuedaEntreColumnas(w, h);
     EXPECT_EQ(TWv::WheelRect({0, 0, 500, 400}, false), (TRect{0, 0, 500, 400}));
 }
 
@@ -433,14 +437,7 @@ TEST_F(VistasVentana, WheelPagePictures) {
             GuardarVentana(*form_, nombre);
             // The side columns stay clear of the wheel's rectangle.
             QWidget* pbx = form_->pbxRueda;
-            const TRect full{0, 0, pbx->width(), pbx->height()};
-            const TRect r = TWv::WheelRect(full, true);
-            TRect c, izq, der;
-            RuedaSidePanel::ContentRect(full, c);
-            RuedaSidePanel::LeftColumnRect(c, 280, izq);
-            RuedaSidePanel::RightColumnRect(c, true, der);
-            EXPECT_GE(r.Left, izq.Right) << nombre;
-            EXPECT_LE(r.Right, der.Left) << nombre;
+            EsperarRuedaEntreColumnas(pbx->width(), pbx->height());
             const QImage img = form_->WheelViewGlue->RenderWheel(pbx->width(), pbx->height());
             EXPECT_EQ(img.size(), pbx->size());
         }

@@ -29,7 +29,7 @@ void PrediccionTA30Dias(benchmark::State& state) {
     const double desde = DateTimeRtl::EncodeDate(2026, 3, 1);
     PrediccionVentanaTA::TPrediccionCruceArray r;
     for (auto _ : state) {
-        PrediccionVentanaTA::BuscarCruces(obj, &PrediccionVentanaTA::PosicionesTA, r, desde,
+        PrediccionVentanaTA::BuscarCruces(obj, &PrediccionVentanaTA::PosicionesCuerposTA, r, desde,
                                           desde + 29.999988, 40.4168, -3.7038, 1, 0, 0);
         benchmark::DoNotOptimize(r.data());
     }

@@ -56,16 +56,15 @@ Extended DiferenciaCruce(const TPosicionesTA& Objetivos, int Planeta, int Punto,
     return pos[Planeta] - Objetivos[Punto];
 }
 
-double BisecarCruce(const TPosicionesTA& Objetivos, int Planeta, int Punto, double a, double b,
-                    const TCalcularPosicionesTA& Calcular, double Latitud, double LongitudEste,
-                    double ModoDeltaT) {
-    // The value at b is not needed: the sign at a decides every halving.
-    Extended fa = DiferenciaCruce(Objetivos, Planeta, Punto, a, Calcular, Latitud, LongitudEste,
-                                  ModoDeltaT);
+namespace {
+
+// Halves [a, b] down to a second; fa is the difference at a. The value at b
+// is not needed: the sign at a decides every halving.
+template <class F>
+double Bisecar(double a, double b, Extended fa, const F& diferencia) {
     while ((b - a) * 86400 > 1) {
         const double m = (a + b) / 2;
-        const Extended fm = DiferenciaCruce(Objetivos, Planeta, Punto, m, Calcular, Latitud,
-                                            LongitudEste, ModoDeltaT);
+        const Extended fm = diferencia(m);
         if (fa * fm > 0) {
             a = m;
             fa = fm;
@@ -76,50 +75,121 @@ double BisecarCruce(const TPosicionesTA& Objetivos, int Planeta, int Punto, doub
     return (a + b) / 2;
 }
 
+}  // namespace
+
+double BisecarCruce(const TPosicionesTA& Objetivos, int Planeta, int Punto, double a, double b,
+                    const TCalcularPosicionesTA& Calcular, double Latitud, double LongitudEste,
+                    double ModoDeltaT) {
+    auto diferencia = [&](double t) {
+        return DiferenciaCruce(Objetivos, Planeta, Punto, t, Calcular, Latitud, LongitudEste,
+                               ModoDeltaT);
+    };
+    return Bisecar(a, b, diferencia(a), diferencia);
+}
+
+void PosicionesCuerposTA(TPosicionesTA& Posiciones, bool& Ok, double Momento, double Latitud,
+                         double LongitudEste, double ModoDeltaT, std::uint16_t Mascara) {
+    Ok = CalcAstrol::PosicionesCuadranteEnFecha(
+        CalcAstrol::TFechaUT(Momento), CalcAstrol::TLatitud(Latitud),
+        CalcAstrol::TLongitudEste(LongitudEste), CalcAstrol::TModoDeltaT(ModoDeltaT), Mascara,
+        Posiciones);
+    for (int n = 1; Ok && n <= 12; ++n)
+        if (!std::isfinite(static_cast<double>(Posiciones[n]))) Ok = false;
+    if (!Ok) Posiciones.fill(0);
+}
+
 void BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularPosicionesTA& Calcular,
                   TPrediccionCruceArray& Cruces, double Desde, double Hasta, double Latitud,
                   double LongitudEste, double ModoDeltaT, int FiltroPlaneta, int FiltroPunto) {
+    const TCalcularCuerposTA todos = [&Calcular](TPosicionesTA& p, bool& ok, double t, double lat,
+                                                 double lon, double dt, std::uint16_t) {
+        Calcular(p, ok, t, lat, lon, dt);
+    };
+    BuscarCruces(Objetivos, todos, Cruces, Desde, Hasta, Latitud, LongitudEste, ModoDeltaT,
+                 FiltroPlaneta, FiltroPunto);
+}
+
+bool BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularCuerposTA& Calcular,
+                  TPrediccionCruceArray& Cruces, double Desde, double Hasta, double Latitud,
+                  double LongitudEste, double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
+                  const TProgresoTA& Progreso) {
     Cruces.clear();
     const double desde = AContinuo(Desde);
     const double hasta = AContinuo(Hasta);
-    if (!(desde < hasta)) return;
+    if (!(desde < hasta)) return true;
     const double nReal = std::floor((hasta - desde) * 24 + 0.999999);
-    if (!(nReal >= 1) || nReal > 1e7) return;
+    if (!(nReal >= 1) || nReal > 1e7) return true;
     const long n = static_cast<long>(nReal);
 
     const int p0 = FiltroPlaneta == 0 ? 1 : FiltroPlaneta;
     const int p1 = FiltroPlaneta == 0 ? 12 : FiltroPlaneta;
     const int q0 = FiltroPunto == 0 ? 1 : FiltroPunto;
     const int q1 = FiltroPunto == 0 ? 12 : FiltroPunto;
-    if (p0 < 1 || p1 > 12 || q0 < 1 || q1 > 12) return;
+    if (p0 < 1 || p1 > 12 || q0 < 1 || q1 > 12) return true;
+    std::uint16_t muestra = 0;
+    for (int p = p0; p <= p1; ++p) muestra |= static_cast<std::uint16_t>(1u << p);
 
-    TPosicionesTA prev{}, cur{}, fin{};
-    bool okPrev = false, okCur = false, okFin = false;
-    Calcular(prev, okPrev, desde, Latitud, LongitudEste, ModoDeltaT);
+    // Body p at t, remembered within one step: the bisections of one body
+    // against several targets begin at the same midpoints.
+    struct TValor {
+        double t;
+        Extended v;
+        bool ok;
+    };
+    std::array<std::vector<TValor>, 13> vistos;
+    auto posicion = [&](int p, double t, bool& ok) -> Extended {
+        for (const TValor& x : vistos[p])
+            if (x.t == t) {
+                ok = x.ok;
+                return x.v;
+            }
+        TPosicionesTA pos{};
+        ok = false;
+        Calcular(pos, ok, t, Latitud, LongitudEste, ModoDeltaT,
+                 static_cast<std::uint16_t>(1u << p));
+        vistos[p].push_back({t, pos[p], ok});
+        return pos[p];
+    };
+
+    TPosicionesTA prev{}, cur{};
+    bool okPrev = false, okCur = false;
+    Calcular(prev, okPrev, desde, Latitud, LongitudEste, ModoDeltaT, muestra);
     double tPrev = desde;
     for (long k = 1; k <= n; ++k) {
         double t = desde + static_cast<double>(k) / 24;
         if (t > hasta) t = hasta;
-        Calcular(cur, okCur, t, Latitud, LongitudEste, ModoDeltaT);
+        Calcular(cur, okCur, t, Latitud, LongitudEste, ModoDeltaT, muestra);
         if (okPrev && okCur) {
-            for (int p = p0; p <= p1; ++p)
+            for (int p = p0; p <= p1; ++p) {
+                vistos[p].clear();
                 for (int q = q0; q <= q1; ++q) {
                     const Extended d1 = prev[p] - Objetivos[q];
                     const Extended d2 = cur[p] - Objetivos[q];
                     if (d1 * d2 > 0) continue;
-                    const double tc = BisecarCruce(Objetivos, p, q, tPrev, t, Calcular, Latitud,
-                                                   LongitudEste, ModoDeltaT);
-                    Calcular(fin, okFin, tc, Latitud, LongitudEste, ModoDeltaT);
+                    // As BisecarCruce, the value at a known from the sample;
+                    // a moment that fails counts as difference 0.
+                    const double tc = Bisecar(tPrev, t, d1, [&](double m) -> Extended {
+                        bool ok = false;
+                        const Extended v = posicion(p, m, ok);
+                        return ok ? v - Objetivos[q] : 0;
+                    });
+                    bool okFin = false;
+                    const Extended fin = posicion(p, tc, okFin);
                     // A jump (a quadrant re-chosen near an angle) also changes
                     // sign; only a real meeting leaves a small residual.
-                    if (okFin && std::fabs(fin[p] - Objetivos[q]) < Aceptacion)
+                    if (okFin && std::fabs(fin - Objetivos[q]) < Aceptacion)
                         Cruces.push_back({p, q, HistoricoTime::NormalizarFechaHora(tc)});
                 }
+            }
         }
         std::swap(prev, cur);
         okPrev = okCur;
         tPrev = t;
+        if (Progreso && k % 24 == 0 &&
+            !Progreso(static_cast<double>(k) / static_cast<double>(n), Cruces.size()))
+            return false;
     }
+    return true;
 }
 
 // ---- The window's rules ----------------------------------------------------

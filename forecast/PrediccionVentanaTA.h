@@ -6,6 +6,7 @@
 // (dates, return targets, sorting, texts) are plain functions here so the
 // dialog only binds them.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,16 @@ using TCalcularPosicionesTA =
     std::function<void(TPosicionesTA& Posiciones, bool& Ok, double Momento, double Latitud,
                        double LongitudEste, double ModoDeltaT)>;
 
+// The same positions for the bodies of Mascara (bit n = body n) only; the
+// others may be left 0. A search that follows one body asks for that one.
+using TCalcularCuerposTA =
+    std::function<void(TPosicionesTA& Posiciones, bool& Ok, double Momento, double Latitud,
+                       double LongitudEste, double ModoDeltaT, std::uint16_t Mascara)>;
+constexpr std::uint16_t TodosLosCuerpos = 0x1FFE;
+
+// Progress of a long search (fraction done, crossings so far); false stops it.
+using TProgresoTA = std::function<bool(double Fraccion, std::size_t Encontrados)>;
+
 constexpr double PasoBusqueda = 1.0 / 24;  // one hour
 constexpr double Aceptacion = 0.01;        // degrees, strict
 constexpr int DiasMaxNatal = 30;
@@ -41,12 +52,22 @@ constexpr int DiasMaxRevolucion = 3660;
 // value is not a finite number. Leaves the outer chart alone.
 void PosicionesTA(TPosicionesTA& Posiciones, bool& Ok, double Momento, double Latitud,
                   double LongitudEste, double ModoDeltaT);
+// The same values from the engine, computing only the bodies asked for.
+void PosicionesCuerposTA(TPosicionesTA& Posiciones, bool& Ok, double Momento, double Latitud,
+                         double LongitudEste, double ModoDeltaT, std::uint16_t Mascara);
 
 // Desde and Hasta in the calendar convention; the scan runs on the continuous
 // count. A filter of 0 means every body or every target.
 void BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularPosicionesTA& Calcular,
                   TPrediccionCruceArray& Cruces, double Desde, double Hasta, double Latitud,
                   double LongitudEste, double ModoDeltaT, int FiltroPlaneta, int FiltroPunto);
+// The same search asking each moment only for the bodies it needs: the same
+// crossings, bit for bit, when Calcular gives each body as a whole chart
+// would. False when Progreso stopped it (Cruces then holds what was found).
+bool BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularCuerposTA& Calcular,
+                  TPrediccionCruceArray& Cruces, double Desde, double Hasta, double Latitud,
+                  double LongitudEste, double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
+                  const TProgresoTA& Progreso = {});
 // a and b on the continuous count; the result too.
 double BisecarCruce(const TPosicionesTA& Objetivos, int Planeta, int Punto, double a, double b,
                     const TCalcularPosicionesTA& Calcular, double Latitud, double LongitudEste,

@@ -91,10 +91,9 @@ bool FilaTopo(TFilaTopo& Fila, double MomentoUT, double Latitud, double Longitud
               double ModoDeltaT) {
     Fila.fill(0);
     TCartaData c;
-    if (!CalcAstrol::CalcularCartaEnRegistro(CalcAstrol::TFechaUT(MomentoUT),
-                                             CalcAstrol::TLatitud(Latitud),
-                                             CalcAstrol::TLongitudEste(LongitudEste),
-                                             CalcAstrol::TModoDeltaT(ModoDeltaT), c))
+    if (!CalcAstrol::CalcularCartaEnRegistro(
+            CalcAstrol::TFechaUT(MomentoUT), CalcAstrol::TLatitud(Latitud),
+            CalcAstrol::TLongitudEste(LongitudEste), CalcAstrol::TModoDeltaT(ModoDeltaT), c))
         return false;
     for (int n = 1; n <= 12; ++n) {
         if (!std::isfinite(static_cast<double>(c.Planetas[n].PosicionCuadrante))) return false;
@@ -129,8 +128,8 @@ bool Calcular(const TCartaData& CartaNatal, const TPersona& Persona,
             "guardado).";
         return false;
     }
-    CalcularRectificacion(ValoresDeCarta(CartaNatal), filas, Resultado,
-                          ARMCProvisoria(CartaNatal), Tolerancia);
+    CalcularRectificacion(ValoresDeCarta(CartaNatal), filas, Resultado, ARMCProvisoria(CartaNatal),
+                          Tolerancia);
     SucesosCalculados = static_cast<int>(filas.size());
     return true;
 }
@@ -153,7 +152,9 @@ std::string TextoResultado(const TResultadoRectificacionTopo& r) {
     if (!r.Encontrada)
         return "No se encontro una correccion consistente -- revise la precision horaria de los "
                "sucesos elegidos.";
-    const long s = std::lround(std::fabs(static_cast<double>(r.Correccion)) * 3600);
+    // Round half to even, as everywhere in the program.
+    const long s =
+        static_cast<long>(std::nearbyint(std::fabs(static_cast<double>(r.Correccion)) * 3600));
     char b[256];
     std::snprintf(b, sizeof b,
                   "ARMC corregida sugerida: %.4f grados  (diferencia %s%ld\xC2\xB0%.2ld'%.2ld\")",
@@ -161,7 +162,8 @@ std::string TextoResultado(const TResultadoRectificacionTopo& r) {
                   (s % 3600) / 60, s % 60);
     std::string t = b;
     if (std::fabs(static_cast<double>(r.Correccion)) > UmbralAviso)
-        t += "  *** Diferencia inusualmente grande (>2 grados) -- verifique los datos de entrada ***";
+        t += "  *** Diferencia inusualmente grande (>2 grados) -- verifique los datos de entrada "
+             "***";
     return t;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
-#include "MainForm_Pendiente.h"
+// Opens the topocentric rectification on the active chart, a fresh modal
+// window for every use.
 
-class TRectificacionMainGlue : public TControladorPendiente {
+class TFormMain;
+
+class TRectificacionMainGlue {
 public:
-    explicit TRectificacionMainGlue(TFormMain* owner)
-        : TControladorPendiente(owner, "Rectificacion Topocentrica") {}
+    explicit TRectificacionMainGlue(TFormMain* owner) : Owner(owner) {}
+    void Execute();
+
+private:
+    TFormMain* Owner;  // not owned
 };

@@ -31,6 +31,7 @@
 #include "MainForm_MercuryReturn.h"
 #include "MainForm_NodeReturn.h"
 #include "MainForm_Notebook.h"
+#include "MainForm_Pendiente.h"
 #include "MainForm_Prediccion.h"
 #include "MainForm_RadixTranscurridoRS.h"
 #include "MainForm_Rectificacion.h"

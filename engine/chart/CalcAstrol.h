@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 // Chart computations on the chart records: vectors and house rules; the
 // chart calculator with the derived charts of a target moment, the
@@ -237,6 +238,14 @@ void CalcularCartaExterna(TFechaUT fechaUT, TLatitud latitud, TLongitudEste long
 // the outer-chart state; false (and fewer than 13 bodies) when it fails.
 bool CalcularCartaEnRegistro(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                              TModoDeltaT modoDeltaT, TCartaData& carta);
+// The mundane positions (PosicionCuadrante) of the bodies of mascara (bit n =
+// body n, 1..12) in the chart CalcularCartaEnRegistro casts, the same values,
+// computing only those bodies (the Part of Fortune adds the Sun and the Moon):
+// a search that follows one body need not pay for a whole chart. The others
+// stay 0; false when the moment cannot be cast.
+bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                                TModoDeltaT modoDeltaT, std::uint16_t mascara,
+                                std::array<Extended, 13>& posiciones);
 void CalcularCartaExternaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                            TModoDeltaT modoDeltaT);
 void FijarCartaActivaYExterna(const TCartaData& radix, TFechaUT fechaUT, TLatitud latitud,

@@ -164,18 +164,10 @@ enum class Ubicacion { No, Si, ConParteFortuna };
 void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& casasAR,
                     TLatitud latitud, TOblicuidad oblicuidad);
 
-void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodificacion modo,
-              bool gemeloC) {
-    // Arrays of the finished length; the input fields carried over.
-    salida.Planetas.resize(N);
-    salida.Casas.resize(N);
-    salida.CasasAR.resize(N);
-    InfoPlanetas planetas(N);
-    InfoCasas casas(N), casasAR(N);
-    salida.ModoDeltaT = e.ModoDeltaT;
-    salida.Latitud = e.Latitud;
-    salida.Longitud = e.Longitud;
-
+// The moment's time scales, obliquity, sidereal time and RAMC into salida, and
+// both circles of cusps; the ephemeris chosen for the moment is returned.
+Efemerides::TMomento MomentoYCasas(const TEntrada& e, TCartaData& salida, InfoCasas& casas,
+                                   InfoCasas& casasAR, Decodificacion modo, bool gemeloC) {
     // Delta T of the moment (zero unless the chart applies it).
     salida.DeltaT = DeltaTDeCarta(e.FechaHoraUT, e.AnioExplicito, e.ModoDeltaT, modo);
 
@@ -213,6 +205,22 @@ void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodi
     CalcAstron::CalcularCasas(casas, casasAR, e.Latitud, salida.Oblicuidad, salida.ARMC);
     ExigirCuspidesFinitas(casas);
     ExigirCuspidesFinitas(casasAR);
+
+    return momento;
+}
+
+void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodificacion modo,
+              bool gemeloC) {
+    // Arrays of the finished length; the input fields carried over.
+    salida.Planetas.resize(N);
+    salida.Casas.resize(N);
+    salida.CasasAR.resize(N);
+    InfoPlanetas planetas(N);
+    InfoCasas casas(N), casasAR(N);
+    salida.ModoDeltaT = e.ModoDeltaT;
+    salida.Latitud = e.Latitud;
+    salida.Longitud = e.Longitud;
+    const Efemerides::TMomento momento = MomentoYCasas(e, salida, casas, casasAR, modo, gemeloC);
 
     // Bodies 1..11; the Sun before aberration is the chart's true Sun.
     const Extended solSinAberracion = Efemerides::CalcularPlanetas(
@@ -314,6 +322,47 @@ void CalcularPosicionesB(const TCartaData& entrada, TCartaData& salida, bool sin
 void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
     Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si,
              Decodificacion::Suelo, true);
+}
+
+bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                                TModoDeltaT modoDeltaT, std::uint16_t mascara,
+                                std::array<Extended, 13>& posiciones) {
+    posiciones.fill(0);
+    mascara &= 0x1FFE;
+    try {
+        const TEntrada e(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v));
+        TCartaData s;
+        InfoPlanetas planetas(N);
+        InfoCasas casas(N), casasAR(N);
+        const Efemerides::TMomento momento =
+            MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false);
+        // The Part of Fortune reads the Sun and the Moon.
+        std::uint16_t cuerpos = mascara & 0x0FFE;
+        if (mascara & (1u << ComunData::cParteFortuna))
+            cuerpos |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
+        cuerpos = Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, cuerpos);
+        // The file's bodies come with their equatorial coordinates.
+        const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
+        for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
+            if (!(cuerpos & (1u << n))) continue;
+            RecPlaneta& p = planetas[n];
+            if (!ecuatoriales)
+                CalcAstron::EclipticaAEcuatorial(p.AscensionRecta, p.Declinacion, p.Longitud,
+                                                 p.Latitud, s.Oblicuidad);
+            ExigirFinito(p.Longitud);
+            ExigirFinito(p.Latitud);
+            ExigirFinito(p.AscensionRecta);
+            ExigirFinito(p.Declinacion);
+        }
+        FinalizarCarta(planetas, casas, casasAR);
+        ParteFortunaEn(planetas, casas, casasAR, TLatitud(e.Latitud), TOblicuidad(s.Oblicuidad));
+        for (int n = 1; n <= ComunData::cParteFortuna; ++n)
+            if (mascara & (1u << n)) posiciones[n] = planetas[n].PosicionCuadrante;
+    } catch (const std::exception&) {
+        posiciones.fill(0);
+        return false;
+    }
+    return true;
 }
 
 bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TCartaData& entrada,

@@ -172,3 +172,43 @@ TEST_F(CalcAstrolJPL, RetrogradeFlagsBesideRealStations) {
         }
     }
 }
+
+// A search that follows one body reads its mundane position alone: it must be
+// the whole chart's value to the last bit, on the file and off it, with and
+// without delta T, before 1900 and at a southern latitude.
+TEST_F(CalcAstrolJPL, OneBodysMundanePositionIsTheWholeChartsValue) {
+    struct TCaso {
+        double jd, lat, lonEste, modoDeltaT;
+    };
+    const TCaso casos[] = {
+        {2451545.25, 40.4, -3.7, 1},       // on the file
+        {primero + 1.1, -34.6, -58.4, 0},  // near its start: analytic bodies
+        {2460380.6, 40.4, -3.7, 1},        // 2024, analytic
+        {2396758.3, 51.5, 0.1, 1},         // 1850
+    };
+    for (const TCaso& c : casos) {
+        const double ut = c.jd - kJD1899;
+        TCartaData carta;
+        ASSERT_TRUE(CalcularCartaEnRegistro(TFechaUT(ut), TLatitud(c.lat), TLongitudEste(c.lonEste),
+                                            TModoDeltaT(c.modoDeltaT), carta));
+        std::array<Extended, 13> pos{};
+        for (int n = 0; n <= 12; ++n) {
+            const std::uint16_t mascara = n == 0 ? 0x1FFE : static_cast<std::uint16_t>(1u << n);
+            ASSERT_TRUE(PosicionesCuadranteEnFecha(TFechaUT(ut), TLatitud(c.lat),
+                                                   TLongitudEste(c.lonEste),
+                                                   TModoDeltaT(c.modoDeltaT), mascara, pos));
+            for (int b = 1; b <= 12; ++b) {
+                if (n == 0 || b == n)
+                    EXPECT_EQ(pos[b], carta.Planetas[b].PosicionCuadrante)
+                        << c.jd << " cuerpo " << b << " mascara " << n;
+                else
+                    EXPECT_EQ(pos[b], 0) << c.jd << " cuerpo " << b << " no pedido";
+            }
+        }
+    }
+    std::array<Extended, 13> pos{};
+    pos.fill(7);
+    EXPECT_FALSE(PosicionesCuadranteEnFecha(TFechaUT(-800000), TLatitud(40), TLongitudEste(0),
+                                            TModoDeltaT(1), 0x1FFE, pos));
+    EXPECT_EQ(pos[1], 0);
+}

@@ -42,7 +42,9 @@ struct TSintetico {
 TEST(PrediccionBusqueda, RaizSobreUnaMuestraSeListaDosVeces) {
     // Body 1 gains one degree an hour and meets 45 exactly at the third sample.
     TSintetico s;
-    s.Pos = [](int n, double t) -> Extended { return n == 1 ? 45 + (t - kDia - 3 * kHora) * 24 : 0; };
+    s.Pos = [](int n, double t) -> Extended {
+        return n == 1 ? 45 + (t - kDia - 3 * kHora) * 24 : 0;
+    };
     TPosicionesTA obj = Objetivos();
     obj[1] = 45;
     TPrediccionCruceArray r;
@@ -107,7 +109,9 @@ TEST(PrediccionBusqueda, CadaBiseccionCuestaALoSumoQuinceCalculos) {
 
 TEST(PrediccionBusqueda, MuestrasNoCalculablesYVentanas) {
     TSintetico s;
-    s.Pos = [](int n, double t) -> Extended { return n == 1 ? 45 + (t - kDia - 3.5 * kHora) * 24 : 0; };
+    s.Pos = [](int n, double t) -> Extended {
+        return n == 1 ? 45 + (t - kDia - 3.5 * kHora) * 24 : 0;
+    };
     TPosicionesTA obj = Objetivos(1000);
     obj[1] = 45;
     TPrediccionCruceArray r;
@@ -149,8 +153,7 @@ TEST(PrediccionBusqueda, VentanaAntesDe1900EnLaCuentaContinua) {
     TPrediccionCruceArray r;
     BuscarCruces(Objetivos(), s.Callback(), r, desde, hasta, 0, 0, 1, 0, 0);
     ASSERT_EQ(momentos.size(), 25u);
-    for (std::size_t i = 1; i < momentos.size(); ++i)
-        EXPECT_GT(momentos[i], momentos[i - 1]);
+    for (std::size_t i = 1; i < momentos.size(); ++i) EXPECT_GT(momentos[i], momentos[i - 1]);
     EXPECT_NEAR(momentos.back() - momentos.front(), 0.999988, 1e-6);
 }
 
@@ -162,16 +165,19 @@ TEST(PrediccionVentana, ComprobacionDeFechas) {
     };
     const Caso casos[] = {
         {1, 4, 2024, 30, 4, 2024, true, nullptr},
-        {1, 3, 2024, 31, 3, 2024, true, "La ventana no puede superar los 30 dias en modo Carta Natal."},
+        {1, 3, 2024, 31, 3, 2024, true,
+         "La ventana no puede superar los 30 dias en modo Carta Natal."},
         {1, 3, 2024, 31, 3, 2024, false, nullptr},
-        {1, 3, 2024, 1, 3, 2035, false, "La ventana no puede superar los 3660 dias en modo Revolucion Solar."},
+        {1, 3, 2024, 1, 3, 2035, false,
+         "La ventana no puede superar los 3660 dias en modo Revolucion Solar."},
         {31, 2, 2024, 3, 3, 2024, true, "Fecha invalida."},
         {5, 3, 2024, 4, 3, 2024, true, "La fecha \"Hasta\" debe ser posterior a \"Desde\"."},
     };
     for (const Caso& c : casos) {
         double desde = -1, hasta = -1;
         std::string msg;
-        const bool ok = VentanaBusqueda(c.d1, c.m1, c.a1, c.d2, c.m2, c.a2, c.natal, desde, hasta, msg);
+        const bool ok =
+            VentanaBusqueda(c.d1, c.m1, c.a1, c.d2, c.m2, c.a2, c.natal, desde, hasta, msg);
         EXPECT_EQ(ok, c.mensaje == nullptr) << c.d1 << "/" << c.m1 << " " << msg;
         if (c.mensaje) {
             EXPECT_EQ(msg, c.mensaje);
@@ -183,7 +189,8 @@ TEST(PrediccionVentana, ComprobacionDeFechas) {
 }
 
 TEST(PrediccionVentana, FechasInicialesLugarYTextos) {
-    const TFechasIniciales f = FechasIniciales(DateTimeRtl::EncodeDateTime(2024, 12, 28, 15, 0, 0, 0));
+    const TFechasIniciales f =
+        FechasIniciales(DateTimeRtl::EncodeDateTime(2024, 12, 28, 15, 0, 0, 0));
     EXPECT_EQ(f.DesdeDia * 10000 + f.DesdeMes * 100 + f.DesdeAnio % 100, 281224);
     EXPECT_EQ(f.HastaDia * 10000 + f.HastaMes * 100 + f.HastaAnio % 100, 40125);
     EXPECT_EQ(f.AnioRS, 2025);
@@ -230,36 +237,87 @@ TEST(PrediccionVentana, OrdenPorColumnas) {
     EXPECT_EQ(NombreCuerpo(r[0].Punto), "Luna");
 }
 
-TEST(PrediccionMotor, BusquedaRealDejaLaCartaExternaYCadaRaizCierra) {
-    // Madrid, two days, every body against a 1985 chart's Sun (a full chart
-    // per evaluation: all 144 pairs would take minutes here).
-    TCartaData entrada;
+namespace {
+
+TCartaData Natal1985(TCartaData& entrada) {
     entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 6, 15, 10, 30, 0, 0);
     entrada.Latitud = 40.4168;
     entrada.Longitud = 3.7038;
     entrada.ModoDeltaT = 1;
     TCartaData natal;
     CalcAstrol::CalcularCarta(entrada, natal);
-    const TPosicionesTA obj = ObjetivosDeCarta(natal);
+    return natal;
+}
+
+}  // namespace
+
+TEST(PrediccionMotor, BusquedaRealDeDiezDiasDejaLaCartaExternaYCadaRaizCierra) {
+    // Madrid, ten days, every body against every target of a 1985 chart.
+    TCartaData entrada;
+    const TPosicionesTA obj = ObjetivosDeCarta(Natal1985(entrada));
 
     CalcAstrol::Estado().CartaExternaValida = false;
     CalcAstrol::Estado().CartaExterna.ARMC = 123.25;
 
     const double desde = DateTimeRtl::EncodeDate(2024, 3, 10);
     TPrediccionCruceArray r;
-    BuscarCruces(obj, &PosicionesTA, r, desde, desde + 2 - 1.0 / 86400, 40.4168, -3.7038, 1, 0, 1);
+    EXPECT_TRUE(BuscarCruces(obj, &PosicionesCuerposTA, r, desde, desde + 10 - 1.0 / 86400, 40.4168,
+                             -3.7038, 1, 0, 0));
     EXPECT_FALSE(CalcAstrol::Estado().CartaExternaValida);
     EXPECT_EQ(CalcAstrol::Estado().CartaExterna.ARMC, 123.25);
 
-    // Each body meets a target about four times a day.
-    EXPECT_GT(r.size(), 40u);
+    // Each body meets each target about four times a day.
+    EXPECT_GT(r.size(), 144u * 4 * 10 * 9 / 10);
     for (const auto& c : r) {
         TCartaData e = entrada, s;
         e.FechaHoraUT = c.Momento;
-        e.Latitud = 40.4168;
-        e.Longitud = 3.7038;
         CalcAstrol::CalcularCarta(e, s);
         ASSERT_LT(std::fabs(s.Planetas[c.Planeta].PosicionCuadrante - obj[c.Punto]), 0.01)
             << c.Planeta << " " << c.Punto;
     }
+}
+
+TEST(PrediccionMotor, BuscarSoloElCuerpoQueSeMueveDaLasMismasRaices) {
+    // Two days against two targets with whole charts, and the same search
+    // asking only for the moving body: the same crossings, bit for bit.
+    TCartaData entrada;
+    const TPosicionesTA obj = ObjetivosDeCarta(Natal1985(entrada));
+    const double desde = DateTimeRtl::EncodeDate(2024, 3, 10);
+    for (int punto : {2, 12}) {
+        TPrediccionCruceArray completa, ligera;
+        BuscarCruces(obj, &PosicionesTA, completa, desde, desde + 2 - 1.0 / 86400, 40.4168, -3.7038,
+                     1, 0, punto);
+        BuscarCruces(obj, &PosicionesCuerposTA, ligera, desde, desde + 2 - 1.0 / 86400, 40.4168,
+                     -3.7038, 1, 0, punto);
+        ASSERT_EQ(completa.size(), ligera.size()) << punto;
+        EXPECT_GT(completa.size(), 12u * 4);
+        for (std::size_t i = 0; i < completa.size(); ++i) {
+            EXPECT_EQ(completa[i].Planeta, ligera[i].Planeta);
+            EXPECT_EQ(completa[i].Punto, ligera[i].Punto);
+            EXPECT_EQ(completa[i].Momento, ligera[i].Momento) << i;
+        }
+    }
+}
+
+TEST(PrediccionBusqueda, ElProgresoPuedeDetenerLaBusqueda) {
+    TSintetico s;
+    s.Pos = [](int n, double t) -> Extended {
+        return n == 1 ? std::fmod((t - kDia) * 240, 90) : 0;
+    };
+    TPosicionesTA obj = Objetivos(1000);
+    obj[1] = 45;
+    const TCalcularCuerposTA cuerpos = [&s](TPosicionesTA& p, bool& ok, double t, double la,
+                                            double lo, double dt,
+                                            std::uint16_t) { s.Callback()(p, ok, t, la, lo, dt); };
+    std::vector<double> fracciones;
+    TPrediccionCruceArray r;
+    EXPECT_TRUE(
+        BuscarCruces(obj, cuerpos, r, kDia, kDia + 3, 0, 0, 1, 0, 0, [&](double f, std::size_t) {
+            fracciones.push_back(f);
+            return true;
+        }));
+    EXPECT_EQ(fracciones, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
+    EXPECT_EQ(r.size(), 8u);  // rising through 45 every 9 hours; the falls are jumps
+    EXPECT_FALSE(BuscarCruces(obj, cuerpos, r, kDia, kDia + 3, 0, 0, 1, 0, 0,
+                              [](double, std::size_t) { return false; }));
 }

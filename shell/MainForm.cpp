@@ -202,6 +202,7 @@ void TFormMain::ConfigurarGrillas() {
     NotebookReportGlue->ResetPages();
     NotebookReportGlue->SetupGrids();
     WheelViewGlue->InitSingleWheel();
+    ConectarPanelFiltro();
     SucesosPanelGlue->Attach();
 }
 
@@ -209,15 +210,6 @@ void TFormMain::IniciarCartaDelMomento() {
     // The chart of the moment at Greenwich, so that the wheel has a chart
     // before any entry is chosen.
     CartaActivaMgr::IniciarCartaAhora(CalculoCarta, MomentoInicio);
-}
-
-TFiltroAgenda TFormMain::LeerFiltroRueda() const {
-    // The filter panel's initial state: body-body and body-cusp pairs, every vector angle.
-    TFiltroAgenda f;
-    f.VectoresAngulo.fill(1);
-    f.ModoPlanetaPlaneta = 1;
-    f.ModoPlanetaCasa = 1;
-    return f;
 }
 
 // ---------------------------------------------------------------------------

@@ -83,6 +83,10 @@ public:
     void CargarAjustesGenerales();
     void CargarTolerancias();
     void SetAjustesGeneralesYGuardar(bool horaFormato24, bool pm);
+    // "Ajustes Generales", its orb editor and its apply callback.
+    void ConfigAjustesGeneralesClick();
+    void EditarTolerancias();
+    void LimpiarCacheRueda();
 
     // ---- Active chart: selection and computation ----
     void clbListadoCartasClick();
@@ -272,6 +276,9 @@ public:
 
     // The filter the wheel and the tables take into account.
     TFiltroAgenda LeerFiltroRueda() const;
+    // Every filter box's handler: table and wheel, unless held.
+    void FiltroCambiado();
+    void SetSuspenderRefresco(bool suspender);
 
     // ---- Seams for tests ----
     // Sees the steps of start-up and tear-down by name.
@@ -296,6 +303,8 @@ private:
     bool EjecutarDescarga(const std::function<bool()>& comando);
     void ConectarBotones();
     void ConfigurarGrillas();
+    void ConectarPanelFiltro();
+    void RegistrarComandosFiltro();
     void FormDestroy();
     // A one-shot timer owned by the window, started; it frees itself when it fires.
     QTimer* TimerUnico(const char* nombre, int ms, void (TFormMain::*alVencer)());

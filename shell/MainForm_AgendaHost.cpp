@@ -35,8 +35,8 @@ public:
     }
     void SincronizarSucesoDesdePanel() override {}
     std::string GetTextoLugar() const override { return ""; }
-    void FiltroCambiado() override {}
-    void SetSuspenderRefresco(bool s) override { f_->SuspenderRefresco = s; }
+    void FiltroCambiado() override { f_->FiltroCambiado(); }
+    void SetSuspenderRefresco(bool s) override { f_->SetSuspenderRefresco(s); }
     const TImageList* GetImgGlifos() const override { return &f_->ImgGlifos; }
     TCarta GetPersonaActiva() const override {
         TCarta c;

@@ -199,7 +199,7 @@ public:
     void Attach();
     void InitDateControls();
     // The refresh of the date controls after the settings changed.
-    void RefrescarFormatoFecha();
+    void RefrescarFormatoFecha() override;
     void StopTimer();
 
     // ---- Date and time ----

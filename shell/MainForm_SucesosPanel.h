@@ -36,6 +36,8 @@ public:
     // Refills the country list when it holds fewer than two items.
     virtual void FillCountriesIfEmpty() = 0;
     virtual void TimerFired() = 0;
+    // The date controls again after the settings changed (hour form, year range).
+    virtual void RefrescarFormatoFecha() {}
 };
 
 // The panel before its controller is attached: no moment, place 0°, 0°.

@@ -43,6 +43,7 @@
 #include "MainForm_Sucesos.h"
 #include "MainForm_VenusReturn.h"
 #include "MsgDlg.h"
+#include "VectorFiltroPanel.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void TFormMain::CrearPanelesAcoplados() {
     TWFiltro->setAllowedAreas(Qt::LeftDockWidgetArea);
     auto* filtro = Nombrado(new QWidget(TWFiltro), "Panel4");
     filtro->setMinimumSize(278, 207);
+    VectorFiltroPanel::CrearControles(filtro);
     TWFiltro->setWidget(filtro);
     addDockWidget(Qt::LeftDockWidgetArea, TWFiltro, Qt::Vertical);
 
@@ -325,9 +327,10 @@ void TFormMain::RegistrarComandos() {
 
     // Views: the wheel, the table pages and printing.
     RegistrarComandosVistas();
+    RegistrarComandosFiltro();
 
     // Settings.
-    RegistrarComando("mniConfigAjustesGenerales", pendiente("Ajustes Generales"));
+    RegistrarComando("mniConfigAjustesGenerales", [this] { ConfigAjustesGeneralesClick(); });
     RegistrarComando("sbsSetup", alias("mniConfigAjustesGenerales"));
     RegistrarComando("mniConfigDescargarJpl", [this] { ConfigDescargarEfemeridesClick(); });
     RegistrarComando("mniConfigBuscarActualizaciones",

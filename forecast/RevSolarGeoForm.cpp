@@ -526,22 +526,3 @@ void TRevSolarGeoForm::BuscarFechas() {
                                           planetas, ImagenesGlifos);
 }
 
-void TRevSolarGeoForm::EnDesarrollo(const char* titulo, bool cuspides, bool planetas) {
-    if (!m_.HayCartaRS) {
-        MsgDlg::Information(this, TextoCalculePrimero);
-        return;
-    }
-    if (cuspides && m_.CuspidesRS.size() < 13) {
-        MsgDlg::Information(this, TextoSinCuspides);
-        return;
-    }
-    if (planetas) {
-        bool alguno = false;
-        for (int k : Marcados()) alguno = alguno || (k >= 1 && k <= 12);
-        if (!alguno) {
-            MsgDlg::Information(this, TextoSinPlanetasObjetivo);
-            return;
-        }
-    }
-    MsgDlg::Information(this, std::string("En Desarrollo: ") + titulo);
-}

@@ -104,7 +104,6 @@ private:
     void MoverLatitud(bool norte);
     void PonerMarcador();
     void TimerMarcador();
-    void EnDesarrollo(const char* titulo, bool cuspides, bool planetas);
     void Marcador(QObject* sender, const std::string& nombre, double lat, double lon,
                   const std::string& pais, const std::string& localidad);
 

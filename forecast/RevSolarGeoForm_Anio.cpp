@@ -1,11 +1,25 @@
 // The solar-return window's tools for the return's year: the ascensional
 // prediction and the natal vectors with support.
+#include <memory>
+
+#include "AgendaProgress.h"
 #include "MsgDlg.h"
 #include "RevSolarGeoForm.h"
 #include "RevSolarPrediccionSucesos.h"
 #include "RevSolarPrediccionSucesosForm.h"
+#include "RevSolarProgresionesForm.h"
+#include "RevSolarSucesos.h"
+#include "SearchGuard.h"
 
 using namespace RevSolarGeoForm;
+
+namespace {
+
+constexpr const char* TituloRespaldo = "Verificando respaldo DP/DS/AS...";
+constexpr const char* TextoSinRespaldo =
+    "Ningún planeta ni cúspide tiene respaldo (DP/DS/AS) en el año de esta RS.";
+
+}  // namespace
 
 void TRevSolarGeoForm::PrediccionSucesos() {
     if (!m_.HayCartaRS) {
@@ -26,4 +40,46 @@ void TRevSolarGeoForm::PrediccionSucesos() {
                                                        m_.MomentoRS);
 }
 
-void TRevSolarGeoForm::BuscarProgresiones() { EnDesarrollo("Buscar progresiones", false, false); }
+void TRevSolarGeoForm::BuscarProgresiones() {
+    if (!m_.HayCartaRS) {
+        MsgDlg::Information(this, TextoCalculePrimero);
+        return;
+    }
+    const double desde = m_.MomentoRS, hasta = m_.MomentoRS + 366;
+    RevSolarSucesos::TDatosProgresiones d;
+    d.CartaNatal = m_.CartaNatal;
+    d.Orbes = m_.Tolerancias;
+    {
+        // Only "Detener" takes input meanwhile; a close of this window waits.
+        auto progreso = std::make_unique<TFormAgendaCalcProgress>(this);
+        SearchGuard guardia(this, progreso.get());
+        progreso->ProcesarEventos = [&guardia] { guardia.ProcesarEventos(); };
+        progreso->setWindowTitle(QString::fromUtf8(TituloRespaldo));
+        progreso->Preparar(TituloRespaldo, false);
+        progreso->show();
+        int cuenta = 0;
+        for (int k = 1; k <= 24; ++k) {
+            progreso->Actualizar((k - 1) / 24.0, cuenta);
+            if (progreso->Detenido || guardia.CierrePedido()) break;
+            const bool cuspide = k > 12;
+            const int n = cuspide ? k - 12 : k;
+            RevSolarSucesos::TBanderasRespaldo b{};
+            const bool hay =
+                cuspide ? RevSolarSucesos::RespaldoDeCuspide(d.CartaNatal, n, b, desde, hasta)
+                        : RevSolarSucesos::RespaldoDePlaneta(d.CartaNatal, n, b, desde, hasta);
+            (cuspide ? d.BanderasCuspides : d.BanderasPlanetas)[n] = b;
+            if (!hay) continue;
+            (cuspide ? d.Cuspides : d.Planetas).push_back(n);
+            ++cuenta;
+        }
+        // The window goes when the guard ends; nothing more is shown.
+        if (guardia.CierrePedido()) return;
+    }
+    if (d.Planetas.empty() && d.Cuspides.empty()) {
+        MsgDlg::Information(this, TextoSinRespaldo);
+        return;
+    }
+    RevSolarSucesos::VectoresConRespaldo(d.CartaNatal, d.Orbes, d.Planetas, d.Cuspides,
+                                         d.Vectores);
+    RevSolarProgresionesForm::MostrarProgresionesRS(this, d);
+}

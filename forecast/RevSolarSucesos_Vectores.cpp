@@ -16,10 +16,6 @@ using ComunData::MarcoZodiacal;
 using ComunData::TipoCasa;
 
 constexpr Integer kOrden[13] = {8, 4, 0, 10, 2, 1, 3, 5, 7, 9, 11, 6, 12};
-const char* const kPlanetas[13] = {"",        "Sol",     "Luna",  "Mercurio", "Venus",
-                                   "Marte",   "Jupiter", "Saturno", "Urano",  "Neptuno",
-                                   "Pluton",  "Nodo",    "Rueda"};
-const char* const kAbreviaturas[4] = {"DPD", "DPC", "DS", "AS"};
 
 bool Contiene(const std::vector<Int32>& v, Integer x) {
     return std::find(v.begin(), v.end(), x) != v.end();
@@ -32,11 +28,11 @@ bool ExtremoConRespaldo(Byte tipo, Byte indice, const std::vector<Int32>& planet
 
 std::string NombreExtremo(Byte tipo, Byte indice) {
     if (tipo == TipoCasa) return "C" + std::to_string(indice);
-    return indice >= 1 && indice <= 12 ? kPlanetas[indice] : "?";
+    return indice >= 1 && indice <= 12 ? NombresPlanetasRS[indice] : "?";
 }
 
 std::string NombreVectorGrados(Integer v) {
-    return v >= 0 && v <= 12 ? std::to_string(15 * v) + "°" : "?";
+    return v >= 0 && v <= 12 ? NombresVectoresRS[v] : "?";
 }
 
 }  // namespace
@@ -132,7 +128,7 @@ std::vector<std::array<std::string, 5>> FilasProgresiones(const TDatosProgresion
             for (int k = 0; k < 4; ++k) {
                 if (!b[k]) continue;
                 if (!f[4].empty()) f[4] += ", ";
-                f[4] += kAbreviaturas[k];
+                f[4] += AbreviaturasProgresiones[k + 1];
             }
         }
         filas.push_back(std::move(f));

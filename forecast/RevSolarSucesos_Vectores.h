@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ComunData.h"
+#include "RevSolarSucesos.h"
 
 namespace RevSolarSucesos {
-
-// Direct direction, converse direction, secondary progression, solar arc.
-using TBanderasRespaldo = std::array<bool, 4>;
 
 // Position in 120, 60, 0, 150, 30, 15, 45, 75, 105, 135, 165, 90, 180
 // degrees; 99 for anything else.

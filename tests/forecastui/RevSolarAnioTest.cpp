@@ -4,10 +4,15 @@
 
 #include <filesystem>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "../forecast/CartasDP.h"
+#include "AgendaProgress.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "GlyphImages.h"
@@ -60,6 +65,10 @@ protected:
         auto* v = GetInstancia();
         v->AsignarCartaNatal(natal);
         return v;
+    }
+    static TFormAgendaCalcProgress* Progreso(QWidget* v) {
+        return static_cast<TFormAgendaCalcProgress*>(
+            v->findChild<QWidget*>("FormAgendaCalcProgress"));
     }
     static QPushButton* Boton(QWidget* v, const char* n) {
         auto* b = v->findChild<QPushButton*>(n);
@@ -166,4 +175,61 @@ TEST_F(AnioRS, ProgressionsWindowListsTheVectorsAndEmptiesOnANewCall) {
     EXPECT_EQ(g->Cell(0, 1), "");
     delete p;
     EXPECT_EQ(RevSolarProgresionesForm::GetInstancia(), nullptr);
+}
+
+TEST_F(AnioRS, ProgressionsCheckTheSupportThenShowTheVectors) {
+    auto* v = Abrir();
+    Boton(v, "Button1")->click();
+    EXPECT_EQ(mensajes, std::vector<std::string>{TextoCalculePrimero});
+    TTablasOrbes orbes;
+    orbes.TPE.fill(3);
+    orbes.TCE.fill(2);
+    orbes.TPA.fill(3);
+    v->AsignarTolerancias(orbes);
+    Boton(v, "btnIterar")->click();
+    // The Sun's support alone is enough to list vectors: "Detener" once it is
+    // checked keeps what was found, and spares the other 23 points' sweeps.
+    QString titulo;
+    QTimer sondeo;
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        auto* p = Progreso(v);
+        if (!p) return;
+        titulo = p->windowTitle();
+        if (p->pbCalc->value() > 0) p->btnDetener->click();
+    });
+    sondeo.start(10);
+    Boton(v, "Button1")->click();
+    sondeo.stop();
+    EXPECT_FALSE(Boton(v, "Button1")->isVisibleTo(v));
+    EXPECT_EQ(titulo, "Verificando respaldo DP/DS/AS...");
+    EXPECT_EQ(Progreso(v), nullptr);
+    auto* p = RevSolarProgresionesForm::GetInstancia();
+    ASSERT_NE(p, nullptr) << (mensajes.size() > 1 ? mensajes.back() : "");
+    EXPECT_EQ(p->parentWidget(), v);
+    EXPECT_NE(p->findChild<QLabel*>("lblVectores")->text(), "Vectores: 0");
+    delete v;
+    EXPECT_EQ(RevSolarProgresionesForm::GetInstancia(), nullptr);
+}
+
+TEST_F(AnioRS, ProgressionsStoppedOrClosedDuringTheSupportCheck) {
+    auto* v = Abrir();
+    Boton(v, "btnIterar")->click();
+    // "Detener" before the first point: nothing found.
+    QTimer::singleShot(0, [&] {
+        if (auto* p = Progreso(v)) p->btnDetener->click();
+    });
+    Boton(v, "Button1")->click();
+    EXPECT_EQ(mensajes, std::vector<std::string>{
+                            "Ningún planeta ni cúspide tiene respaldo (DP/DS/AS) en el año de "
+                            "esta RS."});
+    EXPECT_EQ(RevSolarProgresionesForm::GetInstancia(), nullptr);
+
+    // A close of the return window stops the check and the window goes.
+    QPointer<TRevSolarGeoForm> rs(v);
+    QTimer::singleShot(0, [&] { v->close(); });
+    Boton(v, "Button1")->click();
+    EXPECT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(RevSolarProgresionesForm::GetInstancia(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(rs.isNull());
 }

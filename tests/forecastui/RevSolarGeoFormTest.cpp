@@ -267,9 +267,7 @@ TEST_F(VentanaRS, HiddenCommandsKeepTheirChecks) {
     Hijo<QPushButton>(v, "btnBuscarSucesos")->click();
     lista->item(2)->setCheckState(Qt::Checked);
     Hijo<QPushButton>(v, "btnBuscarSucesos")->click();
-    Hijo<QPushButton>(v, "Button1")->click();
-    const std::vector<std::string> esperados = {TextoCalculePrimero, TextoSinPlanetasObjetivo,
-                                                "En Desarrollo: Buscar progresiones"};
+    const std::vector<std::string> esperados = {TextoCalculePrimero, TextoSinPlanetasObjetivo};
     EXPECT_EQ(mensajes, esperados);
     ASSERT_NE(RevSolarSucesosForm::GetInstancia(), nullptr);
     EXPECT_EQ(RevSolarSucesosForm::GetInstancia()->parentWidget(), v);

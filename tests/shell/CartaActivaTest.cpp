@@ -63,19 +63,7 @@ public:
 class CartaActivaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        carpeta_ = CarpetaTemporal("cartaactiva");
-        ProgramFolder::SetForTests(carpeta_);
-        {
-            TIniFile ini(carpeta_ / "Quorvalind.ini");
-            ini.WriteString("Archivos", "Data", archivo_.Ruta().string());
-            ini.WriteInteger("Startup", "ShowSplash", 0);
-            ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
-        }
-        JPLEngine::LiberarCatalogo();
-        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
-            mensajes_.push_back(r.Text);
-            return true;
-        });
+        carpeta_ = CarpetaParaMainForm("cartaactiva", archivo_.Ruta(), mensajes_);
         ana_ = archivo_.Persona("Ana", "", DateTimeRtl::EncodeDate(1985, 3, 10),
                                 DateTimeRtl::EncodeTime(12, 0, 0, 0));
         beto_ = archivo_.Persona("Beto", "Ruiz", DateTimeRtl::EncodeDate(1990, 7, 1),

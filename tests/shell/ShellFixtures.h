@@ -3,10 +3,16 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 #include <QPixmap>
 #include <QWidget>
+
+#include "IniFile.h"
+#include "JPLEngine.h"
+#include "MsgDlg.h"
+#include "ProgramFolder.h"
 
 inline std::filesystem::path CarpetaTemporal(const std::string& nombre) {
     static std::atomic<int> n{0};
@@ -15,6 +21,28 @@ inline std::filesystem::path CarpetaTemporal(const std::string& nombre) {
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;
+}
+
+// A program folder for a real main window: its settings open `datos` with no
+// splash and no update check, the ephemeris catalogue is scanned afresh and
+// every message box is recorded in `mensajes` (answered yes).
+inline std::filesystem::path CarpetaParaMainForm(const std::string& nombre,
+                                                 const std::filesystem::path& datos,
+                                                 std::vector<std::string>& mensajes) {
+    const auto carpeta = CarpetaTemporal(nombre);
+    ProgramFolder::SetForTests(carpeta);
+    {
+        TIniFile ini(carpeta / "Quorvalind.ini");
+        ini.WriteString("Archivos", "Data", datos.string());
+        ini.WriteInteger("Startup", "ShowSplash", 0);
+        ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
+    }
+    JPLEngine::LiberarCatalogo();
+    MsgDlg::SetHandlerForTests([&mensajes](const MsgDlg::TRequest& r) {
+        mensajes.push_back(r.Text);
+        return true;
+    });
+    return carpeta;
 }
 
 // The window at its design size, as <build>/tests/artifacts/<name>.png.

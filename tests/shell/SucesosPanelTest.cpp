@@ -749,20 +749,8 @@ TEST_F(SucesosPanelTest, ExplicitTransitKeepsThePanelForTheNextStart) {
 class SucesosPaginaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        carpeta_ = CarpetaTemporal("sucesos_pagina");
-        ProgramFolder::SetForTests(carpeta_);
-        {
-            TIniFile ini(carpeta_ / "Quorvalind.ini");
-            ini.WriteString("Archivos", "Data", archivo_.Ruta().string());
-            ini.WriteInteger("Startup", "ShowSplash", 0);
-            ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
-            ini.WriteInteger("General", "HoraFormato24", 1);
-        }
-        JPLEngine::LiberarCatalogo();
-        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
-            mensajes_.push_back(r.Text);
-            return true;
-        });
+        carpeta_ = CarpetaParaMainForm("sucesos_pagina", archivo_.Ruta(), mensajes_);
+        TIniFile(carpeta_ / "Quorvalind.ini").WriteInteger("General", "HoraFormato24", 1);
         ana_ = archivo_.Persona("Ana", "", DateTimeRtl::EncodeDate(1985, 3, 10),
                                 DateTimeRtl::EncodeTime(12, 0, 0, 0));
         form_ = std::make_unique<TFormMain>();

@@ -50,19 +50,7 @@ TPersonaEvent Suceso(const char* titulo, double fechaHora, Int32 lugar, Int32 ti
 class TopocentricasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        carpeta_ = CarpetaTemporal("topocentricas");
-        ProgramFolder::SetForTests(carpeta_);
-        {
-            TIniFile ini(carpeta_ / "Quorvalind.ini");
-            ini.WriteString("Archivos", "Data", archivo_.Ruta().string());
-            ini.WriteInteger("Startup", "ShowSplash", 0);
-            ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
-        }
-        JPLEngine::LiberarCatalogo();
-        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
-            mensajes_.push_back(r.Text);
-            return true;
-        });
+        carpeta_ = CarpetaParaMainForm("topocentricas", archivo_.Ruta(), mensajes_);
         // Born in Madrid (place 3): the chart stands at its stored coordinates.
         ana_ = archivo_.Persona("Ana", "Topo", DateTimeRtl::EncodeDate(1985, 6, 15),
                                 DateTimeRtl::EncodeTime(12, 0, 0, 0), 3);

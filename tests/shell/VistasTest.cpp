@@ -212,20 +212,8 @@ public:
 class VistasVentana : public ::testing::Test {
 protected:
     void SetUp() override {
-        carpeta_ = CarpetaTemporal("vistas");
-        ProgramFolder::SetForTests(carpeta_);
-        {
-            TIniFile ini(carpeta_ / "Quorvalind.ini");
-            ini.WriteString("Archivos", "Data", archivo_.Ruta().string());
-            ini.WriteInteger("Startup", "ShowSplash", 0);
-            ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
-        }
-        JPLEngine::LiberarCatalogo();
+        carpeta_ = CarpetaParaMainForm("vistas", archivo_.Ruta(), mensajes_);
         Sinergia::Reset();
-        MsgDlg::SetHandlerForTests([this](const MsgDlg::TRequest& r) {
-            mensajes_.push_back(r.Text);
-            return true;
-        });
         ana_ = archivo_.Persona("Ana", "Ruiz", DateTimeRtl::EncodeDate(1985, 3, 10),
                                 DateTimeRtl::EncodeTime(12, 0, 0, 0));
         form_ = std::make_unique<TFormMain>();

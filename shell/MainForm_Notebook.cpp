@@ -37,7 +37,7 @@
 #include "RegenciasPrint.h"
 #include "Sinergia.h"
 #include "Speculum.h"
-#include "SpeculumPrint.h"
+#include "InformePosiciones.h"
 #include "StringGrid.h"
 #include "TablaVectores.h"
 #include "TablaVectoresDetalle.h"

@@ -16,7 +16,7 @@
 #include "PdfCheck.h"
 #include "RegenciasPrint.h"
 #include "ReportTestSupport.h"
-#include "SpeculumPrint.h"
+#include "InformePosiciones.h"
 #include "WheelFixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "PdfCheck.h"
 #include "ReportPrintWindow.h"
 #include "ReportTestSupport.h"
-#include "SpeculumPrint.h"
+#include "InformePosiciones.h"
 #include "WheelFixtures.h"
 
 namespace {

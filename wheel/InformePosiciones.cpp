@@ -1,4 +1,4 @@
-#include "SpeculumPrint.h"
+#include "InformePosiciones.h"
 
 #include <algorithm>
 

@@ -7,17 +7,8 @@ namespace LunarReturnGeo {
 
 inline const RetornosGeo::TMiembro& Miembro() { return RetornosGeo::Luna; }
 
-inline Extended LongitudEnMomento(double Momento) {
-    return RetornosGeo::LongitudEnMomento(Miembro(), Momento).value_or(0);
-}
-inline Extended DiferenciaConNatal(double Momento, Extended Natal) {
-    return RetornosGeo::DiferenciaConNatal(Miembro(), Momento, Natal).value_or(0);
-}
-inline double RefinarRaiz(Extended Natal, Extended A, Extended B) {
-    const auto r = RetornosGeo::RefinarRaiz(
-        [&](Extended t) { return RetornosGeo::DiferenciaConNatal(Miembro(), t, Natal); }, A, B);
-    return static_cast<double>(r.value_or(0));
-}
+#include "RetornosGeo_Unidad.inc"
+
 inline void BuscarRetornosDelMes(Extended Natal, double Desde, double Hasta,
                                  const RetornosGeo::TProgresoRetorno& Progreso,
                                  Extended& Primero, Extended& Segundo, Integer& Cuenta) {
@@ -39,10 +30,6 @@ inline void CalcularRetorno(const TPersona& Persona, Integer Anio, Integer Mes, 
     p.Cual = Cual;
     RetornosGeo::CalcularRetorno(Miembro(), Persona, p, Momento, Cuspides, CirculoAR, Datos, Latitud,
                                  Longitud, Zona, Progreso, Carta);
-}
-inline void CalcularCartaEnLugar(double Momento, double Latitud, double Longitud,
-                                 TCartaData& Carta, InfoCasas& Cuspides, InfoCasas& CirculoAR) {
-    RetornosGeo::CalcularCartaEnLugar(Momento, Latitud, Longitud, Carta, Cuspides, CirculoAR);
 }
 
 }  // namespace LunarReturnGeo

@@ -7,17 +7,8 @@ namespace NodeReturnGeo {
 
 inline const RetornosGeo::TMiembro& Miembro() { return RetornosGeo::Nodo; }
 
-inline Extended LongitudEnMomento(double Momento) {
-    return RetornosGeo::LongitudEnMomento(Miembro(), Momento).value_or(0);
-}
-inline Extended DiferenciaConNatal(double Momento, Extended Natal) {
-    return RetornosGeo::DiferenciaConNatal(Miembro(), Momento, Natal).value_or(0);
-}
-inline double RefinarRaiz(Extended Natal, Extended A, Extended B) {
-    const auto r = RetornosGeo::RefinarRaiz(
-        [&](Extended t) { return RetornosGeo::DiferenciaConNatal(Miembro(), t, Natal); }, A, B);
-    return static_cast<double>(r.value_or(0));
-}
+#include "RetornosGeo_Unidad.inc"
+
 inline double BuscarRetorno(Extended Natal, double Inicio,
                             const RetornosGeo::TProgresoRetorno& Progreso = nullptr) {
     return static_cast<double>(RetornosGeo::BuscarRetorno(Miembro(), Natal, Inicio, Progreso));
@@ -32,10 +23,6 @@ inline void CalcularRetorno(const TPersona& Persona, Integer K, double& Momento,
     p.K = K;
     RetornosGeo::CalcularRetorno(Miembro(), Persona, p, Momento, Cuspides, CirculoAR, Datos, Latitud,
                                  Longitud, Zona, Progreso, Carta);
-}
-inline void CalcularCartaEnLugar(double Momento, double Latitud, double Longitud,
-                                 TCartaData& Carta, InfoCasas& Cuspides, InfoCasas& CirculoAR) {
-    RetornosGeo::CalcularCartaEnLugar(Momento, Latitud, Longitud, Carta, Cuspides, CirculoAR);
 }
 
 }  // namespace NodeReturnGeo

@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include "AgendaFiltro.h"
 #include "AgendaOrbes.h"
@@ -43,16 +52,21 @@ struct TVectorLista {
     Int32 Indice;
 };
 
+class TEspeculacion;
+
 // The working state of one sweep.
 class TBarrido {
 public:
     TBarrido(TFuenteMovil& f, const TCartaData& natal, const TParametros& p)
-        : F(f), Natal(natal), P(p) {}
+        : F(&f), Natal(natal), P(p) {}
 
-    TResultadoBarrido Ejecutar(TArrEventos& eventos);
+    // With esp the refinements go to its workers (phase one of a sweep on
+    // several cores) and eventos receives blank events in their place.
+    TResultadoBarrido Ejecutar(TArrEventos& eventos, TEspeculacion* esp = nullptr);
 
 private:
-    TFuenteMovil& F;
+    friend class TEspeculacion;
+    TFuenteMovil* F;
     const TCartaData& Natal;
     const TParametros& P;
     std::vector<Integer> Moviles;
@@ -75,6 +89,23 @@ private:
     };
     std::array<TEntradaCache, 4> Cache;
     std::size_t Proxima = 0;
+
+    // The cache as a refinement finds it; the sweeps that run on several
+    // cores read only the bodies' longitudes.
+    struct TInstantanea {
+        struct TEntrada {
+            bool Valida = false;
+            double t = 0;
+            std::uint16_t Cuerpos = 0;
+            bool Resto = false;
+            std::size_t Tamano = 0;
+            std::array<Extended, 13> Longitud{};
+        };
+        std::array<TEntrada, 4> Entradas;
+        std::size_t Proxima = 0;
+    };
+    TInstantanea Instantanea() const;
+    void Restaurar(const TInstantanea& i);
 
     std::uint16_t CuerposUsados = 0;
 
@@ -110,6 +141,10 @@ private:
                 double paso);
     double BordeMasAlla(Integer m, Integer j, std::size_t v, double extremo, int sentido);
     void Emitir(Integer m, Integer j, std::size_t v, double entrada, double salida);
+    // The exact entry and exit of an orb interval that changed between t0 and t1.
+    double RefinarEntrada(Integer m, Integer j, std::size_t v, double t0, double t1);
+    double RefinarSalida(Integer m, Integer j, std::size_t v, double t0, double t1);
+    bool Preparar();
 };
 
 const TCartaMovil& TBarrido::CartaEn(double t, std::uint16_t pedidos) {
@@ -128,7 +163,7 @@ const TCartaMovil& TBarrido::CartaEn(double t, std::uint16_t pedidos) {
         hit->t = t;
         hit->Cuerpos = 0;
     }
-    hit->Cuerpos |= F.Calcular(hit->t, static_cast<std::uint16_t>(pedidos & ~hit->Cuerpos),
+    hit->Cuerpos |= F->Calcular(hit->t, static_cast<std::uint16_t>(pedidos & ~hit->Cuerpos),
                                hit->Carta);
     hit->Resto = true;
     return hit->Carta;
@@ -322,8 +357,8 @@ void TBarrido::Emitir(Integer m, Integer j, std::size_t v, double entrada, doubl
     e.Fin = salida;
     e.Ascensional = P.Ascensional;
     if (!P.Ascensional) {
-        e.PosInicio = Norm(F.PosicionEnFecha(entrada, m));
-        e.PosFin = Norm(F.PosicionEnFecha(salida, m));
+        e.PosInicio = Norm(F->PosicionEnFecha(entrada, m));
+        e.PosFin = Norm(F->PosicionEnFecha(salida, m));
         Extended d = Posicion(m, j, e.Partil + 0.02) - Posicion(m, j, e.Partil - 0.02);
         while (d > 180) d -= 360;
         while (d <= -180) d += 360;
@@ -365,16 +400,327 @@ void TBarrido::Emitir(Integer m, Integer j, std::size_t v, double entrada, doubl
     Salida->push_back(std::move(e));
 }
 
-TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
-    TResultadoBarrido r;
-    r.Alcanzado = P.Desde;
-    Salida = &eventos;
-    if (Natal.Planetas.size() < 13 || !(P.Hasta > P.Desde)) return r;
-    if (P.Ascensional && P.Tipo != tbTransito) return r;
+// ---- Several cores -------------------------------------------------------
+//
+// A sweep's results depend on the order of its evaluations (the cache answers
+// for any moment within a microday), so refinements cannot simply run
+// elsewhere. Phase one runs the sweep ahead, handing every refinement to a
+// worker that starts from the sweep's cache at that step, and keeps each
+// longitude computed. Phase two is the plain sweep over a source that answers
+// from those longitudes where moment and body match exactly: a body's
+// longitude at a moment does not depend on what else is asked with it, so
+// phase two gives the plain sweep's results, and phase one only makes it
+// faster.
+
+struct TClave {
+    std::uint64_t t;
+    Integer m;
+    bool operator==(const TClave&) const = default;
+};
+struct THashClave {
+    std::size_t operator()(const TClave& k) const noexcept {
+        std::uint64_t h = k.t ^ (static_cast<std::uint64_t>(k.m) << 58);
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return static_cast<std::size_t>(h);
+    }
+};
+using TMemo = std::unordered_map<TClave, Extended, THashClave>;
+
+std::uint64_t Bits(double t) { return std::bit_cast<std::uint64_t>(t); }
+
+// The longitudes kept at one moment (a DE file gives every body at once):
+// bit m of Cuerpos = body m, stored in body order.
+struct TLongitudesMomento {
+    std::uint16_t Cuerpos = 0;
+    std::unique_ptr<Extended[]> Valores;
+
+    const Extended* Buscar(Integer m) const {
+        if (!(Cuerpos & (1u << m))) return nullptr;
+        return &Valores[std::popcount(static_cast<unsigned>(Cuerpos & ((1u << m) - 1)))];
+    }
+    // Adds the bodies of cuerpos not yet kept, valor(m) giving each.
+    template <class F>
+    void Anadir(std::uint16_t cuerpos, F valor) {
+        const std::uint16_t todos = Cuerpos | cuerpos;
+        if (todos == Cuerpos) return;
+        auto nuevos = std::make_unique<Extended[]>(std::popcount(static_cast<unsigned>(todos)));
+        std::size_t k = 0;
+        for (Integer m = 0; m < 16; ++m) {
+            if (!(todos & (1u << m))) continue;
+            const Extended* v = Buscar(m);
+            nuevos[k++] = v ? *v : valor(m);
+        }
+        Cuerpos = todos;
+        Valores = std::move(nuevos);
+    }
+};
+struct THashT {
+    std::size_t operator()(std::uint64_t t) const noexcept { return THashClave{}(TClave{t, 0}); }
+};
+using TMemoCuerpos = std::unordered_map<std::uint64_t, TLongitudesMomento, THashT>;
+
+void Juntar(TMemoCuerpos& destino, TMemoCuerpos& origen) {
+    for (auto& [t, l] : origen) {
+        TLongitudesMomento& d = destino[t];
+        if (!d.Cuerpos) {
+            d = std::move(l);
+            continue;
+        }
+        d.Anadir(l.Cuerpos, [&](Integer m) { return *l.Buscar(m); });
+    }
+    origen.clear();
+}
+
+// Phase one: the source's answers, kept.
+class TFuenteGrabada final : public TFuenteMovil {
+public:
+    explicit TFuenteGrabada(TFuenteMovil& f) : F(f) {}
+    std::uint16_t Calcular(double t, std::uint16_t Pedidos, TCartaMovil& c) override {
+        const std::uint16_t r = F.Calcular(t, Pedidos, c);
+        std::uint16_t validos = 0;
+        for (Integer m = 1; m <= 12 && m < static_cast<Integer>(c.Planetas.size()); ++m)
+            validos |= static_cast<std::uint16_t>(1u << m);
+        if (r & validos)
+            Cuerpos[Bits(t)].Anadir(r & validos,
+                                    [&](Integer m) { return c.Planetas[m].Longitud; });
+        return r;
+    }
+    Extended PosicionEnFecha(double t, Integer Movil) override {
+        const Extended p = F.PosicionEnFecha(t, Movil);
+        Posiciones.emplace(TClave{Bits(t), Movil}, p);
+        return p;
+    }
+    bool SoloIndirecta(Integer Cuerpo, Integer Casa) override { return F.SoloIndirecta(Cuerpo, Casa); }
+    bool Acotada() const override { return F.Acotada(); }
+
+    TMemoCuerpos Cuerpos;
+    TMemo Posiciones;
+
+private:
+    TFuenteMovil& F;
+};
+
+// Phase two: the kept answers, the source for the rest.
+class TFuenteMemo final : public TFuenteMovil {
+public:
+    TFuenteMemo(TFuenteMovil& f, const TMemoCuerpos& cuerpos, const TMemo& posiciones)
+        : F(f), Cuerpos(cuerpos), Posiciones(posiciones) {}
+    std::uint16_t Calcular(double t, std::uint16_t Pedidos, TCartaMovil& c) override {
+        std::array<const Extended*, 13> hallado{};
+        std::uint16_t hallados = 0;
+        const auto it = Cuerpos.find(Bits(t));
+        if (it != Cuerpos.end())
+            for (Integer m = 1; m <= 12; ++m) {
+                if (!(Pedidos & (1u << m))) continue;
+                hallado[m] = it->second.Buscar(m);
+                if (hallado[m]) hallados |= static_cast<std::uint16_t>(1u << m);
+            }
+        const std::uint16_t faltan = Pedidos & ~hallados;
+        std::uint16_t r = 0;
+        if (faltan || !Pedidos) r = F.Calcular(t, faltan, c);
+        if (c.Planetas.size() < 13) c.Planetas.resize(13);
+        for (Integer m = 1; m <= 12; ++m)
+            if (hallado[m]) c.Planetas[m].Longitud = *hallado[m];
+        return r | hallados;
+    }
+    Extended PosicionEnFecha(double t, Integer Movil) override {
+        const auto it = Posiciones.find(TClave{Bits(t), Movil});
+        return it != Posiciones.end() ? it->second : F.PosicionEnFecha(t, Movil);
+    }
+    bool SoloIndirecta(Integer Cuerpo, Integer Casa) override { return F.SoloIndirecta(Cuerpo, Casa); }
+    bool Acotada() const override { return F.Acotada(); }
+
+private:
+    TFuenteMovil& F;
+    const TMemoCuerpos& Cuerpos;
+    const TMemo& Posiciones;
+};
+
+// Phase one's workers: each refinement with the cache it would find. An
+// exit waits for its entry, queued before it, so no worker waits on a task
+// still in the queue.
+class TEspeculacion {
+public:
+    TEspeculacion(TFuenteMovil& fuente, unsigned hilos) : Fuente(fuente), Hilos(hilos) {}
+    ~TEspeculacion() { Terminar(); }
+
+    void Arrancar(const TBarrido& base) {
+        for (unsigned k = 0; k < Hilos; ++k) {
+            auto& w = Trabajadores.emplace_back(std::make_unique<TTrabajador>(Fuente, base));
+            w->Hilo = std::thread([this, p = w.get()] { Trabajar(*p); });
+        }
+    }
+    void Inicial(TBarrido& b, Integer m, Integer j, std::size_t v) {
+        Encolar(b, TTarea::Inicial, m, j, v, 0, 0);
+    }
+    void Entrada(TBarrido& b, Integer m, Integer j, std::size_t v, double t0, double t1) {
+        Encolar(b, TTarea::Entrada, m, j, v, t0, t1);
+    }
+    void Salida(TBarrido& b, Integer m, Integer j, std::size_t v, double t0, double t1) {
+        Encolar(b, TTarea::Salida, m, j, v, t0, t1);
+        b.Salida->emplace_back();  // the count the progress shows
+    }
+    void Final(TBarrido& b, Integer m, Integer j, std::size_t v) {
+        Encolar(b, TTarea::Final, m, j, v, 0, 0);
+        b.Salida->emplace_back();
+    }
+    // Waits for every queued refinement.
+    void Terminar() {
+        {
+            std::lock_guard<std::mutex> l(Mutex);
+            Cerrada = true;
+        }
+        HayTarea.notify_all();
+        for (auto& w : Trabajadores)
+            if (w->Hilo.joinable()) w->Hilo.join();
+    }
+    // After Terminar: what the workers computed.
+    void Reunir(TMemoCuerpos& cuerpos, TMemo& posiciones) {
+        for (auto& w : Trabajadores) {
+            Juntar(cuerpos, w->Grabada.Cuerpos);
+            posiciones.merge(w->Grabada.Posiciones);
+        }
+    }
+
+private:
+    struct TTarea {
+        enum TTipo { Inicial, Entrada, Salida, Final } Tipo;
+        Integer m, j;
+        std::size_t v;
+        double t0, t1;
+        TBarrido::TInstantanea Cache;
+        std::shared_ptr<std::promise<double>> Resultado;  // entries
+        std::shared_future<double> DeEntrada;             // exits
+    };
+    struct TTrabajador {
+        TTrabajador(TFuenteMovil& f, const TBarrido& base) : Grabada(f), Barrido(base) {
+            Barrido.F = &Grabada;
+            Barrido.Salida = &Eventos;
+        }
+        TFuenteGrabada Grabada;
+        TBarrido Barrido;
+        TArrEventos Eventos;
+        std::thread Hilo;
+    };
+    static constexpr std::size_t MaxCola = 256;
+
+    void Encolar(TBarrido& b, TTarea::TTipo tipo, Integer m, Integer j, std::size_t v, double t0,
+                 double t1) {
+        TTarea t{tipo, m, j, v, t0, t1, b.Instantanea(), nullptr, {}};
+        std::shared_future<double>& entrada = Entradas[m][j][v];
+        if (tipo == TTarea::Inicial || tipo == TTarea::Entrada) {
+            t.Resultado = std::make_shared<std::promise<double>>();
+            entrada = t.Resultado->get_future().share();
+        } else {
+            t.DeEntrada = entrada;
+        }
+        std::unique_lock<std::mutex> l(Mutex);
+        HayLugar.wait(l, [&] { return Cola.size() < MaxCola; });
+        Cola.push_back(std::move(t));
+        l.unlock();
+        HayTarea.notify_one();
+    }
+
+    void Trabajar(TTrabajador& w) {
+        for (;;) {
+            std::unique_lock<std::mutex> l(Mutex);
+            HayTarea.wait(l, [&] { return Cerrada || !Cola.empty(); });
+            if (Cola.empty()) return;
+            TTarea t = std::move(Cola.front());
+            Cola.pop_front();
+            l.unlock();
+            HayLugar.notify_one();
+            Ejecutar(w, t);
+        }
+    }
+
+    void Ejecutar(TTrabajador& w, TTarea& t) {
+        TBarrido& b = w.Barrido;
+        b.Restaurar(t.Cache);
+        w.Eventos.clear();
+        double r = std::numeric_limits<double>::quiet_NaN();
+        // A failure here only leaves phase two something to compute.
+        try {
+            switch (t.Tipo) {
+                case TTarea::Inicial: r = b.BordeMasAlla(t.m, t.j, t.v, b.P.Desde, -1); break;
+                case TTarea::Entrada: r = b.RefinarEntrada(t.m, t.j, t.v, t.t0, t.t1); break;
+                case TTarea::Salida: {
+                    const double salida = b.RefinarSalida(t.m, t.j, t.v, t.t0, t.t1);
+                    if (t.DeEntrada.valid()) b.Emitir(t.m, t.j, t.v, t.DeEntrada.get(), salida);
+                    break;
+                }
+                case TTarea::Final: {
+                    const double salida = b.BordeMasAlla(t.m, t.j, t.v, b.P.Hasta, +1);
+                    if (t.DeEntrada.valid()) b.Emitir(t.m, t.j, t.v, t.DeEntrada.get(), salida);
+                    break;
+                }
+            }
+        } catch (...) {
+        }
+        if (t.Resultado) t.Resultado->set_value(r);
+    }
+
+    TFuenteMovil& Fuente;
+    unsigned Hilos;
+    std::vector<std::unique_ptr<TTrabajador>> Trabajadores;
+    std::mutex Mutex;
+    std::condition_variable HayTarea, HayLugar;
+    std::deque<TTarea> Cola;
+    bool Cerrada = false;
+    std::array<std::array<std::array<std::shared_future<double>, 13>, 12>, 13> Entradas;
+};
+
+double TBarrido::RefinarEntrada(Integer m, Integer j, std::size_t v, double t0, double t1) {
+    double fuera = t0;
+    return Acotar(m, j, v, t1, fuera, -PasoFijo(m, t1)) ? Biseccion(m, j, v, t1, fuera) : t1;
+}
+
+double TBarrido::RefinarSalida(Integer m, Integer j, std::size_t v, double t0, double t1) {
+    double fuera = t1;
+    return Acotar(m, j, v, t0, fuera, PasoFijo(m, t0)) ? Biseccion(m, j, v, t0, fuera) : t0;
+}
+
+TBarrido::TInstantanea TBarrido::Instantanea() const {
+    TInstantanea r;
+    r.Proxima = Proxima;
+    for (std::size_t k = 0; k < Cache.size(); ++k) {
+        const TEntradaCache& e = Cache[k];
+        TInstantanea::TEntrada& d = r.Entradas[k];
+        d.Valida = e.Valida;
+        d.t = e.t;
+        d.Cuerpos = e.Cuerpos;
+        d.Resto = e.Resto;
+        d.Tamano = e.Carta.Planetas.size();
+        for (std::size_t m = 0; m < d.Longitud.size() && m < d.Tamano; ++m)
+            d.Longitud[m] = e.Carta.Planetas[m].Longitud;
+    }
+    return r;
+}
+
+void TBarrido::Restaurar(const TInstantanea& i) {
+    Proxima = i.Proxima;
+    for (std::size_t k = 0; k < Cache.size(); ++k) {
+        TEntradaCache& e = Cache[k];
+        const TInstantanea::TEntrada& d = i.Entradas[k];
+        e.Valida = d.Valida;
+        e.t = d.t;
+        e.Cuerpos = d.Cuerpos;
+        e.Resto = d.Resto;
+        e.Carta.Planetas.resize(d.Tamano);
+        for (std::size_t m = 0; m < d.Longitud.size() && m < d.Tamano; ++m)
+            e.Carta.Planetas[m].Longitud = d.Longitud[m];
+    }
+}
+
+bool TBarrido::Preparar() {
+    if (Natal.Planetas.size() < 13 || !(P.Hasta > P.Desde)) return false;
+    if (P.Ascensional && P.Tipo != tbTransito) return false;
     for (Int32 m : P.Moviles)
         if (m >= 1 && m <= 12) Moviles.push_back(m);
     Blancos.assign(P.Blancos.begin(), P.Blancos.begin() + std::min<std::size_t>(12, P.Blancos.size()));
-    if (Moviles.empty() || Blancos.empty()) return r;
+    if (Moviles.empty() || Blancos.empty()) return false;
     if (P.Ascensional) {
         Vectores = {{0, 0}, {180, 12}};
     } else {
@@ -382,10 +728,10 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
             if (P.Filtro.VectoresAngulo[k])
                 Vectores.push_back({static_cast<Extended>(ComunData::AnguloAspecto(k)), k});
     }
-    if (Vectores.empty()) return r;
+    if (Vectores.empty()) return false;
 
     for (Integer m : Moviles) CuerposUsados |= static_cast<std::uint16_t>(1u << m);
-    Acotado = F.Acotada() && P.Tipo == tbTransito && !P.Ascensional && !P.MovilEsCasa;
+    Acotado = F->Acotada() && P.Tipo == tbTransito && !P.Ascensional && !P.MovilEsCasa;
     Evaluado.fill(std::numeric_limits<double>::quiet_NaN());
     PorVelocidad = Moviles;
     std::stable_sort(PorVelocidad.begin(), PorVelocidad.end(),
@@ -393,7 +739,7 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
     if (P.Ascensional && P.MovilEsCasa)
         for (const TBlancoAgenda& b : Blancos)
             if (!b.EsCasa && b.Indice >= 1 && b.Indice <= 12)
-                for (Integer m : Moviles) Indirecta[b.Indice][m] = F.SoloIndirecta(b.Indice, m);
+                for (Integer m : Moviles) Indirecta[b.Indice][m] = F->SoloIndirecta(b.Indice, m);
     for (Integer m : Moviles)
         for (std::size_t j = 0; j < Blancos.size(); ++j) {
             const TBlancoAgenda& b = Blancos[j];
@@ -404,6 +750,15 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
             }
             PosBlanco[m][j] = pos;
         }
+    return true;
+}
+
+TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos, TEspeculacion* esp) {
+    TResultadoBarrido r;
+    r.Alcanzado = P.Desde;
+    Salida = &eventos;
+    if (!Preparar()) return r;
+    if (esp) esp->Arrancar(*this);
 
     const Integer nb = static_cast<Integer>(Blancos.size());
     const std::size_t nv = Vectores.size();
@@ -419,7 +774,10 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
             for (std::size_t v = 0; v < nv; ++v)
                 if (EnOrbe(m, j, v, desde)) {
                     Abierto[m][j][v] = true;
-                    Entrada[m][j][v] = BordeMasAlla(m, j, v, desde, -1);
+                    if (esp)
+                        esp->Inicial(*this, m, j, v);
+                    else
+                        Entrada[m][j][v] = BordeMasAlla(m, j, v, desde, -1);
                 }
 
     double t0 = desde, t1 = desde + primero;
@@ -446,16 +804,17 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
                     if (dentro == Abierto[m][j][v]) continue;
                     if (dentro) {
                         Abierto[m][j][v] = true;
-                        double fuera = t0;
-                        Entrada[m][j][v] = Acotar(m, j, v, t1, fuera, -PasoFijo(m, t1))
-                                               ? Biseccion(m, j, v, t1, fuera)
-                                               : t1;
+                        if (esp)
+                            esp->Entrada(*this, m, j, v, t0, t1);
+                        else
+                            Entrada[m][j][v] = RefinarEntrada(m, j, v, t0, t1);
                     } else {
-                        double fuera = t1;
-                        const double salida = Acotar(m, j, v, t0, fuera, PasoFijo(m, t0))
-                                                  ? Biseccion(m, j, v, t0, fuera)
-                                                  : t0;
-                        Emitir(m, j, v, Entrada[m][j][v], salida);
+                        if (esp) {
+                            esp->Salida(*this, m, j, v, t0, t1);
+                        } else {
+                            const double salida = RefinarSalida(m, j, v, t0, t1);
+                            Emitir(m, j, v, Entrada[m][j][v], salida);
+                        }
                         Abierto[m][j][v] = false;
                     }
                 }
@@ -475,7 +834,10 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
         for (Integer j = 0; j < nb; ++j)
             for (std::size_t v = 0; v < nv; ++v)
                 if (Abierto[m][j][v]) {
-                    Emitir(m, j, v, Entrada[m][j][v], BordeMasAlla(m, j, v, hasta, +1));
+                    if (esp)
+                        esp->Final(*this, m, j, v);
+                    else
+                        Emitir(m, j, v, Entrada[m][j][v], BordeMasAlla(m, j, v, hasta, +1));
                     Abierto[m][j][v] = false;
                 }
     OrdenarPorPartil(eventos);
@@ -484,9 +846,70 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
 
 }  // namespace
 
+namespace {
+
+unsigned HilosPara(const TFuenteMovil& f, const TParametros& p) {
+    if (p.Hilos == 1 || !f.Concurrente() || p.Tipo != tbTransito || p.Ascensional ||
+        p.MovilEsCasa)
+        return 1;
+    return p.Hilos > 1 ? static_cast<unsigned>(p.Hilos) : std::thread::hardware_concurrency();
+}
+
+TResultadoBarrido BarrerEnParalelo(TFuenteMovil& Fuente, const TCartaData& Carta,
+                                   const TParametros& P, unsigned hilos, TArrEventos& Eventos) {
+    // Phase one reports progress and takes the stop: phase two stops at the
+    // same call, raising what the call raised.
+    TParametros p1 = P;
+    Integer llamadas = 0, parada = 0;
+    std::exception_ptr error;
+    if (P.Progreso)
+        p1.Progreso = [&](double f, Integer n) {
+            ++llamadas;
+            try {
+                if (P.Progreso(f, n)) return true;
+            } catch (...) {
+                error = std::current_exception();
+            }
+            parada = llamadas;
+            return false;
+        };
+    TMemoCuerpos cuerpos;
+    TMemo posiciones;
+    {
+        TFuenteGrabada grabada(Fuente);
+        TEspeculacion esp(Fuente, hilos);
+        TArrEventos provisionales;
+        // A failure in phase one recurs in phase two, where it counts.
+        try {
+            TBarrido b(grabada, Carta, p1);
+            b.Ejecutar(provisionales, &esp);
+        } catch (...) {
+        }
+        esp.Terminar();
+        cuerpos = std::move(grabada.Cuerpos);
+        posiciones = std::move(grabada.Posiciones);
+        esp.Reunir(cuerpos, posiciones);
+    }
+    TParametros p2 = P;
+    p2.Progreso = nullptr;
+    if (parada)
+        p2.Progreso = [&, n = Integer(0)](double, Integer) mutable {
+            if (++n < parada) return true;
+            if (error) std::rethrow_exception(error);
+            return false;
+        };
+    TFuenteMemo memo(Fuente, cuerpos, posiciones);
+    TBarrido b(memo, Carta, p2);
+    return b.Ejecutar(Eventos);
+}
+
+}  // namespace
+
 TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
                             const TParametros& Parametros, TArrEventos& Eventos) {
     Eventos.clear();
+    const unsigned hilos = HilosPara(Fuente, Parametros);
+    if (hilos > 1) return BarrerEnParalelo(Fuente, Carta, Parametros, hilos, Eventos);
     TBarrido b(Fuente, Carta, Parametros);
     return b.Ejecutar(Eventos);
 }
@@ -582,6 +1005,16 @@ std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovi
 
 Extended TFuenteCarta::PosicionEnFecha(double t, Integer Movil) {
     if (Movil < 1 || Movil > 12) return NaN;
+    if (Tipo == tbTransito && !MovilEsCasa && Movil <= ComunData::cNodoLunar) {
+        // The outer-chart cast's longitude, computing only this body.
+        std::array<Extended, 13> lon{};
+        if (!CalcAstrol::LongitudesEnFecha(CalcAstrol::TFechaUT(t), CalcAstrol::TLatitud(Latitud),
+                                           CalcAstrol::TLongitudEste(Longitud),
+                                           CalcAstrol::TModoDeltaT(1.0),
+                                           static_cast<std::uint16_t>(1u << Movil), lon))
+            return NaN;
+        return lon[Movil];
+    }
     if (Tipo == tbTransito) {
         // The outer-chart cast, into a record of its own.
         TCartaData r;
@@ -603,6 +1036,8 @@ Extended TFuenteCarta::PosicionEnFecha(double t, Integer Movil) {
 bool TFuenteCarta::Acotada() const {
     return Ligera && Tipo == tbTransito && !Ascensional && !MovilEsCasa;
 }
+
+bool TFuenteCarta::Concurrente() const { return Acotada(); }
 
 bool TFuenteCarta::SoloIndirecta(Integer Cuerpo, Integer Casa) {
     return AgendaFiltro::IsRelatedIndirectOnly(Natal, Cuerpo, Casa, Orbes);

@@ -91,6 +91,11 @@ public:
     // twice the table's maximum daily motion: the sweep may then skip the
     // moments at which no body can have reached an orb boundary.
     virtual bool Acotada() const { return false; }
+    // Calcular may run on several threads at once, and writes each returned
+    // body's longitude as a function of the moment and the body alone, into
+    // a chart of at least 13 bodies: a transit sweep of bodies may then run
+    // on several cores.
+    virtual bool Concurrente() const { return false; }
 };
 
 // The sweep's own arguments, beside its source.
@@ -106,6 +111,9 @@ struct TParametros {
     Int32 Tipo = tbTransito;
     bool OrbesEstrechos = false;
     Integer LimitePasos = MaxPasos;
+    // 0: one per core where the source allows it; 1: the calling thread alone.
+    // The results are the same.
+    Integer Hilos = 0;
 };
 
 // Carta must have 13 bodies (the natal positions read by ascensional sweeps).
@@ -132,6 +140,7 @@ public:
     Extended PosicionEnFecha(double t, Integer Movil) override;
     bool SoloIndirecta(Integer Cuerpo, Integer Casa) override;
     bool Acotada() const override;
+    bool Concurrente() const override;
 
 private:
     const TCartaData& Natal;

@@ -246,6 +246,13 @@ bool CalcularCartaEnRegistro(TFechaUT fechaUT, TLatitud latitud, TLongitudEste l
 bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                 TModoDeltaT modoDeltaT, std::uint16_t mascara,
                                 std::array<Extended, 13>& posiciones);
+// The longitudes of the bodies of mascara (bit n = body n, 1..11) in the
+// chart CalcularCartaEnRegistro casts, the same values, computing only those
+// bodies: a sweep's start and end positions need not pay for a whole chart.
+// The others stay 0; false when the moment cannot be cast.
+bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                       TModoDeltaT modoDeltaT, std::uint16_t mascara,
+                       std::array<Extended, 13>& longitudes);
 void CalcularCartaExternaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                            TModoDeltaT modoDeltaT);
 void FijarCartaActivaYExterna(const TCartaData& radix, TFechaUT fechaUT, TLatitud latitud,

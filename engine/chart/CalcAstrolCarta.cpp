@@ -324,6 +324,47 @@ void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sin
              Decodificacion::Suelo, true);
 }
 
+bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                       TModoDeltaT modoDeltaT, std::uint16_t mascara,
+                       std::array<Extended, 13>& longitudes) {
+    longitudes.fill(0);
+    mascara &= 0x0FFE;
+    try {
+        // The moment and both circles as the cast makes them: it fails where
+        // they are unusable.
+        const TEntrada e(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v));
+        TCartaData s;
+        InfoPlanetas planetas(N);
+        InfoCasas casas(N), casasAR(N);
+        const Efemerides::TMomento momento =
+            MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false);
+        const std::uint16_t cuerpos =
+            Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, mascara);
+        const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
+        for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
+            if (!(cuerpos & (1u << n))) continue;
+            RecPlaneta& p = planetas[n];
+            if (!ecuatoriales)
+                CalcAstron::EclipticaAEcuatorial(p.AscensionRecta, p.Declinacion, p.Longitud,
+                                                 p.Latitud, s.Oblicuidad);
+            ExigirFinito(p.Longitud);
+            ExigirFinito(p.Latitud);
+            ExigirFinito(p.AscensionRecta);
+            ExigirFinito(p.Declinacion);
+        }
+        // The cast normalises a body twice: finishing step, then again after
+        // the Part of Fortune.
+        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+            if (mascara & (1u << n))
+                longitudes[n] =
+                    CalcAstron::Normalizar360(CalcAstron::Normalizar360(planetas[n].Longitud));
+    } catch (const std::exception&) {
+        longitudes.fill(0);
+        return false;
+    }
+    return true;
+}
+
 bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                 TModoDeltaT modoDeltaT, std::uint16_t mascara,
                                 std::array<Extended, 13>& posiciones) {

@@ -212,3 +212,51 @@ TEST_F(CalcAstrolJPL, OneBodysMundanePositionIsTheWholeChartsValue) {
                                             TModoDeltaT(1), 0x1FFE, pos));
     EXPECT_EQ(pos[1], 0);
 }
+
+// A sweep's start and end positions read one body's longitude alone: it must
+// be the whole chart's value to the last bit, on the file and off it, with and
+// without delta T, before 1900, and fail where the chart fails.
+TEST_F(CalcAstrolJPL, OneBodysLongitudeIsTheWholeChartsValue) {
+    struct TCaso {
+        double jd, lat, lonEste, modoDeltaT;
+    };
+    std::vector<TCaso> casos = {
+        {2451545.25, 40.4, -3.7, 1},       // on the file
+        {2451545.25, 40.4, -3.7, 0},       // on the file, no delta T
+        {primero + 1.1, -34.6, -58.4, 0},  // near its start: analytic bodies
+        {ultimo - 0.2, 60.2, 24.9, 1},     // near its end
+        {2460380.6, 40.4, -3.7, 1},        // 2024, analytic
+        {2446217.883, 40.4168, -3.7038, 1},  // 1985
+        {2396758.3, 51.5, 0.1, 1},         // 1850
+        {2396758.3, 51.5, 0.1, 0},
+    };
+    // Odd moments through a month, where a sweep bisects.
+    for (int k = 0; k < 40; ++k) casos.push_back({2446217.5 + k * 0.7731234567, 40.4, -3.7, 1});
+    for (const TCaso& c : casos) {
+        const double ut = c.jd - kJD1899;
+        TCartaData carta;
+        ASSERT_TRUE(CalcularCartaEnRegistro(TFechaUT(ut), TLatitud(c.lat), TLongitudEste(c.lonEste),
+                                            TModoDeltaT(c.modoDeltaT), carta));
+        std::array<Extended, 13> lon{};
+        for (int n = 0; n <= 11; ++n) {
+            const std::uint16_t mascara = n == 0 ? 0x0FFE : static_cast<std::uint16_t>(1u << n);
+            ASSERT_TRUE(LongitudesEnFecha(TFechaUT(ut), TLatitud(c.lat), TLongitudEste(c.lonEste),
+                                          TModoDeltaT(c.modoDeltaT), mascara, lon));
+            for (int b = 1; b <= 11; ++b) {
+                if (n == 0 || b == n)
+                    EXPECT_EQ(lon[b], carta.Planetas[b].Longitud)
+                        << c.jd << " cuerpo " << b << " mascara " << n;
+                else
+                    EXPECT_EQ(lon[b], 0) << c.jd << " cuerpo " << b << " no pedido";
+            }
+            EXPECT_EQ(lon[12], 0);
+        }
+    }
+    std::array<Extended, 13> lon{};
+    lon.fill(7);
+    EXPECT_FALSE(LongitudesEnFecha(TFechaUT(-800000), TLatitud(40), TLongitudEste(0), TModoDeltaT(1),
+                                   0x0FFE, lon));
+    EXPECT_EQ(lon[2], 0);
+    EXPECT_FALSE(LongitudesEnFecha(TFechaUT(std::nan("")), TLatitud(40), TLongitudEste(0),
+                                   TModoDeltaT(1), 0x0004, lon));
+}

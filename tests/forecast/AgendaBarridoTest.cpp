@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "AgendaBarrido.h"
 #include "AgendaOrbes.h"
@@ -12,6 +14,7 @@
 #include "CalcAstron.h"
 #include "CartasDP.h"
 #include "DateTimeRtl.h"
+#include "JPLEngine.h"
 
 using namespace AgendaBarrido;
 
@@ -426,6 +429,113 @@ TEST(AgendaBarridoCartas, TheLightTransitSourceGivesTheSameEventsAsThePlainOne) 
         EXPECT_EQ(a[i].Movil, b[i].Movil) << i;
         EXPECT_EQ(a[i].Vector, b[i].Vector) << i;
     }
+}
+
+namespace {
+
+void MismosEventos(const TArrEventos& a, const TArrEventos& b, const char* caso) {
+    ASSERT_EQ(a.size(), b.size()) << caso;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const TEventoAgenda &x = a[i], &y = b[i];
+        EXPECT_TRUE(x.Movil == y.Movil && x.MovilEsCasa == y.MovilEsCasa && x.Blanco == y.Blanco &&
+                    x.BlancoEsCasa == y.BlancoEsCasa && x.PosBlanco == y.PosBlanco &&
+                    x.Vector == y.Vector && x.Partil == y.Partil && x.PosPartil == y.PosPartil &&
+                    x.Inicio == y.Inicio && x.Fin == y.Fin && x.PosInicio == y.PosInicio &&
+                    x.PosFin == y.PosFin && x.Retrogrado == y.Retrogrado &&
+                    x.Ascensional == y.Ascensional && x.NombreMovil == y.NombreMovil &&
+                    x.NombreBlanco == y.NombreBlanco)
+            << caso << " event " << i << " body " << x.Movil << " at " << x.Partil;
+    }
+}
+
+// Bodies 1-11 over the twelve cusps of a return, every vector, a one-degree
+// orb: the solar-return year's sweep.
+TParametros CuspidesRS(const TCartaData& rs, double desde, double dias) {
+    TParametros p;
+    for (Int32 k = 1; k <= 11; ++k) p.Moviles.push_back(k);
+    for (Int32 h = 1; h <= 12; ++h) p.Blancos.push_back(Blanco(h, rs.Casas[h].Longitud, true));
+    p.Filtro = TodosLosVectores();
+    p.Desde = desde;
+    p.Hasta = desde + dias;
+    p.Orbe = 1.0L;
+    return p;
+}
+
+}  // namespace
+
+// The sweep on several cores computes ahead and the plain sweep then reads
+// what it computed: the events must be the plain sweep's to the last bit,
+// and a stop must end both at the same step.
+TEST(AgendaBarridoCartas, SeveralCoresGiveThePlainSweepsEvents) {
+    const TCartaData rs = Natal1985();
+    TFuenteCarta fuente(rs, TTablasOrbes{}, tbTransito, false, false, 0, 0, 0, 0);
+    ASSERT_TRUE(fuente.Concurrente());
+    TParametros p = CuspidesRS(rs, rs.FechaHoraUT, 31);
+    TArrEventos plano, paralelo;
+    p.Hilos = 1;
+    const TResultadoBarrido r1 = BarrerCon(fuente, rs, p, plano);
+    p.Hilos = 4;
+    const TResultadoBarrido r4 = BarrerCon(fuente, rs, p, paralelo);
+    EXPECT_GT(plano.size(), 300u);
+    EXPECT_EQ(r1.Fin, r4.Fin);
+    EXPECT_EQ(r1.Alcanzado, r4.Alcanzado);
+    MismosEventos(plano, paralelo, "a month");
+
+    // Stopped at the 40th progress call of 300.
+    double alcanzado = 0;
+    for (Integer hilos : {1, 4}) {
+        p.Hilos = hilos;
+        int llamadas = 0;
+        p.Progreso = [&](double, Integer) { return ++llamadas < 40; };
+        TArrEventos ev;
+        const TResultadoBarrido r = BarrerCon(fuente, rs, p, ev);
+        EXPECT_EQ(r.Fin, TFinBarrido::Detenido);
+        EXPECT_EQ(llamadas, 40);
+        if (hilos == 1) {
+            plano = ev;
+            alcanzado = r.Alcanzado;
+            EXPECT_LT(ev.size(), paralelo.size());
+        } else {
+            EXPECT_EQ(r.Alcanzado, alcanzado);
+            MismosEventos(plano, ev, "stopped");
+        }
+    }
+}
+
+// The same on the DE file's bodies, and with an exception raised by the
+// progress call.
+TEST(AgendaBarridoCartas, SeveralCoresOnTheDEFile) {
+    JPLEngine::EscanearCarpeta(std::string(QV_FIXTURES_DIR) + "/jpl/lnxp1999p2002.421");
+    ASSERT_TRUE(JPLEngine::Activo());
+    TCartaData entrada = CartasDP::Natal(DateTimeRtl::EncodeDateTime(2000, 6, 1, 12, 0, 0, 0));
+    TCartaData rs;
+    CalcAstrol::CalcularCarta(entrada, rs);
+    TFuenteCarta fuente(rs, TTablasOrbes{}, tbTransito, false, false, 0, 0, 0, 0);
+    TParametros p = CuspidesRS(rs, rs.FechaHoraUT, 6);
+    TArrEventos plano, paralelo;
+    p.Hilos = 1;
+    BarrerCon(fuente, rs, p, plano);
+    p.Hilos = 3;
+    BarrerCon(fuente, rs, p, paralelo);
+    EXPECT_GT(plano.size(), 50u);
+    MismosEventos(plano, paralelo, "DE file");
+
+    for (Integer hilos : {1, 3}) {
+        p.Hilos = hilos;
+        int llamadas = 0;
+        p.Progreso = [&](double, Integer) {
+            if (++llamadas == 30) throw std::runtime_error("cortado");
+            return true;
+        };
+        TArrEventos ev;
+        EXPECT_THROW(BarrerCon(fuente, rs, p, ev), std::runtime_error);
+        EXPECT_EQ(llamadas, 30);
+        if (hilos == 1)
+            plano = ev;
+        else
+            MismosEventos(plano, ev, "raised");
+    }
+    JPLEngine::LiberarCatalogo();
 }
 
 TEST(AgendaBarridoCartas, TheOuterWheelIsLeftAlone) {

@@ -8,6 +8,7 @@
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "JPLEngine.h"
+#include "Paralelo.h"
 #include "PrediccionVentanaTA.h"
 #include "RectificacionTopo.h"
 
@@ -23,19 +24,23 @@ TCartaData Natal1985() {
     return natal;
 }
 
+// Arg: threads (0 = every core the search window uses).
 void PrediccionTA30Dias(benchmark::State& state) {
     JPLEngine::LiberarCatalogo();
     const auto obj = PrediccionVentanaTA::ObjetivosDeCarta(Natal1985());
     const double desde = DateTimeRtl::EncodeDate(2026, 3, 1);
+    const auto hilos = state.range(0) == 0 ? Paralelo::HilosDisponibles()
+                                           : static_cast<unsigned>(state.range(0));
     PrediccionVentanaTA::TPrediccionCruceArray r;
     for (auto _ : state) {
-        PrediccionVentanaTA::BuscarCruces(obj, &PrediccionVentanaTA::PosicionesCuerposTA, r, desde,
-                                          desde + 29.999988, 40.4168, -3.7038, 1, 0, 0);
+        PrediccionVentanaTA::BuscarCrucesMotor(obj, r, desde,
+                                          desde + 29.999988, 40.4168, -3.7038, 1, 0, 0, {}, hilos);
         benchmark::DoNotOptimize(r.data());
     }
     state.counters["cruces"] = static_cast<double>(r.size());
+    state.counters["hilos"] = hilos;
 }
-BENCHMARK(PrediccionTA30Dias)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrediccionTA30Dias)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RectificacionTopo(benchmark::State& state) {
     JPLEngine::LiberarCatalogo();

@@ -15,6 +15,7 @@
 #include "ExceptionGuard.h"
 #include "FontMap.h"
 #include "MsgDlg.h"
+#include "Paralelo.h"
 #include "RevSolarGeo.h"
 #include "RevSolarGeoForm.h"
 #include "SearchGuard.h"
@@ -281,9 +282,9 @@ void TFormPrediccionTA::btnBuscarClick() {
 
     TPrediccionCruceArray cruces;
     auto buscar = [&](const TProgresoTA& progreso) {
-        return BuscarCruces(objetivos_, &PosicionesCuerposTA, cruces, desde, hasta, lugar.Latitud,
-                            -lugar.Longitud, natal_.ModoDeltaT, filtroPlaneta, filtroPunto,
-                            progreso);
+        return BuscarCrucesMotor(objetivos_, cruces, desde, hasta, lugar.Latitud, -lugar.Longitud,
+                                 natal_.ModoDeltaT, filtroPlaneta, filtroPunto, progreso,
+                                 Paralelo::HilosDisponibles());
     };
     const double pares = natal ? 144 : 1;
     const double dias = RevSolarGeo::AContinuo(hasta) - RevSolarGeo::AContinuo(desde);

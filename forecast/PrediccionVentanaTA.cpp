@@ -1,12 +1,14 @@
 #include "PrediccionVentanaTA.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
+#include "Paralelo.h"
 #include "RevSolarGeo.h"
 
 namespace PrediccionVentanaTA {
@@ -109,10 +111,124 @@ void BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularPosicionesTA& C
                  FiltroPlaneta, FiltroPunto);
 }
 
-bool BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularCuerposTA& Calcular,
-                  TPrediccionCruceArray& Cruces, double Desde, double Hasta, double Latitud,
-                  double LongitudEste, double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
-                  const TProgresoTA& Progreso) {
+namespace {
+
+// One hourly sample: the positions, and what the series gave each body.
+struct TMuestra {
+    double t = 0;
+    TPosicionesTA Pos{};
+    bool Ok = false;
+    CalcAstrol::TCuerposEfemeride Efem;
+};
+
+// The bodies' series values near a step, as cubics in the Julian day through
+// four hourly samples. Between samples they are within about 1e-9 degree of
+// the series (the Moon's fourth derivative over an hour); a fifth sample
+// predicted worse than Holgura means a seam in the theory or a failed value,
+// and nothing is interpolated.
+class TInterpolacion {
+public:
+    static constexpr Extended Holgura = 1e-6L;
+
+    // The samples around step i (between i-1 and i) of 0..n, for the bodies of
+    // cuerpos (bits 1..11).
+    bool Preparar(const std::function<const TMuestra&(long)>& M, long i, long n,
+                  std::uint16_t cuerpos) {
+        cuerpos_ = cuerpos;
+        long k0 = i - 2;
+        if (k0 < 0 || i + 1 > n) return false;
+        const long control = k0 - 1 >= 0 ? k0 - 1 : (i + 2 <= n ? i + 2 : -1);
+        if (control < 0) return false;
+        auto apta = [&](const TMuestra& m) {
+            return m.Ok && (m.Efem.Cuerpos & cuerpos) == cuerpos && m.Efem.DiaJuliano != 0;
+        };
+        for (int j = 0; j < 4; ++j) {
+            const TMuestra& m = M(k0 + j);
+            if (!apta(m)) return false;
+            x_[j] = m.Efem.DiaJuliano;
+            for (int b = 1; b <= 11; ++b)
+                if (cuerpos & (1u << b)) {
+                    lon_[b][j] = m.Efem.Longitud[b];
+                    lat_[b][j] = m.Efem.Latitud[b];
+                }
+        }
+        for (int j = 1; j < 4; ++j)
+            if (!(x_[j] > x_[j - 1])) return false;
+        for (int b = 1; b <= 11; ++b)
+            if (cuerpos & (1u << b))
+                for (int j = 1; j < 4; ++j) lon_[b][j] = Desenvolver(lon_[b][j], lon_[b][0]);
+        const TMuestra& c = M(control);
+        if (!apta(c)) return false;
+        for (int b = 1; b <= 11; ++b)
+            if (cuerpos & (1u << b)) {
+                const Extended lon = Desenvolver(c.Efem.Longitud[b], lon_[b][0]);
+                if (!(std::fabs(Evaluar(lon_[b], c.Efem.DiaJuliano) - lon) <= Holgura) ||
+                    !(std::fabs(Evaluar(lat_[b], c.Efem.DiaJuliano) - c.Efem.Latitud[b]) <=
+                      Holgura))
+                    return false;
+            }
+        return true;
+    }
+
+    bool Dar(double jd, std::uint16_t cuerpos, CalcAstrol::TCuerposEfemeride& v) const {
+        if ((cuerpos & cuerpos_) != cuerpos) return false;
+        for (int b = 1; b <= 11; ++b)
+            if (cuerpos & (1u << b)) {
+                Extended lon = std::fmod(Evaluar(lon_[b], jd), 360.0L);
+                if (lon < 0) lon += 360;
+                v.Longitud[b] = lon;
+                v.Latitud[b] = Evaluar(lat_[b], jd);
+            }
+        return true;
+    }
+
+private:
+    std::uint16_t cuerpos_ = 0;
+    double x_[4] = {};
+    Extended lon_[12][4] = {}, lat_[12][4] = {};
+
+    static Extended Desenvolver(Extended v, Extended ref) {
+        while (v - ref > 180) v -= 360;
+        while (v - ref < -180) v += 360;
+        return v;
+    }
+    Extended Evaluar(const Extended (&y)[4], double jd) const {
+        Extended r = 0;
+        for (int j = 0; j < 4; ++j) {
+            Extended l = 1;
+            for (int k = 0; k < 4; ++k)
+                if (k != j)
+                    l *= (static_cast<Extended>(jd) - x_[k]) /
+                         (static_cast<Extended>(x_[j]) - x_[k]);
+            r += l * y[j];
+        }
+        return r;
+    }
+};
+
+// What a search reads: the samples, a body's exact value, and (optionally) a
+// body's value from interpolated series values, within a hair of the exact.
+struct TFuenteBusqueda {
+    std::function<void(TMuestra&)> Muestra;
+    std::function<Extended(int p, double t, bool& ok)> Exacta;
+    std::function<bool(int p, double t, const TInterpolacion&, Extended& v)> Aproximada;
+};
+
+// Interpolated values decide a midpoint only when the difference to the
+// target is clearly away from zero: the series error times any sensible
+// growth through the house circle stays far below it, so the sign is the
+// one the full computation would give.
+constexpr Extended kMargenDecision = 1e-4L;
+
+std::uint16_t CuerposDeSerie(int p) {
+    return p == ComunData::cParteFortuna
+               ? static_cast<std::uint16_t>((1u << ComunData::cSol) | (1u << ComunData::cLuna))
+               : static_cast<std::uint16_t>(1u << p);
+}
+
+bool Buscar(const TPosicionesTA& Objetivos, const TFuenteBusqueda& F, TPrediccionCruceArray& Cruces,
+            double Desde, double Hasta, int FiltroPlaneta, int FiltroPunto,
+            const TProgresoTA& Progreso, unsigned Hilos) {
     Cruces.clear();
     const double desde = AContinuo(Desde);
     const double hasta = AContinuo(Hasta);
@@ -126,70 +242,190 @@ bool BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularCuerposTA& Calc
     const int q0 = FiltroPunto == 0 ? 1 : FiltroPunto;
     const int q1 = FiltroPunto == 0 ? 12 : FiltroPunto;
     if (p0 < 1 || p1 > 12 || q0 < 1 || q1 > 12) return true;
-    std::uint16_t muestra = 0;
-    for (int p = p0; p <= p1; ++p) muestra |= static_cast<std::uint16_t>(1u << p);
 
-    // Body p at t, remembered within one step: the bisections of one body
-    // against several targets begin at the same midpoints.
-    struct TValor {
-        double t;
-        Extended v;
-        bool ok;
+    // Samples 0..n on a ring wide enough for a day and its neighbours.
+    constexpr long kAnillo = 64;
+    std::vector<TMuestra> anillo(kAnillo);
+    auto M = [&](long k) -> TMuestra& { return anillo[static_cast<std::size_t>(k % kAnillo)]; };
+    const std::function<const TMuestra&(long)> muestra = [&](long k) -> const TMuestra& {
+        return M(k);
     };
-    std::array<std::vector<TValor>, 13> vistos;
-    auto posicion = [&](int p, double t, bool& ok) -> Extended {
-        for (const TValor& x : vistos[p])
-            if (x.t == t) {
-                ok = x.ok;
-                return x.v;
-            }
-        TPosicionesTA pos{};
-        ok = false;
-        Calcular(pos, ok, t, Latitud, LongitudEste, ModoDeltaT,
-                 static_cast<std::uint16_t>(1u << p));
-        vistos[p].push_back({t, pos[p], ok});
-        return pos[p];
-    };
-
-    TPosicionesTA prev{}, cur{};
-    bool okPrev = false, okCur = false;
-    Calcular(prev, okPrev, desde, Latitud, LongitudEste, ModoDeltaT, muestra);
-    double tPrev = desde;
-    for (long k = 1; k <= n; ++k) {
-        double t = desde + static_cast<double>(k) / 24;
-        if (t > hasta) t = hasta;
-        Calcular(cur, okCur, t, Latitud, LongitudEste, ModoDeltaT, muestra);
-        if (okPrev && okCur) {
-            for (int p = p0; p <= p1; ++p) {
-                vistos[p].clear();
-                for (int q = q0; q <= q1; ++q) {
-                    const Extended d1 = prev[p] - Objetivos[q];
-                    const Extended d2 = cur[p] - Objetivos[q];
-                    if (d1 * d2 > 0) continue;
-                    // As BisecarCruce, the value at a known from the sample;
-                    // a moment that fails counts as difference 0.
-                    const double tc = Bisecar(tPrev, t, d1, [&](double m) -> Extended {
-                        bool ok = false;
-                        const Extended v = posicion(p, m, ok);
-                        return ok ? v - Objetivos[q] : 0;
-                    });
-                    bool okFin = false;
-                    const Extended fin = posicion(p, tc, okFin);
-                    // A jump (a quadrant re-chosen near an angle) also changes
-                    // sign; only a real meeting leaves a small residual.
-                    if (okFin && std::fabs(fin - Objetivos[q]) < Aceptacion)
-                        Cruces.push_back({p, q, HistoricoTime::NormalizarFechaHora(tc)});
-                }
-            }
+    long calculadas = -1;
+    auto calcularHasta = [&](long hastaK) {
+        hastaK = std::min(hastaK, n);
+        const long desdeK = calculadas + 1;
+        if (hastaK < desdeK) return;
+        for (long k = desdeK; k <= hastaK; ++k) {
+            M(k) = TMuestra{};
+            double t = desde + static_cast<double>(k) / 24;
+            if (t > hasta) t = hasta;
+            M(k).t = t;
         }
-        std::swap(prev, cur);
-        okPrev = okCur;
-        tPrev = t;
+        Paralelo::ParaCada(static_cast<std::size_t>(hastaK - desdeK + 1), Hilos,
+                           [&](std::size_t i) { F.Muestra(M(desdeK + static_cast<long>(i))); });
+        calculadas = hastaK;
+    };
+
+    // The bisections of one body in one step, against each target in turn;
+    // the body's values are remembered (they begin at the same midpoints).
+    struct TTarea {
+        long k = 0;
+        int p = 0;
+        TPrediccionCruceArray Cruces;
+    };
+    auto bisecar = [&](TTarea& tarea) {
+        const TMuestra& a = M(tarea.k - 1);
+        const TMuestra& b = M(tarea.k);
+        const int p = tarea.p;
+        struct TValor {
+            double t;
+            Extended v;
+            bool ok;
+        };
+        std::vector<TValor> exactos, aproximados;
+        auto exacta = [&](double t, bool& ok) -> Extended {
+            for (const TValor& x : exactos)
+                if (x.t == t) {
+                    ok = x.ok;
+                    return x.v;
+                }
+            ok = false;
+            const Extended v = F.Exacta(p, t, ok);
+            exactos.push_back({t, v, ok});
+            return v;
+        };
+        TInterpolacion interp;
+        const bool conSerie =
+            F.Aproximada && interp.Preparar(muestra, tarea.k, n, CuerposDeSerie(p));
+        auto aproximada = [&](double t, Extended& v) -> bool {
+            for (const TValor& x : aproximados)
+                if (x.t == t) {
+                    v = x.v;
+                    return x.ok;
+                }
+            const bool ok = F.Aproximada(p, t, interp, v);
+            aproximados.push_back({t, v, ok});
+            return ok;
+        };
+        for (int q = q0; q <= q1; ++q) {
+            const Extended d1 = a.Pos[p] - Objetivos[q];
+            const Extended d2 = b.Pos[p] - Objetivos[q];
+            if (d1 * d2 > 0) continue;
+            // As BisecarCruce, the value at a known from the sample; a moment
+            // that fails counts as difference 0.
+            const double tc = Bisecar(a.t, b.t, d1, [&](double m) -> Extended {
+                Extended v = 0;
+                if (conSerie && aproximada(m, v) &&
+                    std::fabs(v - Objetivos[q]) > kMargenDecision)
+                    return v - Objetivos[q];
+                bool ok = false;
+                v = exacta(m, ok);
+                return ok ? v - Objetivos[q] : 0;
+            });
+            bool okFin = false;
+            const Extended fin = exacta(tc, okFin);
+            // A jump (a quadrant re-chosen near an angle) also changes sign;
+            // only a real meeting leaves a small residual.
+            if (okFin && std::fabs(fin - Objetivos[q]) < Aceptacion)
+                tarea.Cruces.push_back({p, q, HistoricoTime::NormalizarFechaHora(tc)});
+        }
+    };
+
+    // A day at a time: its samples (and one beyond, for the cubics), then its
+    // bisections, each on any core; the crossings are gathered in the order
+    // of a plain scan (step, body, target) and progress is told between days.
+    constexpr long kDia = 24;
+    std::vector<TTarea> tareas;
+    for (long k0 = 0; k0 < n; k0 += kDia) {
+        const long cuenta = std::min(kDia, n - k0);
+        calcularHasta(k0 + cuenta + (F.Aproximada ? 2 : 0));
+        tareas.clear();
+        for (long k = k0 + 1; k <= k0 + cuenta; ++k) {
+            const TMuestra& a = M(k - 1);
+            const TMuestra& b = M(k);
+            if (!a.Ok || !b.Ok) continue;
+            for (int p = p0; p <= p1; ++p)
+                for (int q = q0; q <= q1; ++q)
+                    if ((a.Pos[p] - Objetivos[q]) * (b.Pos[p] - Objetivos[q]) <= 0) {
+                        tareas.push_back({k, p, {}});
+                        break;
+                    }
+        }
+        Paralelo::ParaCada(tareas.size(), Hilos, [&](std::size_t j) { bisecar(tareas[j]); });
+        for (const TTarea& t : tareas) Cruces.insert(Cruces.end(), t.Cruces.begin(), t.Cruces.end());
+        const long k = k0 + cuenta;
         if (Progreso && k % 24 == 0 &&
             !Progreso(static_cast<double>(k) / static_cast<double>(n), Cruces.size()))
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularCuerposTA& Calcular,
+                  TPrediccionCruceArray& Cruces, double Desde, double Hasta, double Latitud,
+                  double LongitudEste, double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
+                  const TProgresoTA& Progreso, unsigned Hilos) {
+    std::uint16_t muestra = 0;
+    for (int p = FiltroPlaneta == 0 ? 1 : FiltroPlaneta; p <= (FiltroPlaneta == 0 ? 12 : FiltroPlaneta);
+         ++p)
+        muestra |= static_cast<std::uint16_t>(1u << p);
+    TFuenteBusqueda f;
+    f.Muestra = [&](TMuestra& m) {
+        Calcular(m.Pos, m.Ok, m.t, Latitud, LongitudEste, ModoDeltaT, muestra);
+    };
+    f.Exacta = [&](int p, double t, bool& ok) -> Extended {
+        TPosicionesTA pos{};
+        ok = false;
+        Calcular(pos, ok, t, Latitud, LongitudEste, ModoDeltaT, static_cast<std::uint16_t>(1u << p));
+        return pos[p];
+    };
+    return Buscar(Objetivos, f, Cruces, Desde, Hasta, FiltroPlaneta, FiltroPunto, Progreso, Hilos);
+}
+
+bool BuscarCrucesMotor(const TPosicionesTA& Objetivos, TPrediccionCruceArray& Cruces,
+                       double Desde, double Hasta, double Latitud, double LongitudEste,
+                       double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
+                       const TProgresoTA& Progreso, unsigned Hilos) {
+    using namespace CalcAstrol;
+    std::uint16_t muestra = 0;
+    for (int p = FiltroPlaneta == 0 ? 1 : FiltroPlaneta; p <= (FiltroPlaneta == 0 ? 12 : FiltroPlaneta);
+         ++p)
+        muestra |= static_cast<std::uint16_t>(1u << p);
+    auto finitas = [](TPosicionesTA& pos, bool ok) {
+        for (int n = 1; ok && n <= 12; ++n)
+            if (!std::isfinite(static_cast<double>(pos[n]))) ok = false;
+        if (!ok) pos.fill(0);
+        return ok;
+    };
+    TFuenteBusqueda f;
+    f.Muestra = [&](TMuestra& m) {
+        m.Ok = finitas(m.Pos, PosicionesCuadranteEnFecha(TFechaUT(m.t), TLatitud(Latitud),
+                                                         TLongitudEste(LongitudEste),
+                                                         TModoDeltaT(ModoDeltaT), muestra, m.Pos,
+                                                         &m.Efem));
+    };
+    f.Exacta = [&](int p, double t, bool& ok) -> Extended {
+        TPosicionesTA pos{};
+        PosicionesCuerposTA(pos, ok, t, Latitud, LongitudEste, ModoDeltaT,
+                            static_cast<std::uint16_t>(1u << p));
+        return pos[p];
+    };
+    f.Aproximada = [&](int p, double t, const TInterpolacion& interp, Extended& v) -> bool {
+        TPosicionesTA pos{};
+        const TSustitutoEfemeride dar = [&interp](double jd, std::uint16_t cuerpos,
+                                                  TCuerposEfemeride& valores) {
+            return interp.Dar(jd, cuerpos, valores);
+        };
+        const bool ok = finitas(pos, PosicionesCuadranteEnFecha(
+                                         TFechaUT(t), TLatitud(Latitud), TLongitudEste(LongitudEste),
+                                         TModoDeltaT(ModoDeltaT),
+                                         static_cast<std::uint16_t>(1u << p), pos, nullptr, &dar));
+        v = pos[p];
+        return ok;
+    };
+    return Buscar(Objetivos, f, Cruces, Desde, Hasta, FiltroPlaneta, FiltroPunto, Progreso, Hilos);
 }
 
 // ---- The window's rules ----------------------------------------------------

@@ -64,10 +64,21 @@ void BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularPosicionesTA& C
 // The same search asking each moment only for the bodies it needs: the same
 // crossings, bit for bit, when Calcular gives each body as a whole chart
 // would. False when Progreso stopped it (Cruces then holds what was found).
+// With Hilos > 1 the samples and bisections run on that many threads
+// (Calcular must then be safe to call from several at once); the crossings
+// and the progress calls are the same as on one.
 bool BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularCuerposTA& Calcular,
                   TPrediccionCruceArray& Cruces, double Desde, double Hasta, double Latitud,
                   double LongitudEste, double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
-                  const TProgresoTA& Progreso = {});
+                  const TProgresoTA& Progreso = {}, unsigned Hilos = 1);
+// The search on the engine's positions (PosicionesCuerposTA), with the same
+// crossings bit for bit, faster: most midpoints are decided from the series
+// values interpolated between the hourly samples, and a midpoint whose
+// difference to the target is not clearly away from zero is computed in full.
+bool BuscarCrucesMotor(const TPosicionesTA& Objetivos, TPrediccionCruceArray& Cruces,
+                       double Desde, double Hasta, double Latitud, double LongitudEste,
+                       double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
+                       const TProgresoTA& Progreso = {}, unsigned Hilos = 1);
 // a and b on the continuous count; the result too.
 double BisecarCruce(const TPosicionesTA& Objetivos, int Planeta, int Punto, double a, double b,
                     const TCalcularPosicionesTA& Calcular, double Latitud, double LongitudEste,

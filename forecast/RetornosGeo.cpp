@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <future>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "CalcAstrol.h"
@@ -13,6 +11,7 @@
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "JPLEngine.h"
+#include "Paralelo.h"
 
 namespace RetornosGeo {
 
@@ -181,20 +180,14 @@ TDiferencia ConMuestrasParalelas(const TDiferencia& F, Extended Desde, Extended 
         if (i > 0 && t > Hasta) t = Hasta;
         (*muestras)[i].t = t;
     }
-    const unsigned hilos = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::future<void>> tareas;
-    for (unsigned h = 0; h < hilos; ++h)
-        tareas.push_back(std::async(std::launch::async, [&, h] {
-            for (size_t i = h; i < muestras->size(); i += hilos) {
-                TMuestra& m = (*muestras)[i];
-                try {
-                    m.Valor = F(m.t);
-                } catch (...) {
-                    m.Error = std::current_exception();
-                }
-            }
-        }));
-    for (auto& t : tareas) t.get();
+    Paralelo::ParaCada(muestras->size(), Paralelo::HilosDisponibles(), [&](std::size_t i) {
+        TMuestra& m = (*muestras)[i];
+        try {
+            m.Valor = F(m.t);
+        } catch (...) {
+            m.Error = std::current_exception();
+        }
+    });
     return [F, muestras, Desde, Paso](Extended t) -> std::optional<Extended> {
         const Extended k = std::nearbyint((t - Desde) / Paso);
         if (k >= 0 && k < static_cast<Extended>(muestras->size())) {

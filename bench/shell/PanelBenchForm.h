@@ -4,8 +4,11 @@
 // Madrid chart made active.
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "AgeFile.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "IniFile.h"
@@ -46,11 +49,38 @@ inline TCartaData CargarCarta1985(TFormMain& form) {
     e.Latitud = 40.4168;
     e.Longitud = 3.7038;
     e.ModoDeltaT = 1.0;
+    // The person behind it, in a data file of its own: windows that read the
+    // person (the solar return) find it there.
+    const auto ruta = ProgramFolder::Path() / "carta1985.qvx";
+    if (!std::filesystem::exists(ruta)) {
+        std::ofstream(ruta, std::ios::binary) << AgeFile::TextoCabecera() << "\r\n";
+        AgeFile::AgregarPais(ruta, "España");
+        TAgeLocation l;
+        l.Lugar = "Madrid";
+        l.Pais = "España";
+        l.Zona = 1;
+        l.Latitud = 40.4168;
+        l.Longitud = 3.7038;  // west positive, as stored
+        AgeFile::AgregarLugar(ruta, l);
+        TPersona p;
+        p.Nombre = "Carta";
+        p.Apellidos = "1985";
+        p.FechaNac = e.FechaLocal;
+        p.Hora = e.HoraLocal;
+        p.LocID = l.LocID;
+        p.TZHoras = 2;
+        AgeFile::AgregarPersona(ruta, p);
+    }
+    std::vector<TItemLista> lista;
+    AgeFile::LlenarListaPersonas(ruta, lista, "");
+    form.CambiarArchivoDatos(ruta.string());
+    if (!lista.empty()) form.CartaActual.Id = static_cast<Int32>(lista.front().Objeto);
     CalcAstrol::CalcularCarta(e, form.CalculoCarta.Radix);
     form.CalculoCarta.Radix.FechaLocal = e.FechaLocal;
     form.CalculoCarta.Radix.HoraLocal = e.HoraLocal;
     form.CalculoCarta.Radix.Zona = e.Zona;
     form.CartaCargada = true;
+    form.CartaCalculada = true;
     form.SucesoLatitud = 40.4168;
     form.SucesoMomento = DateTimeRtl::EncodeDateTime(2026, 6, 1, 10, 0, 0, 0);
     return e;

@@ -90,7 +90,7 @@ void DiferenciaFechas(TDateTime a, TDateTime b, Word& anios, Word& meses, Word& 
 
 Extended Normalizar360(Extended x) {
     if (std::isnan(x) || x > 1e200L || x < -1e200L) return 0;
-    const Extended q = std::trunc(x / 360.0L);
+    const Extended q = Truncar(x / 360.0L);
     Extended r;
     if (std::fabs(q) < 9.2e18L)
         r = x - 360.0L * q;  // the quotient fits a 64-bit integer
@@ -331,7 +331,8 @@ void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta, Extended latitud,
 }
 
 void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
-                           const InfoCasas& casasAscRecta, Extended latitud) {
+                           const InfoCasas& casasAscRecta, Extended latitud,
+                           std::uint16_t cuerpos) {
     if (casas.size() < 13 || casasAscRecta.size() < 13) return;
     TEntornoFPEnmascarado entorno;
     const Extended c1 = casas[1].Longitud, c4 = casas[4].Longitud;
@@ -341,6 +342,7 @@ void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
     const size_t ultimo = planetas.size() > 12 ? 12 : (planetas.empty() ? 0 : planetas.size() - 1);
 
     for (size_t b = 1; b <= ultimo; ++b) {
+        if (!(cuerpos & (1u << b))) continue;
         RecPlaneta& p = planetas[b];
         p.ModoAscension.clear();
         const Extended lon = p.Longitud, alfa = p.AscensionRecta;

@@ -68,10 +68,12 @@ void NodoMedio(InfoPlanetas& planetas, Extended jd);
 void CalcularCasas(InfoCasas& casas, InfoCasas& casasAscRecta, Extended latitud,
                    Extended oblicuidad, Extended armc);
 // Quadrant, meridian distance, semi-arc, pole and ascensional position of
-// bodies 1..12. Runs with every floating-point exception masked and leaves the
-// floating-point environment as it found it.
+// bodies 1..12 (those of cuerpos, bit n = body n: each body's placement reads
+// only its own coordinates and the cusps). Runs with every floating-point
+// exception masked and leaves the floating-point environment as it found it.
 void UbicarPlanetasEnCasas(InfoPlanetas& planetas, const InfoCasas& casas,
-                           const InfoCasas& casasAscRecta, Extended latitud);
+                           const InfoCasas& casasAscRecta, Extended latitud,
+                           std::uint16_t cuerpos = 0x1FFE);
 // Folds a sine argument of magnitude 1 or more back into [-1, 1].
 Extended PlegarSeno(Extended x);
 

@@ -12,6 +12,22 @@ namespace CalcAstron {
 
 constexpr Extended DiaJ2000 = 2451545.0L;  // 2000-01-01 12:00 TT, Julian day
 
+// std::trunc of an 80-bit value, the same result, without switching the x87
+// rounding mode (which costs more than the rest of a normalisation): adding
+// and removing 1.5 * 2^63 rounds to the nearest integer, then one step back
+// toward zero where that went past.
+inline Extended Truncar(Extended y) {
+    if (!(std::fabs(y) < 0x1p62L)) return std::trunc(y);
+    constexpr Extended magia = 0x1.8p63L;
+    Extended t = (y + magia) - magia;
+    if (y >= 0) {
+        if (t > y) t -= 1;
+    } else if (t < y) {
+        t += 1;
+    }
+    return t == 0 ? y * 0 : t;  // keeps the sign of a zero
+}
+
 // Julian centuries of 36525 days from J2000.0 (Meeus, Astronomical Algorithms, 22.1).
 template <class Real>
 Real SiglosJ2000(Real jd) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 // Chart computations on the chart records: vectors and house rules; the
 // chart calculator with the derived charts of a target moment, the
 // process-wide active and outer chart state and the light per-kind points of
@@ -135,8 +136,9 @@ double DiaJulianoTTPorFecha(const TCartaData& carta);
 Extended DiaJulianoDeFecha(Int32 anio, int mes, Extended diaConFraccion);
 
 // House placement with the floating-point environment saved and restored.
+// cuerpos: the bodies placed or finished (bit n = body n), all by default.
 void UbicarEnCasas(InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
-                   TLatitud latitud);
+                   TLatitud latitud, std::uint16_t cuerpos = 0x1FFE);
 Extended AnguloRueda(const InfoCasas& casas);
 void FinalizarCarta(InfoPlanetas& planetas, InfoCasas& casas, InfoCasas& casasAR);
 void FijarSignosCuspides(InfoCasas& casas);
@@ -243,9 +245,25 @@ bool CalcularCartaEnRegistro(TFechaUT fechaUT, TLatitud latitud, TLongitudEste l
 // computing only those bodies (the Part of Fortune adds the Sun and the Moon):
 // a search that follows one body need not pay for a whole chart. The others
 // stay 0; false when the moment cannot be cast.
+//
+// A search may also keep what the analytic series gave each body (longitude
+// and latitude, index 1..11, with the moment's Julian day of terrestrial
+// time), and may give such values back in place of the series for a trial:
+// Sustituto is called with the moment's Julian day and the bodies needed and
+// returns false to have them computed. With a file ephemeris the bodies are
+// always computed and nothing is kept.
+struct TCuerposEfemeride {
+    double DiaJuliano = 0;
+    std::uint16_t Cuerpos = 0;  // the bits kept
+    std::array<Extended, 12> Longitud{}, Latitud{};
+};
+using TSustitutoEfemeride =
+    std::function<bool(double diaJuliano, std::uint16_t cuerpos, TCuerposEfemeride& valores)>;
 bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                 TModoDeltaT modoDeltaT, std::uint16_t mascara,
-                                std::array<Extended, 13>& posiciones);
+                                std::array<Extended, 13>& posiciones,
+                                TCuerposEfemeride* calculados = nullptr,
+                                const TSustitutoEfemeride* sustituto = nullptr);
 // The longitudes of the bodies of mascara (bit n = body n, 1..11) in the
 // chart CalcularCartaEnRegistro casts, the same values, computing only those
 // bodies: a sweep's start and end positions need not pay for a whole chart.

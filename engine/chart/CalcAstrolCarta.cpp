@@ -133,8 +133,10 @@ void ExigirPlanetasFinitos(const InfoPlanetas& p) {
 // The bodies' half of the finishing step (longitudes and signs, the Part of
 // Fortune when unset); the cusps' half is idempotent, so a chart finished once
 // needs only this part again.
-void FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas) {
+void FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas,
+                      std::uint16_t cuerpos = 0x1FFE) {
     for (int i = 1; i < static_cast<int>(planetas.size()); ++i) {
+        if (i < 16 && !(cuerpos & (1u << i))) continue;
         RecPlaneta& p = planetas[i];
         p.Longitud = CalcAstron::Normalizar360(p.Longitud);
         p.LongitudNormal = p.Longitud;
@@ -162,7 +164,7 @@ void FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas) {
 enum class Ubicacion { No, Si, ConParteFortuna };
 
 void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& casasAR,
-                    TLatitud latitud, TOblicuidad oblicuidad);
+                    TLatitud latitud, TOblicuidad oblicuidad, std::uint16_t cuerpos = 0x1FFE);
 
 // The moment's time scales, obliquity, sidereal time and RAMC into salida, and
 // both circles of cusps; the ephemeris chosen for the moment is returned.
@@ -367,8 +369,11 @@ bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitu
 
 bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                 TModoDeltaT modoDeltaT, std::uint16_t mascara,
-                                std::array<Extended, 13>& posiciones) {
+                                std::array<Extended, 13>& posiciones,
+                                TCuerposEfemeride* calculados,
+                                const TSustitutoEfemeride* sustituto) {
     posiciones.fill(0);
+    if (calculados) *calculados = TCuerposEfemeride{};
     mascara &= 0x1FFE;
     try {
         const TEntrada e(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v));
@@ -381,9 +386,27 @@ bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEst
         std::uint16_t cuerpos = mascara & 0x0FFE;
         if (mascara & (1u << ComunData::cParteFortuna))
             cuerpos |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
-        cuerpos = Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, cuerpos);
         // The file's bodies come with their equatorial coordinates.
         const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
+        TCuerposEfemeride dados;
+        if (!ecuatoriales && sustituto && *sustituto && (*sustituto)(s.DiaJuliano, cuerpos, dados)) {
+            for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+                if (cuerpos & (1u << n)) {
+                    planetas[n].Longitud = dados.Longitud[n];
+                    planetas[n].Latitud = dados.Latitud[n];
+                }
+        } else {
+            cuerpos =
+                Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, cuerpos);
+            if (calculados && !ecuatoriales) {
+                calculados->DiaJuliano = s.DiaJuliano;
+                calculados->Cuerpos = cuerpos;
+                for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
+                    calculados->Longitud[n] = planetas[n].Longitud;
+                    calculados->Latitud[n] = planetas[n].Latitud;
+                }
+            }
+        }
         for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
             if (!(cuerpos & (1u << n))) continue;
             RecPlaneta& p = planetas[n];
@@ -395,12 +418,20 @@ bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEst
             ExigirFinito(p.AscensionRecta);
             ExigirFinito(p.Declinacion);
         }
-        FinalizarCarta(planetas, casas, casasAR);
-        ParteFortunaEn(planetas, casas, casasAR, TLatitud(e.Latitud), TOblicuidad(s.Oblicuidad));
+        // Only the bodies asked for (and those they read) are finished and
+        // placed: each one's values depend on its own coordinates and the cusps,
+        // whose signs and rulers nothing here reads.
+        for (InfoCasas* arr : {&casas, &casasAR})
+            for (int h = 1; h < N; ++h)
+                (*arr)[h].Longitud = static_cast<Single>(CalcAstron::Normalizar360((*arr)[h].Longitud));
+        FinalizarCuerpos(planetas, casas, static_cast<std::uint16_t>(cuerpos | mascara));
+        ParteFortunaEn(planetas, casas, casasAR, TLatitud(e.Latitud), TOblicuidad(s.Oblicuidad),
+                       mascara);
         for (int n = 1; n <= ComunData::cParteFortuna; ++n)
             if (mascara & (1u << n)) posiciones[n] = planetas[n].PosicionCuadrante;
     } catch (const std::exception&) {
         posiciones.fill(0);
+        if (calculados) *calculados = TCuerposEfemeride{};
         return false;
     }
     return true;
@@ -524,10 +555,10 @@ Extended DiaJulianoDeFecha(Int32 anio, int mes, Extended diaConFraccion) {
 }
 
 void UbicarEnCasas(InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
-                   TLatitud latitud) {
+                   TLatitud latitud, std::uint16_t cuerpos) {
     // The placement itself masks every exception and restores the caller's
     // floating-point environment on every exit.
-    CalcAstron::UbicarPlanetasEnCasas(planetas, casas, casasAR, latitud.v);
+    CalcAstron::UbicarPlanetasEnCasas(planetas, casas, casasAR, latitud.v, cuerpos);
 }
 
 Extended AnguloRueda(const InfoCasas& casas) {
@@ -563,7 +594,7 @@ double SumarHorasFecha(double fecha, THoras horas) {
 namespace {
 
 void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& casasAR,
-                    TLatitud latitud, TOblicuidad oblicuidad) {
+                    TLatitud latitud, TOblicuidad oblicuidad, std::uint16_t cuerpos) {
     if (p.size() < N || casas.size() < 2) return;
     RecPlaneta& pf = p[ComunData::cParteFortuna];
     pf.Longitud =
@@ -573,7 +604,7 @@ void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& ca
     CalcAstron::EclipticaAEcuatorial(pf.AscensionRecta, pf.Declinacion, pf.Longitud, pf.Latitud,
                                      oblicuidad.v);
     // The placement reads all twelve cusps of both circles.
-    if (casas.size() >= N && casasAR.size() >= N) UbicarEnCasas(p, casas, casasAR, latitud);
+    if (casas.size() >= N && casasAR.size() >= N) UbicarEnCasas(p, casas, casasAR, latitud, cuerpos);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ const TCartaData* TCalculoCarta::Slot(int i) const {
 #include <cmath>
 #include <cstdint>
 
+#include "CalcAstronFormulas.h"
 #include "DateTimeRtl.h"
 #include "IniFile.h"
 #include "NumText.h"
@@ -120,7 +121,7 @@ std::string Dos(int64_t v) { return NumText::FormatInt(v, 2); }
 // ---- Angles and signs ------------------------------------------------------
 
 Extended NormalizarGrados(Extended x) {
-    Extended r = x - 360.0L * std::trunc(x / 360.0L);
+    Extended r = x - 360.0L * CalcAstron::Truncar(x / 360.0L);
     return x > 0 ? r : r + 360.0L;
 }
 
@@ -131,7 +132,11 @@ Integer SignoDeLongitud(double lon) {
     // NaN and out-of-range quotients clamp like the bounds they pass.
     if (!(n >= 0)) return 0;
     if (n >= 11) return 11;
-    return static_cast<Integer>(n);
+    // The whole part by comparison: a conversion would switch the x87
+    // rounding mode, dearer than these few tests.
+    Integer s = 0;
+    while (n >= s + 1) ++s;
+    return s;
 }
 
 Integer SignoDeLongitudD(double lon) { return SignoDeLongitud(lon); }

@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "CalcAstron.h"
+#include "CalcAstronFormulas.h"
 #include "DateTimeRtl.h"
 
 using namespace CalcAstron;
@@ -79,6 +81,37 @@ TEST(Calendario, BisiestosYDiasDelMes) {
     EXPECT_EQ(DiasDelMes(1900, 2), 28);
     EXPECT_EQ(DiasDelMes(2023, 4), 30);
     EXPECT_EQ(DiasDelMes(2023, 12), 31);
+}
+
+TEST(Astronomia, TruncarIgualAStdTrunc) {
+    // Bit for bit, sign of zero included: halves, neighbours of integers one
+    // ulp away, the 2^62 limit, and a spread of quotients x / 360.
+    std::vector<Extended> valores = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L,
+                                     0x1p62L, -0x1p62L, 0x1p63L, 1e30L, -1e30L,
+                                     std::numeric_limits<Extended>::infinity(),
+                                     std::numeric_limits<Extended>::quiet_NaN()};
+    for (Extended n : {1.0L, 2.0L, 11.0L, 12.0L, 4503599627370496.0L, 0x1p61L})
+        for (Extended s : {1.0L, -1.0L}) {
+            valores.push_back(s * std::nextafter(n, 0.0L));
+            valores.push_back(s * std::nextafter(n, 1e40L));
+            valores.push_back(s * n);
+        }
+    std::uint64_t semilla = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
+        const Extended x = static_cast<Extended>(static_cast<std::int64_t>(semilla >> 1) % 4000000000LL) / 997.0L -
+                           2000000.0L;
+        valores.push_back(x / 360.0L);
+    }
+    for (Extended y : valores) {
+        const Extended a = Truncar(y), b = std::trunc(y);
+        if (std::isnan(b)) {
+            EXPECT_TRUE(std::isnan(a));
+            continue;
+        }
+        EXPECT_EQ(a, b) << static_cast<double>(y);
+        EXPECT_EQ(std::signbit(a), std::signbit(b)) << static_cast<double>(y);
+    }
 }
 
 TEST(Astronomia, Normalizar360) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "CalcAstrol.h"
@@ -283,19 +284,81 @@ TEST(PrediccionMotor, BuscarSoloElCuerpoQueSeMueveDaLasMismasRaices) {
     TCartaData entrada;
     const TPosicionesTA obj = ObjetivosDeCarta(Natal1985(entrada));
     const double desde = DateTimeRtl::EncodeDate(2024, 3, 10);
-    for (int punto : {2, 12}) {
-        TPrediccionCruceArray completa, ligera;
-        BuscarCruces(obj, &PosicionesTA, completa, desde, desde + 2 - 1.0 / 86400, 40.4168, -3.7038,
-                     1, 0, punto);
-        BuscarCruces(obj, &PosicionesCuerposTA, ligera, desde, desde + 2 - 1.0 / 86400, 40.4168,
-                     -3.7038, 1, 0, punto);
-        ASSERT_EQ(completa.size(), ligera.size()) << punto;
-        EXPECT_GT(completa.size(), 12u * 4);
-        for (std::size_t i = 0; i < completa.size(); ++i) {
-            EXPECT_EQ(completa[i].Planeta, ligera[i].Planeta);
-            EXPECT_EQ(completa[i].Punto, ligera[i].Punto);
-            EXPECT_EQ(completa[i].Momento, ligera[i].Momento) << i;
+    // On four threads too: the same list in the same order.
+    for (int punto : {2, 12})
+        for (unsigned hilos : {1u, 4u}) {
+            TPrediccionCruceArray completa, ligera;
+            BuscarCruces(obj, &PosicionesTA, completa, desde, desde + 2 - 1.0 / 86400, 40.4168,
+                         -3.7038, 1, 0, punto);
+            BuscarCruces(obj, &PosicionesCuerposTA, ligera, desde, desde + 2 - 1.0 / 86400,
+                         40.4168, -3.7038, 1, 0, punto, {}, hilos);
+            ASSERT_EQ(completa.size(), ligera.size()) << punto;
+            EXPECT_GT(completa.size(), 12u * 4);
+            for (std::size_t i = 0; i < completa.size(); ++i) {
+                EXPECT_EQ(completa[i].Planeta, ligera[i].Planeta);
+                EXPECT_EQ(completa[i].Punto, ligera[i].Punto);
+                EXPECT_EQ(completa[i].Momento, ligera[i].Momento) << i << " " << hilos;
+            }
         }
+}
+
+TEST(PrediccionMotor, LaBusquedaConSeriesInterpoladasDaLasMismasRaices) {
+    // Every body against every target: deciding midpoints from interpolated
+    // series values must give the plain search's list, bit for bit, on one
+    // thread or several, in a northern and a southern place.
+    TCartaData entrada;
+    const TPosicionesTA obj = ObjetivosDeCarta(Natal1985(entrada));
+    const double dias = std::getenv("QV_DIAS_TA") ? std::atof(std::getenv("QV_DIAS_TA")) : 2;
+    struct TCaso {
+        double desde, latitud, longitudEste;
+    };
+    for (const TCaso& c : {TCaso{DateTimeRtl::EncodeDate(2024, 3, 10), 40.4168, -3.7038},
+                           TCaso{DateTimeRtl::EncodeDate(1890, 7, 1), -33.45, -70.66}}) {
+        TPrediccionCruceArray plana;
+        BuscarCruces(obj, &PosicionesCuerposTA, plana, c.desde, c.desde + dias - 1.0 / 86400,
+                     c.latitud, c.longitudEste, 1, 0, 0);
+        EXPECT_GT(plana.size(), 144u * 3 * static_cast<std::size_t>(dias));
+        for (unsigned hilos : {1u, 4u}) {
+            TPrediccionCruceArray motor;
+            EXPECT_TRUE(BuscarCrucesMotor(obj, motor, c.desde, c.desde + dias - 1.0 / 86400,
+                                          c.latitud, c.longitudEste, 1, 0, 0, {}, hilos));
+            ASSERT_EQ(plana.size(), motor.size()) << hilos;
+            for (std::size_t i = 0; i < plana.size(); ++i) {
+                ASSERT_EQ(plana[i].Planeta, motor[i].Planeta) << i;
+                ASSERT_EQ(plana[i].Punto, motor[i].Punto) << i;
+                ASSERT_EQ(plana[i].Momento, motor[i].Momento) << i << " " << hilos;
+            }
+        }
+    }
+}
+
+TEST(PrediccionMotor, LosValoresDeLaSerieDevueltosDanLaMismaPosicion) {
+    // Giving a body back the series values the engine kept must give the
+    // same mundane position: nothing else of the moment's bodies is read.
+    using namespace CalcAstrol;
+    for (double t : {DateTimeRtl::EncodeDateTime(2024, 3, 10, 5, 17, 3, 250),
+                     DateTimeRtl::EncodeDateTime(1850, 1, 2, 23, 0, 0, 0)}) {
+        TPosicionesTA todas{};
+        TCuerposEfemeride kept;
+        ASSERT_TRUE(PosicionesCuadranteEnFecha(TFechaUT(t), TLatitud(-33.45), TLongitudEste(-70.66),
+                                               TModoDeltaT(1), TodosLosCuerpos, todas, &kept));
+        ASSERT_EQ(kept.Cuerpos & 0x0FFE, 0x0FFE);
+        int llamadas = 0;
+        const TSustitutoEfemeride dar = [&](double jd, std::uint16_t, TCuerposEfemeride& v) {
+            ++llamadas;
+            EXPECT_EQ(jd, kept.DiaJuliano);
+            v = kept;
+            return true;
+        };
+        for (int p = 1; p <= 12; ++p) {
+            TPosicionesTA una{};
+            ASSERT_TRUE(PosicionesCuadranteEnFecha(TFechaUT(t), TLatitud(-33.45),
+                                                   TLongitudEste(-70.66), TModoDeltaT(1),
+                                                   static_cast<std::uint16_t>(1u << p), una,
+                                                   nullptr, &dar));
+            EXPECT_EQ(una[p], todas[p]) << p;
+        }
+        EXPECT_EQ(llamadas, 12);
     }
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// Independent pieces of work spread over the machine's cores. The engine may
+// be called from several threads at once; each piece writes only its own
+// result, so the outcome does not depend on how the pieces were shared out.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Paralelo {
+
+inline unsigned HilosDisponibles() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+// f(i) for every i in [0, n) on up to `hilos` threads (1: here, in order).
+// The first exception a piece throws is thrown here once all have stopped.
+template <class F>
+void ParaCada(std::size_t n, unsigned hilos, const F& f) {
+    hilos = static_cast<unsigned>(std::min<std::size_t>(std::max(hilos, 1u), n));
+    if (hilos <= 1) {
+        for (std::size_t i = 0; i < n; ++i) f(i);
+        return;
+    }
+    std::atomic<std::size_t> siguiente{0};
+    std::exception_ptr error;
+    std::mutex m;
+    auto trabajar = [&] {
+        for (std::size_t i; (i = siguiente.fetch_add(1)) < n;) {
+            try {
+                f(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> l(m);
+                if (!error) error = std::current_exception();
+                siguiente = n;
+            }
+        }
+    };
+    std::vector<std::thread> hebras;
+    hebras.reserve(hilos - 1);
+    for (unsigned h = 1; h < hilos; ++h) hebras.emplace_back(trabajar);
+    trabajar();
+    for (auto& h : hebras) h.join();
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace Paralelo

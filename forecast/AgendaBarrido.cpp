@@ -53,6 +53,14 @@ struct TVectorLista {
 };
 
 class TEspeculacion;
+class TRonda;
+struct TModeloCache;
+
+// One lookup of a sweep's cache, for the model of its slots.
+struct TConsulta {
+    double t;
+    std::uint16_t Pedidos;
+};
 
 // The working state of one sweep.
 class TBarrido {
@@ -66,6 +74,8 @@ public:
 
 private:
     friend class TEspeculacion;
+    friend class TRonda;
+    friend struct TModeloCache;
     TFuenteMovil* F;
     const TCartaData& Natal;
     const TParametros& P;
@@ -89,6 +99,17 @@ private:
     };
     std::array<TEntradaCache, 4> Cache;
     std::size_t Proxima = 0;
+    // Phase one: the cache lookups in order (a lookup of the moment just
+    // looked up is folded into it unless a refinement came between).
+    std::vector<TConsulta>* Registro = nullptr;
+    bool CorteRegistro = false;
+    void Anotar(double t, std::uint16_t pedidos) {
+        if (!CorteRegistro && !Registro->empty() && Registro->back().t == t)
+            Registro->back().Pedidos |= pedidos;
+        else
+            Registro->push_back({t, pedidos});
+        CorteRegistro = false;
+    }
 
     // The cache as a refinement finds it; the sweeps that run on several
     // cores read only the bodies' longitudes.
@@ -149,6 +170,7 @@ private:
 
 const TCartaMovil& TBarrido::CartaEn(double t, std::uint16_t pedidos) {
     if (P.MovilEsCasa) pedidos = 0;
+    if (Registro) Anotar(t, pedidos);
     TEntradaCache* hit = nullptr;
     for (TEntradaCache& e : Cache)
         if (e.Valida && std::fabs(e.t - t) <= 1e-6) {
@@ -405,8 +427,8 @@ void TBarrido::Emitir(Integer m, Integer j, std::size_t v, double entrada, doubl
 // A sweep's results depend on the order of its evaluations (the cache answers
 // for any moment within a microday), so refinements cannot simply run
 // elsewhere. Phase one runs the sweep ahead, handing every refinement to a
-// worker that starts from the sweep's cache at that step, and keeps each
-// longitude computed. Phase two is the plain sweep over a source that answers
+// worker with a guess of the cache it would find, and keeps each longitude
+// computed. Phase two is the plain sweep over a source that answers
 // from those longitudes where moment and body match exactly: a body's
 // longitude at a moment does not depend on what else is asked with it, so
 // phase two gives the plain sweep's results, and phase one only makes it
@@ -538,33 +560,93 @@ private:
     const TMemo& Posiciones;
 };
 
-// Phase one's workers: each refinement with the cache it would find. An
-// exit waits for its entry, queued before it, so no worker waits on a task
-// still in the queue.
-class TEspeculacion {
-public:
-    TEspeculacion(TFuenteMovil& fuente, unsigned hilos) : Fuente(fuente), Hilos(hilos) {}
-    ~TEspeculacion() { Terminar(); }
+// Which moment each slot of a sweep's cache holds, as its lookups leave it.
+struct TModeloCache {
+    struct TRanura {
+        bool Valida = false;
+        double t = 0;
+        std::uint16_t Cuerpos = 0;
+    };
+    std::array<TRanura, 4> Ranuras;
+    std::size_t Proxima = 0;
 
-    void Arrancar(const TBarrido& base) {
-        for (unsigned k = 0; k < Hilos; ++k) {
-            auto& w = Trabajadores.emplace_back(std::make_unique<TTrabajador>(Fuente, base));
+    void Consultar(const TConsulta& c) {
+        for (TRanura& r : Ranuras)
+            if (r.Valida && std::fabs(r.t - c.t) <= 1e-6) {
+                r.Cuerpos |= c.Pedidos;
+                return;
+            }
+        Ranuras[Proxima] = {true, c.t, c.Pedidos};
+        Proxima = (Proxima + 1) % Ranuras.size();
+    }
+    // Whether i holds the same moments in the same slots.
+    bool Igual(const TBarrido::TInstantanea& i) const {
+        if (i.Proxima != Proxima) return false;
+        for (std::size_t k = 0; k < Ranuras.size(); ++k) {
+            if (Ranuras[k].Valida != i.Entradas[k].Valida) return false;
+            if (Ranuras[k].Valida && Bits(Ranuras[k].t) != Bits(i.Entradas[k].t)) return false;
+        }
+        return true;
+    }
+    // The cache itself, with the longitudes kept in memo.
+    TBarrido::TInstantanea Instantanea(const TMemoCuerpos& memo) const {
+        TBarrido::TInstantanea r;
+        r.Proxima = Proxima;
+        for (std::size_t k = 0; k < Ranuras.size(); ++k) {
+            const TRanura& s = Ranuras[k];
+            TBarrido::TInstantanea::TEntrada& d = r.Entradas[k];
+            if (!s.Valida) continue;
+            d.Valida = d.Resto = true;
+            d.t = s.t;
+            d.Tamano = 13;
+            const auto it = memo.find(Bits(s.t));
+            for (Integer m = 1; m <= 12; ++m) {
+                if (!(s.Cuerpos & (1u << m))) continue;
+                const Extended* v = it != memo.end() ? it->second.Buscar(m) : nullptr;
+                if (!v) continue;
+                d.Cuerpos |= static_cast<std::uint16_t>(1u << m);
+                d.Longitud[static_cast<std::size_t>(m)] = *v;
+            }
+        }
+        return r;
+    }
+};
+
+// A pool of workers running refinements, each with the cache it is given,
+// keeping what its source computes. An exit waits for its entry, queued
+// before it, so no worker waits on a task still in the queue.
+class TRonda {
+public:
+    enum TTipo { Inicial, Entrada, Salida, Final };
+    struct TTarea {
+        TTipo Tipo;
+        Integer m, j;
+        std::size_t v;
+        double t0, t1;
+        TBarrido::TInstantanea Cache;
+        std::shared_ptr<std::promise<double>> Resultado;  // entries
+        std::shared_future<double> DeEntrada;             // exits
+        // Second round: an exit whose entry comes out as before is skipped.
+        bool Omitible = false;
+        double EntradaPrevia = 0;
+        double* Guardar = nullptr;                  // entries: the result
+        std::vector<TConsulta>* Consultas = nullptr;  // the cache lookups
+    };
+
+    TRonda(TFuenteMovil& fuente, const TBarrido& base, unsigned hilos) {
+        for (unsigned k = 0; k < hilos; ++k) {
+            auto& w = Trabajadores.emplace_back(std::make_unique<TTrabajador>(fuente, base));
             w->Hilo = std::thread([this, p = w.get()] { Trabajar(*p); });
         }
     }
-    void Inicial(TBarrido& b, Integer m, Integer j, std::size_t v) {
-        Encolar(b, TTarea::Inicial, m, j, v, 0, 0);
-    }
-    void Entrada(TBarrido& b, Integer m, Integer j, std::size_t v, double t0, double t1) {
-        Encolar(b, TTarea::Entrada, m, j, v, t0, t1);
-    }
-    void Salida(TBarrido& b, Integer m, Integer j, std::size_t v, double t0, double t1) {
-        Encolar(b, TTarea::Salida, m, j, v, t0, t1);
-        b.Salida->emplace_back();  // the count the progress shows
-    }
-    void Final(TBarrido& b, Integer m, Integer j, std::size_t v) {
-        Encolar(b, TTarea::Final, m, j, v, 0, 0);
-        b.Salida->emplace_back();
+    ~TRonda() { Terminar(); }
+
+    void Encolar(TTarea&& t) {
+        std::unique_lock<std::mutex> l(Mutex);
+        HayLugar.wait(l, [&] { return Cola.size() < MaxCola; });
+        Cola.push_back(std::move(t));
+        l.unlock();
+        HayTarea.notify_one();
     }
     // Waits for every queued refinement.
     void Terminar() {
@@ -585,19 +667,11 @@ public:
     }
 
 private:
-    struct TTarea {
-        enum TTipo { Inicial, Entrada, Salida, Final } Tipo;
-        Integer m, j;
-        std::size_t v;
-        double t0, t1;
-        TBarrido::TInstantanea Cache;
-        std::shared_ptr<std::promise<double>> Resultado;  // entries
-        std::shared_future<double> DeEntrada;             // exits
-    };
     struct TTrabajador {
         TTrabajador(TFuenteMovil& f, const TBarrido& base) : Grabada(f), Barrido(base) {
             Barrido.F = &Grabada;
             Barrido.Salida = &Eventos;
+            Barrido.Registro = nullptr;
         }
         TFuenteGrabada Grabada;
         TBarrido Barrido;
@@ -605,23 +679,6 @@ private:
         std::thread Hilo;
     };
     static constexpr std::size_t MaxCola = 256;
-
-    void Encolar(TBarrido& b, TTarea::TTipo tipo, Integer m, Integer j, std::size_t v, double t0,
-                 double t1) {
-        TTarea t{tipo, m, j, v, t0, t1, b.Instantanea(), nullptr, {}};
-        std::shared_future<double>& entrada = Entradas[m][j][v];
-        if (tipo == TTarea::Inicial || tipo == TTarea::Entrada) {
-            t.Resultado = std::make_shared<std::promise<double>>();
-            entrada = t.Resultado->get_future().share();
-        } else {
-            t.DeEntrada = entrada;
-        }
-        std::unique_lock<std::mutex> l(Mutex);
-        HayLugar.wait(l, [&] { return Cola.size() < MaxCola; });
-        Cola.push_back(std::move(t));
-        l.unlock();
-        HayTarea.notify_one();
-    }
 
     void Trabajar(TTrabajador& w) {
         for (;;) {
@@ -636,40 +693,185 @@ private:
         }
     }
 
+    static bool Mismo(double a, double b) { return Bits(a) == Bits(b); }
+
     void Ejecutar(TTrabajador& w, TTarea& t) {
         TBarrido& b = w.Barrido;
         b.Restaurar(t.Cache);
+        b.Registro = t.Consultas;
+        b.CorteRegistro = true;
         w.Eventos.clear();
         double r = std::numeric_limits<double>::quiet_NaN();
         // A failure here only leaves phase two something to compute.
         try {
             switch (t.Tipo) {
-                case TTarea::Inicial: r = b.BordeMasAlla(t.m, t.j, t.v, b.P.Desde, -1); break;
-                case TTarea::Entrada: r = b.RefinarEntrada(t.m, t.j, t.v, t.t0, t.t1); break;
-                case TTarea::Salida: {
-                    const double salida = b.RefinarSalida(t.m, t.j, t.v, t.t0, t.t1);
-                    if (t.DeEntrada.valid()) b.Emitir(t.m, t.j, t.v, t.DeEntrada.get(), salida);
-                    break;
-                }
-                case TTarea::Final: {
-                    const double salida = b.BordeMasAlla(t.m, t.j, t.v, b.P.Hasta, +1);
-                    if (t.DeEntrada.valid()) b.Emitir(t.m, t.j, t.v, t.DeEntrada.get(), salida);
+                case Inicial: r = b.BordeMasAlla(t.m, t.j, t.v, b.P.Desde, -1); break;
+                case Entrada: r = b.RefinarEntrada(t.m, t.j, t.v, t.t0, t.t1); break;
+                case Salida:
+                case Final: {
+                    if (!t.DeEntrada.valid()) break;
+                    const double entrada = t.DeEntrada.get();
+                    if (t.Omitible && Mismo(entrada, t.EntradaPrevia)) break;
+                    const double salida = t.Tipo == Salida
+                                              ? b.RefinarSalida(t.m, t.j, t.v, t.t0, t.t1)
+                                              : b.BordeMasAlla(t.m, t.j, t.v, b.P.Hasta, +1);
+                    b.Emitir(t.m, t.j, t.v, entrada, salida);
                     break;
                 }
             }
         } catch (...) {
         }
+        b.Registro = nullptr;
+        if (t.Guardar) *t.Guardar = r;
         if (t.Resultado) t.Resultado->set_value(r);
     }
 
-    TFuenteMovil& Fuente;
-    unsigned Hilos;
     std::vector<std::unique_ptr<TTrabajador>> Trabajadores;
     std::mutex Mutex;
     std::condition_variable HayTarea, HayLugar;
     std::deque<TTarea> Cola;
     bool Cerrada = false;
-    std::array<std::array<std::array<std::shared_future<double>, 13>, 12>, 13> Entradas;
+};
+
+// Phase one. The workers start from the sweep's cache at each step, which
+// lacks what the refinements before would have left in it: where the slots
+// they would have left differ, a second round runs the refinement again
+// from them (a model of the slots replays every lookup in the plain order).
+class TEspeculacion {
+public:
+    TEspeculacion(TFuenteMovil& fuente, unsigned hilos) : Fuente(fuente), Hilos(hilos) {
+        for (auto& a : UltimaEntrada)
+            for (auto& b : a) b.fill(-1);
+    }
+    // The workers write into the refinements' records.
+    ~TEspeculacion() {
+        if (Primera) Primera->Terminar();
+    }
+
+    void Arrancar(TBarrido& base) {
+        base.Registro = &ConsultasBarrido;
+        Base = std::make_unique<TBarrido>(base);
+        Primera = std::make_unique<TRonda>(Fuente, base, Hilos);
+    }
+    void Inicial(TBarrido& b, Integer m, Integer j, std::size_t v) {
+        Anotar(b, TRonda::Inicial, m, j, v, 0, 0);
+    }
+    void Entrada(TBarrido& b, Integer m, Integer j, std::size_t v, double t0, double t1) {
+        Anotar(b, TRonda::Entrada, m, j, v, t0, t1);
+    }
+    void Salida(TBarrido& b, Integer m, Integer j, std::size_t v, double t0, double t1) {
+        Anotar(b, TRonda::Salida, m, j, v, t0, t1);
+        b.Salida->emplace_back();  // the count the progress shows
+    }
+    void Final(TBarrido& b, Integer m, Integer j, std::size_t v) {
+        Anotar(b, TRonda::Final, m, j, v, 0, 0);
+        b.Salida->emplace_back();
+    }
+
+    // Ends phase one: the longitudes computed, for phase two.
+    void Terminar(TFuenteGrabada& barrido, TMemoCuerpos& cuerpos, TMemo& posiciones) {
+        cuerpos = std::move(barrido.Cuerpos);
+        posiciones = std::move(barrido.Posiciones);
+        if (!Primera) return;
+        Primera->Terminar();
+        Primera->Reunir(cuerpos, posiciones);
+        Segunda(cuerpos, posiciones);
+    }
+
+private:
+    struct TRefinamiento {
+        TRonda::TTipo Tipo;
+        Integer m, j;
+        std::size_t v;
+        double t0, t1;
+        TBarrido::TInstantanea Cache;
+        std::size_t Paso;   // the sweep's own lookups before it
+        long Entrada = -1;  // exits: their entry
+        std::vector<TConsulta> Consultas;
+        double Resultado = std::numeric_limits<double>::quiet_NaN();  // entries
+    };
+
+    void Anotar(TBarrido& b, TRonda::TTipo tipo, Integer m, Integer j, std::size_t v, double t0,
+                double t1) {
+        auto& r = Refinamientos.emplace_back(std::make_unique<TRefinamiento>(
+            TRefinamiento{tipo, m, j, v, t0, t1, b.Instantanea(), ConsultasBarrido.size()}));
+        b.CorteRegistro = true;
+        const bool esEntrada = tipo == TRonda::Inicial || tipo == TRonda::Entrada;
+        long& ultima = UltimaEntrada[m][j][v];
+        if (esEntrada)
+            ultima = static_cast<long>(Refinamientos.size()) - 1;
+        else
+            r->Entrada = ultima;
+        TRonda::TTarea t{tipo, m, j, v, t0, t1, r->Cache};
+        t.Consultas = &r->Consultas;
+        if (esEntrada) {
+            t.Resultado = std::make_shared<std::promise<double>>();
+            Futuros.push_back(t.Resultado->get_future().share());
+            t.Guardar = &r->Resultado;
+        } else {
+            Futuros.emplace_back();
+            if (r->Entrada >= 0) t.DeEntrada = Futuros[static_cast<std::size_t>(r->Entrada)];
+        }
+        Primera->Encolar(std::move(t));
+    }
+
+    void Segunda(TMemoCuerpos& cuerpos, TMemo& posiciones) {
+        // The slots each refinement finds in the plain order.
+        TModeloCache modelo;
+        std::size_t paso = 0;
+        std::vector<char> repetir(Refinamientos.size(), 0);
+        std::vector<TBarrido::TInstantanea> caches(Refinamientos.size());
+        for (std::size_t k = 0; k < Refinamientos.size(); ++k) {
+            TRefinamiento& r = *Refinamientos[k];
+            for (; paso < r.Paso && paso < ConsultasBarrido.size(); ++paso)
+                modelo.Consultar(ConsultasBarrido[paso]);
+            if (!modelo.Igual(r.Cache)) {
+                repetir[k] = 1;
+                caches[k] = modelo.Instantanea(cuerpos);
+            }
+            for (const TConsulta& c : r.Consultas) modelo.Consultar(c);
+        }
+        TFuenteMemo memo(Fuente, cuerpos, posiciones);
+        {
+            TRonda ronda(memo, *Base, Hilos);
+            std::vector<std::shared_future<double>> futuros(Refinamientos.size());
+            for (std::size_t k = 0; k < Refinamientos.size(); ++k) {
+                TRefinamiento& r = *Refinamientos[k];
+                const bool esEntrada = r.Tipo == TRonda::Inicial || r.Tipo == TRonda::Entrada;
+                const bool entradaRepetida =
+                    r.Entrada >= 0 && repetir[static_cast<std::size_t>(r.Entrada)];
+                if (esEntrada && !repetir[k]) {
+                    std::promise<double> listo;
+                    listo.set_value(r.Resultado);
+                    futuros[k] = listo.get_future().share();
+                    continue;
+                }
+                if (!esEntrada && (r.Entrada < 0 || (!repetir[k] && !entradaRepetida))) continue;
+                TRonda::TTarea t{r.Tipo, r.m, r.j, r.v, r.t0, r.t1,
+                                 repetir[k] ? caches[k] : r.Cache};
+                if (esEntrada) {
+                    t.Resultado = std::make_shared<std::promise<double>>();
+                    futuros[k] = t.Resultado->get_future().share();
+                } else {
+                    t.DeEntrada = futuros[static_cast<std::size_t>(r.Entrada)];
+                    t.Omitible = !repetir[k];
+                    t.EntradaPrevia = Refinamientos[static_cast<std::size_t>(r.Entrada)]->Resultado;
+                }
+                ronda.Encolar(std::move(t));
+            }
+            ronda.Terminar();
+            ronda.Reunir(cuerpos, posiciones);
+        }
+    }
+
+    TFuenteMovil& Fuente;
+    unsigned Hilos;
+    std::unique_ptr<TBarrido> Base;
+    std::unique_ptr<TRonda> Primera;
+    std::vector<TConsulta> ConsultasBarrido;
+    std::vector<std::unique_ptr<TRefinamiento>> Refinamientos;
+    std::vector<std::shared_future<double>> Futuros;
+    std::array<std::array<std::array<long, 13>, 12>, 13> UltimaEntrada;
 };
 
 double TBarrido::RefinarEntrada(Integer m, Integer j, std::size_t v, double t0, double t1) {
@@ -857,8 +1059,10 @@ unsigned HilosPara(const TFuenteMovil& f, const TParametros& p) {
 
 TResultadoBarrido BarrerEnParalelo(TFuenteMovil& Fuente, const TCartaData& Carta,
                                    const TParametros& P, unsigned hilos, TArrEventos& Eventos) {
-    // Phase one reports progress and takes the stop: phase two stops at the
-    // same call, raising what the call raised.
+    // Each phase shows half of the progress; a stop or an exception in phase
+    // one ends phase two at the same call, so either phase ends where the
+    // plain sweep stopped at that step ends.
+    constexpr double Mitad = 0.5;
     TParametros p1 = P;
     Integer llamadas = 0, parada = 0;
     std::exception_ptr error;
@@ -866,7 +1070,7 @@ TResultadoBarrido BarrerEnParalelo(TFuenteMovil& Fuente, const TCartaData& Carta
         p1.Progreso = [&](double f, Integer n) {
             ++llamadas;
             try {
-                if (P.Progreso(f, n)) return true;
+                if (P.Progreso(f * Mitad, n)) return true;
             } catch (...) {
                 error = std::current_exception();
             }
@@ -885,19 +1089,17 @@ TResultadoBarrido BarrerEnParalelo(TFuenteMovil& Fuente, const TCartaData& Carta
             b.Ejecutar(provisionales, &esp);
         } catch (...) {
         }
-        esp.Terminar();
-        cuerpos = std::move(grabada.Cuerpos);
-        posiciones = std::move(grabada.Posiciones);
-        esp.Reunir(cuerpos, posiciones);
+        esp.Terminar(grabada, cuerpos, posiciones);
     }
     TParametros p2 = P;
-    p2.Progreso = nullptr;
     if (parada)
         p2.Progreso = [&, n = Integer(0)](double, Integer) mutable {
             if (++n < parada) return true;
             if (error) std::rethrow_exception(error);
             return false;
         };
+    else if (P.Progreso)
+        p2.Progreso = [&](double f, Integer n) { return P.Progreso(Mitad + f * Mitad, n); };
     TFuenteMemo memo(Fuente, cuerpos, posiciones);
     TBarrido b(memo, Carta, p2);
     return b.Ejecutar(Eventos);

@@ -112,7 +112,8 @@ struct TParametros {
     bool OrbesEstrechos = false;
     Integer LimitePasos = MaxPasos;
     // 0: one per core where the source allows it; 1: the calling thread alone.
-    // The results are the same.
+    // The results are the same; on several cores the progress runs twice as
+    // often, each pass over half of the bar, and either pass may stop it.
     Integer Hilos = 0;
 };
 

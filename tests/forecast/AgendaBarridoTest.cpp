@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -481,16 +482,22 @@ TEST(AgendaBarridoCartas, SeveralCoresGiveThePlainSweepsEvents) {
     EXPECT_EQ(r1.Alcanzado, r4.Alcanzado);
     MismosEventos(plano, paralelo, "a month");
 
-    // Stopped at the 40th progress call of 300.
+    // Stopped at the 40th progress call of some 300: on several cores, in
+    // the first pass over the range or in the second.
+    int porPasada = 0;
+    p.Hilos = 1;
+    p.Progreso = [&](double, Integer) { return ++porPasada > 0; };
+    BarrerCon(fuente, rs, p, plano);
     double alcanzado = 0;
-    for (Integer hilos : {1, 4}) {
-        p.Hilos = hilos;
+    for (Integer hilos : {1, 4, -4}) {
+        p.Hilos = std::abs(hilos);
         int llamadas = 0;
-        p.Progreso = [&](double, Integer) { return ++llamadas < 40; };
+        const int parada = hilos < 0 ? porPasada + 40 : 40;
+        p.Progreso = [&](double, Integer) { return ++llamadas < parada; };
         TArrEventos ev;
         const TResultadoBarrido r = BarrerCon(fuente, rs, p, ev);
         EXPECT_EQ(r.Fin, TFinBarrido::Detenido);
-        EXPECT_EQ(llamadas, 40);
+        EXPECT_EQ(llamadas, parada);
         if (hilos == 1) {
             plano = ev;
             alcanzado = r.Alcanzado;

@@ -734,9 +734,9 @@ private:
 };
 
 // Phase one. The workers start from the sweep's cache at each step, which
-// lacks what the refinements before would have left in it: where the slots
-// they would have left differ, a second round runs the refinement again
-// from them (a model of the slots replays every lookup in the plain order).
+// lacks what the refinements before would have left in it; a model of the
+// slots then replays every lookup in the plain order, and where the slots
+// differ from those a refinement ran from, it runs again from the model's.
 class TEspeculacion {
 public:
     TEspeculacion(TFuenteMovil& fuente, unsigned hilos) : Fuente(fuente), Hilos(hilos) {
@@ -815,27 +815,36 @@ private:
         Primera->Encolar(std::move(t));
     }
 
+    // Each round runs again, from the slots the model gives, the refinements
+    // whose slots differ from those they last ran from; a run changes the
+    // lookups the model replays, hence a few rounds.
     void Segunda(TMemoCuerpos& cuerpos, TMemo& posiciones) {
-        // The slots each refinement finds in the plain order.
-        TModeloCache modelo;
-        std::size_t paso = 0;
-        std::vector<char> repetir(Refinamientos.size(), 0);
-        std::vector<TBarrido::TInstantanea> caches(Refinamientos.size());
-        for (std::size_t k = 0; k < Refinamientos.size(); ++k) {
-            TRefinamiento& r = *Refinamientos[k];
-            for (; paso < r.Paso && paso < ConsultasBarrido.size(); ++paso)
-                modelo.Consultar(ConsultasBarrido[paso]);
-            if (!modelo.Igual(r.Cache)) {
-                repetir[k] = 1;
-                caches[k] = modelo.Instantanea(cuerpos);
+        constexpr int MaxRondas = 3;
+        const std::size_t n = Refinamientos.size();
+        for (int ronda = 0; ronda < MaxRondas; ++ronda) {
+            TModeloCache modelo;
+            std::size_t paso = 0;
+            std::vector<char> repetir(n, 0);
+            std::vector<TBarrido::TInstantanea> caches(n);
+            bool alguno = false;
+            for (std::size_t k = 0; k < n; ++k) {
+                TRefinamiento& r = *Refinamientos[k];
+                for (; paso < r.Paso && paso < ConsultasBarrido.size(); ++paso)
+                    modelo.Consultar(ConsultasBarrido[paso]);
+                if (!modelo.Igual(r.Cache)) {
+                    repetir[k] = 1;
+                    alguno = true;
+                    caches[k] = modelo.Instantanea(cuerpos);
+                }
+                for (const TConsulta& c : r.Consultas) modelo.Consultar(c);
             }
-            for (const TConsulta& c : r.Consultas) modelo.Consultar(c);
-        }
-        TFuenteMemo memo(Fuente, cuerpos, posiciones);
-        {
-            TRonda ronda(memo, *Base, Hilos);
-            std::vector<std::shared_future<double>> futuros(Refinamientos.size());
-            for (std::size_t k = 0; k < Refinamientos.size(); ++k) {
+            if (!alguno) return;
+            std::vector<std::vector<TConsulta>> consultas(n);
+            std::vector<double> resultados(n);
+            TFuenteMemo memo(Fuente, cuerpos, posiciones);
+            TRonda pasada(memo, *Base, Hilos);
+            std::vector<std::shared_future<double>> futuros(n);
+            for (std::size_t k = 0; k < n; ++k) {
                 TRefinamiento& r = *Refinamientos[k];
                 const bool esEntrada = r.Tipo == TRonda::Inicial || r.Tipo == TRonda::Entrada;
                 const bool entradaRepetida =
@@ -849,18 +858,29 @@ private:
                 if (!esEntrada && (r.Entrada < 0 || (!repetir[k] && !entradaRepetida))) continue;
                 TRonda::TTarea t{r.Tipo, r.m, r.j, r.v, r.t0, r.t1,
                                  repetir[k] ? caches[k] : r.Cache};
+                t.Consultas = &consultas[k];
                 if (esEntrada) {
                     t.Resultado = std::make_shared<std::promise<double>>();
                     futuros[k] = t.Resultado->get_future().share();
+                    t.Guardar = &resultados[k];
                 } else {
                     t.DeEntrada = futuros[static_cast<std::size_t>(r.Entrada)];
                     t.Omitible = !repetir[k];
                     t.EntradaPrevia = Refinamientos[static_cast<std::size_t>(r.Entrada)]->Resultado;
                 }
-                ronda.Encolar(std::move(t));
+                pasada.Encolar(std::move(t));
             }
-            ronda.Terminar();
-            ronda.Reunir(cuerpos, posiciones);
+            pasada.Terminar();
+            pasada.Reunir(cuerpos, posiciones);
+            // A refinement that ran leaves its new lookups (a run always has some).
+            for (std::size_t k = 0; k < n; ++k) {
+                if (consultas[k].empty()) continue;
+                TRefinamiento& r = *Refinamientos[k];
+                if (repetir[k]) r.Cache = caches[k];
+                r.Consultas = std::move(consultas[k]);
+                if (r.Tipo == TRonda::Inicial || r.Tipo == TRonda::Entrada)
+                    r.Resultado = resultados[k];
+            }
         }
     }
 

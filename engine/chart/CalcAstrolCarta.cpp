@@ -130,6 +130,23 @@ void ExigirPlanetasFinitos(const InfoPlanetas& p) {
     }
 }
 
+// The equatorial coordinates of the bodies of cuerpos (a file's bodies bring
+// their own), all four coordinates finite or the moment is not usable.
+void CuerposEcuatorialesFinitos(InfoPlanetas& planetas, std::uint16_t cuerpos, bool ecuatoriales,
+                                Extended oblicuidad) {
+    for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
+        if (!(cuerpos & (1u << n))) continue;
+        RecPlaneta& p = planetas[n];
+        if (!ecuatoriales)
+            CalcAstron::EclipticaAEcuatorial(p.AscensionRecta, p.Declinacion, p.Longitud,
+                                             p.Latitud, oblicuidad);
+        ExigirFinito(p.Longitud);
+        ExigirFinito(p.Latitud);
+        ExigirFinito(p.AscensionRecta);
+        ExigirFinito(p.Declinacion);
+    }
+}
+
 // The bodies' half of the finishing step (longitudes and signs, the Part of
 // Fortune when unset); the cusps' half is idempotent, so a chart finished once
 // needs only this part again.
@@ -342,18 +359,8 @@ bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitu
             MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false);
         const std::uint16_t cuerpos =
             Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, mascara);
-        const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
-        for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
-            if (!(cuerpos & (1u << n))) continue;
-            RecPlaneta& p = planetas[n];
-            if (!ecuatoriales)
-                CalcAstron::EclipticaAEcuatorial(p.AscensionRecta, p.Declinacion, p.Longitud,
-                                                 p.Latitud, s.Oblicuidad);
-            ExigirFinito(p.Longitud);
-            ExigirFinito(p.Latitud);
-            ExigirFinito(p.AscensionRecta);
-            ExigirFinito(p.Declinacion);
-        }
+        CuerposEcuatorialesFinitos(planetas, cuerpos, momento.ArchivoCuerpos != nullptr,
+                                   s.Oblicuidad);
         // The cast normalises a body twice: finishing step, then again after
         // the Part of Fortune.
         for (int n = 1; n <= ComunData::cNodoLunar; ++n)
@@ -407,17 +414,7 @@ bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEst
                 }
             }
         }
-        for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
-            if (!(cuerpos & (1u << n))) continue;
-            RecPlaneta& p = planetas[n];
-            if (!ecuatoriales)
-                CalcAstron::EclipticaAEcuatorial(p.AscensionRecta, p.Declinacion, p.Longitud,
-                                                 p.Latitud, s.Oblicuidad);
-            ExigirFinito(p.Longitud);
-            ExigirFinito(p.Latitud);
-            ExigirFinito(p.AscensionRecta);
-            ExigirFinito(p.Declinacion);
-        }
+        CuerposEcuatorialesFinitos(planetas, cuerpos, ecuatoriales, s.Oblicuidad);
         // Only the bodies asked for (and those they read) are finished and
         // placed: each one's values depend on its own coordinates and the cusps,
         // whose signs and rulers nothing here reads.

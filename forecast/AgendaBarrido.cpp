@@ -18,6 +18,7 @@
 #include "AgendaOrbes.h"
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
+#include "Paralelo.h"
 
 namespace AgendaBarrido {
 
@@ -1074,7 +1075,7 @@ unsigned HilosPara(const TFuenteMovil& f, const TParametros& p) {
     if (p.Hilos == 1 || !f.Concurrente() || p.Tipo != tbTransito || p.Ascensional ||
         p.MovilEsCasa)
         return 1;
-    return p.Hilos > 1 ? static_cast<unsigned>(p.Hilos) : std::thread::hardware_concurrency();
+    return p.Hilos > 1 ? static_cast<unsigned>(p.Hilos) : Paralelo::HilosDisponibles();
 }
 
 TResultadoBarrido BarrerEnParalelo(TFuenteMovil& Fuente, const TCartaData& Carta,

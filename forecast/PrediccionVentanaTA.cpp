@@ -21,6 +21,30 @@ constexpr std::array<const char*, 13> kNombres = {
 
 double AContinuo(double calendario) { return RevSolarGeo::AContinuo(calendario); }
 
+// The engine's body-only positions; false, and zeros, when the moment cannot
+// be cast or a value is not a finite number.
+bool PosicionesMotor(TPosicionesTA& Posiciones, double Momento, double Latitud,
+                     double LongitudEste, double ModoDeltaT, std::uint16_t Mascara,
+                     CalcAstrol::TCuerposEfemeride* Calculados = nullptr,
+                     const CalcAstrol::TSustitutoEfemeride* Sustituto = nullptr) {
+    bool ok = CalcAstrol::PosicionesCuadranteEnFecha(
+        CalcAstrol::TFechaUT(Momento), CalcAstrol::TLatitud(Latitud),
+        CalcAstrol::TLongitudEste(LongitudEste), CalcAstrol::TModoDeltaT(ModoDeltaT), Mascara,
+        Posiciones, Calculados, Sustituto);
+    for (int n = 1; ok && n <= 12; ++n)
+        if (!std::isfinite(static_cast<double>(Posiciones[n]))) ok = false;
+    if (!ok) Posiciones.fill(0);
+    return ok;
+}
+
+// The bodies a filter follows (0: all twelve), bit n = body n.
+std::uint16_t MascaraDeFiltro(int FiltroPlaneta) {
+    if (FiltroPlaneta == 0) return TodosLosCuerpos;
+    return FiltroPlaneta >= 1 && FiltroPlaneta <= 12
+               ? static_cast<std::uint16_t>(1u << FiltroPlaneta)
+               : 0;
+}
+
 }  // namespace
 
 const std::array<const char*, 3> Encabezados = {"Planeta transito", "Punto objetivo",
@@ -91,13 +115,7 @@ double BisecarCruce(const TPosicionesTA& Objetivos, int Planeta, int Punto, doub
 
 void PosicionesCuerposTA(TPosicionesTA& Posiciones, bool& Ok, double Momento, double Latitud,
                          double LongitudEste, double ModoDeltaT, std::uint16_t Mascara) {
-    Ok = CalcAstrol::PosicionesCuadranteEnFecha(
-        CalcAstrol::TFechaUT(Momento), CalcAstrol::TLatitud(Latitud),
-        CalcAstrol::TLongitudEste(LongitudEste), CalcAstrol::TModoDeltaT(ModoDeltaT), Mascara,
-        Posiciones);
-    for (int n = 1; Ok && n <= 12; ++n)
-        if (!std::isfinite(static_cast<double>(Posiciones[n]))) Ok = false;
-    if (!Ok) Posiciones.fill(0);
+    Ok = PosicionesMotor(Posiciones, Momento, Latitud, LongitudEste, ModoDeltaT, Mascara);
 }
 
 void BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularPosicionesTA& Calcular,
@@ -367,10 +385,7 @@ bool BuscarCruces(const TPosicionesTA& Objetivos, const TCalcularCuerposTA& Calc
                   TPrediccionCruceArray& Cruces, double Desde, double Hasta, double Latitud,
                   double LongitudEste, double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
                   const TProgresoTA& Progreso, unsigned Hilos) {
-    std::uint16_t muestra = 0;
-    for (int p = FiltroPlaneta == 0 ? 1 : FiltroPlaneta; p <= (FiltroPlaneta == 0 ? 12 : FiltroPlaneta);
-         ++p)
-        muestra |= static_cast<std::uint16_t>(1u << p);
+    const std::uint16_t muestra = MascaraDeFiltro(FiltroPlaneta);
     TFuenteBusqueda f;
     f.Muestra = [&](TMuestra& m) {
         Calcular(m.Pos, m.Ok, m.t, Latitud, LongitudEste, ModoDeltaT, muestra);
@@ -388,23 +403,10 @@ bool BuscarCrucesMotor(const TPosicionesTA& Objetivos, TPrediccionCruceArray& Cr
                        double Desde, double Hasta, double Latitud, double LongitudEste,
                        double ModoDeltaT, int FiltroPlaneta, int FiltroPunto,
                        const TProgresoTA& Progreso, unsigned Hilos) {
-    using namespace CalcAstrol;
-    std::uint16_t muestra = 0;
-    for (int p = FiltroPlaneta == 0 ? 1 : FiltroPlaneta; p <= (FiltroPlaneta == 0 ? 12 : FiltroPlaneta);
-         ++p)
-        muestra |= static_cast<std::uint16_t>(1u << p);
-    auto finitas = [](TPosicionesTA& pos, bool ok) {
-        for (int n = 1; ok && n <= 12; ++n)
-            if (!std::isfinite(static_cast<double>(pos[n]))) ok = false;
-        if (!ok) pos.fill(0);
-        return ok;
-    };
+    const std::uint16_t muestra = MascaraDeFiltro(FiltroPlaneta);
     TFuenteBusqueda f;
     f.Muestra = [&](TMuestra& m) {
-        m.Ok = finitas(m.Pos, PosicionesCuadranteEnFecha(TFechaUT(m.t), TLatitud(Latitud),
-                                                         TLongitudEste(LongitudEste),
-                                                         TModoDeltaT(ModoDeltaT), muestra, m.Pos,
-                                                         &m.Efem));
+        m.Ok = PosicionesMotor(m.Pos, m.t, Latitud, LongitudEste, ModoDeltaT, muestra, &m.Efem);
     };
     f.Exacta = [&](int p, double t, bool& ok) -> Extended {
         TPosicionesTA pos{};
@@ -414,14 +416,12 @@ bool BuscarCrucesMotor(const TPosicionesTA& Objetivos, TPrediccionCruceArray& Cr
     };
     f.Aproximada = [&](int p, double t, const TInterpolacion& interp, Extended& v) -> bool {
         TPosicionesTA pos{};
-        const TSustitutoEfemeride dar = [&interp](double jd, std::uint16_t cuerpos,
-                                                  TCuerposEfemeride& valores) {
-            return interp.Dar(jd, cuerpos, valores);
-        };
-        const bool ok = finitas(pos, PosicionesCuadranteEnFecha(
-                                         TFechaUT(t), TLatitud(Latitud), TLongitudEste(LongitudEste),
-                                         TModoDeltaT(ModoDeltaT),
-                                         static_cast<std::uint16_t>(1u << p), pos, nullptr, &dar));
+        const CalcAstrol::TSustitutoEfemeride dar =
+            [&interp](double jd, std::uint16_t cuerpos, CalcAstrol::TCuerposEfemeride& valores) {
+                return interp.Dar(jd, cuerpos, valores);
+            };
+        const bool ok = PosicionesMotor(pos, t, Latitud, LongitudEste, ModoDeltaT,
+                                        static_cast<std::uint16_t>(1u << p), nullptr, &dar);
         v = pos[p];
         return ok;
     };

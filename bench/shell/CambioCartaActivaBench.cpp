@@ -3,36 +3,17 @@
 // repainted wheel.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <clocale>
-#include <cstdlib>
-#include <filesystem>
-
 #include <QApplication>
 
 #include "AgeFileDatos.h"
 #include "IniFile.h"
-#include "JPLEngine.h"
 #include "MainForm.h"
-#include "ProgramFolder.h"
-
-namespace fs = std::filesystem;
+#include "PanelBenchForm.h"
 
 namespace {
 
 void CambioCartaActiva(benchmark::State& state) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("qv_bench_cambiocarta_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path datos = AgeFileDatos::Datos().Copia("cartas.qvx");
-    {
-        TIniFile ini(dir / "Quorvalind.ini");
-        ini.WriteString("Archivos", "Data", datos.string());
-        ini.WriteInteger("Startup", "ShowSplash", 0);
-        ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
-    }
-    ProgramFolder::SetForTests(dir);
-    JPLEngine::LiberarCatalogo();
+    TCarpetaBench carpeta("qv_bench_cambiocarta", AgeFileDatos::Datos().Copia("cartas.qvx"));
     {
         TFormMain form;
         form.resize(1280, 900);
@@ -46,19 +27,7 @@ void CambioCartaActiva(benchmark::State& state) {
         }
         state.counters["calculada"] = form.CartaCalculada ? 1 : 0;
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 BENCHMARK(CambioCartaActiva)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

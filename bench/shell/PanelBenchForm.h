@@ -18,12 +18,14 @@
 
 class TCarpetaBench {
 public:
-    explicit TCarpetaBench(const std::string& nombre)
+    // datos: the data file the program opens at start-up, if any.
+    explicit TCarpetaBench(const std::string& nombre, const std::filesystem::path& datos = {})
         : dir_(std::filesystem::temp_directory_path() /
                (nombre + "_" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir_);
         {
-            TIniFile ini(dir_ / "Quorvalind.ini");
+            TIniFile ini(Ini());
+            if (!datos.empty()) ini.WriteString("Archivos", "Data", datos.string());
             ini.WriteInteger("Startup", "ShowSplash", 0);
             ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
         }
@@ -34,6 +36,8 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
+
+    std::filesystem::path Ini() const { return dir_ / "Quorvalind.ini"; }
 
 private:
     std::filesystem::path dir_;

@@ -4,40 +4,21 @@
 // recomputed, the wheel repainted.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <clocale>
-#include <cstdlib>
-#include <filesystem>
-
 #include <QApplication>
 #include <QComboBox>
 
 #include "AgeFileDatos.h"
 #include "IniFile.h"
-#include "JPLEngine.h"
 #include "MainForm.h"
 #include "MainForm_Sucesos.h"
-#include "ProgramFolder.h"
+#include "PanelBenchForm.h"
 #include "SpinEdit.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 void PasoPanelSucesos(benchmark::State& state) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("qv_bench_sucesos_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path datos = AgeFileDatos::Datos().Copia("cartas.qvx");
-    {
-        TIniFile ini(dir / "Quorvalind.ini");
-        ini.WriteString("Archivos", "Data", datos.string());
-        ini.WriteInteger("Startup", "ShowSplash", 0);
-        ini.WriteInteger("Startup", "CheckUpdateOnStartup", 0);
-        ini.WriteInteger("General", "HoraFormato24", 1);
-    }
-    ProgramFolder::SetForTests(dir);
-    JPLEngine::LiberarCatalogo();
+    TCarpetaBench carpeta("qv_bench_sucesos", AgeFileDatos::Datos().Copia("cartas.qvx"));
+    TIniFile(carpeta.Ini()).WriteInteger("General", "HoraFormato24", 1);
     {
         TFormMain form;
         form.resize(1280, 900);
@@ -56,19 +37,7 @@ void PasoPanelSucesos(benchmark::State& state) {
         }
         state.counters["suceso"] = form.HaySucesoCalculado() ? 1 : 0;
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 BENCHMARK(PasoPanelSucesos)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,10 +3,7 @@
 // wheel is repainted (offscreen). The Moon's return, analytic back-end.
 #include <benchmark/benchmark.h>
 
-#include <clocale>
-#include <cstdlib>
 
-#include <QApplication>
 #include <QPushButton>
 
 #include "AgeFile.h"
@@ -61,13 +58,3 @@ void PasoPanelRetorno(benchmark::State& state) {
 BENCHMARK(PasoPanelRetorno)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,10 +3,7 @@
 // is repainted (offscreen).
 #include <benchmark/benchmark.h>
 
-#include <clocale>
-#include <cstdlib>
 
-#include <QApplication>
 #include <QPushButton>
 
 #include "MainForm.h"
@@ -36,13 +33,3 @@ void PasoPanelRevSolar(benchmark::State& state) {
 BENCHMARK(PasoPanelRevSolar)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -343,6 +343,27 @@ void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sin
              Decodificacion::Suelo, true);
 }
 
+namespace {
+
+// A trial moment as the chart cast makes it: the input, its time scales and
+// both circles of cusps, and room for the bodies.
+struct TMomentoDeCarta {
+    TEntrada e;
+    TCartaData s;
+    InfoPlanetas planetas;
+    InfoCasas casas, casasAR;
+    Efemerides::TMomento momento;
+    TMomentoDeCarta(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                    TModoDeltaT modoDeltaT)
+        : e(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v)),
+          planetas(N),
+          casas(N),
+          casasAR(N),
+          momento(MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false)) {}
+};
+
+}  // namespace
+
 bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                        TModoDeltaT modoDeltaT, std::uint16_t mascara,
                        std::array<Extended, 13>& longitudes) {
@@ -351,12 +372,8 @@ bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitu
     try {
         // The moment and both circles as the cast makes them: it fails where
         // they are unusable.
-        const TEntrada e(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v));
-        TCartaData s;
-        InfoPlanetas planetas(N);
-        InfoCasas casas(N), casasAR(N);
-        const Efemerides::TMomento momento =
-            MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false);
+        TMomentoDeCarta m(fechaUT, latitud, longitudEste, modoDeltaT);
+        auto& [e, s, planetas, casas, casasAR, momento] = m;
         const std::uint16_t cuerpos =
             Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, mascara);
         CuerposEcuatorialesFinitos(planetas, cuerpos, momento.ArchivoCuerpos != nullptr,
@@ -383,12 +400,8 @@ bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEst
     if (calculados) *calculados = TCuerposEfemeride{};
     mascara &= 0x1FFE;
     try {
-        const TEntrada e(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v));
-        TCartaData s;
-        InfoPlanetas planetas(N);
-        InfoCasas casas(N), casasAR(N);
-        const Efemerides::TMomento momento =
-            MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false);
+        TMomentoDeCarta m(fechaUT, latitud, longitudEste, modoDeltaT);
+        auto& [e, s, planetas, casas, casasAR, momento] = m;
         // The Part of Fortune reads the Sun and the Moon.
         std::uint16_t cuerpos = mascara & 0x0FFE;
         if (mascara & (1u << ComunData::cParteFortuna))

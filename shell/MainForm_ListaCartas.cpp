@@ -13,6 +13,7 @@
 #include "Canvas.h"
 #include "Cartas.h"
 #include "ExceptionGuard.h"
+#include "FontMap.h"
 #include "MainForm.h"
 #include "MainForm_Notebook.h"
 #include "MainForm_SucesosPanel.h"
@@ -47,9 +48,7 @@ public:
         painter->save();
         painter->fillRect(r, seleccionado ? pal.highlight() : pal.base());
         painter->setPen(seleccionado ? pal.highlightedText().color() : pal.text().color());
-        QFont f(QStringLiteral("MS Sans Serif"));
-        f.setPointSize(9);
-        painter->setFont(f);
+        painter->setFont(FontMap::MapFont("MS Sans Serif", 9));
         painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -99,9 +98,7 @@ void TFormMain::ConfigurarListaCartas() {
         !dynamic_cast<TListaCartasDelegate*>(clbListadoCartas->itemDelegate()))
         clbListadoCartas->setItemDelegate(new TListaCartasDelegate(clbListadoCartas));
     clbListadoCartas->setUniformItemSizes(true);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(12);
-    clbListadoCartas->setFont(f);
+    clbListadoCartas->setFont(FontMap::MapFont("MS Sans Serif", 12));
 
     TSinergiaHost host;
     host.RutaDatos = ArchivoDatos;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Arranque.h"
 #include "AvisoArranque.h"
 #include "ExceptionGuard.h"
 #include "FormAcercaDe.h"
@@ -100,9 +101,7 @@ QComboBox* ListaTipos(QWidget* padre, const char* nombre) {
 
 void TFormMain::CrearVentana() {
     resize(1148, 779);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(9);
-    setFont(f);
+    setFont(Arranque::FuenteVentana());
     setDockOptions(QMainWindow::AnimatedDocks);
     ImgGlifos = GlyphImages::CreateImgGlifos();
     CrearBarraBotones();

@@ -33,7 +33,7 @@
 #include "EfemeridesMes.h"
 #include "FontMap.h"
 #include "FormLunaciones.h"
-#include "FormLunarReturn.h"
+#include "FormRetorno.h"
 #include "FormToleranciasAspectos.h"
 #include "GlyphImages.h"
 #include "IniFile.h"
@@ -138,20 +138,18 @@ bool Dibujado(const std::vector<TCanvasMedidor::TTrazo>& t, const QString& texto
     return false;
 }
 
-// The window font the program sets at start.
+// The program's start routine ran in the tests' main: Liberation Sans and
+// the user's decimal separator.
 struct Entorno {
     Entorno() {
         EXPECT_TRUE(FontMap::FamilyInstalled("Liberation Sans"));
-        QApplication::setFont(QFont("Liberation Sans", 9));
         JPLEngine::LiberarCatalogo();
         CalcAstrol::Estado().Reiniciar();
         ListProg::Reset();
-        NumText::InitScreenDecimalSeparatorFromLocale();
         Rueda::DefaultRuedaSettings(Rueda::RuedaCfg);
         Rueda::FreeGlyphBitmapCache();
     }
     ~Entorno() {
-        NumText::SetScreenDecimalSeparator('.');
         CalcAstrol::Estado().Reiniciar();
         ListProg::Reset();
     }
@@ -419,9 +417,9 @@ TEST(TextosEnteros, RetornoLunarYLunaciones) {
     TPersona persona;
     persona.Nombre = "Ana";
     persona.FechaNac = DateTimeRtl::EncodeDate(1985, 6, 1);
-    FormLunarReturn::MostrarRetorno(nullptr, persona, {}, 0, 0, 0, {});
+    FormRetorno::MostrarRetorno(Retornos::TCuerpo::Luna, nullptr, persona, {}, 0, 0, 0, {});
     FormLunaciones::MostrarLunaciones(nullptr, 40, -3, 1, {});
-    for (QWidget* v : {static_cast<QWidget*>(FormLunarReturn::GetInstancia()),
+    for (QWidget* v : {static_cast<QWidget*>(FormRetorno::GetInstancia(Retornos::TCuerpo::Luna)),
                        static_cast<QWidget*>(FormLunaciones::GetInstancia())}) {
         ASSERT_NE(v, nullptr);
         SCOPED_TRACE(v->objectName().toStdString());
@@ -432,7 +430,7 @@ TEST(TextosEnteros, RetornoLunarYLunaciones) {
             (fs::path(QV_ARTIFACTS_DIR) / ("textos_" + v->objectName().toStdString() + ".png"))
                 .string()));
     }
-    delete FormLunarReturn::GetInstancia();
+    delete FormRetorno::GetInstancia(Retornos::TCuerpo::Luna);
     delete FormLunaciones::GetInstancia();
     MsgDlg::SetHandlerForTests(nullptr);
 }
@@ -509,7 +507,6 @@ TEST(TextosEnteros, PanelLateral) {
 class VentanaPrincipalTextos : public VentanaReal {};
 
 TEST_F(VentanaPrincipalTextos, DocksBarraYTablasALasMedidasDeDiseno) {
-    QApplication::setFont(QFont("Liberation Sans", 9));
     Activar(ana_);
     for (const auto& [w, h] : {std::pair{1148, 779}, std::pair{1600, 1000}}) {
         SCOPED_TRACE(std::to_string(w));

@@ -4,8 +4,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QLabel>
 #include <QRadioButton>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
 

@@ -15,7 +15,7 @@ namespace Arranque {
 namespace {
 // Owned by the application: gone with it, and loaded again for a new one.
 QPointer<QTranslator> gQtEs;
-}  // namespace
+}
 
 QFont FuenteVentana() { return FontMap::MapFont("MS Sans Serif", 9); }
 

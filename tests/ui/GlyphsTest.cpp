@@ -36,9 +36,7 @@ TEST(FontMap, WindowFontsMapToInstalledFamilies) {
     const struct {
         const char* name;
         int points, pixels;
-    } casos[] = {{"MS Sans Serif", 9, 11},
-                 {"MS Sans Serif", 11, 13},
-                 {"Tahoma", 9, 12},
+    } casos[] = {{"MS Sans Serif", 9, 11}, {"MS Sans Serif", 11, 13}, {"Tahoma", 9, 12},
                  {"Arial Narrow", 9, 12}};
     for (const auto& c : casos) {
         const QFont f = FontMap::MapFont(c.name, c.points);

@@ -214,8 +214,8 @@ void TRevSolarGeoForm::Construir() {
     auto* panel3 = new QWidget(this);
     panel3->setObjectName("Panel3");
     auto* f3 = new QGridLayout(panel3);
-    // The windows of the last three are not in the program yet; the checks
-    // before them are.
+    // "Buscar progresiones", "Buscar Fechas" and the prediction button start
+    // hidden and nothing shows them again; their windows are in the program.
     Button1 = boton("Buscar progresiones", "Button1",
                     [this] { BuscarProgresiones(); });
     btnMoverMarcador = boton("Ir a Latitud", "btnMoverMarcador", [this] { IrALatitud(); });

@@ -39,14 +39,18 @@ std::string CellText(const TTablasOrbes& Orbes, int Col, int Row) {
                                    NumText::ScreenDecimalSeparator());
 }
 
-Extended ReadOrb(const std::string& Texto, Extended Actual) {
+bool ReadOrb(const std::string& Texto, Extended& Orbe) {
     double v = 0;
-    if (!NumText::TryParseFloat(TextUtil::Trim(Texto), NumText::ScreenDecimalSeparator(), v) ||
-        !std::isfinite(v))
-        return Actual;
-    if (v < 0) return 0;
-    if (v > kOrbeMaximo) return kOrbeMaximo;
-    return v;
+    if (!NumText::TryParseScreen(TextUtil::Trim(Texto), v) || !std::isfinite(v)) return false;
+    Orbe = v < 0 ? 0 : (v > kOrbeMaximo ? kOrbeMaximo : v);
+    return true;
+}
+
+std::string MensajeNoEsNumero(int Col, int Row, const std::string& Texto) {
+    const std::string ejemplo = NumText::FormatFixed(4.5, 1, NumText::ScreenDecimalSeparator());
+    return "El orbe de " + ComunData::NombreAspecto(Row - 1) + " en \"" + kCabeceras[Col] +
+           "\" no es un número: \"" + TextUtil::Trim(Texto) + "\".\nEscriba un valor de 0 a 15 " +
+           "grados, por ejemplo " + ejemplo + ".";
 }
 
 }  // namespace FormToleranciasAspectos
@@ -118,16 +122,25 @@ void TFormToleranciasAspectos::FillGrid() {
         for (int c = 0; c < kColumnas; ++c) grid_->SetCell(c, r, CellText(orbes_, c, r));
 }
 
-void TFormToleranciasAspectos::Aplicar() {
+bool TFormToleranciasAspectos::Aplicar() {
     if (grid_->Editing()) grid_->CommitEdit();
+    TTablasOrbes leidas = orbes_;
     for (int c = 2; c < kColumnas; ++c) {
-        TTablaOrbes& t = *TableOfColumn(orbes_, c);
-        for (int k = 0; k < ComunData::NumAspectos; ++k)
-            t[static_cast<size_t>(k)] = ReadOrb(grid_->Cell(c, k + 1), t[static_cast<size_t>(k)]);
+        TTablaOrbes& t = *TableOfColumn(leidas, c);
+        for (int k = 0; k < ComunData::NumAspectos; ++k) {
+            if (ReadOrb(grid_->Cell(c, k + 1), t[static_cast<size_t>(k)])) continue;
+            // The user corrects the cell; a guess in its place would be lost unseen.
+            grid_->SetCurrent(c, k + 1);
+            MsgDlg::Warning(this, MensajeNoEsNumero(c, k + 1, grid_->Cell(c, k + 1)));
+            grid_->setFocus();
+            return false;
+        }
     }
+    orbes_ = leidas;
     // The edited tables stay in force even when the file refuses them.
     if (!ini_ || !ComunData::GuardarOrbes(*ini_, orbes_)) MsgDlg::Warning(this, kErrorGuardar);
     accept();
+    return true;
 }
 
 void TFormToleranciasAspectos::Restaurar() {

@@ -20,9 +20,12 @@ constexpr Extended kOrbeMaximo = 15;
 
 // Text of a cell (row 0 the headers; rows 1..13 the vectors 0..12).
 std::string CellText(const TTablasOrbes& Orbes, int Col, int Row);
-// The orb of an edited cell: the trimmed text in the user's number format,
-// limited to 0..15; a text that does not read keeps Actual.
-Extended ReadOrb(const std::string& Texto, Extended Actual);
+// The orb of an edited cell: the trimmed text in the user's number format (a
+// point is read too), limited to 0..15; false, Orbe untouched, when the text
+// is not a number.
+bool ReadOrb(const std::string& Texto, Extended& Orbe);
+// What the user is told about a cell that is not a number.
+std::string MensajeNoEsNumero(int Col, int Row, const std::string& Texto);
 // The table of an orb column 2..4; nullptr for the others.
 TTablaOrbes* TableOfColumn(TTablasOrbes& Orbes, int Col);
 
@@ -44,7 +47,9 @@ public:
     TStringGrid* Grid() const { return grid_; }
 
     void FillGrid();
-    void Aplicar();
+    // False, with a message and the window left open, when a cell does not
+    // read as a number; nothing is then taken or written.
+    bool Aplicar();
     void Restaurar();
 
 private:

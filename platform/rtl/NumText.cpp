@@ -151,6 +151,12 @@ void InitScreenDecimalSeparatorFromLocale() {
     SetScreenDecimalSeparator(sep);
 }
 
+bool TryParseScreen(std::string_view s, double& out) {
+    const char sep = ScreenDecimalSeparator();
+    if (sep != '.' && s.find(sep) != std::string_view::npos) return TryParseFloat(s, sep, out);
+    return TryParseFloat(s, '.', out);
+}
+
 std::string FormatScreen(double v, int decimals) {
     return FormatFixed(v, decimals, ScreenDecimalSeparator());
 }

@@ -28,6 +28,8 @@ std::string FormatScreen(double v, int decimals);
 bool TryParseFloat(std::string_view s, char sep, double& out);
 // Accepts either ',' or '.' as the decimal separator (only one separator char).
 bool TryParseFloatAny(std::string_view s, double& out);
+// A number typed by the user: the screen separator or the point.
+bool TryParseScreen(std::string_view s, double& out);
 bool TryParseInt(std::string_view s, int64_t& out);
 bool TryParseInt32(std::string_view s, int32_t& out);
 

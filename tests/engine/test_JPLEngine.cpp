@@ -50,7 +50,7 @@ TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles) {
     EXPECT_EQ(fs::path(JPLEngine::Estado().Catalogo[0].Archivo).filename(), "lnxp1900p2053.421");
     EXPECT_TRUE(JPLEngine::Activo());
     EXPECT_EQ(JPLEngine::Estado().JPLActivo, 1);
-    EXPECT_EQ(JPLEngine::DescribirRango(), "Rango permitido: 1900 \x13 2053 AD");
+    EXPECT_EQ(JPLEngine::DescribirRango(), "Rango permitido: 1900 – 2053 AD");
     EXPECT_EQ(JPLEngine::Estado().Catalogo[0].Lector, nullptr);  // opened on first use
 
     // A path naming one file catalogues that file alone.
@@ -78,7 +78,7 @@ TEST_F(JPLEngineTest, RangeTextsAndTheShortestCoveringFile) {
     EXPECT_EQ(JPLEngine::Estado().DiaMinimo, 2451000.5);
     EXPECT_EQ(JPLEngine::Estado().DiaMaximo, 2452600.5);
 
-    const std::string r = "13000 BC \x13 17000 AD";
+    const std::string r = "13000 BC – 17000 AD";
     EXPECT_EQ(JPLEngine::DescribirRango(), "Rango permitido: " + r + " (2 archivos JPL)");
     // The title names the ephemerides in use, each DE number once.
     EXPECT_EQ(JPLEngine::LineaEstado(), " - Rango Efemerides: " + r + " (JPL DE431)");
@@ -128,7 +128,7 @@ TEST_F(JPLEngineTest, RangeFromCoveredDaysWhenNoNameCarriesYears) {
     de.Primero = 2451538.5;  // 1999-12-26 .. 2000-01-19: counted as 2000
     de.Escribir(dir / "lnxde.431");
     JPLEngine::EscanearCarpeta(dir.string());
-    EXPECT_EQ(JPLEngine::LineaEstado(), " - Rango Efemerides: 2000 \x13 2000 AD (JPL DE431)");
+    EXPECT_EQ(JPLEngine::LineaEstado(), " - Rango Efemerides: 2000 – 2000 AD (JPL DE431)");
 }
 
 TEST_F(JPLEngineTest, WithoutFilesTheAnalyticBackEnd) {

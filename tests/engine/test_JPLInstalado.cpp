@@ -63,7 +63,7 @@ TEST_F(DEInstaladoTest, HoldsJPLsDE405From1960To2059) {
 
     JPLEngine::EscanearCarpeta(ArchivoDEInstalado());
     EXPECT_EQ(JPLEngine::EfemeridesEnUso(), "DE405");
-    EXPECT_EQ(JPLEngine::LineaEstado(), " - Rango Efemerides: 1960 \x13 2059 AD (JPL DE405)");
+    EXPECT_EQ(JPLEngine::LineaEstado(), " - Rango Efemerides: 1960 – 2059 AD (JPL DE405)");
 }
 
 // The committed fixture was cut from JPL's DE405 by other means: every item
@@ -132,5 +132,5 @@ TEST_F(DEInstaladoTest, ATruncatedCopyIsSkipped) {
     Sinteticas::TDE().Escribir(dir / "lnxp1999p2000.431");
     JPLEngine::EscanearCarpeta(dir.string());
     EXPECT_EQ(JPLEngine::EfemeridesEnUso(), "DE405, DE431");
-    EXPECT_EQ(JPLEngine::DescribirRango(), "Rango permitido: 1960 \x13 2059 AD (2 archivos JPL)");
+    EXPECT_EQ(JPLEngine::DescribirRango(), "Rango permitido: 1960 – 2059 AD (2 archivos JPL)");
 }

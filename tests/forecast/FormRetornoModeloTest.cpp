@@ -118,10 +118,10 @@ TEST_F(FormRetornoModeloTest, OutsideTheFileTheRangeIsNamed) {
     v.AsignarPersona(Persona(1990, 1, 1));
     std::string msg;
     EXPECT_FALSE(v.Calcular({DateTimeRtl::EncodeDate(2010, 1, 1)}, msg));
-    EXPECT_EQ(msg, std::string(Venus.NoEncontrado) + "\n\nRango permitido: 1999 \x13 2002 AD.");
+    EXPECT_EQ(msg, std::string(Venus.NoEncontrado) + "\n\nRango permitido: 1999 – 2002 AD.");
     TLunacionesModelo l;
     EXPECT_EQ(l.Calcular(2010, 3, true),
-              std::string(TextoLunacionFallo) + " Rango permitido: 1999 \x13 2002 AD.");
+              std::string(TextoLunacionFallo) + " Rango permitido: 1999 – 2002 AD.");
     JPLEngine::LiberarCatalogo();
 }
 

@@ -167,6 +167,28 @@ TEST(NumText, ParseFloatAnySeparator) {
     EXPECT_FALSE(TryParseFloatAny("nan", v));
 }
 
+// A typed number: the screen separator or the point, nothing else.
+TEST(NumText, ParseScreenTakesTheUsersSeparatorAndThePoint) {
+    const char saved = ScreenDecimalSeparator();
+    struct {
+        char sep;
+        const char* s;
+        bool ok;
+        double v;
+    } cases[] = {
+        {',', "4,5", true, 4.5},  {',', "4.5", true, 4.5},    {',', "-0,25", true, -0.25},
+        {',', "7", true, 7},      {',', "1,000.5", false, 0}, {',', "abc", false, 0},
+        {',', "", false, 0},      {'.', "4.5", true, 4.5},    {'.', "4,5", false, 0},
+    };
+    for (const auto& c : cases) {
+        SetScreenDecimalSeparator(c.sep);
+        double v = -99;
+        EXPECT_EQ(TryParseScreen(c.s, v), c.ok) << c.sep << " " << c.s;
+        EXPECT_EQ(v, c.ok ? c.v : -99) << c.sep << " " << c.s;
+    }
+    SetScreenDecimalSeparator(saved);
+}
+
 TEST(NumText, ParseInt) {
     struct {
         const char* s;

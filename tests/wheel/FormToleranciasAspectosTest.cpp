@@ -89,14 +89,22 @@ TEST(TolerancesModel, CellTexts) {
 
 TEST(TolerancesModel, ReadOrb) {
     NumText::SetScreenDecimalSeparator(',');
+    // A text that does not read leaves the orb as it was (7).
     struct Case {
         const char* texto;
+        bool lee;
         Extended esperado;
     } cases[] = {
-        {"20", 15}, {"-3", 0},  {"15", 15}, {" 2,5 ", 2.5L}, {"0", 0},     {"", 7},
-        {"abc", 7}, {"nan", 7}, {"inf", 7}, {"-inf", 7},     {"1e400", 7},
+        {"20", true, 15},     {"-3", true, 0},       {"15", true, 15},  {" 2,5 ", true, 2.5L},
+        {"2.5", true, 2.5L},  {"0", true, 0},        {"", false, 7},    {"abc", false, 7},
+        {"nan", false, 7},    {"inf", false, 7},     {"-inf", false, 7}, {"1e400", false, 7},
+        {"1,000.5", false, 7},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadOrb(c.texto, 7), c.esperado) << c.texto;
+    for (const Case& c : cases) {
+        Extended orbe = 7;
+        EXPECT_EQ(ReadOrb(c.texto, orbe), c.lee) << c.texto;
+        EXPECT_EQ(orbe, c.esperado) << c.texto;
+    }
     NumText::SetScreenDecimalSeparator('.');
 }
 
@@ -107,8 +115,6 @@ TEST_F(TolFixture, ApplyWritesEditedAndUnchangedValues) {
         d.Grid()->SetCell(2, 1, "20");
         d.Grid()->SetCell(3, 1, "-3");
         d.Grid()->SetCell(4, 1, "15");
-        d.Grid()->SetCell(2, 2, "");
-        d.Grid()->SetCell(3, 2, "abc");
         fs::create_directories(fs::path(QV_ARTIFACTS_DIR));
         d.grab().save(QString::fromStdString(
             (fs::path(QV_ARTIFACTS_DIR) / "FormToleranciasAspectos.png").string()));
@@ -126,6 +132,37 @@ TEST_F(TolFixture, ApplyWritesEditedAndUnchangedValues) {
     EXPECT_EQ(leido.ReadFloat("TPA", "13", -1), 3.25);
     EXPECT_EQ(leido.ReadInteger("Otra", "Clave", 0), 1);
     EXPECT_TRUE(avisos.empty());
+}
+
+// A cell that is not a number is named to the user; the window stays open and
+// nothing is taken or written until it reads.
+TEST_F(TolFixture, UnreadableCellIsToldAndKeepsTheWindowOpen) {
+    TIniFile ini(file);
+    const std::string antes = Bytes(file);
+    TTablasOrbes orbes = Sample();
+    bool abiertaTrasAviso = false;
+    std::string escritoTrasAviso;
+    const bool ok = Run(orbes, &ini, [&](TFormToleranciasAspectos& d) {
+        d.Grid()->SetCell(2, 1, "9");
+        d.Grid()->SetCell(3, 5, "abc");
+        Click(d, "btnAplicar");
+        abiertaTrasAviso = d.isVisible();
+        escritoTrasAviso = Bytes(file);
+        EXPECT_EQ(d.Orbes().TPE[0], 1);
+        EXPECT_EQ(d.Grid()->Col(), 3);
+        EXPECT_EQ(d.Grid()->Row(), 5);
+        d.Grid()->SetCell(3, 5, "4,5");
+        Click(d, "btnAplicar");
+    });
+    EXPECT_TRUE(abiertaTrasAviso);
+    EXPECT_EQ(escritoTrasAviso, antes);
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].Text, "El orbe de " + ComunData::NombreAspecto(4) +
+                                  " en \"Ecliptico Casas\" no es un número: \"abc\".\n"
+                                  "Escriba un valor de 0 a 15 grados, por ejemplo 4,5.");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(orbes.TPE[0], 9);
+    EXPECT_EQ(orbes.TCE[4], 4.5L);
 }
 
 TEST_F(TolFixture, RestoreThenCancelChangesNothing) {

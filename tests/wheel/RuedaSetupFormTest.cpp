@@ -56,9 +56,9 @@ TEST(RuedaSetupModel, Rules) {
         {{false, "", "", {}, "/p/jpl/"},
          "Efemerides JPL no encontradas en /p/jpl/: las posiciones salen de las series "
          "analiticas (VSOP87).\r\n" + JPLEngine::ComoInstalar()},
-        {{true, "Rango permitido: 1960 \x13 2059 AD", "DE405", {"/p/jpl/lnxp1960p2059.421"}, "/p/jpl/"},
+        {{true, "Rango permitido: 1960 – 2059 AD", "DE405", {"/p/jpl/lnxp1960p2059.421"}, "/p/jpl/"},
          "Efemerides JPL DE405" + alta +
-             "Rango permitido: 1960 \x13 2059 AD.\r\nArchivo: /p/jpl/lnxp1960p2059.421"},
+             "Rango permitido: 1960 – 2059 AD.\r\nArchivo: /p/jpl/lnxp1960p2059.421"},
         {{true, "", "DE405, DE441", {"/p/jpl/a.421", "/p/jpl/b.441"}, "/p/jpl/"},
          "Efemerides JPL DE405, DE441" + alta +
              "Rango segun archivos en la carpeta jpl.\r\nCarpeta: /p/jpl/"},

@@ -100,7 +100,8 @@ std::string TextoRango() {
         inicio = AnioDeDia(st.DiaMinimo);
         fin = AnioDeDia(st.DiaMaximo);
     }
-    return TextoInicio(inicio) + " \x13 " + TextoFin(fin);
+    // The years are joined by an en dash.
+    return TextoInicio(inicio) + " – " + TextoFin(fin);
 }
 
 }  // namespace

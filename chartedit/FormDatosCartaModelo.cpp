@@ -70,27 +70,10 @@ int Seleccionar(std::vector<std::string>& Lista, const std::string& Texto) {
 }
 
 std::string TextoGMS(const char* Prefijo, double Valor, const char* Hemisferio) {
-    const double a = std::fabs(Valor);
-    int g = static_cast<int>(a);
-    const double minutos = (a - g) * 60.0;
-    int m = static_cast<int>(minutos);
-    const double segundos = (minutos - m) * 60.0;
-    int s = static_cast<int>(segundos);
-    int d = static_cast<int>(DateTimeRtl::Round((segundos - s) * 10.0));
-    if (d >= 10) {
-        d -= 10;
-        ++s;
-    }
-    if (s >= 60) {
-        s -= 60;
-        ++m;
-    }
-    if (m >= 60) {
-        m -= 60;
-        ++g;
-    }
-    return std::string(Prefijo) + NumText::FormatInt(g, 2) + "° " + NumText::FormatInt(m, 2) +
-           "' " + NumText::FormatInt(s, 2) + "." + NumText::FormatInt(d, 1) + "\" " + Hemisferio;
+    const ComunData::TGMS g = ComunData::DescomponerGMS(Valor, ComunData::TPrecisionGMS::Decimas);
+    return std::string(Prefijo) + NumText::FormatInt(g.Grados, 2) + "° " +
+           NumText::FormatInt(g.Minutos, 2) + "' " + NumText::FormatInt(g.Segundos, 2) + "." +
+           NumText::FormatInt(g.Fraccion, 1) + "\" " + Hemisferio;
 }
 
 std::string TextoHora(int H, int M, int S) {
@@ -823,9 +806,7 @@ TPersona TFormDatosCartaModelo::ConstruirPersona() {
     p.TZMinutos = PersonaOriginal.TZMinutos;
     TAgeLocation l;
     if (!TZValidada && p.LocID >= 0 && AgeFile::BuscarLugarPorId(Lugares, p.LocID, l)) {
-        p.TZHoras = static_cast<Int32>(DateTimeRtl::Trunc(l.Zona));
-        p.TZMinutos =
-            static_cast<Int32>(DateTimeRtl::Round(std::fabs(DateTimeRtl::Frac(l.Zona)) * 60.0));
+        AgeFile::ZonaEnHorasYMinutos(l.Zona, p.TZHoras, p.TZMinutos);
     }
     if (ModoHora == ModoHoraTU) p.TZHoras = p.TZMinutos = 0;
     p.ModoHora = ModoHora;

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "ComunData.h"
 #include "DateTimeRtl.h"
 #include "ExceptionGuard.h"
 #include "FontMap.h"
@@ -49,24 +50,11 @@ TDms AGrupo(double Valor, int Limite) {
     double a = std::fabs(Valor);
     if (!std::isfinite(a)) return g;
     a = std::min(a, static_cast<double>(Limite));
-    g.D = static_cast<int>(a);
-    double r = (a - g.D) * 60;
-    g.M = static_cast<int>(r);
-    r = (r - g.M) * 60;
-    g.S = static_cast<int>(r);
-    g.T = static_cast<int>(DateTimeRtl::Round((r - g.S) * 10));
-    if (g.T >= 10) {
-        g.T = 0;
-        ++g.S;
-    }
-    if (g.S >= 60) {
-        g.S = 0;
-        ++g.M;
-    }
-    if (g.M >= 60) {
-        g.M = 0;
-        ++g.D;
-    }
+    const ComunData::TGMS d = ComunData::DescomponerGMS(a, ComunData::TPrecisionGMS::Decimas);
+    g.D = static_cast<int>(d.Grados);
+    g.M = d.Minutos;
+    g.S = d.Segundos;
+    g.T = d.Fraccion;
     g = LimitarGrupo(g, Limite);
     // Nothing lies beyond the limit itself.
     if (g.D == Limite) g.T = 0;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <thread>
 
+#include "ComunData.h"
 #include "DateTimeRtl.h"
 #include "HttpClient.h"
 #include "NumText.h"
@@ -119,25 +120,11 @@ std::string Primeros(const std::string& s, size_t n) {
 void Dms(double v, int& g, int& m, int& s, int& d) {
     // Degrees of the map only: beyond that no integer holds them.
     const double a = std::isfinite(v) && std::fabs(v) <= 1e6 ? std::fabs(v) : 0;
-    const double gg = DateTimeRtl::Trunc(a);
-    const double mm = (a - gg) * 60;
-    const double ss = (mm - DateTimeRtl::Trunc(mm)) * 60;
-    g = static_cast<int>(gg);
-    m = static_cast<int>(DateTimeRtl::Trunc(mm));
-    s = static_cast<int>(DateTimeRtl::Trunc(ss));
-    d = static_cast<int>(DateTimeRtl::Round((ss - DateTimeRtl::Trunc(ss)) * 10));
-    if (d >= 10) {
-        d = 0;
-        ++s;
-    }
-    if (s >= 60) {
-        s = 0;
-        ++m;
-    }
-    if (m >= 60) {
-        m = 0;
-        ++g;
-    }
+    const ComunData::TGMS r = ComunData::DescomponerGMS(a, ComunData::TPrecisionGMS::Decimas);
+    g = static_cast<int>(r.Grados);
+    m = r.Minutos;
+    s = r.Segundos;
+    d = r.Fraccion;
 }
 
 std::string Parte(double v, const char* pos, const char* neg) {

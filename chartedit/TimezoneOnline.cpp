@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "AtomicFile.h"
+#include "ComunData.h"
 #include "DateTimeRtl.h"
 #include "HttpClient.h"
 #include "NumText.h"
@@ -290,13 +291,9 @@ bool SaveGeoNamesUser(const std::string& Nombre) {
 void HoursToHM(double Horas, int& H, int& M) {
     H = M = 0;
     if (!std::isfinite(Horas) || std::fabs(Horas) > 1e6) return;
-    const double t = DateTimeRtl::Trunc(Horas);
-    H = static_cast<int>(t);
-    M = static_cast<int>(DateTimeRtl::Round(std::fabs(Horas - t) * 60));
-    if (M >= 60) {
-        M = 0;
-        H += Horas >= 0 ? 1 : -1;
-    }
+    const ComunData::TGMS hm = ComunData::DescomponerGMS(Horas, ComunData::TPrecisionGMS::Minutos);
+    H = static_cast<int>(Horas < 0 ? -hm.Grados : hm.Grados);
+    M = hm.Minutos;
 }
 
 std::string FormatUtcOffset(double Horas) {

@@ -626,8 +626,8 @@ public:
         std::size_t v;
         double t0, t1;
         TBarrido::TInstantanea Cache;
-        std::shared_ptr<std::promise<double>> Resultado;  // entries
-        std::shared_future<double> DeEntrada;             // exits
+        std::shared_ptr<std::promise<double>> Resultado{};  // entries
+        std::shared_future<double> DeEntrada{};             // exits
         // Second round: an exit whose entry comes out as before is skipped.
         bool Omitible = false;
         double EntradaPrevia = 0;
@@ -789,7 +789,7 @@ private:
         TBarrido::TInstantanea Cache;
         std::size_t Paso;   // the sweep's own lookups before it
         long Entrada = -1;  // exits: their entry
-        std::vector<TConsulta> Consultas;
+        std::vector<TConsulta> Consultas{};
         double Resultado = std::numeric_limits<double>::quiet_NaN();  // entries
     };
 

@@ -5,6 +5,7 @@
 
 #include "AtomicFile.h"
 #include "CalcAstron.h"
+#include "ComunData.h"
 #include "DateTimeRtl.h"
 #include "NumText.h"
 #include "Win1252.h"
@@ -77,15 +78,10 @@ void GradosEnSigno(Extended Longitud, Integer& Grados, Integer& Minutos, Integer
     Extended r = x - 30 * signo;
     if (r < 0) r = 0;
     if (r >= 30) r -= 30;
-    Grados = static_cast<Integer>(std::trunc(r));
-    const Extended fm = (r - std::trunc(r)) * 60;
-    Minutos = static_cast<Integer>(std::trunc(fm));
-    const Extended fs = (fm - std::trunc(fm)) * 60 + 1e-8L;
-    Segundos = std::clamp(static_cast<Integer>(std::trunc(fs)), 0, 59);
-    if (Minutos >= 60) {
-        Minutos -= 60;
-        ++Grados;
-    }
+    const ComunData::TGMS g = ComunData::CortarGMS(r);
+    Grados = static_cast<Integer>(g.Grados);
+    Minutos = g.Minutos;
+    Segundos = g.Segundos;
     if (Grados >= 30) Grados = 0;
 }
 
@@ -97,19 +93,8 @@ std::string PosicionRtf(Extended Longitud) {
 
 std::string OrbeRtf(Extended Orbe) {
     if (!(Orbe > 0) || !std::isfinite(static_cast<double>(Orbe))) Orbe = 0;
-    Integer g = static_cast<Integer>(std::trunc(Orbe));
-    const Extended fm = (Orbe - g) * 60;
-    Integer m = static_cast<Integer>(std::trunc(fm));
-    Integer s = static_cast<Integer>(DateTimeRtl::Round((fm - m) * 60));
-    if (s >= 60) {
-        s -= 60;
-        ++m;
-    }
-    if (m >= 60) {
-        m -= 60;
-        ++g;
-    }
-    return GradosMinSeg(g, m, s);
+    const ComunData::TGMS g = ComunData::DescomponerGMS(Orbe);
+    return GradosMinSeg(static_cast<Integer>(g.Grados), g.Minutos, g.Segundos);
 }
 
 std::string FormatoFechaHoraIdioma(double Local) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ComunData.h"
 #include "DateTimeRtl.h"
 #include "MarrEventSignificators.h"
 #include "NumText.h"
@@ -56,19 +57,9 @@ std::string GradosGMS(Extended grados) {
     if (!std::isfinite(x)) x = 0;
     x = std::fmod(x, 360.0L);
     if (x < 0) x += 360;
-    long long g = static_cast<long long>(x);
-    const Extended fm = (x - g) * 60;
-    long long m = static_cast<long long>(fm);
-    long long s = DateTimeRtl::Round((fm - m) * 60);
-    if (s >= 60) {
-        s -= 60;
-        ++m;
-    }
-    if (m >= 60) {
-        m -= 60;
-        ++g;
-    }
-    return I(g) + "°" + NumText::FormatInt(m, 2) + "'" + NumText::FormatInt(s, 2) + "\"";
+    const ComunData::TGMS d = ComunData::DescomponerGMS(x);
+    return I(d.Grados) + "°" + NumText::FormatInt(d.Minutos, 2) + "'" +
+           NumText::FormatInt(d.Segundos, 2) + "\"";
 }
 
 std::string LineaCandidato(const TCandidatoDP& c) {

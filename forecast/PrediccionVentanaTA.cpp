@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "Biseccion.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
@@ -88,17 +89,7 @@ namespace {
 // is not needed: the sign at a decides every halving.
 template <class F>
 double Bisecar(double a, double b, Extended fa, const F& diferencia) {
-    while ((b - a) * 86400 > 1) {
-        const double m = (a + b) / 2;
-        const Extended fm = diferencia(m);
-        if (fa * fm > 0) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-        }
-    }
-    return (a + b) / 2;
+    return Biseccion::RaizPorSigno(a, b, fa, diferencia, Biseccion::HastaSegundos(1.0));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Biseccion.h"
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
 #include "DateTimeRtl.h"
@@ -63,20 +64,21 @@ std::optional<Extended> DiferenciaConNatal(const TMiembro& M, Extended Momento, 
 }
 
 std::optional<Extended> RefinarRaiz(const TDiferencia& F, Extended A, Extended B) {
-    auto fa = F(A);
+    const auto fa = F(A);
     if (!fa) return std::nullopt;
-    while ((B - A) * 86400 > 0.01L) {
-        const Extended m = (A + B) / 2;
-        const auto fm = F(m);
-        if (!fm) return std::nullopt;
-        if (*fa * *fm > 0) {
-            A = m;
-            fa = fm;
-        } else {
-            B = m;
-        }
-    }
-    return (A + B) / 2;
+    // A moment the calculator refuses ends the halving and the search.
+    bool fallo = false;
+    const auto hasta = Biseccion::HastaSegundos(0.01L);
+    const Extended r = Biseccion::RaizPorSigno(
+        A, B, *fa,
+        [&](Extended m) -> Extended {
+            const auto fm = F(m);
+            if (!fm) fallo = true;
+            return fm.value_or(0);
+        },
+        [&](Extended a, Extended b) { return fallo || hasta(a, b); });
+    if (fallo) return std::nullopt;
+    return r;
 }
 
 bool Escanear(const TDiferencia& F, Extended T0, Extended Paso, Integer N, Extended Tope,

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Biseccion.h"
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
+#include "ComunData.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "JPLEngine.h"
@@ -70,22 +72,15 @@ struct TBuscador {
     }
 
     template <class F>
-    double Biseccion(double a, double b, F f, bool informar) const {
-        Extended fa = f(a);
+    double Bisecar(double a, double b, F f, bool informar) const {
         Integer n = 1;
-        while ((b - a) * 86400.0 > 0.001) {
-            const double m = (a + b) / 2;
+        auto medir = [&](double m) {
             const Extended fm = f(m);
             if (informar) Informar(n + 12, fm);
             ++n;
-            if (fa * fm > 0) {
-                a = m;
-                fa = fm;
-            } else {
-                b = m;
-            }
-        }
-        return (a + b) / 2;
+            return fm;
+        };
+        return Biseccion::RaizPorSigno(a, b, f(a), medir, Biseccion::HastaSegundos(0.001));
     }
 
     double CruceDiario(double dia) const {
@@ -111,7 +106,7 @@ struct TBuscador {
                 return static_cast<double>(d0 + D / M);
         }
         if (Fa(d0) * Fa(d1) <= 0) {
-            const double r = Biseccion(
+            const double r = Bisecar(
                 d0, d1, [this](double t) { return Fa(t); }, false);
             if (r >= d0 && r <= d1) return r;
         }
@@ -178,11 +173,10 @@ void PonerCasas(TCartaData& c, Extended armc, double latitud, double longitudEst
 double DeltaTDe(const TCartaData& c) { return c.ModoDeltaT == 1.0 ? c.DeltaT : 0; }
 
 void TresPartes(Extended v, int& d, int& m, int& s) {
-    d = static_cast<int>(Trunc(static_cast<double>(v)));
-    const Extended mins = (v - std::trunc(v)) * 60;
-    m = static_cast<int>(std::trunc(mins));
-    s = static_cast<int>(std::trunc((mins - std::trunc(mins)) * 60 + 1e-8L));
-    s = std::clamp(s, 0, 59);
+    const ComunData::TGMS g = ComunData::CortarGMS(v);
+    d = static_cast<int>(g.Grados);
+    m = g.Minutos;
+    s = g.Segundos;
 }
 
 std::string Fmt(const char* f, auto... a) {
@@ -208,11 +202,10 @@ std::string FormaSigno(Extended x) {
 
 std::string FormaCuatroDecimales(Extended x) {
     const Extended v = Normalizar360(x);
-    const int d = static_cast<int>(std::trunc(v));
-    const Extended mins = (v - std::trunc(v)) * 60;
-    const int m = std::clamp(static_cast<int>(std::trunc(mins)), 0, 59);
-    const double s = static_cast<double>((mins - std::trunc(mins)) * 60);
-    return Pantalla(Fmt("%.2d\xC2\xB0 %.2d' %07.4f\"", d, m, s));
+    ComunData::TGMS g = ComunData::DescomponerGMS(v, ComunData::TPrecisionGMS::Diezmilesimas);
+    if (g.Grados >= 360) g.Grados -= 360;
+    return Pantalla(Fmt("%.2d\xC2\xB0 %.2d' %.2d.%.4d\"", static_cast<int>(g.Grados), g.Minutos,
+                        g.Segundos, g.Fraccion));
 }
 
 }  // namespace
@@ -407,7 +400,7 @@ void CalcularRevolucionSolar(const TPersona& Persona, Integer Anio, double& Mome
         if (i % 4 == 0) bus.Informar(i, f);
         // A sign change across the ±180 wrap is not a crossing.
         if (fPrev * f <= 0 && std::fabs(fPrev - f) < 180) {
-            const double raiz = bus.Biseccion(
+            const double raiz = bus.Bisecar(
                 tPrev, t, [&](double x) { return bus.Fa(x); }, true);
             if (Trunc(raiz) >= Trunc(Wlo) && Trunc(raiz) <= Trunc(Whi + 1)) {
                 const double t2 = bus.Corregido(raiz);
@@ -440,7 +433,7 @@ void CalcularRevolucionSolar(const TPersona& Persona, Integer Anio, double& Mome
         double h = 1.0 / 86400;
         if (bus.Fg(R - h) * bus.Fg(R + h) > 0) h = 5.0 / 86400;
         if (bus.Fg(R - h) * bus.Fg(R + h) <= 0)
-            R = bus.Biseccion(
+            R = bus.Bisecar(
                 R - h, R + h, [&](double x) { return bus.Fg(x); }, true);
     }
 
@@ -493,12 +486,9 @@ void FormatearResumenRS(const TCartaData& Carta, std::string& SolNatalTxt, std::
 }
 
 std::string FormatoDiferenciaSol(Extended Valor) {
-    const Extended a = std::fabs(Valor);
-    const int d = static_cast<int>(std::trunc(a));
-    const Extended mins = (a - std::trunc(a)) * 60;
-    const int m = static_cast<int>(std::trunc(mins));
-    const double s = static_cast<double>((mins - std::trunc(mins)) * 60);
-    return Pantalla(Fmt("%s %.2d\xC2\xB0 %.2d' %06.3f\" ( %.7f )", Valor >= 0 ? "+" : "-", d, m, s,
+    const ComunData::TGMS g = ComunData::DescomponerGMS(Valor, ComunData::TPrecisionGMS::Milesimas);
+    return Pantalla(Fmt("%s %.2lld\xC2\xB0 %.2d' %.2d.%.3d\" ( %.7f )", Valor >= 0 ? "+" : "-",
+                        static_cast<long long>(g.Grados), g.Minutos, g.Segundos, g.Fraccion,
                         static_cast<double>(Valor)));
 }
 

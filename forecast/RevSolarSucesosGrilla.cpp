@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AgendaRtf.h"
+#include "ComunData.h"
 #include "DateTimeRtl.h"
 #include "NumText.h"
 #include "RevSolarSucesos.h"
@@ -48,22 +49,10 @@ std::string TextoRespaldo(const TRevSolarProgresionEventos& lista,
 
 // Degrees, minutes (truncated) and seconds (rounded), carried upwards.
 std::string GradosMinutosSegundos(double v, const char* hemisferio) {
-    double a = std::fabs(v);
-    if (!std::isfinite(a)) a = 0;
-    long long g = static_cast<long long>(a);
-    const double fm = (a - static_cast<double>(g)) * 60;
-    long long m = static_cast<long long>(fm);
-    long long s = static_cast<long long>(std::nearbyint((fm - static_cast<double>(m)) * 60));
-    if (s >= 60) {
-        s = 0;
-        ++m;
-    }
-    if (m >= 60) {
-        m = 0;
-        ++g;
-    }
+    const ComunData::TGMS g = ComunData::DescomponerGMS(v);
     char b[128];
-    std::snprintf(b, sizeof b, "%lld°%.2lld'%.2lld\" %s", g, m, s, hemisferio);
+    std::snprintf(b, sizeof b, "%lld°%.2d'%.2d\" %s", static_cast<long long>(g.Grados), g.Minutos,
+                  g.Segundos, hemisferio);
     return b;
 }
 

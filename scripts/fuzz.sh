@@ -37,8 +37,11 @@ else
   done
 fi
 
+# clang 14 warns differently from the g++ that keeps the build warning-free:
+# its warnings do not stop the fuzzing.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQV_FUZZ=ON -DQV_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQV_FUZZ=ON -DQV_BUILD_BENCH=OFF \
+  -DQV_WERROR=OFF >/dev/null
 # One target at a time: a target that does not build is reported and the
 # others still build and run.
 status=0

@@ -180,11 +180,9 @@ bool TSucesosPanelGlue::ReadLocalDateTime(double& local) const {
     Word y, mo, d;
     Int32 h, mi, s, ms;
     if (!ReadDate(y, mo, d) || !ReadTime(h, mi, s, ms)) return false;
-    try {
-        local = SucesosCalc::CodificarFechaHora(y, mo, d, h, mi, s, ms);
-    } catch (const std::runtime_error&) {
-        return false;
-    }
+    const auto v = SucesosCalc::IntentarCodificarFechaHora(y, mo, d, h, mi, s, ms);
+    if (!v) return false;
+    local = *v;
     return true;
 }
 
@@ -234,10 +232,10 @@ void TSucesosPanelGlue::ShowHour(int h24) {
         Int32 h, mi, s, ms;
         ReadDate(y, mo, d);
         ReadTime(h, mi, s, ms);
-        try {
-            ShowDateTime(SucesosCalc::CodificarFechaHora(y, mo, d, h24, mi, s, ms));
+        // A date the calendar refuses still gets the hour written.
+        if (const auto v = SucesosCalc::IntentarCodificarFechaHora(y, mo, d, h24, mi, s, ms)) {
+            ShowDateTime(*v);
             return;
-        } catch (const std::runtime_error&) {
         }
     }
     TEscrituraPanel e(*this);
@@ -318,14 +316,10 @@ void TSucesosPanelGlue::Carry(double horas, bool arriba, int anterior, TControl 
     if (campo == TControl::seMin) mi = anterior;
     if (campo == TControl::seSeg) s = anterior;
     if (campo == TControl::seHora) h = anterior;
-    double local = 0;
-    try {
-        local = SucesosCalc::CodificarFechaHora(y, mo, d, h, std::clamp(mi, 0, 59),
-                                                std::clamp(s, 0, 59), ms);
-    } catch (const std::runtime_error&) {
-        return;
-    }
-    ShowDateTime(HistoricoTime::SumarHoras(arriba ? horas : -horas, local));
+    const auto local = SucesosCalc::IntentarCodificarFechaHora(
+        y, mo, d, h, std::clamp(mi, 0, 59), std::clamp(s, 0, 59), ms);
+    if (!local) return;
+    ShowDateTime(HistoricoTime::SumarHoras(arriba ? horas : -horas, *local));
     ScheduleRecalc();
 }
 

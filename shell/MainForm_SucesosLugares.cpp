@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "ComunData.h"
 #include "FormSucesosNuevoLugar.h"
 #include "GeoDmsSpin.h"
 #include "HistoricoTime.h"
@@ -253,17 +254,8 @@ void TSucesosPanelGlue::WriteDms(bool latitud, int g, int m, int s, int t) {
 
 // Degrees, minutes, seconds and tenths of |valor| with their carries.
 void TSucesosPanelGlue::WriteCoordinate(bool latitud, double valor) {
-    const double a = std::isfinite(valor) ? std::fabs(valor) : 0;
-    int g = static_cast<int>(std::floor(a));
-    const double mf = (a - g) * 60;
-    int m = static_cast<int>(std::floor(mf));
-    const double sf = (mf - m) * 60;
-    int s = static_cast<int>(std::floor(sf));
-    int t = static_cast<int>(std::nearbyint((sf - s) * 10));
-    if (t >= 10) t -= 10, ++s;
-    if (s >= 60) s -= 60, ++m;
-    if (m >= 60) m -= 60, ++g;
-    WriteDms(latitud, g, m, s, t);
+    const ComunData::TGMS d = ComunData::DescomponerGMS(valor, ComunData::TPrecisionGMS::Decimas);
+    WriteDms(latitud, static_cast<int>(d.Grados), d.Minutos, d.Segundos, d.Fraccion);
 }
 
 void TSucesosPanelGlue::WriteZoneHM(double zona) {
@@ -348,10 +340,9 @@ void TSucesosPanelGlue::PlaceWrap(TControl spin, bool arriba, int anterior) {
 double TSucesosPanelGlue::MomentoLocalParaZona() const {
     Word y, m, d;
     if (ReadDate(y, m, d)) {
-        try {
-            return SucesosCalc::CodificarFechaHora(y, m, d, GetHour24(), 0, 0, 0);
-        } catch (const std::runtime_error&) {
-        }
+        // No calendar date: the zone is looked up for now.
+        if (const auto v = SucesosCalc::IntentarCodificarFechaHora(y, m, d, GetHour24(), 0, 0, 0))
+            return *v;
     }
     return host_->AhoraLocal();
 }

@@ -379,7 +379,9 @@ void Compute(TStringGrid* grid, const TCalculoCarta& calculo, const TMomentoYLug
         }
         Moviles(e.Tabla, calculo, evento.Momento);
     } catch (const std::exception&) {
-        // The columns keep what they showed.
+        // A moment the calculator refuses leaves no list, never another moment's values.
+        e.Tabla = {};
+        e.HasData = false;
     }
     if (grid) grid->viewport()->update();
 }
@@ -426,7 +428,8 @@ std::string InfoText(const TCalculoCarta& calculo) {
         TTabla columnas;  // cells default-constructed
         Direcciones(columnas, r, objetivo, arcoNaibod, arcoSolar);
     } catch (const std::exception&) {
-        // The arcs read 0 when the progressed chart cannot be computed.
+        // Nothing lost: the arcs read 0 when the progressed chart cannot be
+        // computed, and the list itself is empty for such a chart.
     }
     texto += kCRLF;
     texto += "Arco Dirección Primaria: " +

@@ -6,6 +6,7 @@
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
+#include "ComunData.h"
 #include "CartasCruzadas.h"
 #include "DateTimeRtl.h"
 #include "NumText.h"
@@ -87,15 +88,8 @@ std::string FormatPlaceLine(const std::string& Lugar, const std::string& TextoLu
 std::string FormatCoordinate(bool EsLatitud, bool LongitudOeste, Extended Valor) {
     Extended a = std::fabs(Valor);
     if (!std::isfinite(a) || a >= 1.0e9L) a = 0;
-    int64_t g = static_cast<int64_t>(std::trunc(a));
-    const Extended minutos = (a - g) * 60;
-    int64_t m = static_cast<int64_t>(std::trunc(minutos));
-    const Extended segundos = (minutos - m) * 60;
-    int64_t s = static_cast<int64_t>(std::trunc(segundos));
-    int64_t t = DateTimeRtl::Round((segundos - s) * 10);
-    if (t >= 10) t -= 10, ++s;
-    if (s >= 60) s -= 60, ++m;
-    if (m >= 60) m -= 60, ++g;
+    const ComunData::TGMS d = ComunData::DescomponerGMS(a, ComunData::TPrecisionGMS::Decimas);
+    const int64_t g = d.Grados, m = d.Minutos, s = d.Segundos, t = d.Fraccion;
     const char* letra;
     if (EsLatitud)
         letra = Valor < 0 ? "S" : "N";

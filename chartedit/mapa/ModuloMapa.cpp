@@ -2,6 +2,7 @@
 // it, built as the module quorvalind-mapa.so, which the program loads when the
 // first map opens. It uses nothing of the program but the few callbacks it is
 // given, so the module and the program share no state.
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QMessageBox>
+#include <QMetaObject>
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -41,12 +44,28 @@ namespace MapPicker {
 
 namespace {
 
-// Nothing may leave a Qt slot or a callback of the web engine.
+// Nothing may leave a Qt slot or a callback of the web engine. What is caught
+// is shown as the program's guard shows it, once the engine's callback has
+// returned (the module cannot reach the program's guard).
 template <class F>
 void SinExcepciones(F f) noexcept {
+    const QString desconocido = QStringLiteral("Se produjo un error inesperado.");
+    QString texto;
     try {
         f();
+        return;
+    } catch (const std::exception& e) {
+        texto = QString::fromUtf8(e.what());
     } catch (...) {
+        texto = desconocido;
+    }
+    if (texto.isEmpty()) texto = desconocido;
+    try {
+        QMetaObject::invokeMethod(
+            qApp, [texto] { QMessageBox::warning(nullptr, QStringLiteral("Quorvalind"), texto); },
+            Qt::QueuedConnection);
+    } catch (...) {
+        // Without memory for the box there is no one left to tell.
     }
 }
 

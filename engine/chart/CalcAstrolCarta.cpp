@@ -501,7 +501,9 @@ bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TC
     try {
         std::string error;
         JPLEngine::ValidarDiaJuliano(error, DiaJulianoTTPorFecha(entrada));
-    } catch (const std::exception&) {}
+    } catch (const std::exception&) {
+        // Nothing lost: see above.
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Chart records and the astrological vocabulary every other unit shares.
 // Charts travel by value: the dynamic arrays are std::vector, so a copy of a
 // record never shares an array with the original.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -215,26 +216,65 @@ std::string NombreAspecto(Integer k);
 
 // ---- Texts -----------------------------------------------------------------
 
-// |x| in whole units (degrees or hours), minutes and rounded seconds, with the
-// carries; a value that is not finite or not below 9e15 gives zeros. Real is
-// the precision the caller holds the value in.
+// The last unit of a split: whole minutes, whole seconds, or seconds with one
+// to four decimals.
+enum class TPrecisionGMS : int {
+    Minutos = -1,
+    Segundos = 0,
+    Decimas = 1,
+    Centesimas = 2,
+    Milesimas = 3,
+    Diezmilesimas = 4
+};
+
+// |x| in whole units (degrees or hours), minutes, seconds and the decimals of
+// a second (Fraccion, in tenths .. ten-thousandths as the precision says).
 struct TGMS {
     int64_t Grados = 0;
     int Minutos = 0;
     int Segundos = 0;
+    int Fraccion = 0;
 };
+
+namespace Detalle {
+constexpr int kEscalas[] = {1, 10, 100, 1000, 10000};
+constexpr int Escala(TPrecisionGMS p) {
+    return p < TPrecisionGMS::Segundos ? 1 : kEscalas[static_cast<int>(p)];
+}
+}  // namespace Detalle
+
+// The one split of degrees (or hours): the last unit rounded (ties to even)
+// and carried upwards, so no part ever reads 60 (or 10 tenths). A value that
+// is not finite or not below 9e15 gives zeros. Real is the precision the
+// caller holds the value in.
 template <class Real>
-TGMS DescomponerGMS(Real x) {
+TGMS DescomponerGMS(Real x, TPrecisionGMS p = TPrecisionGMS::Segundos) {
     TGMS r;
     const Real a = std::fabs(x);
     if (!std::isfinite(a) || a >= Real(9.0e15)) return r;
     const Real g = std::trunc(a);
     const Real frac = a - g;
-    const Real m = std::trunc(frac * 60);
-    const int64_t s = DateTimeRtl::Round((frac * 60 - m) * 60);
     r.Grados = static_cast<int64_t>(g);
-    r.Minutos = static_cast<int>(m);
-    r.Segundos = static_cast<int>(s);
+    if (p == TPrecisionGMS::Minutos) {
+        r.Minutos = static_cast<int>(DateTimeRtl::Round(frac * 60));
+    } else {
+        const Real m = std::trunc(frac * 60);
+        const Real seg = (frac * 60 - m) * 60;
+        r.Minutos = static_cast<int>(m);
+        if (p == TPrecisionGMS::Segundos) {
+            r.Segundos = static_cast<int>(DateTimeRtl::Round(seg));
+        } else {
+            // Whole seconds first: the decimals round on their own.
+            const Real s = std::trunc(seg);
+            const int escala = Detalle::Escala(p);
+            r.Segundos = static_cast<int>(s);
+            r.Fraccion = static_cast<int>(DateTimeRtl::Round((seg - s) * escala));
+            if (r.Fraccion >= escala) {
+                r.Fraccion -= escala;
+                ++r.Segundos;
+            }
+        }
+    }
     if (r.Segundos >= 60) {
         r.Segundos -= 60;
         ++r.Minutos;
@@ -243,6 +283,34 @@ TGMS DescomponerGMS(Real x) {
         r.Minutos -= 60;
         ++r.Grados;
     }
+    return r;
+}
+
+// The same split with the last unit truncated, after a nudge of 1e-8 of it
+// for values a binary fraction leaves a hair below a boundary. It never
+// carries: the last unit stays below 60 (or the decimals' scale).
+template <class Real>
+TGMS CortarGMS(Real x, TPrecisionGMS p = TPrecisionGMS::Segundos) {
+    TGMS r;
+    const Real a = std::fabs(x);
+    if (!std::isfinite(a) || a >= Real(9.0e15)) return r;
+    const Real g = std::trunc(a);
+    const Real frac = a - g;
+    r.Grados = static_cast<int64_t>(g);
+    const Real mins = frac * 60;
+    const Real empujon = Real(1) / Real(100000000);  // 1e-8 in Real's own precision
+    if (p == TPrecisionGMS::Minutos) {
+        r.Minutos = std::min(static_cast<int>(std::trunc(mins + empujon)), 59);
+        return r;
+    }
+    const Real m = std::trunc(mins);
+    r.Minutos = static_cast<int>(m);
+    const int escala = Detalle::Escala(p);
+    const Real unidades = std::trunc((mins - m) * 60 * escala + empujon);
+    const int64_t u =
+        std::clamp<int64_t>(static_cast<int64_t>(unidades), 0, int64_t{60} * escala - 1);
+    r.Segundos = static_cast<int>(u / escala);
+    r.Fraccion = static_cast<int>(u % escala);
     return r;
 }
 

@@ -184,6 +184,15 @@ double CodificarFechaHora(Int32 Anio, Int32 Mes, Int32 Dia, Int32 H, Int32 M, In
                                             DateTimeRtl::EncodeDate(Anio, Mes, Dia));
 }
 
+std::optional<double> IntentarCodificarFechaHora(Int32 Anio, Int32 Mes, Int32 Dia, Int32 H,
+                                                 Int32 M, Int32 S, Int32 MS) {
+    try {
+        return CodificarFechaHora(Anio, Mes, Dia, H, M, S, MS);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
 bool FechaHoraLocalAUT(Int32 Anio, Int32 Mes, Int32 Dia, Int32 H, Int32 M, Int32 S, Int32 MS,
                        double ZonaHoras, double& UT) {
     UT = 0;
@@ -292,13 +301,8 @@ bool CartaUsaLMT(const TCartaData& Carta, double Fecha) {
 std::string FormatearZona(double Zona) {
     // Hours beyond any integer cannot be shown; such a zone is no zone.
     if (!std::isfinite(Zona) || !(std::fabs(Zona) < 1.0e15)) return "0:00";
-    const double a = std::fabs(Zona);
-    int64_t h = static_cast<int64_t>(std::trunc(a));
-    int64_t m = DateTimeRtl::Round((a - std::trunc(a)) * 60.0);
-    if (m >= 60) {
-        ++h;
-        m -= 60;
-    }
+    const ComunData::TGMS hm = ComunData::DescomponerGMS(Zona, ComunData::TPrecisionGMS::Minutos);
+    const int64_t h = hm.Grados, m = hm.Minutos;
     std::string r = (Zona < 0 && (h != 0 || m != 0)) ? "-" : "";
     return r + NumText::FormatInt(h) + ":" + NumText::FormatInt(m, 2);
 }

@@ -3,6 +3,7 @@
 // its text form (also how an event keeps a place of its own in the data file),
 // and the date, time, coordinate and zone rules the panels, editors,
 // calculator and tools share. Plain routines, no state.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,9 @@ void NormalizarHMS(Int32& H, Int32& M, Int32& S, Int32& MS);
 double CodificarHora(Int32 H, Int32 M, Int32 S, Int32 MS);
 // Throws (std::runtime_error) when the date is not a calendar date of 1..9999.
 double CodificarFechaHora(Int32 Anio, Int32 Mes, Int32 Dia, Int32 H, Int32 M, Int32 S, Int32 MS);
+// The same, with no value for a date that is not a calendar date of 1..9999.
+std::optional<double> IntentarCodificarFechaHora(Int32 Anio, Int32 Mes, Int32 Dia, Int32 H,
+                                                 Int32 M, Int32 S, Int32 MS);
 bool FechaHoraLocalAUT(Int32 Anio, Int32 Mes, Int32 Dia, Int32 H, Int32 M, Int32 S, Int32 MS,
                        double ZonaHoras, double& UT);
 void AjustarMinutos(Int32 M, Int32& M2, Int32& Carry);

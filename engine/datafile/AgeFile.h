@@ -172,6 +172,10 @@ bool LeerPersona(const std::filesystem::path& Path, Int32 Id, const TAgeLocation
                  TPersona& Persona);
 void ParsearPersona(const std::vector<std::string>& Fields, TPersona& Persona);
 void CompletarLugarPersona(TPersona& Persona, const TAgeLocationList* Lugares);
+// A place's zone as a person's fields: signed whole hours and never-negative
+// minutes, rounded and carried (5.9999 h is 6 h 0 min). False, fields left
+// as they were, for a zone whose hours do not fit.
+bool ZonaEnHorasYMinutos(double Zona, Int32& Horas, Int32& Minutos);
 bool AgregarPersona(const std::filesystem::path& Path, const TPersona& Persona);
 bool ActualizarPersona(const std::filesystem::path& Path, Int32 Id, const TPersona& Persona);
 bool EliminarPersona(const std::filesystem::path& Path, Int32 Id);

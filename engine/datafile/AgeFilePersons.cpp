@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ComunData.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "TextUtil.h"
@@ -227,10 +228,16 @@ void CompletarLugarPersona(TPersona& Persona, const TAgeLocationList* Lugares) {
     Persona.Pais = loc.Pais;
     Persona.Lugar = loc.Lugar;
     // A zone whose hours do not fit keeps the default zone fields.
-    if (!(std::fabs(loc.Zona) < 2147483647.0)) return;
-    Persona.TZHoras = static_cast<Int32>(std::trunc(loc.Zona));
-    Persona.TZMinutos =
-        static_cast<Int32>(DateTimeRtl::Round(std::fabs(loc.Zona - std::trunc(loc.Zona)) * 60.0));
+    ZonaEnHorasYMinutos(loc.Zona, Persona.TZHoras, Persona.TZMinutos);
+}
+
+bool ZonaEnHorasYMinutos(double Zona, Int32& Horas, Int32& Minutos) {
+    if (!(std::fabs(Zona) < 2147483647.0)) return false;
+    const ComunData::TGMS hm = ComunData::DescomponerGMS(Zona, ComunData::TPrecisionGMS::Minutos);
+    if (hm.Grados > 2147483647) return false;
+    Horas = static_cast<Int32>(Zona < 0 ? -hm.Grados : hm.Grados);
+    Minutos = hm.Minutos;
+    return true;
 }
 
 bool LeerPersona(const fs::path& Path, Int32 Id, const TAgeLocationList* Lugares,

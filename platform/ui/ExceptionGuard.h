@@ -24,11 +24,15 @@ bool Run(QWidget* parent, F&& body) noexcept {
     } catch (const std::exception& e) {
         try {
             Report(parent, e.what());
-        } catch (...) {}
+        } catch (...) {
+            // The box itself failed: there is nothing left to show the message with.
+        }
     } catch (...) {
         try {
             Report(parent, kUnknownError);
-        } catch (...) {}
+        } catch (...) {
+            // As above.
+        }
     }
     return false;
 }

@@ -137,7 +137,7 @@ TEST(FormSucesosNuevoLugar, ZoneFromTheFields) {
         TFormSucesosNuevoLugar f;
         f.Preparar("Chile", "Arica", c.prefijada);
         auto* hora = f.findChild<TSpinEdit*>("seTZHora");
-        if (c.prefijada == -0.5) EXPECT_EQ(hora->Text(), "-0");
+        if (c.prefijada == -0.5) { EXPECT_EQ(hora->Text(), "-0"); }
         if (c.horas) hora->SetText(c.horas);
         f.Aceptar();
         EXPECT_DOUBLE_EQ(f.Zona(), c.zona) << c.prefijada << " " << (c.horas ? c.horas : "");

@@ -934,12 +934,15 @@ TEST_F(AgeFileTest, NoNewIdPastTheTopOfTheRange) {
     EXPECT_TRUE(AgeFile::BorrarLugar(casi, 2147483647));
 }
 
-TEST_F(AgeFileTest, BirthPlaceZoneBeyondTheIntegersKeepsTheDefaultZoneFields) {
+// The place's zone into the person's fields: minutes carry (never 5 h 60 min),
+// and a zone beyond the integers keeps the default fields.
+TEST_F(AgeFileTest, BirthPlaceZoneFieldsCarryAndOutOfRangeKeepsDefaults) {
     const struct {
         const char* zona;
         int32_t horas, minutos;
     } casos[] = {{"1E10", 0, 0},         {"-1E10", 0, 0},  {"1E300", 0, 0},
-                 {"2147483647,5", 0, 0}, {"-5,5", -5, 30}, {"2147483646,25", 2147483646, 15}};
+                 {"2147483647,5", 0, 0}, {"-5,5", -5, 30}, {"2147483646,25", 2147483646, 15},
+                 {"5,9999", 6, 0},       {"-5,9999", -6, 0}, {"-0,5", 0, 30}};
     for (const auto& c : casos) {
         const fs::path p = Escribir("z.qvx", kCab +
                                                  "\r\nL\xE2"

@@ -222,6 +222,75 @@ TEST(ComunDataTexts, DegreesMinutesSeconds) {
     EXPECT_EQ(FormatearGMS(std::nan("")), "00° 00' 00\"");
 }
 
+// The one split of degrees or hours at every precision: the last unit rounds
+// (ties to even) and carries, never reading 60; the sign is dropped. Binary
+// fractions (k/64 of a degree) keep the seconds exact.
+TEST(ComunDataTexts, SplitCarriesAtEveryPrecision) {
+    using P = TPrecisionGMS;
+    const double casiOnce = 10 + 59.0 / 60 + 59.99999 / 3600;  // 10° 59' 59.99999"
+    struct {
+        double x;
+        P p;
+        int64_t g;
+        int m, s, f;
+    } casos[] = {
+        {casiOnce, P::Segundos, 11, 0, 0, 0},
+        {casiOnce, P::Decimas, 11, 0, 0, 0},
+        {casiOnce, P::Diezmilesimas, 11, 0, 0, 0},
+        {10 + 59.0 / 60 + 59.99994 / 3600, P::Diezmilesimas, 10, 59, 59, 9999},
+        {-casiOnce, P::Centesimas, 11, 0, 0, 0},
+        {5.9999, P::Minutos, 6, 0, 0, 0},  // a zone of 5 h 60 min is 6 h
+        {-5.75, P::Minutos, 5, 45, 0, 0},
+        {1.0 / 64, P::Minutos, 0, 1, 0, 0},  // 56.25"
+        {1.0 / 64, P::Segundos, 0, 0, 56, 0},
+        {1.0 / 64, P::Decimas, 0, 0, 56, 2},     // .25 to tenths: ties to even
+        {1.0 / 64, P::Centesimas, 0, 0, 56, 25},
+        {-3.0 / 64, P::Segundos, 0, 2, 49, 0},   // 2' 48.75"
+        {-3.0 / 64, P::Decimas, 0, 2, 48, 8},    // .75 to tenths: ties to even
+        {1.0 / 128, P::Centesimas, 0, 0, 28, 12},  // 28.125"
+        {1.0 / 128, P::Milesimas, 0, 0, 28, 125},
+        {std::nan(""), P::Decimas, 0, 0, 0, 0},
+        {1e16, P::Segundos, 0, 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        const TGMS r = DescomponerGMS(c.x, c.p);
+        EXPECT_EQ(r.Grados, c.g) << c.x << " precision " << static_cast<int>(c.p);
+        EXPECT_EQ(r.Minutos, c.m) << c.x << " precision " << static_cast<int>(c.p);
+        EXPECT_EQ(r.Segundos, c.s) << c.x << " precision " << static_cast<int>(c.p);
+        EXPECT_EQ(r.Fraccion, c.f) << c.x << " precision " << static_cast<int>(c.p);
+    }
+    // The caller's precision: long double values split the same way.
+    const TGMS l = DescomponerGMS(static_cast<long double>(casiOnce), P::Decimas);
+    EXPECT_EQ(l.Grados, 11);
+    EXPECT_EQ(l.Minutos, 0);
+}
+
+// The truncating split never carries: a value a hair below a boundary keeps
+// the unit below it, and only 1e-8 of the last unit is forgiven.
+TEST(ComunDataTexts, TruncatedSplitNeverCarries) {
+    using P = TPrecisionGMS;
+    struct {
+        long double x;
+        P p;
+        int64_t g;
+        int m, s, f;
+    } casos[] = {
+        {29.99999999999L, P::Segundos, 29, 59, 59, 0},
+        {10.5L, P::Segundos, 10, 30, 0, 0},
+        {10 + 7.0L / 60 + (5 - 1e-10L) / 3600, P::Segundos, 10, 7, 5, 0},   // forgiven
+        {10 + 7.0L / 60 + (5 - 1e-6L) / 3600, P::Segundos, 10, 7, 4, 0},    // not forgiven
+        {-3.0L / 64, P::Decimas, 0, 2, 48, 7},
+        {1.0L / 64, P::Segundos, 0, 0, 56, 0},
+    };
+    for (const auto& c : casos) {
+        const TGMS r = CortarGMS(c.x, c.p);
+        EXPECT_EQ(r.Grados, c.g) << static_cast<double>(c.x);
+        EXPECT_EQ(r.Minutos, c.m) << static_cast<double>(c.x);
+        EXPECT_EQ(r.Segundos, c.s) << static_cast<double>(c.x);
+        EXPECT_EQ(r.Fraccion, c.f) << static_cast<double>(c.x);
+    }
+}
+
 TEST(ComunDataTexts, EquationOfTime) {
     // 10 units = 4 minutes; 37.5 units = 15 minutes; 0.00625 units = 150 ms.
     EXPECT_EQ(FormatearHoraMs(10), "+ 00:04:00:000");

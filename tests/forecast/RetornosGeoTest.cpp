@@ -119,7 +119,7 @@ TEST(RetornosEscaneo, IntervalCountsARootOnASampleOnce) {
         const Integer n = BuscarEnIntervalo(Movimiento([r0](Extended t) { return t - r0; }), 0, 10,
                                             0.25L, nullptr, p, s);
         EXPECT_EQ(n, c.cuenta) << c.nombre;
-        if (c.cuenta == 1) EXPECT_EQ(p, r0) << c.nombre;
+        if (c.cuenta == 1) { EXPECT_EQ(p, r0) << c.nombre; }
         EXPECT_EQ(s, 0) << c.nombre;
     }
     // A fast body crosses twice; the opposite place between is no crossing.

@@ -128,7 +128,7 @@ TEST(RevSolarSucesos, SupportListsEveryKindInOrderAndFlagsIt) {
         TBanderasRespaldo b{};
         const bool hay = CalcularRespaldo(natal, punto, casa, lista, b, desde, hasta);
         EXPECT_EQ(hay, !lista.empty());
-        if (!casa) EXPECT_TRUE(b[2]) << "secondary Moon";
+        if (!casa) { EXPECT_TRUE(b[2]) << "secondary Moon"; }
         TBanderasRespaldo vistos{};
         Int32 anterior = 1;
         for (const auto& q : lista) {

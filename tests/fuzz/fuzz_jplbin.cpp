@@ -22,13 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 double x, y, z;
                 try {
                     r.Posicion(item, jd, x, y, z);
-                } catch (const JPLBin::EDE431Error&) {}
+                } catch (const JPLBin::EDE431Error&) {
+                    // A refused input is the reader's right answer: nothing to keep.
+                }
             }
             double x, y, z;
             try {
                 r.PosicionTierra(jd, x, y, z);
-            } catch (const JPLBin::EDE431Error&) {}
+            } catch (const JPLBin::EDE431Error&) {
+                // A refused input is the reader's right answer: nothing to keep.
+            }
         }
-    } catch (const JPLBin::EDE431Error&) {}
+    } catch (const JPLBin::EDE431Error&) {
+        // A refused input is the reader's right answer: nothing to keep.
+    }
     return 0;
 }

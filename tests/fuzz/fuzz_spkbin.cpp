@@ -19,11 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 double x, y, z;
                 try {
                     r.Posicion(s, x, y, z, et);
-                } catch (const SpkBin::ESpkError&) {}
+                } catch (const SpkBin::ESpkError&) {
+                    // A refused input is the reader's right answer: nothing to keep.
+                }
             }
         }
         SpkBin::TSpkSegmento s;
         r.Segmento(r.NumeroSegmentos(), s);
-    } catch (const SpkBin::ESpkError&) {}
+    } catch (const SpkBin::ESpkError&) {
+        // A refused input is the reader's right answer: nothing to keep.
+    }
     return 0;
 }

@@ -441,7 +441,7 @@ TEST(DispositorCells, ComputedChartPictures) {
             rows[i - 1].Ecliptica.Valida ? rows[i - 1].Ecliptica : rows[i - 1].Ascensional;
         const TMediaComp& b = rows[i].Ecliptica.Valida ? rows[i].Ecliptica : rows[i].Ascensional;
         EXPECT_LE(a.IndiceA, b.IndiceA);
-        if (rows[i].PorDispositor) EXPECT_NE(rows[i].Ecliptica.Aspecto, 0);
+        if (rows[i].PorDispositor) { EXPECT_NE(rows[i].Ecliptica.Aspecto, 0); }
     }
     for (int r = 1; r <= 12; ++r) EXPECT_EQ(disp.Cell(2, r).find("300"), std::string::npos);
     disp.setFrameShape(QFrame::NoFrame);

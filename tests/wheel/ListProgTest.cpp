@@ -102,8 +102,8 @@ TEST(ListProgCompute, ElevenColumnsOfAComputedChartSet) {
             EXPECT_EQ(cell.Valida, 1) << r << "," << c;
             const bool kvl = c == 3 || c == 6;
             EXPECT_EQ(cell.Signo == -1, kvl) << r << "," << c;
-            if (c == 7 || c == 8) EXPECT_EQ(cell.Retrogrado, 0) << r << "," << c;
-            if (r > 12) EXPECT_EQ(cell.Retrogrado, 0) << r << "," << c;
+            if (c == 7 || c == 8) { EXPECT_EQ(cell.Retrogrado, 0) << r << "," << c; }
+            if (r > 12) { EXPECT_EQ(cell.Retrogrado, 0) << r << "," << c; }
         }
     // Column 1 is the radix: the Sun's sign and degree by the one rule.
     Integer signo;
@@ -338,7 +338,7 @@ TEST(ListProgDraw, Cells) {
         const auto texts = rec.Of(TRecordedOp::Text);
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts[0].a, 51 + 4);
-        if (k.rx) EXPECT_EQ(texts.back().font.Color, clMaroon);
+        if (k.rx) { EXPECT_EQ(texts.back().font.Color, clMaroon); }
     }
     // Backgrounds: light grey on even rows, white on odd, yellow when marked.
     draw(2, 11);

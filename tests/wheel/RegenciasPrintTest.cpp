@@ -67,9 +67,10 @@ TEST(RegenciasPrint, CellsByColumnKind) {
     // Column 3 text 40 from the left; columns 4 and 9 centred.
     for (const auto& t : texts) {
         if (t.b < firstRow) continue;
-        if (t.text == "1, 8") EXPECT_EQ(t.a, xs[3] + 40);
-        if (t.text == "3" && t.a < xs[5])
+        if (t.text == "1, 8") { EXPECT_EQ(t.a, xs[3] + 40); }
+        if (t.text == "3" && t.a < xs[5]) {
             EXPECT_EQ(t.a, xs[4] + (xs[5] - xs[4] - c.TextExtent(t.text).cx) / 2);
+        }
     }
 }
 

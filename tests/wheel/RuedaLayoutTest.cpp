@@ -70,7 +70,7 @@ TEST(RuedaLayout, RunsThatMeetOnceSpreadAreSpreadAgain) {
         for (size_t i = 0; i < got.size(); ++i) {
             suma += got[i];
             sumaEntrada += in[i];
-            if (i > 0) EXPECT_GT(got[i] - got[i - 1], 5) << i;  // one pass leaves 4
+            if (i > 0) { EXPECT_GT(got[i] - got[i - 1], 5) << i; }  // one pass leaves 4
         }
         EXPECT_NEAR(suma, sumaEntrada, 1e-9);
     }

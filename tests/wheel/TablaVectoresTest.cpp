@@ -466,7 +466,22 @@ TEST(TablaVectoresDetalle, HeadersAndSynastryLists) {
     EXPECT_TRUE(D::Estado().ListaA.empty());
     EXPECT_TRUE(D::Estado().ListaB.empty());
     TablaVectores::SelectCell(2, 2);  // the Moons: each has the other bodies 30 k away
-    EXPECT_TRUE(D::Estado().ListaA.size() > 5);
+    // Each Moon's list row by row: bodies 3..12 and the twelve cusps, all at
+    // 30 k from 35, in order, each with its exact vector (a dropped row fails).
+    std::vector<std::array<Int32, 2>> esperada;
+    for (int q = 3; q <= 24; ++q) {
+        double sep = std::fabs(5 + 30.0 * ((q - 1) % 12) - 35);
+        if (sep > 180) sep = 360 - sep;
+        esperada.push_back({q, static_cast<Int32>(sep / 15)});
+    }
+    for (const TDetVectorCortoArr* lista : {&D::Estado().ListaA, &D::Estado().ListaB}) {
+        std::vector<std::array<Int32, 2>> filas;
+        for (const TDetVectorCorto& x : *lista) {
+            filas.push_back({x.Punto, x.Vector});
+            EXPECT_EQ(x.Desviacion, 0) << x.Punto;
+        }
+        EXPECT_EQ(filas, esperada);
+    }
     rec.ops.clear();
     D::DrawCell(&det, &glyphs, 0, 3, TRect{0, 0, 300, 100});
     EXPECT_GT(GlyphOps(rec), 5u);

@@ -59,7 +59,8 @@ void Catalogar(const fs::path& archivo) {
         e.NumeroEfemeride = lector.Header().NumeroEfemeride;
         Estado().Catalogo.push_back(std::move(e));
     } catch (const std::exception&) {
-        // A damaged or foreign file is simply not catalogued.
+        // Nothing lost: a damaged or foreign file is left out of the
+        // catalogue, so no calculation ever reads it.
     }
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ComunData.h"
-#include "FormMainServicios.h"
+#include "FiltroAgenda.h"
 
 namespace CalcAstrol {
 

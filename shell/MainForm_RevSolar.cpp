@@ -301,5 +301,6 @@ void TRevSolarMainGlue::MostrarResumenRS(const TCartaData& carta, Extended solNa
         {"lblSucesosRsARMCVal", &armc}};
     for (const auto& [nombre, texto] : etiquetas)
         if (auto* l = Hijo<QLabel>(nombre)) l->setText(QString::fromStdString(*texto));
-    if (auto* p = Hijo<QWidget>("pbxRueda")) p->update();
+    // The outer side panel shows the summary.
+    a_->RefrescarRueda();
 }

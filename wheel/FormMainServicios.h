@@ -3,6 +3,7 @@
 // that callers can be tested without the window.
 #include <string>
 
+#include "CalcAstrol.h"
 #include "CartasCarta.h"
 #include "ComunData.h"
 #include "FiltroAgenda.h"
@@ -37,6 +38,9 @@ public:
 
     virtual bool HayCartaActiva() const = 0;
     virtual void GetCartaActiva(TCalculoCarta& carta) const = 0;
+    // The outer chart as the window last placed it (event chart or return):
+    // what its transit rings show.
+    virtual void GetCartaExterna(CalcAstrol::TCartaExternaFija& externa) const = 0;
     // A copy of the active chart-list entry.
     virtual void GetPersonaActiva(TCarta& carta) const = 0;
     virtual void GetTolerancias(TTablasOrbes& orbes) const = 0;

@@ -15,6 +15,7 @@
 #include "Rueda.h"
 #include "RuedaSidePanel.h"
 
+class QAbstractButton;
 class TFormMain;
 class TImageList;
 class QImage;
@@ -101,6 +102,9 @@ public:
 
 private:
     void RefrescarTablaOContador();
+    // The toolbar's single and double wheel buttons.
+    QAbstractButton* BotonSimple() const;
+    QAbstractButton* BotonDoble() const;
     TFormMain* FormMain;
     bool conectado_ = false;
     TWheelScene escena_;

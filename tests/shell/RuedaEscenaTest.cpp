@@ -22,7 +22,7 @@ protected:
     }
     // Double wheel: the inner ring of the kind, the transit on the outer one.
     void DobleConInterna(int interna) {
-        ASSERT_TRUE(form_->EjecutarComando("sbsRuedaDoble"));
+        ASSERT_TRUE(Ordenar(*form_, "sbsRuedaDoble"));
         form_->cmbRuedaInterna->setCurrentIndex(interna);
         emit form_->cmbRuedaInterna->activated(interna);
         ASSERT_EQ(form_->WheelViewGlue->OuterKind(), 2);

@@ -54,7 +54,6 @@ bool ActivarCarta(const TCarta& Carta, const std::string& Ruta, TCalculoCarta& C
         Calculo.Radix.EsLMT = entrada.EsLMT;
         Calculo.FechaObjetivo = CalcAstrol::AhoraUTC();
         RecalcularCarta(Calculo, Fecha);
-        CalcAstrol::FijarCartaActiva(Calculo.Radix);
     } catch (const std::exception& e) {
         Error = std::string("Error en el calculo: ") + e.what();
         return false;

@@ -18,7 +18,8 @@ void IniciarCartaAhora(TCalculoCarta& Calculo, double& Inicio);
 bool LeerCartaPorId(const TCartasCrud* Crud, Int32 Id, TCarta& Carta);
 bool LeerCartaSeleccionada(const TCartasCrud* Crud, TCarta& Carta);
 // Only Carta.Id is used. False with the message in Error; the set is left
-// untouched when the person cannot be read.
+// untouched when the person cannot be read. The calculator's active chart is
+// the caller's to set.
 bool ActivarCarta(const TCarta& Carta, const std::string& Ruta, TCalculoCarta& Calculo,
                   std::string& Error, double Fecha);
 // Nothing for a set whose radix was never computed; the slot Transito is left

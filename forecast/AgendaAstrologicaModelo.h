@@ -9,7 +9,7 @@
 
 #include "AgendaBarrido.h"
 #include "ComunData.h"
-#include "FormMainServicios.h"
+#include "FiltroAgenda.h"
 
 namespace AgendaAstrologicaModelo {
 

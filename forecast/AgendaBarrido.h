@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ComunData.h"
-#include "FormMainServicios.h"
+#include "FiltroAgenda.h"
 
 namespace AgendaBarrido {
 

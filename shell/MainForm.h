@@ -105,6 +105,8 @@ public:
     // dated as the panel shows it.
     void SetAnilloSuceso(const TCartaData& anillo);
     void InvalidarCacheSuceso() { SucesoCalculado = false; }
+    // The calculator's outer arrays, just placed by this window, into its own copy.
+    void TomarArraysExternos();
     void InvalidarCacheCartaActiva() { CartaAlDia = false; }
 
     // ---- Chart list host ----
@@ -125,6 +127,9 @@ public:
     TCartaData GetCartaNatal() const { return CalculoCarta.Radix; }
     TCartaData GetCartaSecundaria() const { return CalculoCarta.Transito; }
     void GetCartaActiva(TCalculoCarta& carta) const override { carta = CalculoCarta; }
+    void GetCartaExterna(CalcAstrol::TCartaExternaFija& externa) const override {
+        externa = CartaExterna;
+    }
     void GetPersonaActiva(TCarta& carta) const override { carta = CartaActual; }
     void GetNombreCompleto(std::string& nombre) const override;
     double GetMomentoNatalLocal() const;
@@ -256,6 +261,10 @@ public:
     bool CartaCargada = false;
     bool CartaCalculada = false;
     TCalculoCarta CalculoCarta;
+    // The outer chart as this window placed it last, kept apart from the
+    // calculator's, which other tools overwrite. Empty until the first one:
+    // the transit ring is then the chart set's own.
+    CalcAstrol::TCartaExternaFija CartaExterna{{}, {}, {}, {}, false};
     TCarta CartaActual;  // the chart-list entry of the active chart
     std::unique_ptr<TCartasCrud> CartasCrud;
     TTablasOrbes Tolerancias;

@@ -111,6 +111,7 @@ bool TFormMain::AsegurarCartaCalculada() {
         error = std::string("Error en el calculo: ") + e.what();
     }
     if (ok) {
+        CalcAstrol::FijarCartaActiva(CalculoCarta.Radix);
         CartaCalculada = true;
         return true;
     }
@@ -172,7 +173,8 @@ void TFormMain::CalcularCartaSuceso() {
 
     if (SucesoCalculado && Igual(momento, SucesoUltMomento) && Igual(lat, SucesoUltLatitud) &&
         Igual(lonEste, SucesoUltLongitud)) {
-        CalcAstrol::CopiarCartaExterna(CalculoCarta.Transito);
+        // From the window's own outer chart: the calculator's may be another tool's.
+        CalcAstrol::CopiarCartaExterna(CartaExterna, CalculoCarta.Transito);
         return;
     }
     double modoDeltaT = CalculoCarta.Radix.ModoDeltaT;
@@ -185,8 +187,13 @@ void TFormMain::CalcularCartaSuceso() {
         // A result that is not a number: the event chart stays as it was.
         return;
     }
+    // A failed cast leaves the arrays as this window placed them.
+    if (CalcAstrol::Estado().CartaExternaValida)
+        CartaExterna = CalcAstrol::CartaExternaActual();
+    else
+        CartaExterna.Valida = false;
     TCartaData& evento = CalculoCarta.Transito;
-    CalcAstrol::CopiarCartaExterna(evento);
+    CalcAstrol::CopiarCartaExterna(CartaExterna, evento);
     evento.FechaHoraUT = momento;
     evento.Latitud = lat;
     evento.Longitud = lonEste;
@@ -218,6 +225,8 @@ void TFormMain::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas,
     TCartaData& evento = CalculoCarta.Transito;
     CalcAstrol::PrepararRetorno(evento, carta, casas, casasAR, CalcAstrol::TFechaUT(momentoUT),
                                 CalcAstrol::TZona(zona));
+    TomarArraysExternos();
+    CartaExterna.Valida = false;
     FechaHoraLocalDelPanel(panel, evento);
     evento.Zona = zona;
     bool esLMT = false;
@@ -236,8 +245,16 @@ void TFormMain::SetAnilloSuceso(const TCartaData& anillo) {
     TCartaData& evento = CalculoCarta.Transito;
     evento = anillo;
     CalcAstrol::FijarCartaExternaDesdeArrays(evento, evento.Casas, evento.CasasAR);
+    TomarArraysExternos();
     FechaHoraLocalDelPanel(PanelSucesos(), evento);
     Trazar("CartaSuceso");
+}
+
+void TFormMain::TomarArraysExternos() {
+    const CalcAstrol::TEstadoCartas& e = CalcAstrol::Estado();
+    CartaExterna.Planetas = e.PlanetasExternos;
+    CartaExterna.Casas = e.CasasExternas;
+    CartaExterna.CasasAR = e.CasasARExternas;
 }
 
 void TFormMain::SincronizarSucesoDesdePanel() { PanelSucesos().SyncTransitFromPanel(); }

@@ -303,5 +303,6 @@ void TRevSolarMainGlue::MostrarResumenRS(const TCartaData& carta, Extended solNa
                                    &Panel.DeltaTTxt, &armc};
     for (std::size_t i = 0; i < c.ResumenRS.size(); ++i)
         if (QLabel* l = c.ResumenRS[i]) l->setText(QString::fromStdString(*textos[i]));
-    if (c.Rueda) c.Rueda->update();
+    // The outer side panel shows the summary.
+    a_->RefrescarRueda();
 }

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QToolButton>
 
 #include "CartasCruzadas.h"
@@ -97,7 +98,9 @@ template <class Ctx>
 bool Cabecera(TFormMainServicios& host, Int32 kind, Ctx& ctx, TCalculoCarta& set) {
     if (CartasCruzadas::IsTransitKind(kind)) host.ActualizarSucesoDesdePanel();
     host.GetCartaActiva(set);
-    TWheelViewGlue::ChartOfKind(set, kind, ctx.Carta);
+    CalcAstrol::TCartaExternaFija externa;
+    host.GetCartaExterna(externa);
+    TWheelViewGlue::ChartOfKind(set, externa, kind, ctx.Carta);
     ctx.CartaValida = TieneCuerpos(ctx.Carta);
     host.GetNombreCompleto(ctx.Nombre);
     return ctx.CartaValida;
@@ -117,13 +120,15 @@ std::string TWheelViewGlue::KindCaption(Int32 kind) {
     return kTitulos[kind];
 }
 
-void TWheelViewGlue::ChartOfKind(const TCalculoCarta& set, Int32 kind, TCartaData& chart) {
+void TWheelViewGlue::ChartOfKind(const TCalculoCarta& set,
+                                 const CalcAstrol::TCartaExternaFija& externa, Int32 kind,
+                                 TCartaData& chart) {
     if (Sinergia::ModeActive()) {
         Sinergia::GetChartOfKind(kind, chart);
         return;
     }
     // The transit kinds take the event chart of the set.
-    CartasCruzadas::GetChartOfKind(set, kind, chart);
+    CartasCruzadas::GetChartOfKind(set, kind, externa, chart);
 }
 
 void TWheelViewGlue::EventLocalDateTime(const TFormMainServicios& host, double moment,
@@ -270,7 +275,7 @@ bool TWheelViewGlue::HasChart() const { return TieneCuerpos(FormMain->CalculoCar
 
 TCartaData TWheelViewGlue::GetChartOfKind(Int32 kind) const {
     TCartaData c;
-    ChartOfKind(FormMain->CalculoCarta, kind, c);
+    ChartOfKind(FormMain->CalculoCarta, FormMain->CartaExterna, kind, c);
     return c;
 }
 
@@ -309,6 +314,11 @@ void TWheelViewGlue::InitSingleWheel() {
                 });
         for (QAbstractButton* b : {BotonSimple(), BotonDoble()})
             if (b) b->setCheckable(true);
+        // What changed while another page was shown reaches the scene.
+        if (f->nbkMainInfo)
+            QObject::connect(f->nbkMainInfo, &QStackedWidget::currentChanged, f, [this, f](int i) {
+                if (i == 0) ExceptionGuard::Run(f, [&] { InvalidateWheel(); });
+            });
     }
     if (auto* rb = f->Tablas.TablaSimple) rb->setChecked(true);
     if (f->cmbRuedaExterna) f->cmbRuedaExterna->setVisible(false);
@@ -409,7 +419,48 @@ void TWheelViewGlue::EnsureRingCharts() {
 // Painting
 
 void TWheelViewGlue::InvalidateWheel() {
+    UpdateScene();
     if (FormMain->pbxRueda) FormMain->pbxRueda->update();
+}
+
+void TWheelViewGlue::ResizeWheel() {
+    if (FormMain->pbxRueda) FormMain->pbxRueda->update();
+}
+
+void TWheelViewGlue::UpdateScene() {
+    TFormMain* f = FormMain;
+    const bool doble = IsDouble();
+    const Int32 ki = InnerKind(), ke = OuterKind();
+    if (HasChart()) {
+        if (CartasCruzadas::AnyTransitKind(ki, ke, doble)) f->SincronizarSucesoDesdePanel();
+        if (f->HayCartaActiva() && CartasCruzadas::AnyProgressionKind(ki, ke, doble))
+            f->RecalcularCartaActivaEnSuceso();
+    }
+    TWheelScene s;
+    s.HayCarta = HasChart();
+    s.Doble = doble;
+    s.KindInterna = ki;
+    s.KindExterna = ke;
+    s.Interna = GetChartOfKind(ki);
+    s.Externa = GetChartOfKind(ke);
+    s.Config = Rueda::RuedaCfg;
+    s.Glifos = &f->ImgGlifos;
+    Rueda::TRuedaOpciones& o = s.Opciones;
+    f->GetTolerancias(o.Orbs);
+    o.Filter = f->LeerFiltroRueda();
+    const QAbstractButton* img = f->Filtro.ImagenVector;
+    o.ImagenVector = img && img->isChecked();
+    o.DoubleWheel = doble;
+    o.InnerAscensional = CartasCruzadas::IsAscensionalKind(ki);
+    o.OuterAscensional = CartasCruzadas::IsAscensionalKind(ke);
+    o.Glyphs = s.Glifos;
+    o.InnerKVL = ki == CartasCruzadas::TipoNatalKVL || ki == CartasCruzadas::TipoTransitoKVL;
+    o.OuterKVL = ke == CartasCruzadas::TipoNatalKVL || ke == CartasCruzadas::TipoTransitoKVL;
+    if (s.HayCarta) {
+        s.PanelInterno = FillInnerContext(ki);
+        if (doble) s.PanelExterno = FillOuterContext(ke);
+    }
+    escena_ = std::move(s);
 }
 
 QImage TWheelViewGlue::RenderWheel(int width, int height) {
@@ -425,66 +476,43 @@ QImage TWheelViewGlue::RenderWheel(int width, int height) {
     return imagen;
 }
 
-void TWheelViewGlue::PaintWheelOn(TCanvas& canvas, int width, int height) {
-    TFormMain* f = FormMain;
-    const bool doble = IsDouble();
-    const Int32 ki = InnerKind(), ke = OuterKind();
-    if (HasChart()) {
-        if (CartasCruzadas::AnyTransitKind(ki, ke, doble)) f->SincronizarSucesoDesdePanel();
-        if (f->HayCartaActiva() && CartasCruzadas::AnyProgressionKind(ki, ke, doble))
-            f->RecalcularCartaActivaEnSuceso();
-    }
-    const bool hayCarta = HasChart();
+void TWheelViewGlue::PaintWheelOn(TCanvas& canvas, int width, int height) const {
+    const TWheelScene& s = escena_;
     canvas.Font.Name = "MS Sans Serif";
     canvas.Font.Size = 9;
     const TRect full{0, 0, width, height};
+    Rueda::TRuedaOpciones o = s.Opciones;
+    o.Outer = &s.Externa;
+    o.Config = &s.Config;
+    Rueda::DrawRueda(&canvas, WheelRect(full, s.HayCarta), s.Interna, o);
+    if (!s.HayCarta) return;
 
-    const TCartaData interna = GetChartOfKind(ki);
-    const TCartaData externa = GetChartOfKind(ke);
-    Rueda::TRuedaOpciones o;
-    f->GetTolerancias(o.Orbs);
-    o.Filter = f->LeerFiltroRueda();
-    const QAbstractButton* img = f->Filtro.ImagenVector;
-    o.ImagenVector = img && img->isChecked();
-    o.DoubleWheel = doble;
-    o.Outer = &externa;
-    o.InnerAscensional = CartasCruzadas::IsAscensionalKind(ki);
-    o.OuterAscensional = CartasCruzadas::IsAscensionalKind(ke);
-    o.Glyphs = &f->ImgGlifos;
-    o.InnerKVL = ki == CartasCruzadas::TipoNatalKVL || ki == CartasCruzadas::TipoTransitoKVL;
-    o.OuterKVL = ke == CartasCruzadas::TipoNatalKVL || ke == CartasCruzadas::TipoTransitoKVL;
-    Rueda::DrawRueda(&canvas, WheelRect(full, hayCarta), interna, o);
-
-    if (hayCarta) {
-        TRect r, izq, der;
-        RuedaSidePanel::ContentRect(full, r);
-        RuedaSidePanel::LeftColumnRect(r, AnchoPanel(), izq);
-        RuedaSidePanel::RightColumnRect(r, true, der, AnchoPanel());
-        // The headers start above the content rectangle.
-        izq.Top = der.Top = 0;
-        const TSidePanelContext in = FillInnerContext(ki);
-        int s = RuedaSidePanel::BeginClip(&canvas, izq);
-        int y = RuedaSidePanel::DrawInnerHeader(&canvas, RuedaSidePanel::kMargenX, 8, in);
-        RuedaSidePanel::EndClip(&canvas, s);
-        TSidePanelExtContext ext;
-        int derecha = der.Right - 12, y2 = 8;
-        if (doble) {
-            ext = FillOuterContext(ke);
-            s = RuedaSidePanel::BeginClip(&canvas, der);
-            y2 = RuedaSidePanel::DrawOuterHeader(&canvas, der, 8, derecha, ext);
-            RuedaSidePanel::EndClip(&canvas, s);
-        }
-        int yBloque = 0;
-        s = RuedaSidePanel::BeginClip(&canvas, izq);
-        RuedaSidePanel::DrawInnerBlock(&canvas, RuedaSidePanel::kMargenX, y, yBloque, in);
-        RuedaSidePanel::EndClip(&canvas, s);
-        s = RuedaSidePanel::BeginClip(&canvas, der);
-        if (doble) RuedaSidePanel::DrawOuterBlock(&canvas, der, y2, yBloque, ext, derecha);
-        if (in.CartaValida)
-            RuedaSidePanel::DrawPlanetTable(&canvas, der, derecha, in.Ascensional, in.Carta,
-                                            &f->ImgGlifos);
-        RuedaSidePanel::EndClip(&canvas, s);
+    TRect r, izq, der;
+    RuedaSidePanel::ContentRect(full, r);
+    RuedaSidePanel::LeftColumnRect(r, AnchoPanel(), izq);
+    RuedaSidePanel::RightColumnRect(r, true, der, AnchoPanel());
+    // The headers start above the content rectangle.
+    izq.Top = der.Top = 0;
+    const TSidePanelContext& in = s.PanelInterno;
+    const TSidePanelExtContext& ext = s.PanelExterno;
+    int c = RuedaSidePanel::BeginClip(&canvas, izq);
+    int y = RuedaSidePanel::DrawInnerHeader(&canvas, RuedaSidePanel::kMargenX, 8, in);
+    RuedaSidePanel::EndClip(&canvas, c);
+    int derecha = der.Right - 12, y2 = 8;
+    if (s.Doble) {
+        c = RuedaSidePanel::BeginClip(&canvas, der);
+        y2 = RuedaSidePanel::DrawOuterHeader(&canvas, der, 8, derecha, ext);
+        RuedaSidePanel::EndClip(&canvas, c);
     }
+    int yBloque = 0;
+    c = RuedaSidePanel::BeginClip(&canvas, izq);
+    RuedaSidePanel::DrawInnerBlock(&canvas, RuedaSidePanel::kMargenX, y, yBloque, in);
+    RuedaSidePanel::EndClip(&canvas, c);
+    c = RuedaSidePanel::BeginClip(&canvas, der);
+    if (s.Doble) RuedaSidePanel::DrawOuterBlock(&canvas, der, y2, yBloque, ext, derecha);
+    if (in.CartaValida)
+        RuedaSidePanel::DrawPlanetTable(&canvas, der, derecha, in.Ascensional, in.Carta, s.Glifos);
+    RuedaSidePanel::EndClip(&canvas, c);
 }
 
 void TWheelViewGlue::PaintWheel() {

@@ -3,18 +3,36 @@
 // wheel, the side-panel contexts, and the painting of pbxRueda through an
 // offscreen image. The choices are static routines over the main window's
 // read operations, so tests drive them with a fake window.
+//
+// Every refresh builds a finished scene (the ring charts cast, the widgets
+// read); the paint event only draws it.
 #include <functional>
 #include <string>
 
 #include "Canvas.h"
 #include "ComunData.h"
 #include "FormMainServicios.h"
+#include "Rueda.h"
 #include "RuedaSidePanel.h"
 
 class QAbstractButton;
 class TFormMain;
 class TImageList;
 class QImage;
+
+// What one paint draws, complete: nothing in it is computed or read at paint.
+struct TWheelScene {
+    bool HayCarta = false;  // the radix has its bodies: the side panel is drawn
+    bool Doble = false;
+    Int32 KindInterna = 0, KindExterna = 0;
+    TCartaData Interna, Externa;
+    TRuedaConfig Config;
+    // Outer and Config are set to this scene's at paint.
+    Rueda::TRuedaOpciones Opciones;
+    TSidePanelContext PanelInterno;
+    TSidePanelExtContext PanelExterno;  // double wheel only
+    const TImageList* Glifos = nullptr;
+};
 
 class TWheelViewGlue {
 public:
@@ -41,21 +59,26 @@ public:
     TSidePanelContext FillInnerContext(Int32 kind) const;
     TSidePanelExtContext FillOuterContext(Int32 kind) const;
 
+    // Builds the scene again and repaints.
     void InvalidateWheel();
-    void ResizeWheel() { InvalidateWheel(); }
+    void ResizeWheel();
+    // Casts the ring charts the inputs ask for and reads the widgets into the scene.
+    void UpdateScene();
+    const TWheelScene& Scene() const { return escena_; }
     // pbxRueda's paint event.
     void PaintWheel();
     // The wheel and side panel as PaintWheel copies them; a null image for a
     // size of zero.
     QImage RenderWheel(int width, int height);
     // The same drawing on any canvas of that size.
-    void PaintWheelOn(TCanvas& canvas, int width, int height);
+    void PaintWheelOn(TCanvas& canvas, int width, int height) const;
 
     // ---- The choices, without the window ----
     static std::string KindCaption(Int32 kind);
     // The chart a ring of the kind shows: the synastry unit's while its mode
-    // is on, else the chart set's.
-    static void ChartOfKind(const TCalculoCarta& set, Int32 kind, TCartaData& chart);
+    // is on, else the chart set's with the window's outer chart.
+    static void ChartOfKind(const TCalculoCarta& set, const CalcAstrol::TCartaExternaFija& externa,
+                            Int32 kind, TCartaData& chart);
     // Local date and time of day of an event moment (universal time) at a
     // zone; before 1900 on the continuous day count. An invalid moment takes
     // the panel's date and time where they read.
@@ -84,4 +107,5 @@ private:
     QAbstractButton* BotonDoble() const;
     TFormMain* FormMain;
     bool conectado_ = false;
+    TWheelScene escena_;
 };

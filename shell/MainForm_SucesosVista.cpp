@@ -570,9 +570,7 @@ public:
     void RefrescarTablaVectores() override {
         if (f_->NotebookReportGlue) f_->NotebookReportGlue->RefrescarTablaVectores();
     }
-    void InvalidarRueda() override {
-        if (f_->pbxRueda) f_->pbxRueda->update();
-    }
+    void InvalidarRueda() override { f_->RefrescarRueda(); }
     void RefrescarPaginaInfo() override {
         if (f_->NotebookReportGlue) f_->NotebookReportGlue->RefreshAllLists();
     }

@@ -40,11 +40,16 @@ std::string EtiquetaPunto(Integer point) {
 }
 
 void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart) {
+    GetChartOfKind(set, kind, CalcAstrol::CartaExternaActual(), chart);
+}
+
+void GetChartOfKind(const TCalculoCarta& set, Integer kind,
+                    const CalcAstrol::TCartaExternaFija& externa, TCartaData& chart) {
     switch (kind) {
     case TipoTransitoEcliptico:
     case TipoTransitoAscensional:
         chart = set.Transito;
-        CalcAstrol::CopiarCartaExterna(chart);
+        CalcAstrol::CopiarCartaExterna(externa, chart);
         return;
     case TipoDireccionPrimariaDirecta: chart = set.DireccionNaibod; return;
     case TipoDireccionPrimariaConversa: chart = set.DireccionNaibodConversa; return;
@@ -54,7 +59,7 @@ void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart) {
     case TipoNatalKVL: CalcAstrol::ConvertirCartaKVL(set.Radix, chart); return;
     case TipoTransitoKVL:
         chart = set.Transito;
-        CalcAstrol::CopiarCartaExterna(chart);
+        CalcAstrol::CopiarCartaExterna(externa, chart);
         CalcAstrol::ConvertirCartaKVL(chart, chart);  // converts in place
         return;
     default: chart = set.Radix; return;

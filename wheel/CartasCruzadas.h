@@ -3,6 +3,7 @@
 // KVL) and the chart each kind takes from the active chart set.
 #include <string>
 
+#include "CalcAstrol.h"
 #include "ComunData.h"
 
 namespace CartasCruzadas {
@@ -22,7 +23,11 @@ extern const char* const TituloTipo[NumTiposCarta];
 std::string EtiquetaPunto(Integer point);
 
 // A full copy of the chart of the kind; any kind outside 0..10 gives the radix.
+// The transit kinds take the calculator's outer chart.
 void GetChartOfKind(const TCalculoCarta& set, Integer kind, TCartaData& chart);
+// The same with the outer chart given.
+void GetChartOfKind(const TCalculoCarta& set, Integer kind,
+                    const CalcAstrol::TCartaExternaFija& externa, TCartaData& chart);
 bool IsAscensionalKind(Integer kind);
 bool IsTransitKind(Integer kind);
 bool IsProgressionKind(Integer kind);

@@ -55,13 +55,13 @@ QString IntText(int64_t v, int width = 0, const char* suffix = "") {
 
 void DefaultRuedaSettings(TRuedaConfig& config) { config = TRuedaConfig{}; }
 
-TColor ElementColorOfSign(Integer sign) {
+TColor ElementColorOfSign(Integer sign, const TRuedaConfig& config) {
     const int e = ((sign % 4) + 4) % 4;
     switch (e) {
-    case 0: return RuedaCfg.ElementColorFire;
-    case 1: return RuedaCfg.ElementColorEarth;
-    case 2: return RuedaCfg.ElementColorAir;
-    default: return RuedaCfg.ElementColorWater;
+    case 0: return config.ElementColorFire;
+    case 1: return config.ElementColorEarth;
+    case 2: return config.ElementColorAir;
+    default: return config.ElementColorWater;
     }
 }
 
@@ -205,10 +205,15 @@ int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n) {
 
 void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, int n,
                     TColor colour) {
+    DrawWheelGlyph(RuedaCfg, canvas, x, y, imageList, n, colour);
+}
+
+void DrawWheelGlyph(const TRuedaConfig& cfg, TCanvas* canvas, int x, int y,
+                    const TImageList* imageList, int n, TColor colour) {
     if (!canvas) return;
-    if (RuedaCfg.UseWindowsGlyphs && WheelGlyphs::CanDrawGlyph(n, true, RuedaCfg.GlyphFontName)) {
-        WheelGlyphs::DrawGlyphAt(canvas, x, y, imageList, n, colour, RuedaCfg.UseWindowsGlyphs,
-                                 RuedaCfg.GlyphFontName, Canvas::ClampFontPt(RuedaCfg.GlyphFontPt));
+    if (cfg.UseWindowsGlyphs && WheelGlyphs::CanDrawGlyph(n, true, cfg.GlyphFontName)) {
+        WheelGlyphs::DrawGlyphAt(canvas, x, y, imageList, n, colour, cfg.UseWindowsGlyphs,
+                                 cfg.GlyphFontName, Canvas::ClampFontPt(cfg.GlyphFontPt));
         return;
     }
     if (const QImage* bmp = GetTintedGlyphBitmap(imageList, n, colour))
@@ -231,8 +236,7 @@ int GlyphBitmapCacheCount() { return static_cast<int>(Cache().size()); }
 
 // ---------------------------------------------------------------- geometry
 
-void CalcRuedaGeom(int64_t Rg, TRuedaGeom& g) {
-    const TRuedaConfig& c = RuedaCfg;
+void CalcRuedaGeom(int64_t Rg, TRuedaGeom& g, const TRuedaConfig& c) {
     auto R = [&](int64_t p) { return Nearest(static_cast<long double>(Rg * p) / 1000.0L); };
     const int64_t s = std::clamp<int64_t>(c.PlanetBlockShiftPx, -40, 40);
     const int64_t t = std::clamp<int64_t>(c.PlanetBlockShiftExtPx, -40, 40);
@@ -264,9 +268,9 @@ void CalcRuedaGeom(int64_t Rg, TRuedaGeom& g) {
     g.RRxExt = ClampRadius(R(c.PosRxExt) + e + t);
 }
 
-int64_t WheelRadius(int64_t R, bool doubleWheel) {
-    if (doubleWheel || RuedaCfg.PosOut2 <= 0) return R;
-    return std::min<int64_t>(Nearest(static_cast<long double>(R * 880) / RuedaCfg.PosOut2),
+int64_t WheelRadius(int64_t R, bool doubleWheel, const TRuedaConfig& config) {
+    if (doubleWheel || config.PosOut2 <= 0) return R;
+    return std::min<int64_t>(Nearest(static_cast<long double>(R * 880) / config.PosOut2),
                              kMaxRadius);
 }
 
@@ -308,10 +312,10 @@ void SplitDMS(Extended longitude, Integer& deg, Integer& min, Integer& sec) {
     ComunData::DescomponerGradoEnSigno(x, deg, min, sec);
 }
 
-void SetDmsFont(TCanvas* canvas, TColor colour) {
+void SetDmsFont(TCanvas* canvas, TColor colour, const TRuedaConfig& config) {
     if (!canvas) return;
-    canvas->Font.Name = RuedaCfg.DmsFontName;
-    canvas->Font.Size = Canvas::ClampFontPt(RuedaCfg.DmsFontPt);
+    canvas->Font.Name = config.DmsFontName;
+    canvas->Font.Size = Canvas::ClampFontPt(config.DmsFontPt);
     canvas->Font.Color = colour;
     canvas->Font.Bold = false;
     canvas->Font.Charset = TFontCharset::Default;
@@ -351,7 +355,7 @@ void DrawRings(const TRuedaCtx& ctx) {
     Circle(c, ctx.Centro, g.RCasasOut);
     c->Brush.Color = ColorRGB(255, 255, 245);
     Circle(c, ctx.Centro, g.RCentro);
-    if (RuedaCfg.SignRingMode == 1)
+    if (ctx.Config().SignRingMode == 1)
         DrawElementSectors(ctx);
     else
         DrawBandRing(ctx);
@@ -373,14 +377,14 @@ void DrawElementSectors(const TRuedaCtx& ctx) {
             PolarPoint(ctx.Centro, int64_t(rs) + 15, p, ctx.Giro + 30.0L * i + k * 30.0L / 16.0L);
             poly.push_back(p);
         }
-        ctx.Canvas->FillRing(ctx.Centro, outer, inner, &poly, ElementColorOfSign(i));
+        ctx.Canvas->FillRing(ctx.Centro, outer, inner, &poly, ElementColorOfSign(i, ctx.Config()));
     }
 }
 
 void DrawBandRing(const TRuedaCtx& ctx) {
     const Integer rs = ctx.Geom.RSignos;
     ctx.Canvas->FillRing(ctx.Centro, ClampRadius(int64_t(rs) + 13), std::max<Integer>(1, rs - 13),
-                         nullptr, RuedaCfg.BandaColor);
+                         nullptr, ctx.Config().BandaColor);
 }
 
 void DrawCuspSigns(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
@@ -391,9 +395,10 @@ void DrawCuspSigns(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
         const Integer s = ComunData::SignoDeLongitud(static_cast<double>(lon));
         TPoint p;
         PolarPoint(ctx.Centro, ctx.Geom.RSignos, p, CalcAstron::Normalizar360(ctx.Giro + lon));
+        const TRuedaConfig& cfg = ctx.Config();
         const TColor colour =
-            RuedaCfg.SignColorMode == 2 ? RuedaCfg.SignColor[s] : ComunData::ColorElemento(s);
-        DrawWheelGlyph(ctx.Canvas, p.X, p.Y, ctx.Glifos, s, colour);
+            cfg.SignColorMode == 2 ? cfg.SignColor[s] : ComunData::ColorElemento(s);
+        DrawWheelGlyph(cfg, ctx.Canvas, p.X, p.Y, ctx.Glifos, s, colour);
     }
 }
 
@@ -408,7 +413,7 @@ void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
         RadialLine(ctx, g.RCasasOut, g.RCentro,
                    CalcAstron::Normalizar360(ctx.Giro + cusps[k].Longitud));
     }
-    SetDmsFont(c, clBlack);
+    SetDmsFont(c, clBlack, ctx.Config());
     for (int k = 1; k <= n; ++k) {
         if (!valid(k)) continue;
         const Extended lon = CalcAstron::Normalizar360(cusps[k].Longitud);
@@ -428,7 +433,7 @@ void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl) {
         TextAtPolar(c, ctx.Centro, g.RSegundoCuspide, IntText(s, 2, "\""),
                     CalcAstron::Normalizar360(a + 8 * sgn));
     }
-    SetDmsFont(c, clBlack);
+    SetDmsFont(c, clBlack, ctx.Config());
     for (int k = 1; k <= n; ++k) {
         if (!valid(k)) continue;
         const Extended lon = CalcAstron::Normalizar360(cusps[k].Longitud);
@@ -475,15 +480,17 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
         bool antes;
         ~TSuavizado() { c->SetAntialiasing(antes); }
     } suavizado{canvas, canvas->SetAntialiasing(true)};
+    const TRuedaConfig& cfg = opciones.Config ? *opciones.Config : RuedaCfg;
     TRuedaCtx ctx;
     ctx.Canvas = canvas;
     ctx.Glifos = opciones.Glyphs;
+    ctx.Cfg = &cfg;
     ctx.Centro = TPoint{static_cast<int>((int64_t(rect.Left) + rect.Right) / 2),
                         static_cast<int>((int64_t(rect.Top) + rect.Bottom) / 2)};
     const int64_t R = static_cast<int64_t>(std::trunc(
         std::min<int64_t>(int64_t(rect.Right) - rect.Left, int64_t(rect.Bottom) - rect.Top) * 0.5));
     if (R <= 0) return;
-    CalcRuedaGeom(WheelRadius(R, doubleWheel), ctx.Geom);
+    CalcRuedaGeom(WheelRadius(R, doubleWheel, cfg), ctx.Geom, cfg);
 
     InfoCasas cusps;
     GetCasas(inner, innerAscensional, cusps);
@@ -502,8 +509,7 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
     if (inner.Planetas.size() < 13) return;
 
     TPlanetaVisArray vis;
-    LayoutPlanets(inner.Planetas, vis, innerAscensional, cusps[10].Longitud, RuedaCfg.MinGap,
-                  false);
+    LayoutPlanets(inner.Planetas, vis, innerAscensional, cusps[10].Longitud, cfg.MinGap, false);
     DrawAspectChords(ctx, inner, vis, opciones.Orbs, opciones.Filter, opciones.ImagenVector,
                      innerAscensional);
     const TRuedaGeom& g = ctx.Geom;
@@ -519,7 +525,7 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
     if (outer.Planetas.size() < 13) return;
     TPlanetaVisArray visExt;
     LayoutPlanets(outer.Planetas, visExt, opciones.OuterAscensional, outerCusps[10].Longitud,
-                  RuedaCfg.MinGap, true);
+                  cfg.MinGap, true);
     DrawPlanetStacks(ctx, visExt, g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt,
                      g.RCasasOut, true, opciones.OuterKVL);
 }
@@ -609,7 +615,8 @@ void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascen
 
 Extended GroupAnchor(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int p, bool outer) {
     const TPlanetaVis& me = vis[p - 1];
-    const Extended eps = outer ? RuedaCfg.ConectorGroupEpsDegExt : RuedaCfg.ConectorGroupEpsDeg;
+    const TRuedaConfig& cfg = ctx.Config();
+    const Extended eps = outer ? cfg.ConectorGroupEpsDegExt : cfg.ConectorGroupEpsDeg;
     Extended sx = 0, sy = 0;
     int count = 0;
     for (const TPlanetaVis& q : vis) {
@@ -626,7 +633,7 @@ Extended GroupAnchor(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int p, b
 void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGlifo, int rDeg,
                       int rMin, int rSec, int rSig, int rRx, int base, bool outer, bool kvl) {
     TCanvas* c = ctx.Canvas;
-    const TRuedaConfig& cfg = RuedaCfg;
+    const TRuedaConfig& cfg = ctx.Config();
     int h;
     if (cfg.UseWindowsGlyphs)
         h = WheelGlyphs::GlyphHalfHeight(c, cfg.GlyphFontName,
@@ -662,20 +669,20 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
         }
         TPoint g;
         PolarPoint(ctx.Centro, rGlifo, g, A);
-        DrawWheelGlyph(c, g.X, g.Y, ctx.Glifos, WheelGlyphs::GlifoDeCuerpo(p), v.Color);
+        DrawWheelGlyph(cfg, c, g.X, g.Y, ctx.Glifos, WheelGlyphs::GlifoDeCuerpo(p), v.Color);
 
         const TColor label = cfg.DmsColorMode == 0   ? v.Color
                              : cfg.DmsColorMode == 2 ? cfg.DmsFixedColor
                                                      : clBlack;
         if (kvl) {
-            SetDmsFont(c, label);
+            SetDmsFont(c, label, cfg);
             TextAtPolar(c, ctx.Centro, rDeg, IntText(v.Deg, 2, "°"), A);
             TextAtPolar(c, ctx.Centro, rMin, IntText(v.Min, 2, "'"), A);
             TextAtPolar(c, ctx.Centro, rSec, IntText(v.Sec, 2, "\""), A);
         } else if (ComunData::EsNumeroValido(v.TrueLon)) {
             Integer d, m, s;
             SplitDMS(v.TrueLon, d, m, s);
-            SetDmsFont(c, label);
+            SetDmsFont(c, label, cfg);
             TextAtPolar(c, ctx.Centro, rDeg, IntText(d, 2, "°"), A);
             TextAtPolar(c, ctx.Centro, rMin, IntText(m, 2, "'"), A);
             TextAtPolar(c, ctx.Centro, rSec, IntText(s, 2, "\""), A);
@@ -684,10 +691,10 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
                                                        : v.Color;
             TPoint sp;
             PolarPoint(ctx.Centro, rSig, sp, A);
-            DrawWheelGlyph(c, sp.X, sp.Y, ctx.Glifos, v.Sign, sc);
+            DrawWheelGlyph(cfg, c, sp.X, sp.Y, ctx.Glifos, v.Sign, sc);
         }
         if (v.Retro && p > 2) {
-            SetDmsFont(c, clMaroon);
+            SetDmsFont(c, clMaroon, cfg);
             TextAtPolar(c, ctx.Centro, rRx, QStringLiteral("Rx"), A);
         }
     }
@@ -768,7 +775,7 @@ void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, 
     if (count <= 0 || rc <= 0) return;
     count = std::min<int>(count, static_cast<int>(chords.size()));
     TCanvas* c = ctx.Canvas;
-    const int width = Canvas::ClampPenWidth(std::max<int64_t>(1, RuedaCfg.GrosorCuerda));
+    const int width = Canvas::ClampPenWidth(std::max<int64_t>(1, ctx.Config().GrosorCuerda));
     const Extended spacing = std::clamp<Extended>(rc / 100.0L, 0.25L, 0.75L);
     c->Brush.Style = TBrushStyle::Clear;
     for (int i = 0; i < count; ++i) {
@@ -801,8 +808,8 @@ void DrawChords(const TRuedaCtx& ctx, const std::vector<TCuerdaVector>& chords, 
             ctx.Glifos->Count() > WheelGlyphs::GlifoDeVector(ch.Vector)) {
             const int mx = std::min(p1.X, p2.X) + std::abs(p1.X - p2.X) / 2;
             const int my = std::min(p1.Y, p2.Y) + std::abs(p1.Y - p2.Y) / 2;
-            DrawWheelGlyph(c, mx, my, ctx.Glifos, WheelGlyphs::GlifoDeVector(ch.Vector),
-                           VectorColor(ch.Vector));
+            DrawWheelGlyph(ctx.Config(), c, mx, my, ctx.Glifos,
+                           WheelGlyphs::GlifoDeVector(ch.Vector), VectorColor(ch.Vector));
         }
     }
 }

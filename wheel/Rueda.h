@@ -97,7 +97,7 @@ void LoadRuedaSettings(TIniFile* ini);
 // ini object's LastError says why). Without an ini object nothing happens.
 bool SaveRuedaSettings(TIniFile* ini);
 void ApplyRuedaColors();
-TColor ElementColorOfSign(Integer sign);
+TColor ElementColorOfSign(Integer sign, const TRuedaConfig& config = RuedaCfg);
 
 // ---- Configured glyph routines ----
 void DrawGlyph(TCanvas* canvas, const TRect& rect, const TImageList* imageList, int n,
@@ -105,6 +105,9 @@ void DrawGlyph(TCanvas* canvas, const TRect& rect, const TImageList* imageList, 
 int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n);
 void DrawWheelGlyph(TCanvas* canvas, int x, int y, const TImageList* imageList, int n,
                     TColor colour);
+// The same with the glyph font of the given settings.
+void DrawWheelGlyph(const TRuedaConfig& config, TCanvas* canvas, int x, int y,
+                    const TImageList* imageList, int n, TColor colour);
 // The cached tinted picture (white transparent), or nullptr; owned by the cache.
 const QImage* GetTintedGlyphBitmap(const TImageList* imageList, int n, TColor colour);
 void FreeGlyphBitmapCache();
@@ -125,16 +128,18 @@ struct TRuedaCtx {
     TRuedaGeom Geom;
     Extended Giro = 0;
     const TImageList* Glifos = nullptr;
+    const TRuedaConfig* Cfg = nullptr;  // the program's settings when null
+    const TRuedaConfig& Config() const { return Cfg ? *Cfg : RuedaCfg; }
 };
 
 // Radii are computed in 64 bits from the settings as read and limited to
 // this magnitude, so a damaged settings file cannot overflow the painting.
 constexpr Integer kMaxRadius = 1 << 24;
 
-void CalcRuedaGeom(int64_t Rg, TRuedaGeom& geom);
+void CalcRuedaGeom(int64_t Rg, TRuedaGeom& geom, const TRuedaConfig& config = RuedaCfg);
 // Wheel radius of a rectangle's half side R (the single wheel is enlarged so
 // that its outermost circle lies at 88 % of R).
-int64_t WheelRadius(int64_t R, bool doubleWheel);
+int64_t WheelRadius(int64_t R, bool doubleWheel, const TRuedaConfig& config = RuedaCfg);
 void GetCasas(const TCartaData& chart, bool ascensional, InfoCasas& cusps);
 // Rotation that puts cusp 1 on the left.
 Extended GiroDeCuspide(Extended cusp1);
@@ -142,7 +147,7 @@ void PolarPoint(TPoint centre, int64_t r, TPoint& point, Extended angle);
 void Circle(TCanvas* canvas, TPoint centre, int64_t r);
 void TextAtPolar(TCanvas* canvas, TPoint centre, int64_t r, const QString& text, Extended angle);
 void SplitDMS(Extended longitude, Integer& deg, Integer& min, Integer& sec);
-void SetDmsFont(TCanvas* canvas, TColor colour);
+void SetDmsFont(TCanvas* canvas, TColor colour, const TRuedaConfig& config = RuedaCfg);
 
 // ---- Drawing ----
 
@@ -160,6 +165,7 @@ struct TRuedaOpciones {
     bool FillWhite = false;  // white background over the rectangle first
     bool InnerKVL = false;   // the chart kinds "Natal KVL" and "Transito KVL"
     bool OuterKVL = false;
+    const TRuedaConfig* Config = nullptr;  // the wheel settings; the program's when null
 };
 
 void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ComunData.h"
-#include "FormMainServicios.h"
+#include "FiltroAgenda.h"
 
 namespace CalcAstrol {
 
@@ -110,6 +110,10 @@ public:
 void CalcularCarta(const TCartaData& entrada, TCartaData& salida);
 // The same with calendar decoding (the day toward zero, |fraction| the time).
 void CalcularCartaB(const TCartaData& entrada, TCartaData& salida);
+// How many charts (CalcularCarta, CalcularCartaB) and chart sets
+// (CalcularCalculoCarta) this process has cast: tests check that drawing
+// casts none.
+std::uint64_t CartasCalculadas();
 void CalcularPosiciones(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion);
 void CalcularPosicionesB(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion);
 void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion);
@@ -276,6 +280,18 @@ void CalcularCartaExternaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste lon
 void FijarCartaActivaYExterna(const TCartaData& radix, TFechaUT fechaUT, TLatitud latitud,
                               TLongitudEste longitudEste);
 void CopiarCartaExterna(TCartaData& carta);
+// The outer part of the state as one value: a window keeps the outer chart it
+// placed itself, so that another tool's outer chart does not reach its rings.
+struct TCartaExternaFija {
+    InfoPlanetas Planetas = InfoPlanetas(ComunData::LongitudArregloCarta);
+    InfoCasas Casas = InfoCasas(ComunData::LongitudArregloCarta);
+    InfoCasas CasasAR = InfoCasas(ComunData::LongitudArregloCarta);
+    TCartaData Carta;
+    bool Valida = false;
+};
+TCartaExternaFija CartaExternaActual();
+// CopiarCartaExterna from a kept outer chart instead of the state.
+void CopiarCartaExterna(const TCartaExternaFija& externa, TCartaData& carta);
 void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
                                   const InfoCasas& casasAR);
 void CopiarCartaConArrays(TCartaData& destino, const TCartaData& origen);

@@ -3,6 +3,7 @@
 #include "CalcAstrol.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 
@@ -281,6 +282,7 @@ void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodi
 }
 
 void CalcularCartaCon(const TCartaData& entrada, TCartaData& salida, Decodificacion modo) {
+    ContarCarta();
     const TEntrada e(entrada);
     // A clean output with the input fields.
     salida.Planetas.assign(N, RecPlaneta{});
@@ -319,6 +321,17 @@ void FijarSignoYRegente(TCuspide& c, bool acotar) {
 }  // namespace
 
 // ---- Chart calculation ----------------------------------------------------
+
+namespace {
+
+// Relaxed: the sweeps cast charts on worker threads, and only the total counts.
+std::atomic<std::uint64_t> cartasCalculadas{0};
+
+}  // namespace
+
+void Interno::ContarCarta() { cartasCalculadas.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t CartasCalculadas() { return cartasCalculadas.load(std::memory_order_relaxed); }
 
 void CalcularCarta(const TCartaData& entrada, TCartaData& salida) {
     CalcularCartaCon(entrada, salida, Decodificacion::Suelo);

@@ -317,6 +317,7 @@ void CalcularCalculoCarta(TCalculoCarta& calculo, bool sinTransito, TLatitud lat
                           TZona zonaAlternativa) {
     const TCartaData& radix = calculo.Radix;
     if (radix.Planetas.size() < N || !HistoricoTime::FechaValida(calculo.FechaObjetivo)) return;
+    ContarCarta();
     const TFechaObjetivo objetivo(calculo.FechaObjetivo);
     const TLatitud latRadix(radix.Latitud);
     const TOblicuidad oblRadix(radix.Oblicuidad);

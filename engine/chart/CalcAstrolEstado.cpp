@@ -100,16 +100,36 @@ void FijarCartaActivaYExterna(const TCartaData& radix, TFechaUT fechaUT, TLatitu
     CalcularCartaExterna(fechaUT, latitud, longitudEste, TModoDeltaT(radix.ModoDeltaT));
 }
 
+namespace {
+
+void CopiarExternaDe(const InfoPlanetas& planetas, const InfoCasas& casas, const InfoCasas& casasAR,
+                     const TCartaData& calculada, bool valida, TCartaData& carta) {
+    if (planetas.size() < N || casas.size() < N || casasAR.size() < N) return;
+    carta.Planetas = Nuevo13Con(planetas);
+    carta.Casas = Nuevo13Con(casas);
+    carta.CasasAR = Nuevo13Con(casasAR);
+    carta.Ascendente = casas[ComunData::cAscendente].Longitud;
+    carta.MedioCielo = casas[ComunData::cMedioCielo].Longitud;
+    if (valida) CopiarCamposCalculados(calculada, carta);
+}
+
+}  // namespace
+
 void CopiarCartaExterna(TCartaData& carta) {
     const TEstadoCartas& e = Estado();
-    if (e.PlanetasExternos.size() < N || e.CasasExternas.size() < N || e.CasasARExternas.size() < N)
-        return;
-    carta.Planetas = Nuevo13Con(e.PlanetasExternos);
-    carta.Casas = Nuevo13Con(e.CasasExternas);
-    carta.CasasAR = Nuevo13Con(e.CasasARExternas);
-    carta.Ascendente = e.CasasExternas[ComunData::cAscendente].Longitud;
-    carta.MedioCielo = e.CasasExternas[ComunData::cMedioCielo].Longitud;
-    if (e.CartaExternaValida) CopiarCamposCalculados(e.CartaExterna, carta);
+    CopiarExternaDe(e.PlanetasExternos, e.CasasExternas, e.CasasARExternas, e.CartaExterna,
+                    e.CartaExternaValida, carta);
+}
+
+TCartaExternaFija CartaExternaActual() {
+    const TEstadoCartas& e = Estado();
+    return {e.PlanetasExternos, e.CasasExternas, e.CasasARExternas, e.CartaExterna,
+            e.CartaExternaValida};
+}
+
+void CopiarCartaExterna(const TCartaExternaFija& externa, TCartaData& carta) {
+    CopiarExternaDe(externa.Planetas, externa.Casas, externa.CasasAR, externa.Carta, externa.Valida,
+                    carta);
 }
 
 void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,

@@ -15,6 +15,9 @@ constexpr int N = ComunData::LongitudArregloCarta;
 // Raises ECalculoAstral for a value that is not a finite number.
 void ExigirFinito(long double x);
 
+// One more chart or chart set cast (CartasCalculadas).
+void ContarCarta();
+
 // Two ways of reading a date-time into a calendar date and a time of day.
 enum class Decodificacion { Suelo, Calendario };
 

@@ -56,9 +56,9 @@ TEST_F(CartaActivaMgrTest, ActivarCartaComputesTheSetForTheWantedMoment) {
     EXPECT_NEAR(c.Radix.FechaHoraUT, DateTimeRtl::EncodeDateTime(1985, 3, 10, 15, 0, 0, 0),
                 kSegundo);
     EXPECT_GE(c.ProgresionSecundaria.Planetas.size(), 13u);
-    // The radix is the chart the wheel now draws.
+    // The calculator's active chart is left to the caller.
     ASSERT_GE(CalcAstrol::Estado().PlanetasActivos.size(), 13u);
-    EXPECT_EQ(CalcAstrol::Estado().PlanetasActivos[1].Longitud, c.Radix.Planetas[1].Longitud);
+    EXPECT_EQ(CalcAstrol::Estado().PlanetasActivos[1].Longitud, 0);
 
     // Fecha 0 is no date: the target is the present moment.
     ASSERT_TRUE(CartaActivaMgr::ActivarCarta(carta, archivo.Ruta().string(), c, error, 0));

@@ -3,7 +3,6 @@
 #include <type_traits>
 
 #include "ComunData.h"
-#include "../support/FakeFormMain.h"
 
 static TCartaData CartaDePrueba() {
     TCartaData c;
@@ -38,12 +37,11 @@ TEST(ComunDataRecords, CopiesNeverShareArrays) {
     EXPECT_EQ(set.Radix.Casas[1].Longitud, 20.0f);
     EXPECT_EQ(set.Transito.CasasAR[10].Longitud, 30.0f);
 
-    TFakeFormMain main;
-    main.Carta = set;
+    // Assigned, as a reader of the window's set receives it.
     TCalculoCarta leida;
-    main.GetCartaActiva(leida);
+    leida = set;
     leida.Radix.Planetas[1].Longitud = 1;
-    EXPECT_EQ(main.Carta.Radix.Planetas[1].Longitud, 10);
+    EXPECT_EQ(set.Radix.Planetas[1].Longitud, 10);
 }
 
 TEST(ComunDataRecords, SlotsInOrder) {

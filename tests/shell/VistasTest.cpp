@@ -454,6 +454,7 @@ TEST_F(VistasVentana, TheListsFillOnlyWithAFullRadix) {
     form_->NotebookReportGlue->FillRegencias();
     form_->NotebookReportGlue->FillDispositores();
     EXPECT_TRUE(Hijo<TStringGrid>("sgRegencias")->Cell(1, 1).empty());
+    form_->RefrescarRueda();
     EXPECT_TRUE(form_->WheelViewGlue->RenderWheel(0, 100).isNull());
     // A short radix paints the wheel without its side panel.
     const QImage img = form_->WheelViewGlue->RenderWheel(900, 700);

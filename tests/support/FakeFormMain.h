@@ -27,6 +27,10 @@ public:
 
     bool HayCartaActiva() const override { return CartaActiva; }
     void GetCartaActiva(TCalculoCarta& c) const override { c = Carta; }
+    // The calculator's outer chart, as the tests set it.
+    void GetCartaExterna(CalcAstrol::TCartaExternaFija& e) const override {
+        e = CalcAstrol::CartaExternaActual();
+    }
     void GetPersonaActiva(TCarta& c) const override { c = PersonaActiva; }
     void GetTolerancias(TTablasOrbes& o) const override { o = Orbes; }
     void GetMomentoYLugar(TMomentoYLugar& ml) const override { ml = MomentoYLugar; }

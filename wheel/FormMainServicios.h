@@ -1,28 +1,12 @@
 #pragma once
-// What the engine and the views read from the main window: the vector filter
-// record and the accessors, behind an interface so that callers can be tested
-// without the window.
-#include <array>
-#include <cstddef>
+// What the views and tools read from the main window, behind an interface so
+// that callers can be tested without the window.
 #include <string>
 
+#include "CalcAstrol.h"
 #include "CartasCarta.h"
 #include "ComunData.h"
-
-// The vector filter of the main window's filter panel: 41 one-byte switches,
-// any byte other than 0 is on.
-struct TFiltroAgenda {
-    std::array<Byte, 12> Planetas{};        // bodies 1..12
-    std::array<Byte, 12> Casas{};           // cusps 1..12
-    std::array<Byte, 13> VectoresAngulo{};  // vectors 0..12
-    Byte ModoPlanetaPlaneta = 0;            // body-body vectors shown
-    Byte ModoPlanetaCasa = 0;               // body-cusp shown when the body is on
-    Byte ModoCasaPlaneta = 0;               // body-cusp shown whatever the body
-    Byte ModoCasaCasa = 0;                  // cusp-cusp vectors shown
-};
-static_assert(sizeof(TFiltroAgenda) == 41, "41 one-byte switches");
-static_assert(offsetof(TFiltroAgenda, VectoresAngulo) == 24);
-static_assert(offsetof(TFiltroAgenda, ModoCasaCasa) == 40);
+#include "FiltroAgenda.h"
 
 // Moment and place for the event computations.
 struct TMomentoYLugar {
@@ -54,6 +38,9 @@ public:
 
     virtual bool HayCartaActiva() const = 0;
     virtual void GetCartaActiva(TCalculoCarta& carta) const = 0;
+    // The outer chart as the window last placed it (event chart or return):
+    // what its transit rings show.
+    virtual void GetCartaExterna(CalcAstrol::TCartaExternaFija& externa) const = 0;
     // A copy of the active chart-list entry.
     virtual void GetPersonaActiva(TCarta& carta) const = 0;
     virtual void GetTolerancias(TTablasOrbes& orbes) const = 0;

@@ -473,34 +473,35 @@ void TFormAgendaAstrologica::DibujarCelda(int col, int row, const TRect& rect, u
 
 void TFormAgendaAstrologica::GuardarFiltro() {
     if (!host_.Host) return;
-    auto guardar = [&](const QString& nombre, TCaja& c) {
-        auto* b = host_.Host->findChild<QCheckBox*>(nombre);
+    auto guardar = [&](const QCheckBox* b, TCaja& c) {
         c.Existe = b != nullptr;
         c.Checked = b && b->isChecked();
         c.Enabled = !b || b->isEnabled();
     };
-    for (int i = 1; i <= 12; ++i) {
-        guardar(QString("chkPlaneta%1").arg(i), cajasPlaneta_[i - 1]);
-        guardar(QString("chkCasa%1").arg(i), cajasCasa_[i - 1]);
+    const TCajasFiltroHost& h = host_.Cajas;
+    for (int i = 0; i < 12; ++i) {
+        guardar(h.Planetas[i], cajasPlaneta_[i]);
+        guardar(h.Casas[i], cajasCasa_[i]);
     }
-    for (int a = 0; a <= 12; ++a) guardar(QString("chkVectorAngulo%1").arg(15 * a), cajasVector_[a]);
+    for (int a = 0; a <= 12; ++a) guardar(h.Vectores[a], cajasVector_[a]);
     filtroGuardado_ = true;
 }
 
 void TFormAgendaAstrologica::RestaurarFiltro() {
     if (!filtroGuardado_ || !host_.Host) return;
     if (host_.SetSuspenderRefresco) host_.SetSuspenderRefresco(true);
-    auto poner = [&](const QString& nombre, const TCaja& c) {
-        if (auto* b = host_.Host->findChild<QCheckBox*>(nombre)) {
+    auto poner = [&](QCheckBox* b, const TCaja& c) {
+        if (b) {
             b->setEnabled(c.Enabled);
             b->setChecked(c.Checked);
         }
     };
-    for (int i = 1; i <= 12; ++i) {
-        poner(QString("chkPlaneta%1").arg(i), cajasPlaneta_[i - 1]);
-        poner(QString("chkCasa%1").arg(i), cajasCasa_[i - 1]);
+    const TCajasFiltroHost& h = host_.Cajas;
+    for (int i = 0; i < 12; ++i) {
+        poner(h.Planetas[i], cajasPlaneta_[i]);
+        poner(h.Casas[i], cajasCasa_[i]);
     }
-    for (int a = 0; a <= 12; ++a) poner(QString("chkVectorAngulo%1").arg(15 * a), cajasVector_[a]);
+    for (int a = 0; a <= 12; ++a) poner(h.Vectores[a], cajasVector_[a]);
     if (host_.SetSuspenderRefresco) host_.SetSuspenderRefresco(false);
     filtroGuardado_ = false;
     if (host_.RefrescarVista) host_.RefrescarVista();
@@ -514,18 +515,18 @@ void TFormAgendaAstrologica::AplicarFocoAFiltro() {
     if (host_.GetTolerancias) host_.GetTolerancias(orbes);
     const TMarcado m = MarcadoDeFoco(natal, orbes, Modo(), Relacion(), Foco());
     if (host_.SetSuspenderRefresco) host_.SetSuspenderRefresco(true);
-    auto poner = [&](const QString& nombre, bool marcado, bool habilitado) {
-        if (auto* b = host_.Host->findChild<QCheckBox*>(nombre)) {
+    auto poner = [&](QCheckBox* b, bool marcado, bool habilitado) {
+        if (b) {
             b->setChecked(marcado);
             b->setEnabled(habilitado);
         }
     };
+    const TCajasFiltroHost& h = host_.Cajas;
     for (int i = 1; i <= 12; ++i) {
-        poner(QString("chkPlaneta%1").arg(i), m.Planetas[i], m.PlanetasHabilitados);
-        poner(QString("chkCasa%1").arg(i), m.Casas[i], m.CasasHabilitadas);
+        poner(h.Planetas[i - 1], m.Planetas[i], m.PlanetasHabilitados);
+        poner(h.Casas[i - 1], m.Casas[i], m.CasasHabilitadas);
     }
-    for (int a = 0; a <= 12; ++a)
-        poner(QString("chkVectorAngulo%1").arg(15 * a), m.Vectores[a], m.VectoresHabilitados[a]);
+    for (int a = 0; a <= 12; ++a) poner(h.Vectores[a], m.Vectores[a], m.VectoresHabilitados[a]);
     if (host_.SetSuspenderRefresco) host_.SetSuspenderRefresco(false);
     if (host_.RefrescarVista) host_.RefrescarVista();
     if (EsSecundaria(Modo()) || EsArcoSolar(Modo())) AjustarOrbes();

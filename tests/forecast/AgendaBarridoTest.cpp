@@ -315,6 +315,35 @@ TEST(AgendaBarridoSintetico, StoppingReturnsTheSortedEventsSoFar) {
     EXPECT_GT(todos.size(), ev.size());
 }
 
+// A refinement that fails on another core fails the sweep with its own
+// error, and no partial list is left.
+TEST(AgendaBarridoSintetico, ARefinementsFailureReachesTheCaller) {
+    class TFalla : public TFuenteSintetica {
+    public:
+        std::uint16_t Calcular(double t, std::uint16_t, TCartaMovil& c) override {
+            c.Planetas.assign(13, RecPlaneta{});
+            c.Planetas[1].Longitud = Norm(90 + t);
+            return 0x1FFE;
+        }
+        Extended PosicionEnFecha(double, Integer) override {
+            throw std::runtime_error("sin efemeride");
+        }
+        bool Concurrente() const override { return true; }
+    } f;
+    TParametros p = Lineal(f, 90, 1, 0, 30);
+    for (Integer hilos : {1, 2}) {
+        p.Hilos = hilos;
+        TArrEventos ev(2);
+        try {
+            BarrerCon(f, NatalVacio(), p, ev);
+            ADD_FAILURE() << hilos << " threads: no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "sin efemeride");
+        }
+        EXPECT_TRUE(ev.empty());
+    }
+}
+
 TEST(AgendaBarridoSintetico, TheStepLimitIsReportedWithTheMomentReached) {
     TFuenteSintetica f;
     // Fast enough for one-minute steps: two years would take a million.

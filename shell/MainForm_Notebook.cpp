@@ -48,9 +48,9 @@
 namespace {
 
 // Pages of the two notebooks.
-constexpr int kPaginaRueda = 0, kPaginaTabla = 1, kPaginaListados = 3;
-constexpr int kListProg = 0, kListSpeculum = 1, kListResumen = 2, kListDispositores = 4,
-              kListEfemerides = 5, kListAgenda = 6;
+constexpr int kPaginaRueda = 0, kPaginaTabla = 1, kPaginaMatriz = 2, kPaginaListados = 3;
+constexpr int kListProg = 0, kListSpeculum = 1, kListResumen = 2, kListGraficos = 3,
+              kListDispositores = 4, kListEfemerides = 5, kListAgenda = 6;
 
 struct TBotonFiltro {
     const char* Nombre;
@@ -148,16 +148,12 @@ void Repintar(TStringGrid* g) {
 
 void TFormMain::CrearPaginasTablas() {
     TControlesTablas& t = Tablas;
-    auto pagina = [](QStackedWidget* paginas, const char* nombre) -> QWidget* {
-        for (int i = 0; i < paginas->count(); ++i)
-            if (paginas->widget(i)->objectName() == QLatin1String(nombre))
-                return paginas->widget(i);
-        return nullptr;
-    };
+    // The pages as CrearCentro stacks them.
+    auto pagina = [](QStackedWidget* paginas, int indice) { return paginas->widget(indice); };
 
     // "Tabla": the bar, the grid, the latitude detail on the right and the
     // hidden bottom detail.
-    if (QWidget* tabla = pagina(nbkMainInfo, "Tabla")) {
+    if (QWidget* tabla = pagina(nbkMainInfo, kPaginaTabla)) {
         auto* lay = Columna(tabla, 0);
         // Two lines, so that the bar never widens the window: the title over
         // the count and the modes, and beside them the movement filter in two
@@ -244,7 +240,7 @@ void TFormMain::CrearPaginasTablas() {
     }
 
     // "MatrizVectores": its bar only; nothing fills it.
-    if (QWidget* matriz = pagina(nbkMainInfo, "MatrizVectores")) {
+    if (QWidget* matriz = pagina(nbkMainInfo, kPaginaMatriz)) {
         auto* lay = Columna(matriz);
         auto* bar = Nombrado(new QWidget(matriz), "pnlMatrizBar");
         Fila(bar)->addWidget(Etiqueta(bar, "lblMatrizTitulo", "Tabla de vectores"));
@@ -252,7 +248,7 @@ void TFormMain::CrearPaginasTablas() {
         lay->addStretch(1);
     }
 
-    if (QWidget* p = pagina(nbkListado, "Progresiones")) {
+    if (QWidget* p = pagina(nbkListado, kListProg)) {
         auto* lay = Columna(p);
         t.ListProgTitulo = Etiqueta(p, "lblListProgTitulo", "Listado de Progresiones");
         t.ListProgMeta = Etiqueta(p, "lblListProgMeta", "");
@@ -262,7 +258,7 @@ void TFormMain::CrearPaginasTablas() {
         lay->addWidget(t.ListProg, 1);
     }
 
-    if (QWidget* p = pagina(nbkListado, "Speculum")) {
+    if (QWidget* p = pagina(nbkListado, kListSpeculum)) {
         auto* lay = Columna(p);
         auto* bar = new QWidget(p);
         auto* lb = Fila(bar);
@@ -294,7 +290,7 @@ void TFormMain::CrearPaginasTablas() {
             });
     }
 
-    if (QWidget* p = pagina(nbkListado, "Resumen")) {
+    if (QWidget* p = pagina(nbkListado, kListResumen)) {
         auto* lay = Columna(p);
         auto* bar = new QWidget(p);
         auto* lb = Fila(bar);
@@ -315,7 +311,7 @@ void TFormMain::CrearPaginasTablas() {
     }
 
     // "Graficos": its widgets only; nothing fills them.
-    if (QWidget* p = pagina(nbkListado, "Graficos")) {
+    if (QWidget* p = pagina(nbkListado, kListGraficos)) {
         auto* lay = new QHBoxLayout(p);
         auto* izq = new QWidget(p);
         auto* li = Columna(izq);
@@ -330,7 +326,7 @@ void TFormMain::CrearPaginasTablas() {
         lay->addWidget(Nombrado(new QWidget(p), "pbxGraficos"), 1);
     }
 
-    if (QWidget* p = pagina(nbkListado, "Dispositores")) {
+    if (QWidget* p = pagina(nbkListado, kListDispositores)) {
         auto* lay = Columna(p);
         t.Dispositores = Grilla(p, "sgDispositores");
         t.DispComp = Grilla(p, "sgDispComp");
@@ -338,9 +334,9 @@ void TFormMain::CrearPaginasTablas() {
         lay->addWidget(t.DispComp, 2);
     }
 
-    t.PaginaAgenda = pagina(nbkListado, "PageAgenda");
+    t.PaginaAgenda = pagina(nbkListado, kListAgenda);
 
-    if (QWidget* p = pagina(nbkListado, "Efemerides")) {
+    if (QWidget* p = pagina(nbkListado, kListEfemerides)) {
         auto* lay = Columna(p);
         auto* bar = new QWidget(p);
         auto* lb = Fila(bar);

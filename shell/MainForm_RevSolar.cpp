@@ -4,8 +4,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 

@@ -1,10 +1,14 @@
 // Every tools entry and button that opens a window, on the real main window:
-// each opens one window, its own, whose caption names its body or tool.
+// each opens one window, its own, whose caption names its body or tool; the
+// agenda's entry and button show its page.
 #include <functional>
 
 #include <QDialog>
+#include <QStackedWidget>
 
+#include "AgendaAstrologica.h"
 #include "FormAsistenteAstrologico.h"
+#include "MainForm_Notebook.h"
 #include "VentanaReal.h"
 
 namespace {
@@ -17,6 +21,7 @@ protected:
     }
     void TearDown() override {
         FormAsistenteAstrologico::Liberar();
+        AgendaAstrologica::LiberarInstancia();
         VentanaReal::TearDown();
     }
     // The captions of the windows the entry or button opens: a modal one is
@@ -75,10 +80,26 @@ TEST_F(EntradasVentanas, EachEntryAndButtonOpensItsOwnWindow) {
         {"mniHerramientasAsistenteOstrel", "Asistente Astrológico [Sistema Ostrel]"},
         {"mniHerramientasRectificacion", "Rectificacion Topocentrica"},
         {"mniHerramientasRectificacionDP", "Rectificacion asistida (DP)"},
+        {"mniHerramientasPrediccionTA", "Prediccion - Transitos Ascensionales"},
+        {"mniHerramientasRadixTranscurridoRS", "Radix Transcurrido - Revolucion Solar"},
+        {"mniHerramientasAsistenteIAPrompt", "Generar prompt de interpretacion (IA)"},
+        {"mniHerramientasAsteroides", "Posiciones de Asteroides"},
     };
     for (const auto& c : casos) {
         mensajes_.clear();
         EXPECT_EQ(Abiertas(c.nombre), std::vector<std::string>{c.titulo}) << c.nombre;
         EXPECT_TRUE(mensajes_.empty()) << c.nombre << testing::PrintToString(mensajes_);
+    }
+}
+
+TEST_F(EntradasVentanas, TheAgendaEntryAndButtonShowTheAgendaPage) {
+    Activar(ana_);
+    for (const char* nombre : {"mniHerramientasAgenda", "sbsAgenda"}) {
+        form_->NotebookReportGlue->MostrarPaginaRueda();
+        // The agenda asks about the event's place (answered yes) and opens no window.
+        EXPECT_TRUE(Abiertas(nombre).empty()) << nombre;
+        EXPECT_EQ(form_->nbkListado->currentWidget(), form_->Tablas.PaginaAgenda) << nombre;
+        EXPECT_EQ(form_->nbkMainInfo->currentIndex(), 3) << nombre;
+        ASSERT_NE(AgendaAstrologica::GetInstancia(), nullptr) << nombre;
     }
 }

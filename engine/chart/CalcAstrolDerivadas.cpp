@@ -222,7 +222,7 @@ namespace {
 
 // The input of the progressed chart for fechaObjetivo: the moment one day
 // of life per year after birth; false when there is none.
-bool EntradaProgresada(const TCartaData& radix, TZona zonaAlternativa,
+bool EntradaProgresion(const TCartaData& radix, TZona zonaAlternativa,
                        TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo,
                        TCartaData& p) {
     if (radix.Planetas.size() < N || !HistoricoTime::FechaValida(fechaObjetivo.v)) return false;
@@ -269,7 +269,8 @@ void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planeta
                                   TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
     planetas.clear();
     TCartaData p;
-    if (!EntradaProgresada(radix, zonaAlternativa, fechaLocalAlternativa, fechaObjetivo, p)) return;
+    if (!EntradaProgresion(radix, zonaAlternativa, fechaLocalAlternativa, fechaObjetivo, p))
+        return;
     CalcularCarta(p, p);
     planetas = Nuevo13Con(p.Planetas);
     casas = Nuevo13Con(p.Casas);
@@ -330,10 +331,10 @@ bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cue
                       TZona zonaAlternativa, TFechaLocal fechaLocalAlternativa,
                       TFechaObjetivo fechaObjetivo) {
     constexpr std::uint16_t Sol = 1u << ComunData::cSol;
-    // The Part of Fortune of a progressed chart reads its cusps.
-    if (!arcoSolar && !conCasas && (cuerpos & ~0x0FFE)) return false;
+    constexpr std::uint16_t Fortuna = 1u << ComunData::cParteFortuna;
+    if (!arcoSolar && !conCasas && (cuerpos & ~(0x0FFE | Fortuna))) return false;
     TCartaData p;
-    if (!EntradaProgresada(radix, zonaAlternativa, fechaLocalAlternativa, fechaObjetivo, p))
+    if (!EntradaProgresion(radix, zonaAlternativa, fechaLocalAlternativa, fechaObjetivo, p))
         return false;
     // The secondary bodies read themselves; every other point reads only the
     // progressed Sun.
@@ -342,7 +343,7 @@ bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cue
     double oblicuidad = 0;
     if (!CuerposDeCarta(p, leidos, progresados, oblicuidad)) return false;
     // The whole progression finishes its chart once more.
-    for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+    for (int n = 1; n <= ComunData::cParteFortuna; ++n)
         if (leidos & (1u << n))
             progresados[n].Longitud = CalcAstron::Normalizar360(progresados[n].Longitud);
 
@@ -363,7 +364,7 @@ bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cue
         return true;
     }
     if (!conCasas) {
-        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+        for (int n = 1; n <= ComunData::cParteFortuna; ++n)
             if (leidos & (1u << n)) planetas[n] = progresados[n];
         return true;
     }

@@ -52,7 +52,7 @@ void Comparar(const TCartaData& natal, double desde) {
             for (int h = 1; h <= 12; ++h)
                 EXPECT_EQ(casas[h].Longitud, enteras[h].Longitud) << caso << " cusp " << h;
             // One body at a time, as a sweep of one point asks.
-            for (int b = 1; b <= (arco ? 12 : 11); ++b) {
+            for (int b = 1; b <= 12; ++b) {
                 InfoPlanetas cuerpos;
                 InfoCasas nada;
                 ASSERT_TRUE(ProgresionLigera(natal, arco, static_cast<std::uint16_t>(1u << b),
@@ -84,8 +84,6 @@ TEST(ProgresionLigera, LeavesToTheWholeProgressionWhatItCannotServe) {
     const TFechaObjetivo t(DateTimeRtl::EncodeDate(2021, 6, 1));
     InfoPlanetas p;
     InfoCasas c;
-    // The progressed Part of Fortune reads the progressed cusps.
-    EXPECT_FALSE(ProgresionLigera(natal, false, 1u << 12, false, p, c, zona, local, t));
     TCartaData corta = natal;
     corta.Planetas.resize(12);
     EXPECT_FALSE(ProgresionLigera(corta, true, 1u << 1, false, p, c, zona, local, t));

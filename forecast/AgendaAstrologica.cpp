@@ -1,5 +1,6 @@
 #include "AgendaAstrologica.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -391,9 +392,32 @@ void TFormAgendaAstrologica::ConfigurarGrid() {
     for (int c = 0; c < 8; ++c) {
         sgTe_->SetColWidth(c, anchos[c]);
         sgTe_->SetCell(c, 0, c == 0 ? CabeceraMovil(Modo(), Relacion()) : CabecerasColumnas[c]);
+        sgTe_->FitColWidth(c, {Q(sgTe_->Cell(c, 0))}, 6);
     }
+    AjustarAnchos();
     sgTe_->OnDrawCell = [this](TStringGrid&, int col, int row, const TRect& rect,
                                TGridDrawState state) { DibujarCelda(col, row, rect, state); };
+}
+
+void TFormAgendaAstrologica::AjustarAnchos() {
+    // Times of every month, before and after noon, with all digits; the
+    // longest duration; the glyph rows as DibujarCelda lays them out.
+    QStringList fechas;
+    for (int m = 1; m <= 12; ++m)
+        for (int h : {0, 12})
+            fechas << Q(AgendaRtf::FormatoFechaHoraLocal(
+                0, DateTimeRtl::EncodeDateTime(2028, m, 28, h, 59, 59, 0)));
+    for (int c : {1, 3, 5}) sgTe_->FitColWidth(c, fechas, 3 + 2);
+    sgTe_->FitColWidth(7, {Q(AgendaRtf::FormatoDuracion(999 + 86399 / 86400.0))}, 2 + 2);
+    const int glifo = 22;
+    const auto ancho = [&](const char* t) { return sgTe_->TextWidth(QString::fromUtf8(t)) + 3; };
+    const int punto = std::max(glifo, ancho("C12"));
+    ReportGridUtils::GrowColumn(sgTe_, 0,
+                                3 + 2 * (punto + glifo) + ancho("R") + ancho("180°") + 2);
+    const int posicion = 3 + punto +
+                         ancho(AgendaAstrologicaModelo::TextoPosicion(29.9999).c_str()) + glifo +
+                         2;
+    for (int c : {2, 4, 6}) ReportGridUtils::GrowColumn(sgTe_, c, posicion);
 }
 
 void TFormAgendaAstrologica::LlenarGrid(double zona) {
@@ -473,34 +497,35 @@ void TFormAgendaAstrologica::DibujarCelda(int col, int row, const TRect& rect, u
 
 void TFormAgendaAstrologica::GuardarFiltro() {
     if (!host_.Host) return;
-    auto guardar = [&](const QString& nombre, TCaja& c) {
-        auto* b = host_.Host->findChild<QCheckBox*>(nombre);
+    auto guardar = [&](const QCheckBox* b, TCaja& c) {
         c.Existe = b != nullptr;
         c.Checked = b && b->isChecked();
         c.Enabled = !b || b->isEnabled();
     };
-    for (int i = 1; i <= 12; ++i) {
-        guardar(QString("chkPlaneta%1").arg(i), cajasPlaneta_[i - 1]);
-        guardar(QString("chkCasa%1").arg(i), cajasCasa_[i - 1]);
+    const TCajasFiltroHost& h = host_.Cajas;
+    for (int i = 0; i < 12; ++i) {
+        guardar(h.Planetas[i], cajasPlaneta_[i]);
+        guardar(h.Casas[i], cajasCasa_[i]);
     }
-    for (int a = 0; a <= 12; ++a) guardar(QString("chkVectorAngulo%1").arg(15 * a), cajasVector_[a]);
+    for (int a = 0; a <= 12; ++a) guardar(h.Vectores[a], cajasVector_[a]);
     filtroGuardado_ = true;
 }
 
 void TFormAgendaAstrologica::RestaurarFiltro() {
     if (!filtroGuardado_ || !host_.Host) return;
     if (host_.SetSuspenderRefresco) host_.SetSuspenderRefresco(true);
-    auto poner = [&](const QString& nombre, const TCaja& c) {
-        if (auto* b = host_.Host->findChild<QCheckBox*>(nombre)) {
+    auto poner = [&](QCheckBox* b, const TCaja& c) {
+        if (b) {
             b->setEnabled(c.Enabled);
             b->setChecked(c.Checked);
         }
     };
-    for (int i = 1; i <= 12; ++i) {
-        poner(QString("chkPlaneta%1").arg(i), cajasPlaneta_[i - 1]);
-        poner(QString("chkCasa%1").arg(i), cajasCasa_[i - 1]);
+    const TCajasFiltroHost& h = host_.Cajas;
+    for (int i = 0; i < 12; ++i) {
+        poner(h.Planetas[i], cajasPlaneta_[i]);
+        poner(h.Casas[i], cajasCasa_[i]);
     }
-    for (int a = 0; a <= 12; ++a) poner(QString("chkVectorAngulo%1").arg(15 * a), cajasVector_[a]);
+    for (int a = 0; a <= 12; ++a) poner(h.Vectores[a], cajasVector_[a]);
     if (host_.SetSuspenderRefresco) host_.SetSuspenderRefresco(false);
     filtroGuardado_ = false;
     if (host_.RefrescarVista) host_.RefrescarVista();
@@ -514,18 +539,18 @@ void TFormAgendaAstrologica::AplicarFocoAFiltro() {
     if (host_.GetTolerancias) host_.GetTolerancias(orbes);
     const TMarcado m = MarcadoDeFoco(natal, orbes, Modo(), Relacion(), Foco());
     if (host_.SetSuspenderRefresco) host_.SetSuspenderRefresco(true);
-    auto poner = [&](const QString& nombre, bool marcado, bool habilitado) {
-        if (auto* b = host_.Host->findChild<QCheckBox*>(nombre)) {
+    auto poner = [&](QCheckBox* b, bool marcado, bool habilitado) {
+        if (b) {
             b->setChecked(marcado);
             b->setEnabled(habilitado);
         }
     };
+    const TCajasFiltroHost& h = host_.Cajas;
     for (int i = 1; i <= 12; ++i) {
-        poner(QString("chkPlaneta%1").arg(i), m.Planetas[i], m.PlanetasHabilitados);
-        poner(QString("chkCasa%1").arg(i), m.Casas[i], m.CasasHabilitadas);
+        poner(h.Planetas[i - 1], m.Planetas[i], m.PlanetasHabilitados);
+        poner(h.Casas[i - 1], m.Casas[i], m.CasasHabilitadas);
     }
-    for (int a = 0; a <= 12; ++a)
-        poner(QString("chkVectorAngulo%1").arg(15 * a), m.Vectores[a], m.VectoresHabilitados[a]);
+    for (int a = 0; a <= 12; ++a) poner(h.Vectores[a], m.Vectores[a], m.VectoresHabilitados[a]);
     if (host_.SetSuspenderRefresco) host_.SetSuspenderRefresco(false);
     if (host_.RefrescarVista) host_.RefrescarVista();
     if (EsSecundaria(Modo()) || EsArcoSolar(Modo())) AjustarOrbes();

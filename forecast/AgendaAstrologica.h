@@ -2,7 +2,7 @@
 // The docked astrological agenda: focus, kind of moving chart, relation,
 // range and orb; the sweep behind the progress window, the events in an
 // owner-drawn grid and their RTF export. Everything of the main window comes
-// through THostAgenda; the filter boxes are found on the host by name.
+// through THostAgenda, the host's filter boxes too.
 #include <array>
 #include <functional>
 #include <memory>
@@ -25,10 +25,19 @@ class TFormAgendaCalcProgress;
 class TImageList;
 class TStringGrid;
 
-// The host: its window (where the filter boxes live) and sixteen callbacks;
-// an unassigned one is skipped.
+// The host's filter boxes the agenda saves, marks from its focus and
+// restores; a missing one is skipped.
+struct TCajasFiltroHost {
+    std::array<QCheckBox*, 12> Planetas{};
+    std::array<QCheckBox*, 12> Casas{};
+    std::array<QCheckBox*, 13> Vectores{};  // 0°, 15°, .. 180°
+};
+
+// The host: its window, its filter boxes and sixteen callbacks; an unassigned
+// one is skipped.
 struct THostAgenda {
     QWidget* Host = nullptr;
+    TCajasFiltroHost Cajas;
     std::function<void(TCartaData&)> GetCartaNatal;
     std::function<bool()> HayCartaActiva;
     std::function<void(TFiltroAgenda&)> LeerFiltro;
@@ -107,6 +116,7 @@ private:
     void IniciarFechas();
     void TitulosRelacion();
     void ConfigurarGrid();
+    void AjustarAnchos();
     void LlenarGrid(double zona);
     void DibujarCelda(int col, int row, const TRect& rect, unsigned state);
     void GuardarFiltro();

@@ -1,5 +1,8 @@
 #include "FormRetorno.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -35,11 +38,23 @@ QWidget* Franja(QWidget* padre, const char* nombre, int alto) {
 
 namespace FormRetorno {
 
-void Mostrar(QPointer<TFormRetorno>& Instancia, TFormRetorno* (*Crear)(QWidget*), QWidget* Owner,
-             const TPersona& Persona, const TDatosNatalesRetorno& Datos, double Latitud,
-             double Longitud, double Zona, const TCallbacksRetorno& Callbacks) {
-    if (!Instancia) Instancia = Crear(Owner);
-    TFormRetorno* v = Instancia;
+namespace {
+
+QPointer<TFormRetorno>& Instancia(Retornos::TCuerpo c) {
+    static std::array<QPointer<TFormRetorno>, Retornos::Cantidad> v;
+    return v[static_cast<std::size_t>(Retornos::Indice(c))];
+}
+
+}  // namespace
+
+TFormRetorno* GetInstancia(Retornos::TCuerpo Cuerpo) { return Instancia(Cuerpo).data(); }
+
+void MostrarRetorno(Retornos::TCuerpo Cuerpo, QWidget* Owner, const TPersona& Persona,
+                    const TDatosNatalesRetorno& Datos, double Latitud, double Longitud, double Zona,
+                    const TCallbacksRetorno& Callbacks) {
+    QPointer<TFormRetorno>& instancia = Instancia(Cuerpo);
+    if (!instancia) instancia = new TFormRetorno(Retornos::De(Cuerpo).Ventana, Owner);
+    TFormRetorno* v = instancia;
     auto& m = v->Modelo();
     m.Datos = Datos;
     m.Latitud = Latitud;
@@ -51,6 +66,15 @@ void Mostrar(QPointer<TFormRetorno>& Instancia, TFormRetorno* (*Crear)(QWidget*)
     v->show();
     v->raise();
     v->activateWindow();
+}
+
+bool CalcularCartaRetornoParaRueda(Retornos::TCuerpo Cuerpo, TCartaData& Anillo, double Momento,
+                                   double Latitud, double Longitud, double Zona) {
+    TFormRetorno* v = GetInstancia(Cuerpo);
+    if (v) v->ReubicarResultado(Momento, Latitud, Longitud, Zona);
+    return FormRetornoModelo::CalcularCartaRetornoParaRueda(Retornos::De(Cuerpo).Ventana,
+                                                            v ? &v->Modelo() : nullptr, Anillo,
+                                                            Momento, Latitud, Longitud, Zona);
 }
 
 }  // namespace FormRetorno
@@ -153,6 +177,10 @@ void TFormRetorno::Construir() {
     f1->addWidget(lblResultado, 1);
     raiz->addWidget(panel1);
     raiz->addStretch(1);
+    // The strip and the window grow to their controls' measured sizes: two
+    // stacked radio buttons and a row of captions need more in wider fonts.
+    panel2->setFixedHeight(std::max(36, panel2->sizeHint().height()));
+    setFixedSize(std::max(d.Ancho, raiz->sizeHint().width()), std::max(108, raiz->sizeHint().height()));
 }
 
 void TFormRetorno::AsignarPersona(const TPersona& p) {

@@ -1,12 +1,13 @@
 #pragma once
 // The return tool window shared by the seven bodies: a thin binding of
-// controls over TRetornoModelo. One window per body at a time, held by its
-// unit, kept above its owner and freed when it closes. It reaches its host
+// controls over TRetornoModelo. One window per body at a time, held here by
+// its row of the returns table, kept above its owner and freed when it closes. It reaches its host
 // only through the callbacks it is given.
 #include <QDialog>
 #include <QPointer>
 
 #include "FormRetornoModelo.h"
+#include "Retornos.h"
 
 class QComboBox;
 class QLabel;
@@ -52,40 +53,18 @@ private:
 
 namespace FormRetorno {
 
-// The opening of a unit: created once, then person, natal data,
+// The open window of a body, or null.
+TFormRetorno* GetInstancia(Retornos::TCuerpo Cuerpo);
+// The opening of a body's window: created once, then person, natal data,
 // place and callbacks replaced and the result dropped.
-void Mostrar(QPointer<TFormRetorno>& Instancia, TFormRetorno* (*Crear)(QWidget*), QWidget* Owner,
-             const TPersona& Persona, const FormRetornoModelo::TDatosNatalesRetorno& Datos,
-             double Latitud, double Longitud, double Zona,
-             const FormRetornoModelo::TCallbacksRetorno& Callbacks);
-
-// One unit per body: its instance and its three routines.
-template <class T, const FormRetornoModelo::TDescripcion& D>
-struct TUnidad {
-    static QPointer<TFormRetorno>& Instancia() {
-        static QPointer<TFormRetorno> v;
-        return v;
-    }
-    static T* GetInstancia() { return static_cast<T*>(Instancia().data()); }
-    static void MostrarRetorno(QWidget* Owner, const TPersona& Persona,
-                               const FormRetornoModelo::TDatosNatalesRetorno& Datos,
-                               double Latitud, double Longitud, double Zona,
-                               const FormRetornoModelo::TCallbacksRetorno& Callbacks) {
-        Mostrar(
-            Instancia(), [](QWidget* o) -> TFormRetorno* { return new T(o); }, Owner, Persona,
-            Datos, Latitud, Longitud, Zona, Callbacks);
-    }
-    // Natal chart and data are not needed: the result or the moment holds all.
-    static bool CalcularCartaRetornoParaRueda(TCartaData& Anillo, const TCartaData& /*Natal*/,
-                                              const FormRetornoModelo::TDatosNatalesRetorno&,
-                                              double Momento, double Latitud, double Longitud,
-                                              double Zona) {
-        auto* v = GetInstancia();
-        // The window's label follows the ring's moment and place.
-        if (v) v->ReubicarResultado(Momento, Latitud, Longitud, Zona);
-        return FormRetornoModelo::CalcularCartaRetornoParaRueda(
-            D, v ? &v->Modelo() : nullptr, Anillo, Momento, Latitud, Longitud, Zona);
-    }
-};
+void MostrarRetorno(Retornos::TCuerpo Cuerpo, QWidget* Owner, const TPersona& Persona,
+                    const FormRetornoModelo::TDatosNatalesRetorno& Datos, double Latitud,
+                    double Longitud, double Zona,
+                    const FormRetornoModelo::TCallbacksRetorno& Callbacks);
+// The outer ring at a moment and place (east positive); the open window's
+// label follows it. Natal chart and data are not needed: the result or the
+// moment holds all.
+bool CalcularCartaRetornoParaRueda(Retornos::TCuerpo Cuerpo, TCartaData& Anillo, double Momento,
+                                   double Latitud, double Longitud, double Zona);
 
 }  // namespace FormRetorno

@@ -36,12 +36,7 @@
 #include "JplDownload.h"
 #include "MainForm_AgendaHost.h"
 #include "MainForm_AsistenteOstrel.h"
-#include "MainForm_JupiterReturn.h"
 #include "MainForm_Lunaciones.h"
-#include "MainForm_LunarReturn.h"
-#include "MainForm_MarsReturn.h"
-#include "MainForm_MercuryReturn.h"
-#include "MainForm_NodeReturn.h"
 #include "MainForm_Notebook.h"
 #include "MainForm_Pendiente.h"
 #include "MainForm_Prediccion.h"
@@ -49,11 +44,10 @@
 #include "MainForm_Rectificacion.h"
 #include "MainForm_RectificacionDP.h"
 #include "MainForm_Reglas.h"
+#include "MainForm_Retornos.h"
 #include "MainForm_RevSolar.h"
 #include "MainForm_RuedaView.h"
-#include "MainForm_SaturnReturn.h"
 #include "MainForm_Sucesos.h"
-#include "MainForm_VenusReturn.h"
 #include "MsgDlg.h"
 #include "ReleaseGate.h"
 #include "Rueda.h"
@@ -111,13 +105,9 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     RectificacionDPGlue = std::make_unique<TRectificacionDPMainGlue>(this);
     PrediccionGlue = std::make_unique<TPrediccionMainGlue>(this);
     RadixTranscurridoRSGlue = std::make_unique<TRadixTranscurridoRSMainGlue>(this);
-    VenusReturnGlue = std::make_unique<TVenusReturnMainGlue>(this);
-    MercuryReturnGlue = std::make_unique<TMercuryReturnMainGlue>(this);
-    LunarReturnGlue = std::make_unique<TLunarReturnMainGlue>(this);
-    JupiterReturnGlue = std::make_unique<TJupiterReturnMainGlue>(this);
-    SaturnReturnGlue = std::make_unique<TSaturnReturnMainGlue>(this);
-    MarsReturnGlue = std::make_unique<TMarsReturnMainGlue>(this);
-    NodeReturnGlue = std::make_unique<TNodeReturnMainGlue>(this);
+    for (const Retornos::TRetorno& r : Retornos::Tabla())
+        RetornoGlue[static_cast<std::size_t>(Retornos::Indice(r.Cuerpo))] =
+            std::make_unique<TRetornoMainGlue>(AccesosDeFormMain(this), r);
     AsistenteOstrelGlue = std::make_unique<TAsistenteOstrelMainGlue>(this);
     AgendaHostBinder = std::make_unique<TAgendaHostBinder>(this);
     NotebookReportGlue = std::make_unique<TNotebookReportGlue>(this);
@@ -133,12 +123,11 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     std::vector<QAbstractButton*> botones;
     std::vector<std::string> iconos;
     for (const auto& b : MainForm::BotonesBarra()) {
-        botones.push_back(findChild<QToolButton*>(b.Nombre));
+        botones.push_back(Boton(b.Orden));
         iconos.emplace_back(b.Icono);
     }
     ToolbarGlyphs::ApplyToolbarGlyphs(botones, iconos);
-    RegistrarComandos();
-    ConectarBotones();
+    FijarOperaciones();
 
     const QString hint = sbsSwitch->toolTip().trimmed();
     if (hint.isEmpty()) sbsSwitch->setToolTip(QString());
@@ -182,13 +171,8 @@ void TFormMain::FormDestroy() {
     liberar(RectificacionDPGlue, "TRectificacionDPMainGlue");
     liberar(PrediccionGlue, "TPrediccionMainGlue");
     liberar(RadixTranscurridoRSGlue, "TRadixTranscurridoRSMainGlue");
-    liberar(VenusReturnGlue, "TVenusReturnMainGlue");
-    liberar(MercuryReturnGlue, "TMercuryReturnMainGlue");
-    liberar(LunarReturnGlue, "TLunarReturnMainGlue");
-    liberar(JupiterReturnGlue, "TJupiterReturnMainGlue");
-    liberar(SaturnReturnGlue, "TSaturnReturnMainGlue");
-    liberar(MarsReturnGlue, "TMarsReturnMainGlue");
-    liberar(NodeReturnGlue, "TNodeReturnMainGlue");
+    for (const Retornos::TRetorno& r : Retornos::Tabla())
+        liberar(RetornoGlue[static_cast<std::size_t>(Retornos::Indice(r.Cuerpo))], r.Controlador);
     liberar(AsistenteOstrelGlue, "TAsistenteOstrelMainGlue");
     liberar(AgendaHostBinder, "TAgendaHostBinder");
     liberar(NotebookReportGlue, "TNotebookReportGlue");
@@ -320,8 +304,7 @@ void TFormMain::TimerReacomodarTimer() {
 void TFormMain::TimerBuscarActualizacionTimer() {
     LiberarTimer(TimerActualizacion);
     if (FileDownload::EnCurso()) return;
-    // The silent check belongs to the updater; without one nothing happens.
-    if (TieneComando("ActualizacionSilenciosa")) EjecutarComando("ActualizacionSilenciosa");
+    ExceptionGuard::Run(this, [this] { ConfigBuscarActualizacionesClick(true); });
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -346,10 +329,9 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TFormMain::EjecutarDescarga(const std::function<bool()>& comando) {
-    const char* const entradas[] = {"mniConfigDescargarJpl", "mniConfigBuscarActualizaciones"};
-    const auto activar = [this, &entradas](bool activas) {
-        for (const char* n : entradas)
-            if (auto* a = findChild<QAction*>(n)) a->setEnabled(activas);
+    const auto activar = [this](bool activas) {
+        for (const TOrden o : {TOrden::DescargarJpl, TOrden::BuscarActualizaciones})
+            if (QAction* a = Accion(o)) a->setEnabled(activas);
     };
     activar(false);
     bool ok = false;
@@ -438,18 +420,13 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Routing
 
-void TFormMain::RegistrarComando(const std::string& nombre, TComando comando) {
-    comandos_[nombre] = std::move(comando);
+void TFormMain::FijarOperacion(TOrden o, std::function<void()> operacion) {
+    operaciones_[Indice(o)] = std::move(operacion);
 }
 
-bool TFormMain::TieneComando(const std::string& nombre) const {
-    return comandos_.count(nombre) != 0;
-}
-
-bool TFormMain::EjecutarComando(const std::string& nombre) {
-    const auto it = comandos_.find(nombre);
-    if (it == comandos_.end()) return false;
-    // A copy: the operation may replace its own entry.
-    const TComando comando = it->second;
-    return ExceptionGuard::Run(this, comando);
+bool TFormMain::Ejecutar(TOrden o) {
+    // A copy: the operation may replace itself.
+    const std::function<void()> operacion = operaciones_[Indice(o)];
+    if (!operacion) return false;
+    return ExceptionGuard::Run(this, operacion);
 }

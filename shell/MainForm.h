@@ -3,8 +3,8 @@
 // central notebook with the wheel, the menus, and the routing of every menu
 // entry and button to its operation. It owns the active chart set, the orb
 // tables, the event cache and the eighteen feature controllers.
+#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -13,7 +13,12 @@
 #include "ComunData.h"
 #include "FormMainServicios.h"
 #include "ImageList.h"
+#include "MainForm_Controles.h"
+#include "MainForm_Reglas.h"
+#include "Retornos.h"
+#include "VectorFiltroPanel.h"
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QDockWidget;
@@ -34,13 +39,7 @@ class TRectificacionMainGlue;
 class TRectificacionDPMainGlue;
 class TPrediccionMainGlue;
 class TRadixTranscurridoRSMainGlue;
-class TVenusReturnMainGlue;
-class TMercuryReturnMainGlue;
-class TLunarReturnMainGlue;
-class TJupiterReturnMainGlue;
-class TSaturnReturnMainGlue;
-class TMarsReturnMainGlue;
-class TNodeReturnMainGlue;
+class TRetornoMainGlue;
 class TAsistenteOstrelMainGlue;
 class TAgendaHostBinder;
 class TNotebookReportGlue;
@@ -56,15 +55,18 @@ public:
     explicit TFormMain(QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // ---- Command routing: entry or button name -> operation ----
-    using TComando = std::function<void()>;
-    // Replaces (or adds) the operation of an entry or button. Besides them,
-    // "ActualizacionSilenciosa" is the silent update check of the first showing.
-    void RegistrarComando(const std::string& nombre, TComando comando);
-    bool TieneComando(const std::string& nombre) const;
-    // Runs the operation of an entry or button under the exception guard;
-    // false when there is none or it threw.
-    bool EjecutarComando(const std::string& nombre);
+    // ---- Operations: every menu entry and button runs one ----
+    using TOrden = MainForm::TOrden;
+    // The entry of an operation; null when only a button runs it.
+    QAction* Accion(TOrden o) const { return acciones_[Indice(o)]; }
+    // The button of an operation; null when it has none.
+    QAbstractButton* Boton(TOrden o) const { return botones_[Indice(o)]; }
+    // Replaces an operation.
+    void FijarOperacion(TOrden o, std::function<void()> operacion);
+    bool TieneOperacion(TOrden o) const { return static_cast<bool>(operaciones_[Indice(o)]); }
+    // Runs an operation under the exception guard; false when there is none
+    // or it threw.
+    bool Ejecutar(TOrden o);
 
     // ---- Operations of the window ----
     void OtrosSalirClick();
@@ -234,6 +236,12 @@ public:
     QStackedWidget* nbkListado = nullptr;
     QScrollArea* sbkRueda = nullptr;
     QWidget* pbxRueda = nullptr;
+    QLabel* lblRuedaExterna = nullptr;
+    TControlesTablas Tablas;
+    // The solar return's summary on the event page: natal Sun, return Sun,
+    // obliquity, delta T, ARMC.
+    std::array<QLabel*, 5> ResumenRevSolar{};
+    VectorFiltroPanel::TControlesFiltro Filtro;
     TImageList ImgGlifos;
 
     // ---- State ----
@@ -266,13 +274,11 @@ public:
     std::unique_ptr<TRectificacionDPMainGlue> RectificacionDPGlue;
     std::unique_ptr<TPrediccionMainGlue> PrediccionGlue;
     std::unique_ptr<TRadixTranscurridoRSMainGlue> RadixTranscurridoRSGlue;
-    std::unique_ptr<TVenusReturnMainGlue> VenusReturnGlue;
-    std::unique_ptr<TMercuryReturnMainGlue> MercuryReturnGlue;
-    std::unique_ptr<TLunarReturnMainGlue> LunarReturnGlue;
-    std::unique_ptr<TJupiterReturnMainGlue> JupiterReturnGlue;
-    std::unique_ptr<TSaturnReturnMainGlue> SaturnReturnGlue;
-    std::unique_ptr<TMarsReturnMainGlue> MarsReturnGlue;
-    std::unique_ptr<TNodeReturnMainGlue> NodeReturnGlue;
+    // The seven planet returns, one per row of the returns table.
+    std::array<std::unique_ptr<TRetornoMainGlue>, Retornos::Cantidad> RetornoGlue;
+    TRetornoMainGlue& Retorno(Retornos::TCuerpo c) const {
+        return *RetornoGlue[static_cast<std::size_t>(Retornos::Indice(c))];
+    }
     std::unique_ptr<TAsistenteOstrelMainGlue> AsistenteOstrelGlue;
     std::unique_ptr<TAgendaHostBinder> AgendaHostBinder;
     std::unique_ptr<TNotebookReportGlue> NotebookReportGlue;
@@ -305,13 +311,15 @@ private:
     void CrearPanelesAcoplados();
     void CrearCentro();
     void CrearMenus();
-    void RegistrarComandos();
+    // The button that runs o, held and wired.
+    void SostenerBoton(TOrden o, QAbstractButton* b);
+    static std::size_t Indice(TOrden o) { return static_cast<std::size_t>(o); }
+    void FijarOperaciones();
     // Runs a download command with both download entries disabled.
     bool EjecutarDescarga(const std::function<bool()>& comando);
-    void ConectarBotones();
     void ConfigurarGrillas();
     void ConectarPanelFiltro();
-    void RegistrarComandosFiltro();
+    void FijarOperacionesFiltro();
     void FormDestroy();
     // A one-shot timer owned by the window, started; it frees itself when it fires.
     QTimer* TimerUnico(const char* nombre, int ms, void (TFormMain::*alVencer)());
@@ -320,14 +328,16 @@ private:
     void TimerBuscarActualizacionTimer();
     // The table pages' widgets and the views' commands (MainForm_Notebook.cpp).
     void CrearPaginasTablas();
-    void RegistrarComandosVistas();
+    void FijarOperacionesVistas();
 
     void CrearListaCartas();
-    void RegistrarComandosCartas();
-    void RegistrarComandosArchivos();
+    void FijarOperacionesCartas();
+    void FijarOperacionesArchivos();
     void LiberarListaCartas();
 
-    std::map<std::string, TComando> comandos_;
+    std::array<QAction*, MainForm::NumOrdenes> acciones_{};
+    std::array<QAbstractButton*, MainForm::NumOrdenes> botones_{};
+    std::array<std::function<void()>, MainForm::NumOrdenes> operaciones_{};
     TSucesosPanelServicios* panelSucesos_ = nullptr;
     bool ajustando_ = false;
     bool formShowPendiente_ = false;

@@ -48,9 +48,7 @@ public:
     bool HaySucesoCalculado() const override { return f_->HaySucesoCalculado(); }
     double GetMomentoSuceso() const override { return f_->GetMomentoSuceso(); }
     double GetZonaHorariaPanel() const override { return f_->GetZonaHorariaPanel(); }
-    QWidget* GetPaginaAgenda() const override {
-        return f_->nbkListado ? f_->nbkListado->findChild<QWidget*>("PageAgenda") : nullptr;
-    }
+    QWidget* GetPaginaAgenda() const override { return f_->Tablas.PaginaAgenda; }
     void MostrarListado(int pagina) override {
         if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(PaginaListados);
         if (f_->nbkListado) f_->nbkListado->setCurrentIndex(pagina);
@@ -61,6 +59,14 @@ public:
                f_->nbkListado->currentIndex() == PaginaAgenda;
     }
     QWidget* Ventana() const override { return f_; }
+    TCajasFiltroHost CajasFiltro() const override {
+        const VectorFiltroPanel::TControlesFiltro& c = f_->Filtro;
+        TCajasFiltroHost h;
+        h.Planetas = c.Planetas;
+        h.Casas = c.Casas;
+        h.Vectores = c.Vectores;  // aspect k is the angle 15 k
+        return h;
+    }
 
 private:
     TFormMain* f_;
@@ -157,6 +163,7 @@ THostAgenda TAgendaHostBinder::Registro() {
     TAccesosAgenda* a = accesos_.get();
     THostAgenda h;
     h.Host = a->Ventana();
+    h.Cajas = a->CajasFiltro();
     h.GetCartaNatal = [a](TCartaData& c) { c = a->GetCartaNatal(); };
     h.HayCartaActiva = [a] { return a->HayCartaActiva(); };
     h.LeerFiltro = [a](TFiltroAgenda& f) { f = a->LeerFiltroRueda(); };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "AgendaAstrologica.h"
 #include "CartasCarta.h"
 #include "ComunData.h"
 #include "FormMainServicios.h"
@@ -39,6 +40,8 @@ public:
     virtual void MostrarListado(int pagina) = 0;
     virtual bool EsModoAgenda() const = 0;
     virtual QWidget* Ventana() const = 0;
+    // The filter boxes the agenda saves, marks and restores.
+    virtual TCajasFiltroHost CajasFiltro() const { return {}; }
 };
 
 namespace AgendaHost {

@@ -251,24 +251,23 @@ void TFormMain::CambiarArchivoDatos(const std::string& ruta) {
     ActualizarTitulo();
 }
 
-void TFormMain::RegistrarComandosArchivos() {
-    RegistrarComando("mniArchivoCrear", [this] { ArchivoCrearClick(); });
-    RegistrarComando("mniArchivoAbrir", [this] { ArchivoAbrirClick(); });
-    RegistrarComando("sbsAbrirArch", [this] { ArchivoAbrirClick(); });
-    RegistrarComando("mniArchivoRespaldo", [this] { ArchivoRespaldoClick(); });
-    RegistrarComando("mniArchivoMigrar", [this] { ArchivoMigrarClick(); });
+void TFormMain::FijarOperacionesArchivos() {
+    FijarOperacion(TOrden::ArchivoCrear, [this] { ArchivoCrearClick(); });
+    FijarOperacion(TOrden::ArchivoAbrir, [this] { ArchivoAbrirClick(); });
+    FijarOperacion(TOrden::ArchivoRespaldo, [this] { ArchivoRespaldoClick(); });
+    FijarOperacion(TOrden::ArchivoMigrar, [this] { ArchivoMigrarClick(); });
 
-    const std::pair<const char*, bool (*)(QWidget*, const std::string&)> lugares[] = {
-        {"mniGeoPaisCrear", LugaresCrud::CrearPais},
-        {"mniGeoPaisModificar", LugaresCrud::ModificarPais},
-        {"mniGeoPaisBorrar", LugaresCrud::BorrarPais},
-        {"mniGeoLugarCrear", LugaresCrud::CrearLugar},
-        {"mniGeoLugarModificar", LugaresCrud::ModificarLugar},
-        {"mniGeoLugarBorrar", LugaresCrud::BorrarLugar},
+    const std::pair<TOrden, bool (*)(QWidget*, const std::string&)> lugares[] = {
+        {TOrden::PaisCrear, LugaresCrud::CrearPais},
+        {TOrden::PaisModificar, LugaresCrud::ModificarPais},
+        {TOrden::PaisBorrar, LugaresCrud::BorrarPais},
+        {TOrden::LugarCrear, LugaresCrud::CrearLugar},
+        {TOrden::LugarModificar, LugaresCrud::ModificarLugar},
+        {TOrden::LugarBorrar, LugaresCrud::BorrarLugar},
     };
     for (const auto& lugar : lugares) {
         const auto comando = lugar.second;
-        RegistrarComando(lugar.first, [this, comando] {
+        FijarOperacion(lugar.first, [this, comando] {
             if (comando(this, ArchivoDatos)) PanelSucesos().FillCountries();
         });
     }

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -329,23 +330,18 @@ void TFormMain::CargarLugarEnPanel(const std::string& nombre, const std::string&
 
 namespace {
 
-bool Marcado(const QWidget* raiz, const char* nombre) {
-    const auto* b = raiz->findChild<QAbstractButton*>(nombre);
-    return b && b->isChecked();
-}
+bool Marcado(const QAbstractButton* b) { return b && b->isChecked(); }
 
 }  // namespace
 
-bool TFormMain::FechaSucesoMarcada() const { return Marcado(this, "rbFechaEve"); }
-bool TFormMain::NatalAscensionalMarcada() const { return Marcado(this, "rbResumenNatalAsc"); }
+bool TFormMain::FechaSucesoMarcada() const { return Marcado(Tablas.FechaSuceso); }
+bool TFormMain::NatalAscensionalMarcada() const { return Marcado(Tablas.ResumenAscensional); }
 
 void TFormMain::GetEfemeridesControles(TEfemeridesControles& c) const {
     c = TEfemeridesControles{};
-    if (const auto* mes = findChild<QComboBox*>("cmbEfemMes")) c.MesIndice = mes->currentIndex();
-    if (const auto* anio = findChild<QWidget*>("edtEfemAnio"))
-        c.AnioTexto = anio->property("text").toString().toStdString();
-    if (const auto* modo = findChild<QComboBox*>("cmbEfemMagnitud"))
-        c.ModoIndice = modo->currentIndex();
+    if (const auto* mes = Tablas.EfemMes) c.MesIndice = mes->currentIndex();
+    if (const auto* anio = Tablas.EfemAnio) c.AnioTexto = anio->text().toStdString();
+    if (const auto* modo = Tablas.EfemMagnitud) c.ModoIndice = modo->currentIndex();
 }
 
 void TFormMain::SeleccionarModoRueda(bool doble) {

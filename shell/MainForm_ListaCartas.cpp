@@ -13,6 +13,7 @@
 #include "Canvas.h"
 #include "Cartas.h"
 #include "ExceptionGuard.h"
+#include "FontMap.h"
 #include "MainForm.h"
 #include "MainForm_Notebook.h"
 #include "MainForm_SucesosPanel.h"
@@ -47,9 +48,7 @@ public:
         painter->save();
         painter->fillRect(r, seleccionado ? pal.highlight() : pal.base());
         painter->setPen(seleccionado ? pal.highlightedText().color() : pal.text().color());
-        QFont f(QStringLiteral("MS Sans Serif"));
-        f.setPointSize(9);
-        painter->setFont(f);
+        painter->setFont(FontMap::MapFont("MS Sans Serif", 9));
         painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -99,14 +98,12 @@ void TFormMain::ConfigurarListaCartas() {
         !dynamic_cast<TListaCartasDelegate*>(clbListadoCartas->itemDelegate()))
         clbListadoCartas->setItemDelegate(new TListaCartasDelegate(clbListadoCartas));
     clbListadoCartas->setUniformItemSizes(true);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(12);
-    clbListadoCartas->setFont(f);
+    clbListadoCartas->setFont(FontMap::MapFont("MS Sans Serif", 12));
 
     TSinergiaHost host;
     host.RutaDatos = ArchivoDatos;
     host.ListaCartas = clbListadoCartas;
-    host.BotonSinergia = findChild<QAbstractButton*>("sbsAstroSinergia");
+    host.BotonSinergia = Boton(TOrden::Sinergia);
     host.ComboInterno = cmbRuedaInterna;
     host.ComboExterno = cmbRuedaExterna;
     host.CartaActiva = &CalculoCarta;
@@ -114,10 +111,10 @@ void TFormMain::ConfigurarListaCartas() {
     host.CartaA = &CartaActual;
     host.Cartas = [this](Int32 id, TCarta& c) { return CartasCrud && CartasCrud->GetCarta(id, c); };
     host.RuedaDoble = &RuedaDoble;
-    host.PanelOrbe = findChild<QWidget*>("pnlSinergiaOrbe");
-    host.RadioEcliptico = findChild<QRadioButton*>("rbSinergiaVectEcl");
-    host.RadioAscensional = findChild<QRadioButton*>("rbSinergiaVectAsc");
-    host.RadioOrbe2 = findChild<QRadioButton*>("rbSinergiaOrbe2");
+    host.PanelOrbe = Tablas.PanelSinergiaOrbe;
+    host.RadioEcliptico = qobject_cast<QRadioButton*>(Boton(TOrden::SinergiaEcliptica));
+    host.RadioAscensional = qobject_cast<QRadioButton*>(Boton(TOrden::SinergiaAscensional));
+    host.RadioOrbe2 = qobject_cast<QRadioButton*>(Boton(TOrden::SinergiaOrbe2));
     host.AlCambiarCarta = [this] { SinergiaAsegurarCarta(); };
     host.AlRedibujar = [this] { SinergiaRefrescarRueda(); };
     host.AlRefrescarTabla = [this] { SinergiaRefrescarTabla(); };
@@ -140,7 +137,7 @@ void TFormMain::SinergiaRefrescarRueda() {
 }
 
 void TFormMain::SinergiaRefrescarTabla() {
-    if (findChild<QWidget*>("sgTablaVectores")) {
+    if (Tablas.TablaVectores) {
         if (NotebookReportGlue) NotebookReportGlue->RefrescarTablaVectores();
         if (Sinergia::ModeActive())
             TablaVectores::SetChartNames(true, Sinergia::ChartALabel(), Sinergia::ChartBName());
@@ -175,15 +172,15 @@ void TFormMain::EliminarCartaClick() {
     Sinergia::RefreshAfterListChange();
 }
 
-void TFormMain::RegistrarComandosCartas() {
-    RegistrarComando("mniCartaCrear", [this] { CrearCartaClick(); });
-    RegistrarComando("mniCartaModificar", [this] { ModificarCartaClick(); });
-    RegistrarComando("mniCartaEliminar", [this] { EliminarCartaClick(); });
-    RegistrarComando("sbsCrudEliminar", [this] { EliminarCartaClick(); });
-    RegistrarComando("sbsAstroSinergia", [] { Sinergia::Toggle(); });
-    for (const char* nombre : {"rbSinergiaVectEcl", "rbSinergiaVectAsc", "rbSinergiaOrbe2"}) {
-        const bool modo = std::string(nombre) != "rbSinergiaOrbe2";
-        RegistrarComando(nombre, [this, modo] {
+void TFormMain::FijarOperacionesCartas() {
+    FijarOperacion(TOrden::CartaCrear, [this] { CrearCartaClick(); });
+    FijarOperacion(TOrden::CartaModificar, [this] { ModificarCartaClick(); });
+    FijarOperacion(TOrden::CartaEliminar, [this] { EliminarCartaClick(); });
+    FijarOperacion(TOrden::Sinergia, [] { Sinergia::Toggle(); });
+    for (const TOrden o :
+         {TOrden::SinergiaEcliptica, TOrden::SinergiaAscensional, TOrden::SinergiaOrbe2}) {
+        const bool modo = o != TOrden::SinergiaOrbe2;
+        FijarOperacion(o, [this, modo] {
             if (!Sinergia::IsReady()) return;
             if (modo) Sinergia::SetOrbMode();
             if (NotebookReportGlue) NotebookReportGlue->RefrescarTablaVectores();

@@ -48,9 +48,9 @@
 namespace {
 
 // Pages of the two notebooks.
-constexpr int kPaginaRueda = 0, kPaginaTabla = 1, kPaginaListados = 3;
-constexpr int kListProg = 0, kListSpeculum = 1, kListResumen = 2, kListDispositores = 4,
-              kListEfemerides = 5, kListAgenda = 6;
+constexpr int kPaginaRueda = 0, kPaginaTabla = 1, kPaginaMatriz = 2, kPaginaListados = 3;
+constexpr int kListProg = 0, kListSpeculum = 1, kListResumen = 2, kListGraficos = 3,
+              kListDispositores = 4, kListEfemerides = 5, kListAgenda = 6;
 
 struct TBotonFiltro {
     const char* Nombre;
@@ -147,62 +147,69 @@ void Repintar(TStringGrid* g) {
 // The pages' widgets
 
 void TFormMain::CrearPaginasTablas() {
-    auto pagina = [](QWidget* padre, const char* nombre) {
-        return padre->findChild<QWidget*>(nombre, Qt::FindDirectChildrenOnly);
-    };
+    TControlesTablas& t = Tablas;
+    // The pages as CrearCentro stacks them.
+    auto pagina = [](QStackedWidget* paginas, int indice) { return paginas->widget(indice); };
 
     // "Tabla": the bar, the grid, the latitude detail on the right and the
     // hidden bottom detail.
-    if (QWidget* tabla = pagina(nbkMainInfo, "Tabla")) {
+    if (QWidget* tabla = pagina(nbkMainInfo, kPaginaTabla)) {
         auto* lay = Columna(tabla, 0);
         // Two lines, so that the bar never widens the window: the title over
         // the count and the modes, and beside them the movement filter in two
         // rows of radio buttons.
-        auto* bar = Nombrado(new QWidget(tabla), "pnlTablaBar");
+        auto* bar = t.BarraTabla = Nombrado(new QWidget(tabla), "pnlTablaBar");
         bar->setFixedHeight(46);
         auto* lb = Fila(bar);
         lb->setSpacing(16);
         auto* izquierda = new QVBoxLayout();
         izquierda->setSpacing(2);
         lb->addLayout(izquierda);
-        auto* titulo = Etiqueta(bar, "lblTablaAsp", "Tabla de vectores");
+        auto* titulo = t.TituloTabla = Etiqueta(bar, "lblTablaAsp", "Tabla de vectores");
         titulo->setMinimumWidth(1);  // a long name is cut
         izquierda->addWidget(titulo);
         auto* modos = new QHBoxLayout();
         modos->setSpacing(8);
         izquierda->addLayout(modos);
-        modos->addWidget(Etiqueta(bar, "lblVectoresCruzados", "Vectores: 0"));
-        auto* orbe = Nombrado(new QWidget(bar), "pnlSinergiaOrbe");
+        t.VectoresCruzados = Etiqueta(bar, "lblVectoresCruzados", "Vectores: 0");
+        modos->addWidget(t.VectoresCruzados);
+        auto* orbe = t.PanelSinergiaOrbe = Nombrado(new QWidget(bar), "pnlSinergiaOrbe");
         auto* lo = Fila(orbe);
         lo->setContentsMargins(0, 0, 0, 0);
         auto* ecl = Radio(orbe, "rbSinergiaVectEcl", "Vectores eclipticos");
         ecl->setChecked(true);
         lo->addWidget(ecl);
-        lo->addWidget(Radio(orbe, "rbSinergiaVectAsc", "Vectores ascensionales"));
-        lo->addWidget(Radio(orbe, "rbSinergiaOrbe2", "Orbe 2°"));
+        auto* asc = Radio(orbe, "rbSinergiaVectAsc", "Vectores ascensionales");
+        lo->addWidget(asc);
+        auto* orbe2 = Radio(orbe, "rbSinergiaOrbe2", "Orbe 2°");
+        lo->addWidget(orbe2);
+        SostenerBoton(TOrden::SinergiaEcliptica, ecl);
+        SostenerBoton(TOrden::SinergiaAscensional, asc);
+        SostenerBoton(TOrden::SinergiaOrbe2, orbe2);
         orbe->setVisible(false);
         modos->addWidget(orbe);
         // A group of their own: left to the bar, these two would take turns
         // with the orb and filter buttons inside it, and "Simple" would not
         // leave "Doble".
         auto* grupoModo = new QButtonGroup(bar);
-        for (const auto& [nombre, texto] : {std::pair{"rbTablaVectoresSimple", "Simple"},
-                                            std::pair{"rbTablaVectoresDoble", "Doble"}}) {
-            auto* rb = Radio(bar, nombre, texto);
+        t.TablaSimple = Radio(bar, "rbTablaVectoresSimple", "Simple");
+        t.TablaDoble = Radio(bar, "rbTablaVectoresDoble", "Doble");
+        for (QRadioButton* rb : {t.TablaSimple, t.TablaDoble}) {
             grupoModo->addButton(rb);
             modos->addWidget(rb);
         }
         modos->addStretch(1);
-        auto* mov = Nombrado(new QWidget(bar), "pnlTablaOrbeMov");
+        auto* mov = t.PanelOrbeMov = Nombrado(new QWidget(bar), "pnlTablaOrbeMov");
         auto* lm = new QGridLayout(mov);
         lm->setContentsMargins(0, 0, 0, 0);
         lm->setHorizontalSpacing(4);
         lm->setVerticalSpacing(2);
         const auto& filtros = FiltrosMovimiento();
         const int porFila = (static_cast<int>(filtros.size()) + 1) / 2;
-        for (int i = 0; i < static_cast<int>(filtros.size()); ++i)
-            lm->addWidget(Radio(mov, filtros[i].Nombre, filtros[i].Titulo), i / porFila,
-                          i % porFila);
+        for (int i = 0; i < static_cast<int>(filtros.size()); ++i) {
+            t.FiltrosMov[i] = Radio(mov, filtros[i].Nombre, filtros[i].Titulo);
+            lm->addWidget(t.FiltrosMov[i], i / porFila, i % porFila);
+        }
         mov->setVisible(false);
         lb->addWidget(mov);
         lb->addStretch(1);
@@ -212,10 +219,12 @@ void TFormMain::CrearPaginasTablas() {
         auto* lc = new QHBoxLayout(centro);
         lc->setContentsMargins(0, 0, 0, 0);
         lc->setSpacing(0);
-        lc->addWidget(Grilla(centro, "sgTablaVectores"), 1);
+        t.TablaVectores = Grilla(centro, "sgTablaVectores");
+        lc->addWidget(t.TablaVectores, 1);
         auto* det = Nombrado(new QWidget(centro), "pnlDetAspLat");
         det->setFixedWidth(260);
-        Columna(det, 0)->addWidget(Grilla(det, "sgDetAspLat"));
+        t.DetAspLat = Grilla(det, "sgDetAspLat");
+        Columna(det, 0)->addWidget(t.DetAspLat);
         lc->addWidget(det);
         lay->addWidget(centro, 1);
         auto* abajo = Nombrado(new QWidget(tabla), "pnlDetAsp");
@@ -224,19 +233,14 @@ void TFormMain::CrearPaginasTablas() {
         abajo->setVisible(false);
         lay->addWidget(abajo);
 
-        for (const char* n : {"rbSinergiaVectEcl", "rbSinergiaVectAsc", "rbSinergiaOrbe2"}) {
-            const std::string nombre = n;
-            connect(findChild<QRadioButton*>(n), &QAbstractButton::clicked, this,
-                    [this, nombre] { EjecutarComando(nombre); });
-        }
-        for (const auto& b : FiltrosMovimiento())
-            connect(findChild<QRadioButton*>(b.Nombre), &QAbstractButton::clicked, this, [this] {
+        for (QRadioButton* rb : t.FiltrosMov)
+            connect(rb, &QAbstractButton::clicked, this, [this] {
                 ExceptionGuard::Run(this, [&] { NotebookReportGlue->rbTablaOrbeMovClick(); });
             });
     }
 
     // "MatrizVectores": its bar only; nothing fills it.
-    if (QWidget* matriz = pagina(nbkMainInfo, "MatrizVectores")) {
+    if (QWidget* matriz = pagina(nbkMainInfo, kPaginaMatriz)) {
         auto* lay = Columna(matriz);
         auto* bar = Nombrado(new QWidget(matriz), "pnlMatrizBar");
         Fila(bar)->addWidget(Etiqueta(bar, "lblMatrizTitulo", "Tabla de vectores"));
@@ -244,52 +248,62 @@ void TFormMain::CrearPaginasTablas() {
         lay->addStretch(1);
     }
 
-    if (QWidget* p = pagina(nbkListado, "Progresiones")) {
+    if (QWidget* p = pagina(nbkListado, kListProg)) {
         auto* lay = Columna(p);
-        lay->addWidget(Etiqueta(p, "lblListProgTitulo", "Listado de Progresiones"));
-        lay->addWidget(Etiqueta(p, "lblListProgMeta", ""));
-        lay->addWidget(Grilla(p, "sgListProg"), 1);
+        t.ListProgTitulo = Etiqueta(p, "lblListProgTitulo", "Listado de Progresiones");
+        t.ListProgMeta = Etiqueta(p, "lblListProgMeta", "");
+        t.ListProg = Grilla(p, "sgListProg");
+        lay->addWidget(t.ListProgTitulo);
+        lay->addWidget(t.ListProgMeta);
+        lay->addWidget(t.ListProg, 1);
     }
 
-    if (QWidget* p = pagina(nbkListado, "Speculum")) {
+    if (QWidget* p = pagina(nbkListado, kListSpeculum)) {
         auto* lay = Columna(p);
         auto* bar = new QWidget(p);
         auto* lb = Fila(bar);
-        lb->addWidget(Etiqueta(bar, "lblSpeculumTitulo", "Speculum"));
-        auto* nat = Radio(bar, "rbFechaNat", "Fecha Natal");
-        nat->setChecked(true);
-        lb->addWidget(nat);
-        lb->addWidget(Radio(bar, "rbFechaEve", "Fecha Suceso"));
+        t.SpeculumTitulo = Etiqueta(bar, "lblSpeculumTitulo", "Speculum");
+        lb->addWidget(t.SpeculumTitulo);
+        t.FechaNatal = Radio(bar, "rbFechaNat", "Fecha Natal");
+        t.FechaNatal->setChecked(true);
+        lb->addWidget(t.FechaNatal);
+        t.FechaSuceso = Radio(bar, "rbFechaEve", "Fecha Suceso");
+        lb->addWidget(t.FechaSuceso);
         lb->addStretch(1);
         lay->addWidget(bar);
-        auto* meta = Nombrado(new QWidget(p), "pnlSpeculumMeta");
+        auto* meta = t.SpeculumMeta = Nombrado(new QWidget(p), "pnlSpeculumMeta");
         meta->setFixedHeight(96);
-        for (const char* n : {"lblSpecMetaCol0", "lblSpecMetaCol1", "lblSpecMetaCol2",
-                              "lblSpecMetaCol3"}) {
-            auto* l = Etiqueta(meta, n, "");
-            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const char* columnas[] = {"lblSpecMetaCol0", "lblSpecMetaCol1", "lblSpecMetaCol2",
+                                  "lblSpecMetaCol3"};
+        for (int i = 0; i < 4; ++i) {
+            t.SpeculumMetaCol[i] = Etiqueta(meta, columnas[i], "");
+            t.SpeculumMetaCol[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
         lay->addWidget(meta);
-        lay->addWidget(Grilla(p, "sgSpeculum"), 1);
-        for (const char* n : {"rbFechaNat", "rbFechaEve"})
-            connect(findChild<QRadioButton*>(n), &QAbstractButton::clicked, this, [this] {
+        t.Speculum = Grilla(p, "sgSpeculum");
+        lay->addWidget(t.Speculum, 1);
+        for (QRadioButton* rb : {t.FechaNatal, t.FechaSuceso})
+            connect(rb, &QAbstractButton::clicked, this, [this] {
                 ExceptionGuard::Run(this, [&] {
                     if (HayCartaActiva()) NotebookReportGlue->FillSpeculum();
                 });
             });
     }
 
-    if (QWidget* p = pagina(nbkListado, "Resumen")) {
+    if (QWidget* p = pagina(nbkListado, kListResumen)) {
         auto* lay = Columna(p);
         auto* bar = new QWidget(p);
         auto* lb = Fila(bar);
-        lb->addWidget(Radio(bar, "rbResumenNatalEcl", "Natal Ecliptica"));
-        lb->addWidget(Radio(bar, "rbResumenNatalAsc", "Natal Ascensional"));
+        t.ResumenEcliptica = Radio(bar, "rbResumenNatalEcl", "Natal Ecliptica");
+        t.ResumenAscensional = Radio(bar, "rbResumenNatalAsc", "Natal Ascensional");
+        lb->addWidget(t.ResumenEcliptica);
+        lb->addWidget(t.ResumenAscensional);
         lb->addStretch(1);
         lay->addWidget(bar);
-        lay->addWidget(Grilla(p, "sgRegencias"), 1);
-        for (const char* n : {"rbResumenNatalEcl", "rbResumenNatalAsc"})
-            connect(findChild<QRadioButton*>(n), &QAbstractButton::clicked, this, [this] {
+        t.Regencias = Grilla(p, "sgRegencias");
+        lay->addWidget(t.Regencias, 1);
+        for (QRadioButton* rb : {t.ResumenEcliptica, t.ResumenAscensional})
+            connect(rb, &QAbstractButton::clicked, this, [this] {
                 ExceptionGuard::Run(this, [&] {
                     if (HayCartaActiva()) NotebookReportGlue->FillRegencias();
                 });
@@ -297,7 +311,7 @@ void TFormMain::CrearPaginasTablas() {
     }
 
     // "Graficos": its widgets only; nothing fills them.
-    if (QWidget* p = pagina(nbkListado, "Graficos")) {
+    if (QWidget* p = pagina(nbkListado, kListGraficos)) {
         auto* lay = new QHBoxLayout(p);
         auto* izq = new QWidget(p);
         auto* li = Columna(izq);
@@ -312,13 +326,17 @@ void TFormMain::CrearPaginasTablas() {
         lay->addWidget(Nombrado(new QWidget(p), "pbxGraficos"), 1);
     }
 
-    if (QWidget* p = pagina(nbkListado, "Dispositores")) {
+    if (QWidget* p = pagina(nbkListado, kListDispositores)) {
         auto* lay = Columna(p);
-        lay->addWidget(Grilla(p, "sgDispositores"), 1);
-        lay->addWidget(Grilla(p, "sgDispComp"), 2);
+        t.Dispositores = Grilla(p, "sgDispositores");
+        t.DispComp = Grilla(p, "sgDispComp");
+        lay->addWidget(t.Dispositores, 1);
+        lay->addWidget(t.DispComp, 2);
     }
 
-    if (QWidget* p = pagina(nbkListado, "Efemerides")) {
+    t.PaginaAgenda = pagina(nbkListado, kListAgenda);
+
+    if (QWidget* p = pagina(nbkListado, kListEfemerides)) {
         auto* lay = Columna(p);
         auto* bar = new QWidget(p);
         auto* lb = Fila(bar);
@@ -333,57 +351,49 @@ void TFormMain::CrearPaginasTablas() {
         auto* prev = boton("btnEfemMesPrev", "<", -1);
         prev->setFixedWidth(28);
         lb->addWidget(prev);
-        auto* mes = Nombrado(new QComboBox(bar), "cmbEfemMes");
+        auto* mes = t.EfemMes = Nombrado(new QComboBox(bar), "cmbEfemMes");
         mes->setFixedWidth(110);
         lb->addWidget(mes);
-        auto* anio = Nombrado(new QLineEdit(bar), "edtEfemAnio");
+        auto* anio = t.EfemAnio = Nombrado(new QLineEdit(bar), "edtEfemAnio");
         anio->setFixedWidth(56);
         lb->addWidget(anio);
         auto* sig = boton("btnEfemMesSig", ">", 1);
         sig->setFixedWidth(28);
         lb->addWidget(sig);
-        auto* mag = Nombrado(new QComboBox(bar), "cmbEfemMagnitud");
+        auto* mag = t.EfemMagnitud = Nombrado(new QComboBox(bar), "cmbEfemMagnitud");
         mag->setFixedWidth(110);
         lb->addWidget(mag);
         lb->addWidget(boton("btnEfemActualizar", "Actualizar", 0));
-        lb->addWidget(Etiqueta(bar, "lblEfemTitulo", ""), 1);
+        t.EfemTitulo = Etiqueta(bar, "lblEfemTitulo", "");
+        lb->addWidget(t.EfemTitulo, 1);
         lay->addWidget(bar);
-        lay->addWidget(Grilla(p, "sgEfemerides"), 1);
+        t.Efemerides = Grilla(p, "sgEfemerides");
+        lay->addWidget(t.Efemerides, 1);
     }
 }
 
 // ---------------------------------------------------------------------------
 // Commands of the views
 
-void TFormMain::RegistrarComandosVistas() {
+void TFormMain::FijarOperacionesVistas() {
     TNotebookReportGlue* g = NotebookReportGlue.get();
-    auto alias = [this](const std::string& nombre) {
-        return [this, nombre] { EjecutarComando(nombre); };
-    };
-    RegistrarComando("sbsRuedaInt", [this, g] {
+    FijarOperacion(TOrden::RuedaSimple, [this, g] {
         g->MostrarPaginaRueda();
         WheelViewGlue->SetDoubleWheel(false);
     });
-    RegistrarComando("sbsRuedaDoble", [this, g] {
+    FijarOperacion(TOrden::RuedaDoble, [this, g] {
         g->MostrarPaginaRueda();
         WheelViewGlue->SetDoubleWheel(true);
     });
-    RegistrarComando("mniReporteSpeculum", [g] { g->MostrarPaginaListado(kListSpeculum); });
-    RegistrarComando("mniReporteRegenciasOcup", [g] { g->MostrarPaginaListado(kListResumen); });
-    RegistrarComando("mniReporteDispositores",
-                     [g] { g->MostrarPaginaListado(kListDispositores); });
-    RegistrarComando("mniReporteListProg", [g] { g->MostrarPaginaListado(kListProg); });
-    RegistrarComando("mniReporteListadosPanel", [g] { g->ShowListPage(kListProg); });
-    RegistrarComando("mniReporteEfemerides", [g] { g->ShowListPage(kListEfemerides); });
-    RegistrarComando("mniReporteMatrizVectores", [g] { g->MostrarTablaVectores(); });
-    RegistrarComando("sbsSpeculum", alias("mniReporteSpeculum"));
-    RegistrarComando("sbsProgresiones", alias("mniReporteListProg"));
-    RegistrarComando("sbsMatriz", alias("mniReporteMatrizVectores"));
-    RegistrarComando("sbsRegencias", alias("mniReporteRegenciasOcup"));
-    RegistrarComando("sbsDispositores", alias("mniReporteDispositores"));
-    RegistrarComando("sbsEfemerides", alias("mniReporteEfemerides"));
-    RegistrarComando("sbsPrinter", [g] { g->PrintPage(); });
-    RegistrarComando("sbsSwitch", [this] { WheelViewGlue->SwapKinds(); });
+    FijarOperacion(TOrden::Speculum, [g] { g->MostrarPaginaListado(kListSpeculum); });
+    FijarOperacion(TOrden::Regencias, [g] { g->MostrarPaginaListado(kListResumen); });
+    FijarOperacion(TOrden::Dispositores, [g] { g->MostrarPaginaListado(kListDispositores); });
+    FijarOperacion(TOrden::Progresiones, [g] { g->MostrarPaginaListado(kListProg); });
+    FijarOperacion(TOrden::PanelListados, [g] { g->ShowListPage(kListProg); });
+    FijarOperacion(TOrden::Efemerides, [g] { g->ShowListPage(kListEfemerides); });
+    FijarOperacion(TOrden::TablaVectores, [g] { g->MostrarTablaVectores(); });
+    FijarOperacion(TOrden::Imprimir, [g] { g->PrintPage(); });
+    FijarOperacion(TOrden::IntercambiarRuedas, [this] { WheelViewGlue->SwapKinds(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -443,10 +453,6 @@ TNotebookReportGlue::~TNotebookReportGlue() {
     TablaVectores::Reset();
 }
 
-QWidget* TNotebookReportGlue::Pagina(const char* nombre) const {
-    return FormMain->findChild<QWidget*>(nombre);
-}
-
 void TNotebookReportGlue::ResetPages() {
     SetPage(FormMain->nbkMainInfo, 0);
     SetPage(FormMain->nbkListado, 0);
@@ -470,10 +476,10 @@ void TNotebookReportGlue::ShowListPage(int page) {
     SetPage(FormMain->nbkListado, page);
     if (page == kListEfemerides) {
         PrepararEfemerides();
-        auto* mes = FormMain->findChild<QComboBox*>("cmbEfemMes");
+        auto* mes = FormMain->Tablas.EfemMes;
         if (mes && mes->currentIndex() < 0) {
             mes->setCurrentIndex(MesActual() - 1);
-            if (auto* anio = FormMain->findChild<QLineEdit*>("edtEfemAnio"))
+            if (auto* anio = FormMain->Tablas.EfemAnio)
                 anio->setText(QString::number(AnioActual()));
         }
         FillEfemerides();
@@ -498,47 +504,47 @@ void TNotebookReportGlue::MostrarTablaVectores() {
 void TNotebookReportGlue::SetupGrids() {
     TFormMain* f = FormMain;
     const TImageList* glifos = &f->ImgGlifos;
-    auto grilla = [f](const char* n) { return f->findChild<TStringGrid*>(n); };
+    const TControlesTablas& t = f->Tablas;
     // Speculum and rulerships mark the selected cell only; the others the
     // focused one too.
     auto soloSeleccion = [](TGridDrawState s) { return s & ~TGridDrawState(gdFocused); };
 
-    if (auto* g = grilla("sgListProg")) {
+    if (auto* g = t.ListProg) {
         ListProg::InitGrid(g);
         g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
             ListProg::DrawCell(&gr, glifos, c, r, rc, s);
         };
         g->OnClick = [](TStringGrid& gr) { ListProg::GridClick(&gr, gr.Col(), gr.Row()); };
     }
-    if (auto* g = grilla("sgSpeculum")) {
+    if (auto* g = t.Speculum) {
         Speculum::SetupSpeculumGrid(g);
         g->OnDrawCell = [glifos, soloSeleccion](TStringGrid& gr, int c, int r, const TRect& rc,
                                                 TGridDrawState s) {
             Speculum::DrawSpeculumCell(&gr, glifos, c, r, rc, soloSeleccion(s));
         };
     }
-    if (auto* meta = Pagina("pnlSpeculumMeta")) {
+    if (auto* meta = t.SpeculumMeta) {
         meta->installEventFilter(new TAlRedimensionar(meta, [this] { LayoutSpeculumMeta(); }));
         LayoutSpeculumMeta();
     }
-    if (auto* g = grilla("sgRegencias")) {
+    if (auto* g = t.Regencias) {
         Regencias::InitGrid(g);
         g->OnDrawCell = [glifos, soloSeleccion](TStringGrid& gr, int c, int r, const TRect& rc,
                                                 TGridDrawState s) {
             Regencias::DrawCell(&gr, glifos, c, r, soloSeleccion(s), rc);
         };
     }
-    if (auto* rb = f->findChild<QRadioButton*>("rbResumenNatalEcl")) rb->setChecked(true);
-    Dispositores::InitGrids(grilla("sgDispositores"), grilla("sgDispComp"));
-    if (auto* g = grilla("sgDispositores"))
+    if (auto* rb = t.ResumenEcliptica) rb->setChecked(true);
+    Dispositores::InitGrids(t.Dispositores, t.DispComp);
+    if (auto* g = t.Dispositores)
         g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
             Dispositores::DrawDispositorCell(&gr, glifos, c, r, rc, s);
         };
-    if (auto* g = grilla("sgDispComp"))
+    if (auto* g = t.DispComp)
         g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
             Dispositores::DrawDispCompCell(&gr, glifos, c, r, rc, s);
         };
-    if (auto* g = grilla("sgEfemerides")) {
+    if (auto* g = t.Efemerides) {
         Efemerides::InitGrid(g);
         g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
             Efemerides::DrawCell(&gr, glifos, c, r, rc, s);
@@ -547,14 +553,14 @@ void TNotebookReportGlue::SetupGrids() {
     PrepararEfemerides();
 
     // The vectors table page.
-    if (auto* g = grilla("sgDetAspLat")) {
+    if (auto* g = t.DetAspLat) {
         TablaVectores::InitGrid(g);
         g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState) {
             TablaVectoresDetalle::DrawLatCell(&gr, glifos, c, r, rc);
         };
     }
     TablaVectores::Reset();
-    if (auto* g = grilla("sgTablaVectores")) {
+    if (auto* g = t.TablaVectores) {
         g->SetDefaultDrawing(false);
         g->SetDefaultRowHeight(20);
         g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
@@ -575,13 +581,11 @@ void TNotebookReportGlue::SetupGrids() {
 }
 
 void TNotebookReportGlue::LayoutSpeculumMeta() {
-    auto* meta = Pagina("pnlSpeculumMeta");
+    auto* meta = FormMain->Tablas.SpeculumMeta;
     if (!meta) return;
     std::vector<QLabel*> etiquetas;
     std::vector<int> anchos;
-    for (const char* n : {"lblSpecMetaCol0", "lblSpecMetaCol1", "lblSpecMetaCol2",
-                          "lblSpecMetaCol3"}) {
-        auto* l = meta->findChild<QLabel*>(n);
+    for (QLabel* l : FormMain->Tablas.SpeculumMetaCol) {
         if (!l) continue;
         QString t = l->text();
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
@@ -612,7 +616,7 @@ void TNotebookReportGlue::PrepararCartas() {
 
 void TNotebookReportGlue::FillSpeculum() {
     TFormMain* f = FormMain;
-    auto* g = f->findChild<TStringGrid*>("sgSpeculum");
+    auto* g = f->Tablas.Speculum;
     if (!g || !f->CartaNatalCompleta()) return;
     const bool suceso = f->FechaSucesoMarcada();
     // A return held in the outer wheel is shown as it is.
@@ -620,18 +624,16 @@ void TNotebookReportGlue::FillSpeculum() {
         f->CalcularCartaSucesoDesdePanel();
     const TCartaData& carta = suceso ? f->CalculoCarta.Transito : f->CalculoCarta.Radix;
     Speculum::FillSpeculumGrid(g, carta);
-    std::array<QLabel*, 4> meta{};
-    for (int i = 0; i < 4; ++i)
-        meta[i] = f->findChild<QLabel*>(QStringLiteral("lblSpecMetaCol%1").arg(i));
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    Speculum::ShowSpeculumCaption(f->findChild<QLabel*>("lblSpeculumTitulo"), meta, nombre, carta);
+    Speculum::ShowSpeculumCaption(f->Tablas.SpeculumTitulo, f->Tablas.SpeculumMetaCol, nombre,
+                                  carta);
     LayoutSpeculumMeta();
 }
 
 void TNotebookReportGlue::FillRegencias() {
     TFormMain* f = FormMain;
-    auto* g = f->findChild<TStringGrid*>("sgRegencias");
+    auto* g = f->Tablas.Regencias;
     if (!g || !f->CartaNatalCompleta()) return;
     const int tipo = f->NatalAscensionalMarcada() ? CartasCruzadas::TipoNatalAscensional
                                                   : CartasCruzadas::TipoNatalEcliptica;
@@ -640,11 +642,11 @@ void TNotebookReportGlue::FillRegencias() {
 
 void TNotebookReportGlue::FillDispositores() {
     TFormMain* f = FormMain;
-    auto* g = f->findChild<TStringGrid*>("sgDispositores");
+    auto* g = f->Tablas.Dispositores;
     if (!g || !f->CartaNatalCompleta()) return;
     const TCartaData& radix = f->CalculoCarta.Radix;
     Dispositores::FillDispositorGrid(g, radix.Planetas);
-    if (auto* comp = f->findChild<TStringGrid*>("sgDispComp")) {
+    if (auto* comp = f->Tablas.DispComp) {
         TVectores vectores;
         CalcAstrol::CalcularVectores(radix.Planetas, radix.Casas, radix.CasasAR, f->Tolerancias,
                                      vectores);
@@ -655,15 +657,15 @@ void TNotebookReportGlue::FillDispositores() {
 
 void TNotebookReportGlue::LlenarProgresiones() {
     TFormMain* f = FormMain;
-    auto* g = f->findChild<TStringGrid*>("sgListProg");
+    auto* g = f->Tablas.ListProg;
     if (!g || !f->CartaNatalCompleta()) return;
     TMomentoYLugar ml;
     f->GetMomentoYLugar(ml);
     ListProg::FillGrid(g, f->CalculoCarta, ml);
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->findChild<QLabel*>("lblListProgTitulo"),
-                             f->findChild<QLabel*>("lblListProgMeta"), f->CalculoCarta, nombre);
+    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->CalculoCarta,
+                             nombre);
 }
 
 void TNotebookReportGlue::RefreshAllLists() {
@@ -673,11 +675,11 @@ void TNotebookReportGlue::RefreshAllLists() {
     LlenarProgresiones();
     FillRegencias();
     FillDispositores();
-    if (f->HayCartaActiva() && f->findChild<QWidget*>("sgTablaVectores")) RefrescarTablaVectores();
+    if (f->HayCartaActiva() && f->Tablas.TablaVectores) RefrescarTablaVectores();
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->findChild<QLabel*>("lblListProgTitulo"),
-                             f->findChild<QLabel*>("lblListProgMeta"), f->CalculoCarta, nombre);
+    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->CalculoCarta,
+                             nombre);
 }
 
 void TNotebookReportGlue::RefreshListPage(int page) {
@@ -728,10 +730,10 @@ void TNotebookReportGlue::PrintPage() {
 // Ephemeris page
 
 void TNotebookReportGlue::PrepararEfemerides() {
-    if (auto* mes = FormMain->findChild<QComboBox*>("cmbEfemMes"); mes && mes->count() == 0)
+    if (auto* mes = FormMain->Tablas.EfemMes; mes && mes->count() == 0)
         for (int m = 1; m <= 12; ++m)
             mes->addItem(QString::fromStdString(Efemerides::MonthName(m)));
-    if (auto* mag = FormMain->findChild<QComboBox*>("cmbEfemMagnitud"); mag && mag->count() == 0) {
+    if (auto* mag = FormMain->Tablas.EfemMagnitud; mag && mag->count() == 0) {
         mag->addItems({QStringLiteral("Longitud"), QStringLiteral("Latitud"),
                        QStringLiteral("Declinacion")});
         mag->setCurrentIndex(0);
@@ -740,26 +742,26 @@ void TNotebookReportGlue::PrepararEfemerides() {
 
 void TNotebookReportGlue::FillEfemerides() {
     TFormMain* f = FormMain;
-    auto* cmbMes = f->findChild<QComboBox*>("cmbEfemMes");
-    auto* edtAnio = f->findChild<QLineEdit*>("edtEfemAnio");
+    auto* cmbMes = f->Tablas.EfemMes;
+    auto* edtAnio = f->Tablas.EfemAnio;
     const int mes = (cmbMes ? cmbMes->currentIndex() : -1) + 1;
     const int anio = Efemerides::ParseYear(Texto(edtAnio), AnioActual());
     const QString digitos = QString::number(anio);
     if (edtAnio && edtAnio->text().trimmed() != digitos) edtAnio->setText(digitos);
     if (mes < 1 || mes > 12) return;
-    auto* mag = f->findChild<QComboBox*>("cmbEfemMagnitud");
+    auto* mag = f->Tablas.EfemMagnitud;
     const int modo = std::max(0, mag ? mag->currentIndex() : 0);
-    auto* g = f->findChild<TStringGrid*>("sgEfemerides");
+    auto* g = f->Tablas.Efemerides;
     if (g) Efemerides::FillGrid(g, anio, mes, modo);
-    if (auto* t = f->findChild<QLabel*>("lblEfemTitulo"))
+    if (auto* t = f->Tablas.EfemTitulo)
         t->setText(QString::fromStdString(Efemerides::Title(mes, anio, modo)));
     Repintar(g);
 }
 
 void TNotebookReportGlue::NavegarEfemerides(int paso) {
     TFormMain* f = FormMain;
-    auto* cmbMes = f->findChild<QComboBox*>("cmbEfemMes");
-    auto* edtAnio = f->findChild<QLineEdit*>("edtEfemAnio");
+    auto* cmbMes = f->Tablas.EfemMes;
+    auto* edtAnio = f->Tablas.EfemAnio;
     int mes = (cmbMes ? cmbMes->currentIndex() : -1) + 1;
     int anio = Efemerides::ParseYear(Texto(edtAnio), AnioActual());
     if (mes < 1 || mes > 12) mes = MesActual();
@@ -775,10 +777,10 @@ void TNotebookReportGlue::NavegarEfemerides(int paso) {
 
 void TNotebookReportGlue::ActualizarTablaOrbeMovUI() {
     TFormMain* f = FormMain;
-    auto* panel = f->findChild<QWidget*>("pnlTablaOrbeMov");
+    auto* panel = f->Tablas.PanelOrbeMov;
     const bool visible = f->WheelViewGlue && f->WheelViewGlue->IsDouble() && !Sinergia::ModeActive();
     if (panel) panel->setVisible(visible);
-    if (auto* bar = f->findChild<QWidget*>("pnlTablaBar")) bar->setFixedHeight(46);
+    if (auto* bar = f->Tablas.BarraTabla) bar->setFixedHeight(46);
     if (visible)
         AplicarFiltroOrbeMovimientoTabla();
     else
@@ -787,10 +789,11 @@ void TNotebookReportGlue::ActualizarTablaOrbeMovUI() {
 
 void TNotebookReportGlue::AplicarFiltroOrbeMovimientoTabla() {
     Extended grados = TablaVectores::SinLimite;
-    for (const auto& b : FiltrosMovimiento()) {
-        const auto* rb = FormMain->findChild<QRadioButton*>(b.Nombre);
+    const auto& filtros = FiltrosMovimiento();
+    for (std::size_t i = 0; i < filtros.size(); ++i) {
+        const QRadioButton* rb = FormMain->Tablas.FiltrosMov[i];
         if (rb && rb->isChecked()) {
-            grados = b.Grados;
+            grados = filtros[i].Grados;
             break;
         }
     }
@@ -798,13 +801,13 @@ void TNotebookReportGlue::AplicarFiltroOrbeMovimientoTabla() {
 }
 
 void TNotebookReportGlue::ReiniciarContadorVectores() {
-    if (auto* l = FormMain->findChild<QLabel*>("lblVectoresCruzados"))
+    if (auto* l = FormMain->Tablas.VectoresCruzados)
         l->setText(QStringLiteral("Vectores: %1").arg(TablaVectores::CountVisible()));
 }
 
 void TNotebookReportGlue::RefrescarTablaVectores() {
     TFormMain* f = FormMain;
-    auto* g = f->findChild<TStringGrid*>("sgTablaVectores");
+    auto* g = f->Tablas.TablaVectores;
     if (!g || !f->WheelViewGlue) return;
     TWheelViewGlue& rueda = *f->WheelViewGlue;
     const Int32 ki = rueda.InnerKind(), ke = rueda.OuterKind();
@@ -827,7 +830,7 @@ void TNotebookReportGlue::RefrescarTablaVectores() {
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ke), ke), ki, ke,
         f->CalculoCarta.Radix);
 
-    if (auto* cuenta = f->findChild<QLabel*>("lblVectoresCount")) {
+    if (auto* cuenta = f->Filtro.Cuenta) {
         if (Sinergia::ModeActive() && Sinergia::HasChartB()) {
             const Int32 a = TablaVectores::ComputeVectors(f->CalculoCarta.Radix, f->Tolerancias,
                                                           filtro, ascI);
@@ -839,11 +842,10 @@ void TNotebookReportGlue::RefrescarTablaVectores() {
         }
     }
     ultimoConteo_ = n;
-    if (auto* l = f->findChild<QLabel*>("lblVectoresCruzados"))
-        l->setText(QStringLiteral("Vectores: %1").arg(n));
+    if (auto* l = f->Tablas.VectoresCruzados) l->setText(QStringLiteral("Vectores: %1").arg(n));
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    if (auto* l = f->findChild<QLabel*>("lblTablaAsp"))
+    if (auto* l = f->Tablas.TituloTabla)
         l->setText(QString::fromStdString(TituloTabla(f->HayCartaActiva() ? nombre : "")));
     if (antes.Fila >= 1 && antes.Fila <= 24 && antes.Columna >= 1 && antes.Columna <= 24) {
         g->SetCurrent(antes.Columna, antes.Fila);
@@ -856,9 +858,9 @@ void TNotebookReportGlue::rbTablaOrbeMovClick() {
     TFormMain* f = FormMain;
     AplicarFiltroOrbeMovimientoTabla();
     const bool doble = f->WheelViewGlue && f->WheelViewGlue->IsDouble();
-    if (auto* l = f->findChild<QLabel*>("lblVectoresCruzados"))
+    if (auto* l = f->Tablas.VectoresCruzados)
         l->setText(QStringLiteral("Vectores: %1")
                        .arg(doble ? TablaVectores::CountVisible() : ultimoConteo_));
     TablaVectores::RefreshSelection();
-    Repintar(f->findChild<TStringGrid*>("sgTablaVectores"));
+    Repintar(f->Tablas.TablaVectores);
 }

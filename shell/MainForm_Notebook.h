@@ -67,7 +67,6 @@ private:
     void PrepararCartas();
     void LlenarProgresiones();
     void PrepararEfemerides();
-    QWidget* Pagina(const char* nombre) const;
     TFormMain* FormMain;
     Int32 ultimoConteo_ = 0;  // vectors shown by the last fill
 };

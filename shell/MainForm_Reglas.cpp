@@ -6,119 +6,148 @@
 
 #include "AppVersion.h"
 #include "CartasCruzadas.h"
+#include "Retornos.h"
 #include "TextUtil.h"
 
 namespace MainForm {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A return's tools entry, from its row of the returns table.
+TEntradaMenu Retorno(Retornos::TCuerpo c) {
+    const Retornos::TRetorno& r = Retornos::De(c);
+    return {r.Entrada, r.TituloEntrada, "mniHerramientas", OrdenRetorno(c)};
+}
+
+}  // namespace
+
+TOrden OrdenRetorno(Retornos::TCuerpo c) {
+    return static_cast<TOrden>(static_cast<int>(TOrden::RetornoVenus) + Retornos::Indice(c));
+}
+
 const std::vector<TEntradaMenu>& EntradasMenu() {
     static const std::vector<TEntradaMenu> entradas = {
         {"mniArchivos", "&Archivos", ""},
-        {"mniArchivoCrear", "Crear Archivo de Datos", "mniArchivos"},
-        {"mniArchivoAbrir", "Abrir Archivo de Datos", "mniArchivos"},
+        {"mniArchivoCrear", "Crear Archivo de Datos", "mniArchivos", TOrden::ArchivoCrear},
+        {"mniArchivoAbrir", "Abrir Archivo de Datos", "mniArchivos", TOrden::ArchivoAbrir},
         {"mniArchivoSep", "-", "mniArchivos"},
-        {"mniArchivoRespaldo", "Realizar respaldo Archivo de Datos", "mniArchivos"},
-        {"mniArchivoMigrar", "Migrar archivos de datos de otros", "mniArchivos"},
+        {"mniArchivoRespaldo", "Realizar respaldo Archivo de Datos", "mniArchivos",
+         TOrden::ArchivoRespaldo},
+        {"mniArchivoMigrar", "Migrar archivos de datos de otros", "mniArchivos",
+         TOrden::ArchivoMigrar},
 
         {"mniLugaresGeo", "&Lugares Geograficos", ""},
-        {"mniGeoPaisCrear", "Crear Pais", "mniLugaresGeo"},
-        {"mniGeoPaisModificar", "Modificar Pais", "mniLugaresGeo"},
-        {"mniGeoPaisBorrar", "Borrar Pais", "mniLugaresGeo"},
+        {"mniGeoPaisCrear", "Crear Pais", "mniLugaresGeo", TOrden::PaisCrear},
+        {"mniGeoPaisModificar", "Modificar Pais", "mniLugaresGeo", TOrden::PaisModificar},
+        {"mniGeoPaisBorrar", "Borrar Pais", "mniLugaresGeo", TOrden::PaisBorrar},
         {"mniGeoSep1", "-", "mniLugaresGeo"},
-        {"mniGeoLugarCrear", "Crear Lugar Geografico", "mniLugaresGeo"},
-        {"mniGeoLugarModificar", "Modificar Lugar Geografico", "mniLugaresGeo"},
-        {"mniGeoLugarBorrar", "Borrar Lugar Geografico", "mniLugaresGeo"},
+        {"mniGeoLugarCrear", "Crear Lugar Geografico", "mniLugaresGeo", TOrden::LugarCrear},
+        {"mniGeoLugarModificar", "Modificar Lugar Geografico", "mniLugaresGeo",
+         TOrden::LugarModificar},
+        {"mniGeoLugarBorrar", "Borrar Lugar Geografico", "mniLugaresGeo", TOrden::LugarBorrar},
 
         {"mniCartas", "&Cartas", ""},
-        {"mniCartaCrear", "Crear Carta", "mniCartas"},
-        {"mniCartaModificar", "Modificar Carta", "mniCartas"},
-        {"mniCartaEliminar", "Eliminar Carta", "mniCartas"},
+        {"mniCartaCrear", "Crear Carta", "mniCartas", TOrden::CartaCrear},
+        {"mniCartaModificar", "Modificar Carta", "mniCartas", TOrden::CartaModificar},
+        {"mniCartaEliminar", "Eliminar Carta", "mniCartas", TOrden::CartaEliminar},
         {"mniCartaSep", "-", "mniCartas"},
-        {"mniCartaBuscar", "Buscar Carta", "mniCartas"},
-        {"mniCartaImprimir", "Imprimir Carta", "mniCartas"},
+        {"mniCartaBuscar", "Buscar Carta", "mniCartas", TOrden::CartaBuscar},
+        {"mniCartaImprimir", "Imprimir Carta", "mniCartas", TOrden::CartaImprimir},
         {"mniCartaSepRueda", "-", "mniCartas"},
-        {"mniCartaSimple", "Carta Simple", "mniCartas"},
-        {"mniCartaDoble", "Carta Doble", "mniCartas"},
+        {"mniCartaSimple", "Carta Simple", "mniCartas", TOrden::RuedaSimple},
+        {"mniCartaDoble", "Carta Doble", "mniCartas", TOrden::RuedaDoble},
 
         {"mniHerramientas", "&Herramientas", ""},
-        {"mniHerramientasIrMapa", "Ir a Mapa", "mniHerramientas"},
-        {"mniHerramientasAgenda", "Agenda Astrologica", "mniHerramientas"},
-        {"mniHerramientasRevSolar", "Revolucion Solar Geometrica", "mniHerramientas"},
-        {"mniHerramientasRevSolarPolich", "Revolucion Solar Polich", "mniHerramientas"},
-        {"mniHerramientasRetornoMercurio", "Retorno de Mercurio Geometrico", "mniHerramientas"},
-        {"mniHerramientasRetornoVenus", "Retorno de Venus Geometrico", "mniHerramientas"},
-        {"mniHerramientasRetornoMarte", "Retorno de Marte Geometrico", "mniHerramientas"},
-        {"mniHerramientasRetornoJupiter", "Retorno de Jupiter Geometrico", "mniHerramientas"},
-        {"mniHerramientasRetornoSaturno", "Retorno de Saturno Geometrico", "mniHerramientas"},
+        {"mniHerramientasIrMapa", "Ir a Mapa", "mniHerramientas", TOrden::IrMapa},
+        {"mniHerramientasAgenda", "Agenda Astrologica", "mniHerramientas", TOrden::Agenda},
+        {"mniHerramientasRevSolar", "Revolucion Solar Geometrica", "mniHerramientas",
+         TOrden::RevSolar},
+        {"mniHerramientasRevSolarPolich", "Revolucion Solar Polich", "mniHerramientas",
+         TOrden::RevSolarPolich},
+        Retorno(Retornos::TCuerpo::Mercurio),
+        Retorno(Retornos::TCuerpo::Venus),
+        Retorno(Retornos::TCuerpo::Marte),
+        Retorno(Retornos::TCuerpo::Jupiter),
+        Retorno(Retornos::TCuerpo::Saturno),
         {"mniHerramientasSep1", "-", "mniHerramientas"},
-        {"mniHerramientasRetornoLunar", "Retorno Lunar Geometrico", "mniHerramientas"},
-        {"mniHerramientasLunaciones", "Lunaciones (Luna Nueva/Llena)", "mniHerramientas"},
-        {"mniHerramientasRetornoNodo", "Retorno del Nodo Geometrico", "mniHerramientas"},
-        {"mniHerramientasAsteroides", "Posiciones de Asteroides", "mniHerramientas"},
+        Retorno(Retornos::TCuerpo::Luna),
+        {"mniHerramientasLunaciones", "Lunaciones (Luna Nueva/Llena)", "mniHerramientas",
+         TOrden::Lunaciones},
+        Retorno(Retornos::TCuerpo::Nodo),
+        {"mniHerramientasAsteroides", "Posiciones de Asteroides", "mniHerramientas",
+         TOrden::Asteroides},
         {"mniHerramientasSep3", "-", "mniHerramientas"},
         {"mniHerramientasAsistenteOstrel", "Asistente Astrológico (Sistema Ostrel)",
-         "mniHerramientas"},
+         "mniHerramientas", TOrden::AsistenteOstrel},
         {"mniHerramientasPolichPage", "Calculos Polich/Page", "mniHerramientas"},
-        {"mniHerramientasRectificacion", "Rectificacion Topocentrica", "mniHerramientasPolichPage"},
+        {"mniHerramientasRectificacion", "Rectificacion Topocentrica", "mniHerramientasPolichPage",
+         TOrden::Rectificacion},
         {"mniHerramientasPrediccionTA", "Prediccion - Transitos Ascensionales",
-         "mniHerramientasPolichPage"},
+         "mniHerramientasPolichPage", TOrden::PrediccionTA},
         {"mniHerramientasRadixTranscurridoRS", "Radix Transcurrido - Revolucion Solar",
-         "mniHerramientasPolichPage"},
+         "mniHerramientasPolichPage", TOrden::RadixTranscurridoRS},
         {"mniHerramientasRectificacionDP", "Rectificacion asistida (DP)...",
-         "mniHerramientasPolichPage"},
+         "mniHerramientasPolichPage", TOrden::RectificacionDP},
         {"mniHerramientasAsistenteIAPrompt", "Generar prompt de interpretacion (IA)...",
-         "mniHerramientasPolichPage"},
+         "mniHerramientasPolichPage", TOrden::AsistenteIAPrompt},
 
         {"mniReportes", "&Reportes", ""},
-        {"mniReporteSpeculum", "Speculum", "mniReportes"},
-        {"mniReporteRegenciasOcup", "Regencias / Ocupancias", "mniReportes"},
-        {"mniReporteDispositores", "Control por Dispositores", "mniReportes"},
-        {"mniReporteListProg", "Listado de Progresiones", "mniReportes"},
-        {"mniReporteMatrizVectores", "Tabla de Vectores", "mniReportes"},
-        {"mniReporteListadosPanel", "Panel de listados", "mniReportes", false},
+        {"mniReporteSpeculum", "Speculum", "mniReportes", TOrden::Speculum},
+        {"mniReporteRegenciasOcup", "Regencias / Ocupancias", "mniReportes", TOrden::Regencias},
+        {"mniReporteDispositores", "Control por Dispositores", "mniReportes", TOrden::Dispositores},
+        {"mniReporteListProg", "Listado de Progresiones", "mniReportes", TOrden::Progresiones},
+        {"mniReporteMatrizVectores", "Tabla de Vectores", "mniReportes", TOrden::TablaVectores},
+        {"mniReporteListadosPanel", "Panel de listados", "mniReportes", TOrden::PanelListados,
+         false},
         {"mniReporteSep", "-", "mniReportes"},
-        {"mniReporteEfemerides", "Efemerides por Mes / Año", "mniReportes"},
+        {"mniReporteEfemerides", "Efemerides por Mes / Año", "mniReportes", TOrden::Efemerides},
 
         {"mniConfiguracion", "&Configuracion", ""},
-        {"mniConfigAjustesGenerales", "Ajustes Generales", "mniConfiguracion"},
-        {"mniConfigDescargarJpl", "Descargar efemerides JPL/NASA", "mniConfiguracion"},
-        {"mniConfigBuscarActualizaciones", "Buscar actualizaciones", "mniConfiguracion"},
+        {"mniConfigAjustesGenerales", "Ajustes Generales", "mniConfiguracion",
+         TOrden::AjustesGenerales},
+        {"mniConfigDescargarJpl", "Descargar efemerides JPL/NASA", "mniConfiguracion",
+         TOrden::DescargarJpl},
+        {"mniConfigBuscarActualizaciones", "Buscar actualizaciones", "mniConfiguracion",
+         TOrden::BuscarActualizaciones},
 
         {"mniOtros", "&Otros", ""},
-        {"mniOtrosAcercaDe", "Acerca de Quorvalind", "mniOtros"},
-        {"mniOtrosRestaurarPaneles", "Restaurar paneles (Filtro/Datos)", "mniOtros"},
+        {"mniOtrosAcercaDe", "Acerca de Quorvalind", "mniOtros", TOrden::AcercaDe},
+        {"mniOtrosRestaurarPaneles", "Restaurar paneles (Filtro/Datos)", "mniOtros",
+         TOrden::RestaurarPaneles},
         {"mniOtrosSep1", "-", "mniOtros"},
-        {"mniOtrosSalir", "Salir de Quorvalind", "mniOtros"},
+        {"mniOtrosSalir", "Salir de Quorvalind", "mniOtros", TOrden::Salir},
     };
     return entradas;
 }
 
 const std::vector<TBotonBarra>& BotonesBarra() {
     static const std::vector<TBotonBarra> botones = {
-        {"sbsAbrirArch", "Abrir archivo de datos", "ico/open-folder.ico"},
-        {"sbsAgenda", "Agenda astrologica", "ico/AgendaAstrol.ico"},
-        {"sbsRuedaInt", "Rueda simple", "ico/horoscope.ico"},
-        {"sbsRuedaDoble", "Rueda Externa", "ico/Biwheel.ico"},
-        {"sbsSpeculum", "Speculum", "ico/Speculum.ico"},
-        {"sbsRegencias", "Regencias y Ocupancias", "ico/Regencias.ico"},
-        {"sbsProgresiones", "Listado de progresiones", "ico/Report.ico"},
-        {"sbsMatriz", "Tabla de Vectores", "ico/grid.ico"},
-        {"sbsDispositores", "Control por Dispositores", "ico/Dispositores.ico"},
-        {"sbsEfemerides", "Efemerides del mes", "ico/Efemerides.ico"},
-        {"sbsRevSolar", "Revolucion Solar Geometrica", "ico/sun.ico"},
-        {"sbsSetup", "Ajustes Generales", "ico/settings.ico"},
-        {"sbsPrinter", "Imprimir", "ico/printer.ico"},
+        {"sbsAbrirArch", "Abrir archivo de datos", "ico/open-folder.ico", TOrden::ArchivoAbrir},
+        {"sbsAgenda", "Agenda astrologica", "ico/AgendaAstrol.ico", TOrden::Agenda},
+        {"sbsRuedaInt", "Rueda simple", "ico/horoscope.ico", TOrden::RuedaSimple},
+        {"sbsRuedaDoble", "Rueda Externa", "ico/Biwheel.ico", TOrden::RuedaDoble},
+        {"sbsSpeculum", "Speculum", "ico/Speculum.ico", TOrden::Speculum},
+        {"sbsRegencias", "Regencias y Ocupancias", "ico/Regencias.ico", TOrden::Regencias},
+        {"sbsProgresiones", "Listado de progresiones", "ico/Report.ico", TOrden::Progresiones},
+        {"sbsMatriz", "Tabla de Vectores", "ico/grid.ico", TOrden::TablaVectores},
+        {"sbsDispositores", "Control por Dispositores", "ico/Dispositores.ico",
+         TOrden::Dispositores},
+        {"sbsEfemerides", "Efemerides del mes", "ico/Efemerides.ico", TOrden::Efemerides},
+        {"sbsRevSolar", "Revolucion Solar Geometrica", "ico/sun.ico", TOrden::RevSolar},
+        {"sbsSetup", "Ajustes Generales", "ico/settings.ico", TOrden::AjustesGenerales},
+        {"sbsPrinter", "Imprimir", "ico/printer.ico", TOrden::Imprimir},
     };
     return botones;
 }
 
 const std::vector<TBoton>& BotonesCrud() {
     static const std::vector<TBoton> botones = {
-        {"sbsCrudAgregar", "Crear Carta", "Nueva persona"},
-        {"sbsCrudModificar", "Modificar Carta", "Editar persona"},
-        {"sbsCrudEliminar", "Borrar Carta", "Eliminar persona"},
-        {"sbsAstroSinergia", "Sinergia", "Sinergia Astrologica"},
+        {"sbsCrudAgregar", "Crear Carta", "Nueva persona", TOrden::CartaCrear},
+        {"sbsCrudModificar", "Modificar Carta", "Editar persona", TOrden::CartaModificar},
+        {"sbsCrudEliminar", "Borrar Carta", "Eliminar persona", TOrden::CartaEliminar},
+        {"sbsAstroSinergia", "Sinergia", "Sinergia Astrologica", TOrden::Sinergia},
     };
     return botones;
 }

@@ -5,7 +5,81 @@
 #include <string>
 #include <vector>
 
+#include "Retornos.h"
+
 namespace MainForm {
+
+// The window's operations. A menu entry and the button that does the same
+// share one value; separators and submenus have none.
+enum class TOrden {
+    Ninguna,
+    ArchivoCrear,
+    ArchivoAbrir,
+    ArchivoRespaldo,
+    ArchivoMigrar,
+    PaisCrear,
+    PaisModificar,
+    PaisBorrar,
+    LugarCrear,
+    LugarModificar,
+    LugarBorrar,
+    CartaCrear,
+    CartaModificar,
+    CartaEliminar,
+    CartaBuscar,
+    CartaImprimir,
+    RuedaSimple,
+    RuedaDoble,
+    IntercambiarRuedas,
+    Sinergia,
+    SinergiaEcliptica,
+    SinergiaAscensional,
+    SinergiaOrbe2,
+    IrMapa,
+    Agenda,
+    RevSolar,
+    RevSolarPolich,
+    // The seven returns, in the order of the returns table.
+    RetornoVenus,
+    RetornoMercurio,
+    RetornoLunar,
+    RetornoJupiter,
+    RetornoSaturno,
+    RetornoMarte,
+    RetornoNodo,
+    Lunaciones,
+    Asteroides,
+    AsistenteOstrel,
+    Rectificacion,
+    PrediccionTA,
+    RadixTranscurridoRS,
+    RectificacionDP,
+    AsistenteIAPrompt,
+    Speculum,
+    Regencias,
+    Dispositores,
+    Progresiones,
+    TablaVectores,
+    PanelListados,
+    Efemerides,
+    Imprimir,
+    SeleccionarCasas,
+    DeseleccionarCasas,
+    SeleccionarPlanetas,
+    DeseleccionarPlanetas,
+    SeleccionarVectores,
+    DeseleccionarVectores,
+    AjustesGenerales,
+    DescargarJpl,
+    BuscarActualizaciones,
+    AcercaDe,
+    RestaurarPaneles,
+    Salir,
+    Cantidad
+};
+constexpr int NumOrdenes = static_cast<int>(TOrden::Cantidad);
+// The tools entry of a return.
+TOrden OrdenRetorno(Retornos::TCuerpo c);
 
 // One menu entry of the window, in menu order. Parent is the top-level menu
 // or the submenu holding it; an empty parent marks a top-level menu. A
@@ -14,6 +88,7 @@ struct TEntradaMenu {
     const char* Nombre;
     const char* Titulo;
     const char* Padre;
+    TOrden Orden = TOrden::Ninguna;
     bool Visible = true;  // as the window is designed (before the release switch)
 };
 const std::vector<TEntradaMenu>& EntradasMenu();
@@ -23,6 +98,7 @@ struct TBoton {
     const char* Nombre;
     const char* Titulo;
     const char* Sugerencia;
+    TOrden Orden;
 };
 // The thirteen icon buttons of the toolbar, left to right, with their icon
 // files relative to the program folder.
@@ -30,6 +106,7 @@ struct TBotonBarra {
     const char* Nombre;
     const char* Sugerencia;
     const char* Icono;
+    TOrden Orden;
 };
 const std::vector<TBotonBarra>& BotonesBarra();
 // The buttons of the chart list page.

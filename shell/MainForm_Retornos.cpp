@@ -1,15 +1,10 @@
 #include "MainForm_Retornos.h"
 
+#include <QAbstractButton>
 #include <QTabWidget>
 
 #include "AgeFile.h"
-#include "FormJupiterReturn.h"
-#include "FormLunarReturn.h"
-#include "FormMarsReturn.h"
-#include "FormMercuryReturn.h"
-#include "FormNodeReturn.h"
-#include "FormSaturnReturn.h"
-#include "FormVenusReturn.h"
+#include "FormRetorno.h"
 #include "HistoricoTime.h"
 #include "MsgDlg.h"
 
@@ -22,49 +17,18 @@ constexpr const char* TextoSinPersona = "No se pudo leer la persona del archivo 
 constexpr const char* TextoRuedaDoble =
     "Active la vista de rueda doble (botón de rueda externa en la barra superior).";
 
-template <class U>
-TMiembroGlue Miembro(TBandera b, const char* texto) {
-    return {[]() -> TFormRetorno* { return U::GetInstancia(); }, &U::MostrarRetorno,
-            &U::CalcularCartaRetornoParaRueda, b, texto};
-}
-
 }  // namespace
 
 bool SucesosActiva(const TAccesosRevSolar& a) {
-    QWidget* v = a.Ventana();
-    if (!v) return false;
-    return TRevSolarMainGlue::PestanaActiva(v->findChild<QTabWidget*>("PCDatosCartas"),
-                                            v->findChild<QWidget*>("TSSucesos"));
+    const TControlesRetorno c = a.Controles();
+    return TRevSolarMainGlue::PestanaActiva(c.Paginas, c.Sucesos);
 }
 
 bool RuedaDoble(const TAccesosRevSolar& a) {
-    QWidget* v = a.Ventana();
-    return v && TRevSolarMainGlue::ControlMarcado(v->findChild<QWidget*>("rbTablaVectoresDoble"));
+    return TRevSolarMainGlue::ControlMarcado(a.Controles().TablaDoble);
 }
 
 using CalcAstrol::TEstadoCartas;
-
-const TMiembroGlue Venus = Miembro<FormVenusReturn::TUnidad>(
-    &TEstadoCartas::ModoRetornoVenus,
-    "Abra la pestaña Control de Sucesos para usar el Retorno de Venus.");
-const TMiembroGlue Mercurio = Miembro<FormMercuryReturn::TUnidad>(
-    &TEstadoCartas::ModoRetornoMercurio,
-    "Abra la pestaña Control de Sucesos para usar el Retorno de Mercurio.");
-const TMiembroGlue Luna = Miembro<FormLunarReturn::TUnidad>(
-    &TEstadoCartas::ModoRetornoLunar,
-    "Abra la pestaña Control de Sucesos para usar el Retorno Lunar.");
-const TMiembroGlue Jupiter = Miembro<FormJupiterReturn::TUnidad>(
-    &TEstadoCartas::ModoRetornoJupiter,
-    "Abra la pestaña Control de Sucesos para usar el Retorno de Jupiter.");
-const TMiembroGlue Saturno = Miembro<FormSaturnReturn::TUnidad>(
-    &TEstadoCartas::ModoRetornoSaturno,
-    "Abra la pestaña Control de Sucesos para usar el Retorno de Saturno.");
-const TMiembroGlue Marte = Miembro<FormMarsReturn::TUnidad>(
-    &TEstadoCartas::ModoRetornoMarte,
-    "Abra la pestaña Control de Sucesos para usar el Retorno de Marte.");
-const TMiembroGlue Nodo = Miembro<FormNodeReturn::TUnidad>(
-    &TEstadoCartas::ModoRetornoNodo,
-    "Abra la pestaña Control de Sucesos para usar el Retorno del Nodo.");
 
 void ActivarModo(TBandera propia) {
     auto& e = CalcAstrol::Estado();
@@ -106,12 +70,12 @@ bool PuedeEjecutar(TAccesosRevSolar& a, const char* textoPestana) {
 using namespace MainForm_Retornos;
 
 TRetornoMainGlue::TRetornoMainGlue(std::unique_ptr<TAccesosRevSolar> accesos,
-                                   const TMiembroGlue& miembro)
-    : a_(std::move(accesos)), m_(miembro) {}
+                                   const Retornos::TRetorno& fila)
+    : a_(std::move(accesos)), m_(fila) {}
 
 TRetornoMainGlue::~TRetornoMainGlue() {
     // The window's callbacks point here.
-    if (auto* v = m_.Instancia()) v->Modelo().Callbacks = {};
+    if (auto* v = FormRetorno::GetInstancia(m_.Cuerpo)) v->Modelo().Callbacks = {};
 }
 
 bool TRetornoMainGlue::IsSucesosTabActive() const { return SucesosActiva(*a_); }
@@ -145,8 +109,8 @@ void TRetornoMainGlue::Execute() {
         ComputeNatal(d);
     };
     cb.OnResultado = [this](void*) { ApplyResult(); };
-    m_.Mostrar(a_->Ventana(), persona, datos, a_->GetLatitudPanel(), -a_->GetLongitudPanel(),
-               a_->GetZonaHorariaPanel(), cb);
+    FormRetorno::MostrarRetorno(m_.Cuerpo, a_->Ventana(), persona, datos, a_->GetLatitudPanel(),
+                                -a_->GetLongitudPanel(), a_->GetZonaHorariaPanel(), cb);
 }
 
 bool TRetornoMainGlue::GetPlace(double& lat, double& lon, double& zona) {
@@ -166,7 +130,7 @@ void TRetornoMainGlue::ComputeNatal(FormRetornoModelo::TDatosNatalesRetorno& dat
 }
 
 void TRetornoMainGlue::ApplyResult() {
-    auto* v = m_.Instancia();
+    auto* v = FormRetorno::GetInstancia(m_.Cuerpo);
     TCartaData carta;
     if (!v || !v->GetCartaRetorno(carta)) return;
     const double momento = HistoricoTime::NormalizarFechaHora(v->GetMomentoRetorno());
@@ -176,7 +140,7 @@ void TRetornoMainGlue::ApplyResult() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    ActivarModo(m_.Bandera);
+    ActivarModo(m_.Modo);
     AplicarEnPanel(*a_, carta, cus, ar, momento);
     TRevSolarMainGlue::PonerRuedaDoble(*a_);
 }
@@ -189,7 +153,8 @@ void TRetornoMainGlue::Refresh() {
     FormRetornoModelo::TDatosNatalesRetorno datos;
     ComputeNatal(datos);
     TCartaData anillo = a_->GetCartaSecundaria();
-    if (!m_.ParaRueda(anillo, a_->GetCartaActiva().Radix, datos, momento, lat, lon, zona)) return;
+    if (!FormRetorno::CalcularCartaRetornoParaRueda(m_.Cuerpo, anillo, momento, lat, lon, zona))
+        return;
     a_->SetCartaSecundaria(anillo);
     a_->RefrescarRueda();
 }

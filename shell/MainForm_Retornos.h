@@ -1,5 +1,6 @@
 #pragma once
-// The planet-return controllers: one design for seven bodies. Each checks
+// The planet-return controllers: one design for seven bodies, each built
+// from its row of the returns table. Each checks
 // its preconditions, opens its window with the host callbacks, and when the
 // window reports a result puts it into the event panel and the outer wheel
 // and turns its outer-wheel mode on; the panel calls Refresh while that
@@ -9,8 +10,7 @@
 #include "CalcAstrol.h"
 #include "FormRetornoModelo.h"
 #include "MainForm_RevSolar.h"
-
-class TFormRetorno;
+#include "Retornos.h"
 
 namespace MainForm_Retornos {
 
@@ -31,31 +31,16 @@ bool PuedeEjecutar(TAccesosRevSolar& a, const char* textoPestana);
 void AplicarEnPanel(TAccesosRevSolar& a, const TCartaData& carta, const InfoCasas& cuspides,
                     const InfoCasas& circulo, double momento);
 
-struct TMiembroGlue {
-    TFormRetorno* (*Instancia)();
-    void (*Mostrar)(QWidget* Owner, const TPersona& Persona,
-                    const FormRetornoModelo::TDatosNatalesRetorno& Datos, double Latitud,
-                    double Longitud, double Zona,
-                    const FormRetornoModelo::TCallbacksRetorno& Callbacks);
-    bool (*ParaRueda)(TCartaData& Anillo, const TCartaData& Natal,
-                      const FormRetornoModelo::TDatosNatalesRetorno& Datos, double Momento,
-                      double Latitud, double Longitud, double Zona);
-    TBandera Bandera;
-    const char* TextoPestana;
-};
-
-extern const TMiembroGlue Venus, Mercurio, Luna, Jupiter, Saturno, Marte, Nodo;
-
 }  // namespace MainForm_Retornos
 
 class TRetornoMainGlue {
 public:
-    TRetornoMainGlue(std::unique_ptr<TAccesosRevSolar> accesos,
-                     const MainForm_Retornos::TMiembroGlue& miembro);
+    TRetornoMainGlue(std::unique_ptr<TAccesosRevSolar> accesos, const Retornos::TRetorno& fila);
     ~TRetornoMainGlue();
     TRetornoMainGlue(const TRetornoMainGlue&) = delete;
     TRetornoMainGlue& operator=(const TRetornoMainGlue&) = delete;
 
+    const Retornos::TRetorno& Fila() const { return m_; }
     void Execute();
     void Refresh();
     bool IsSucesosTabActive() const;
@@ -71,5 +56,5 @@ public:
 
 private:
     std::unique_ptr<TAccesosRevSolar> a_;
-    const MainForm_Retornos::TMiembroGlue& m_;
+    const Retornos::TRetorno& m_;
 };

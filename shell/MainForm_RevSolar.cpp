@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -29,6 +30,17 @@ class TAccesosFormMain : public TAccesosRevSolar {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     QWidget* Ventana() const override { return f_; }
+    TControlesRetorno Controles() const override {
+        TControlesRetorno c;
+        c.Paginas = f_->PCDatosCartas;
+        c.Sucesos = f_->TSSucesos;
+        c.TablaDoble = f_->Tablas.TablaDoble;
+        c.RuedaDoble = f_->Boton(MainForm::TOrden::RuedaDoble);
+        c.RuedaExterna = f_->cmbRuedaExterna;
+        c.ResumenRS = f_->ResumenRevSolar;
+        c.Rueda = f_->pbxRueda;
+        return c;
+    }
     bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
     bool AsegurarCartaCalculada() override { return f_->AsegurarCartaCalculada(); }
     TCalculoCarta GetCartaActiva() const override { return f_->CalculoCarta; }
@@ -129,18 +141,13 @@ bool TRevSolarMainGlue::ControlMarcado(const QWidget* control) {
     return b && b->isChecked();
 }
 
-template <class T>
-T* TRevSolarMainGlue::Hijo(const char* nombre) const {
-    QWidget* v = a_->Ventana();
-    return v ? v->findChild<T*>(nombre) : nullptr;
-}
-
 bool TRevSolarMainGlue::PestanaSucesosActiva() const {
-    return PestanaActiva(Hijo<QTabWidget>("PCDatosCartas"), Hijo<QWidget>("TSSucesos"));
+    const TControlesRetorno c = a_->Controles();
+    return PestanaActiva(c.Paginas, c.Sucesos);
 }
 
 bool TRevSolarMainGlue::RuedaDobleActiva() const {
-    return ControlMarcado(Hijo<QWidget>("rbTablaVectoresDoble"));
+    return ControlMarcado(a_->Controles().TablaDoble);
 }
 
 double TRevSolarMainGlue::ZonaNatalActiva() const {
@@ -149,13 +156,12 @@ double TRevSolarMainGlue::ZonaNatalActiva() const {
 }
 
 void TRevSolarMainGlue::PonerRuedaDoble(TAccesosRevSolar& a) {
-    QWidget* v = a.Ventana();
-    if (auto* b = v ? v->findChild<QAbstractButton*>("sbsRuedaDoble") : nullptr) {
+    const TControlesRetorno controles = a.Controles();
+    if (auto* b = controles.RuedaDoble) {
         if (b->isCheckable()) b->setChecked(true);
     }
     a.SeleccionarModoRueda(true);
-    if (auto* c = v ? v->findChild<QComboBox*>("cmbRuedaExterna") : nullptr; c && c->count() > 2)
-        c->setCurrentIndex(2);
+    if (auto* c = controles.RuedaExterna; c && c->count() > 2) c->setCurrentIndex(2);
     a.RefrescarRueda();
 }
 
@@ -170,9 +176,8 @@ void TRevSolarMainGlue::Execute(bool modoPolich) {
         return;
     }
     if (!PestanaSucesosActiva()) {
-        auto* p = Hijo<QTabWidget>("PCDatosCartas");
-        auto* t = Hijo<QWidget>("TSSucesos");
-        if (p && t) p->setCurrentWidget(t);
+        const TControlesRetorno c = a_->Controles();
+        if (c.Paginas && c.Sucesos) c.Paginas->setCurrentWidget(c.Sucesos);
     }
     if (!RuedaDobleActiva()) PonerRuedaDoble();
     if (!a_->AsegurarCartaCalculada()) return;
@@ -293,13 +298,10 @@ void TRevSolarMainGlue::MostrarResumenRS(const TCartaData& carta, Extended solNa
     RevSolarGeo::FormatearResumenRS(carta, Panel.SolNatalTxt, Panel.SolRSTxt, Panel.OblicuidadTxt,
                                     Panel.DeltaTTxt, armc, solNatal, solRS);
     Panel.Valido = true;
-    const std::pair<const char*, const std::string*> etiquetas[] = {
-        {"lblSucesosRsSolNatalVal", &Panel.SolNatalTxt},
-        {"lblSucesosRsSolVerVal", &Panel.SolRSTxt},
-        {"lblSucesosRsEclipVal", &Panel.OblicuidadTxt},
-        {"lblSucesosRsDTVal", &Panel.DeltaTTxt},
-        {"lblSucesosRsARMCVal", &armc}};
-    for (const auto& [nombre, texto] : etiquetas)
-        if (auto* l = Hijo<QLabel>(nombre)) l->setText(QString::fromStdString(*texto));
-    if (auto* p = Hijo<QWidget>("pbxRueda")) p->update();
+    const TControlesRetorno c = a_->Controles();
+    const std::string* textos[] = {&Panel.SolNatalTxt, &Panel.SolRSTxt, &Panel.OblicuidadTxt,
+                                   &Panel.DeltaTTxt, &armc};
+    for (std::size_t i = 0; i < c.ResumenRS.size(); ++i)
+        if (QLabel* l = c.ResumenRS[i]) l->setText(QString::fromStdString(*textos[i]));
+    if (c.Rueda) c.Rueda->update();
 }

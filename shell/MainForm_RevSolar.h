@@ -3,13 +3,18 @@
 // answers the window's callbacks, shows the return's summary in the event
 // panel and puts the return on the outer wheel; also the small tests every
 // return controller shares.
+#include <array>
 #include <memory>
 #include <string>
 
 #include "ComunData.h"
 #include "RevSolarGeo.h"
 
+class QAbstractButton;
+class QComboBox;
+class QLabel;
 class QObject;
+class QTabWidget;
 class QWidget;
 class TFormMain;
 class TImageList;
@@ -23,14 +28,24 @@ struct TEntradaCartaActiva {
     Int32 TZMinutos = 0;
 };
 
+// The main window's controls the return controllers read and set.
+struct TControlesRetorno {
+    QTabWidget* Paginas = nullptr;          // PCDatosCartas
+    QWidget* Sucesos = nullptr;             // its "Control de Sucesos" tab
+    QAbstractButton* TablaDoble = nullptr;  // kept in step with the double wheel
+    QAbstractButton* RuedaDoble = nullptr;  // the toolbar's double-wheel button
+    QComboBox* RuedaExterna = nullptr;
+    // The solar return's summary: natal Sun, return Sun, obliquity, delta T, ARMC.
+    std::array<QLabel*, 5> ResumenRS{};
+    QWidget* Rueda = nullptr;
+};
+
 // What the controller reads from and asks of the main window; tests fake it.
-// Named widgets (PCDatosCartas, TSSucesos, rbTablaVectoresDoble,
-// sbsRuedaDoble, cmbRuedaExterna, the five summary labels, pbxRueda) are
-// found below Ventana() by name.
 class TAccesosRevSolar {
 public:
     virtual ~TAccesosRevSolar() = default;
     virtual QWidget* Ventana() const = 0;
+    virtual TControlesRetorno Controles() const = 0;
     virtual bool HayCartaActiva() const = 0;
     // False when it could not (it has shown its own message).
     virtual bool AsegurarCartaCalculada() = 0;
@@ -122,8 +137,6 @@ private:
     bool RuedaDobleActiva() const;
     double ZonaNatalActiva() const;
     void PonerRuedaDoble();
-    template <class T>
-    T* Hijo(const char* nombre) const;
 
     std::unique_ptr<TAccesosRevSolar> a_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -27,7 +28,9 @@
 
 namespace {
 
-constexpr int kAnchoPanel = 280;
+// The side columns' text width: 280 pixels, or more when the panel font
+// needs it for its widest line.
+int AnchoPanel() { return RuedaSidePanel::ColumnTextWidth(); }
 const char* const kGreenwich = "Greenwich";
 const char* const kReinoUnido = "Reino Unido";
 
@@ -235,8 +238,8 @@ TRect TWheelViewGlue::WheelRect(const TRect& full, bool hasChart) {
     if (!hasChart) return full;
     TRect r, izq, der;
     RuedaSidePanel::ContentRect(full, r);
-    RuedaSidePanel::LeftColumnRect(r, kAnchoPanel, izq);
-    RuedaSidePanel::RightColumnRect(r, true, der);
+    RuedaSidePanel::LeftColumnRect(r, AnchoPanel(), izq);
+    RuedaSidePanel::RightColumnRect(r, true, der, AnchoPanel());
     // The side texts must not print over the wheel; where the window is too
     // narrow for that the content rectangle stays.
     TRect entre = r;
@@ -259,7 +262,7 @@ Int32 TWheelViewGlue::OuterKind() const {
 }
 
 bool TWheelViewGlue::IsDouble() const {
-    const auto* rb = FormMain->findChild<QRadioButton*>("rbTablaVectoresDoble");
+    const auto* rb = FormMain->Tablas.TablaDoble;
     return rb ? rb->isChecked() : FormMain->RuedaDoble;
 }
 
@@ -299,20 +302,20 @@ void TWheelViewGlue::InitSingleWheel() {
             QObject::connect(f->cmbRuedaExterna, &QComboBox::activated, f, [this, f] {
                 ExceptionGuard::Run(f, [&] { OuterKindChanged(); });
             });
-        for (const char* n : {"rbTablaVectoresSimple", "rbTablaVectoresDoble"})
-            if (auto* rb = f->findChild<QRadioButton*>(n))
+        for (QRadioButton* rb : {f->Tablas.TablaSimple, f->Tablas.TablaDoble})
+            if (rb)
                 QObject::connect(rb, &QAbstractButton::clicked, f, [this, f] {
                     ExceptionGuard::Run(f, [&] { TableModeChanged(); });
                 });
-        for (const char* n : {"sbsRuedaInt", "sbsRuedaDoble"})
-            if (auto* b = f->findChild<QToolButton*>(n)) b->setCheckable(true);
+        for (QAbstractButton* b : {BotonSimple(), BotonDoble()})
+            if (b) b->setCheckable(true);
     }
-    if (auto* rb = f->findChild<QRadioButton*>("rbTablaVectoresSimple")) rb->setChecked(true);
+    if (auto* rb = f->Tablas.TablaSimple) rb->setChecked(true);
     if (f->cmbRuedaExterna) f->cmbRuedaExterna->setVisible(false);
-    if (auto* l = f->findChild<QLabel*>("lblRuedaExterna")) l->setVisible(false);
+    if (auto* l = f->lblRuedaExterna) l->setVisible(false);
     if (f->sbsSwitch) f->sbsSwitch->setVisible(false);
-    if (auto* b = f->findChild<QToolButton*>("sbsRuedaInt")) b->setChecked(true);
-    if (auto* b = f->findChild<QToolButton*>("sbsRuedaDoble")) b->setChecked(false);
+    if (auto* b = BotonSimple()) b->setChecked(true);
+    if (auto* b = BotonDoble()) b->setChecked(false);
     f->RuedaDoble = false;
 }
 
@@ -325,12 +328,12 @@ void TWheelViewGlue::SetDoubleWheel(bool doble) {
     } guarda{f->RuedaEnCambio};
     f->RuedaEnCambio = true;
     f->RuedaDoble = doble;
-    if (auto* rb = f->findChild<QRadioButton*>("rbTablaVectoresSimple")) rb->setChecked(!doble);
-    if (auto* rb = f->findChild<QRadioButton*>("rbTablaVectoresDoble")) rb->setChecked(doble);
-    if (auto* b = f->findChild<QToolButton*>("sbsRuedaInt")) b->setChecked(!doble);
-    if (auto* b = f->findChild<QToolButton*>("sbsRuedaDoble")) b->setChecked(doble);
+    if (auto* rb = f->Tablas.TablaSimple) rb->setChecked(!doble);
+    if (auto* rb = f->Tablas.TablaDoble) rb->setChecked(doble);
+    if (auto* b = BotonSimple()) b->setChecked(!doble);
+    if (auto* b = BotonDoble()) b->setChecked(doble);
     if (f->cmbRuedaExterna) f->cmbRuedaExterna->setVisible(doble);
-    if (auto* l = f->findChild<QLabel*>("lblRuedaExterna")) l->setVisible(doble);
+    if (auto* l = f->lblRuedaExterna) l->setVisible(doble);
     if (f->sbsSwitch) f->sbsSwitch->setVisible(doble);
     if (doble && f->cmbRuedaExterna && f->cmbRuedaExterna->currentIndex() < 1 &&
         f->cmbRuedaExterna->count() > CartasCruzadas::TipoTransitoEcliptico) {
@@ -344,7 +347,7 @@ void TWheelViewGlue::SetDoubleWheel(bool doble) {
 
 void TWheelViewGlue::TableModeChanged() {
     if (FormMain->RuedaEnCambio) return;
-    const auto* rb = FormMain->findChild<QRadioButton*>("rbTablaVectoresDoble");
+    const auto* rb = FormMain->Tablas.TablaDoble;
     SetDoubleWheel(rb && rb->isChecked());
 }
 
@@ -371,14 +374,22 @@ void TWheelViewGlue::SwapKinds() {
         f->cmbRuedaExterna->setCurrentIndex(interna);
     }
     Sinergia::OnSwitch();
-    if (f->HayCartaActiva() && f->findChild<QWidget*>("sgTablaVectores") && f->NotebookReportGlue)
+    if (f->HayCartaActiva() && f->Tablas.TablaVectores && f->NotebookReportGlue)
         f->NotebookReportGlue->RefrescarTablaVectores();
     InvalidateWheel();
 }
 
+QAbstractButton* TWheelViewGlue::BotonSimple() const {
+    return FormMain->Boton(MainForm::TOrden::RuedaSimple);
+}
+
+QAbstractButton* TWheelViewGlue::BotonDoble() const {
+    return FormMain->Boton(MainForm::TOrden::RuedaDoble);
+}
+
 void TWheelViewGlue::RefrescarTablaOContador() {
     TFormMain* f = FormMain;
-    if (f->HayCartaActiva() && f->findChild<QWidget*>("sgTablaVectores") && f->NotebookReportGlue)
+    if (f->HayCartaActiva() && f->Tablas.TablaVectores && f->NotebookReportGlue)
         f->NotebookReportGlue->RefrescarTablaVectores();
     else if (f->NotebookReportGlue)
         f->NotebookReportGlue->ReiniciarContadorVectores();
@@ -433,7 +444,7 @@ void TWheelViewGlue::PaintWheelOn(TCanvas& canvas, int width, int height) {
     Rueda::TRuedaOpciones o;
     f->GetTolerancias(o.Orbs);
     o.Filter = f->LeerFiltroRueda();
-    const auto* img = f->findChild<QAbstractButton*>("chkImagenVector");
+    const QAbstractButton* img = f->Filtro.ImagenVector;
     o.ImagenVector = img && img->isChecked();
     o.DoubleWheel = doble;
     o.Outer = &externa;
@@ -447,8 +458,8 @@ void TWheelViewGlue::PaintWheelOn(TCanvas& canvas, int width, int height) {
     if (hayCarta) {
         TRect r, izq, der;
         RuedaSidePanel::ContentRect(full, r);
-        RuedaSidePanel::LeftColumnRect(r, kAnchoPanel, izq);
-        RuedaSidePanel::RightColumnRect(r, true, der);
+        RuedaSidePanel::LeftColumnRect(r, AnchoPanel(), izq);
+        RuedaSidePanel::RightColumnRect(r, true, der, AnchoPanel());
         // The headers start above the content rectangle.
         izq.Top = der.Top = 0;
         const TSidePanelContext in = FillInnerContext(ki);

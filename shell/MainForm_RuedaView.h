@@ -11,6 +11,7 @@
 #include "FormMainServicios.h"
 #include "RuedaSidePanel.h"
 
+class QAbstractButton;
 class TFormMain;
 class TImageList;
 class QImage;
@@ -78,6 +79,9 @@ public:
 
 private:
     void RefrescarTablaOContador();
+    // The toolbar's single and double wheel buttons.
+    QAbstractButton* BotonSimple() const;
+    QAbstractButton* BotonDoble() const;
     TFormMain* FormMain;
     bool conectado_ = false;
 };

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 
@@ -25,27 +26,15 @@
 #include "DateTimeRtl.h"
 #include "ExceptionGuard.h"
 #include "FormEventos.h"
-#include "FormJupiterReturn.h"
-#include "FormLunarReturn.h"
-#include "FormMarsReturn.h"
-#include "FormMercuryReturn.h"
-#include "FormNodeReturn.h"
-#include "FormSaturnReturn.h"
+#include "FormRetorno.h"
 #include "FormSucesosNuevoLugar.h"
-#include "FormVenusReturn.h"
 #include "ListProg.h"
 #include "MainForm.h"
-#include "MainForm_JupiterReturn.h"
 #include "MainForm_Lunaciones.h"
-#include "MainForm_LunarReturn.h"
-#include "MainForm_MarsReturn.h"
-#include "MainForm_MercuryReturn.h"
-#include "MainForm_NodeReturn.h"
 #include "MainForm_Notebook.h"
+#include "MainForm_Retornos.h"
 #include "MainForm_RevSolar.h"
-#include "MainForm_SaturnReturn.h"
 #include "MainForm_Sucesos.h"
-#include "MainForm_VenusReturn.h"
 #include "MapPickerForm.h"
 #include "MapPickerGeocoding.h"
 #include "MsgDlg.h"
@@ -70,7 +59,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 class TVistaQt : public QObject, public MainForm_Sucesos::TVistaSucesos {
 public:
-    explicit TVistaQt(QWidget* pagina) : pagina_(pagina) { Crear(); }
+    // resumen receives the solar return's five summary labels.
+    TVistaQt(QWidget* pagina, std::array<QLabel*, 5>& resumen) : pagina_(pagina) { Crear(resumen); }
 
     bool Existe(TControl c) const override { return controles_.count(c) > 0; }
     std::string Texto(TControl c) const override {
@@ -216,15 +206,14 @@ public:
                 en([g] { g->CountryChanged(); }));
         connect(Lista(TControl::cbLugar), &QComboBox::currentIndexChanged, this,
                 en([g] { g->PlaceChanged(); }));
-        const auto boton = [&](const char* nombre, std::function<void()> accion) {
-            if (auto* b = pagina_->findChild<QAbstractButton*>(nombre))
-                connect(b, &QAbstractButton::clicked, this, en(accion));
+        const auto boton = [&](QAbstractButton* b, std::function<void()> accion) {
+            if (b) connect(b, &QAbstractButton::clicked, this, en(accion));
         };
-        boton("btnAhora", [g] { g->NowClick(); });
-        boton("btnListaSucesos", [g] { g->AbrirListaSucesos(); });
-        boton("btnAutoTZ", [g] { g->ValidarZonaOnline(); });
-        boton("spBtnOpenMap", [g] { g->OpenMapPicker(); });
-        boton("sbSucesosGuardarLugarEnAge", [g] { g->GuardarLugarEnArchivo(); });
+        boton(btnAhora_, [g] { g->NowClick(); });
+        boton(btnListaSucesos_, [g] { g->AbrirListaSucesos(); });
+        boton(btnAutoTZ_, [g] { g->ValidarZonaOnline(); });
+        boton(btnMapa_, [g] { g->OpenMapPicker(); });
+        boton(btnGuardarLugar_, [g] { g->GuardarLugarEnArchivo(); });
         for (TControl c : {TControl::seDay, TControl::seYear, TControl::seHora, TControl::seMin,
                            TControl::seSeg, TControl::seMS})
             Spin(c)->installEventFilter(this);
@@ -320,7 +309,7 @@ private:
         }
     }
 
-    void Crear() {
+    void Crear(std::array<QLabel*, 5>& resumen) {
         QWidget* p = pagina_;
         Etiqueta(p, "Fecha:", QRect(6, 8, 40, 18));
         fecha_.Dia = NuevoSpin(p, TControl::seDay, QRect(48, 6, 44, 22), 1, 31);
@@ -344,9 +333,10 @@ private:
         NuevoRadio(p, TControl::rb12h, QRect(152, 62, 54, 18), "12 h", forma)->setChecked(true);
         NuevoRadio(p, TControl::rb24h, QRect(208, 62, 54, 18), "24 h", forma);
 
-        Boton(p, "btnAhora", "Fecha y Hora Actual", QRect(4, 88, 133, 26),
-              "Fecha y hora actual para el lugar geográfico seleccionado");
-        Boton(p, "btnListaSucesos", "Listado de Sucesos", QRect(141, 88, 133, 26));
+        btnAhora_ = Boton(p, "btnAhora", "Fecha y Hora Actual", QRect(4, 88, 133, 26),
+                          "Fecha y hora actual para el lugar geográfico seleccionado");
+        btnListaSucesos_ =
+            Boton(p, "btnListaSucesos", "Listado de Sucesos", QRect(141, 88, 133, 26));
 
         Etiqueta(p, "País:", QRect(6, 124, 40, 18));
         Nuevo<QComboBox>(p, TControl::cbPais, QRect(48, 122, 226, 22));
@@ -362,14 +352,16 @@ private:
         NuevoSpin(tz, TControl::seTZGra, QRect(42, 20, 48, 22), -12, 14);
         Etiqueta(tz, "Min:", QRect(96, 22, 30, 18));
         NuevoSpin(tz, TControl::seTZMin, QRect(126, 20, 44, 22), 0, 59);
-        Boton(tz, "btnAutoTZ", "Validar TZ", QRect(178, 19, 84, 24),
-              "Validar TZ online (lat/lon + fecha/hora). Requiere Internet; historico via "
-              "GeoNames (geonames_user.txt).");
+        btnAutoTZ_ =
+            Boton(tz, "btnAutoTZ", "Validar TZ", QRect(178, 19, 84, 24),
+                  "Validar TZ online (lat/lon + fecha/hora). Requiere Internet; historico via "
+                  "GeoNames (geonames_user.txt).");
 
-        Boton(p, "spBtnOpenMap", "Ir a Mapa", QRect(4, 358, 133, 26));
-        Boton(p, "sbSucesosGuardarLugarEnAge", "Guardar...", QRect(141, 358, 133, 26),
-              "Mapa: punto; Guardar...: país/lugar; Confirmar: escribe .qvx/.age y actualiza "
-              "tránsito.");
+        btnMapa_ = Boton(p, "spBtnOpenMap", "Ir a Mapa", QRect(4, 358, 133, 26));
+        btnGuardarLugar_ =
+            Boton(p, "sbSucesosGuardarLugarEnAge", "Guardar...", QRect(141, 358, 133, 26),
+                  "Mapa: punto; Guardar...: país/lugar; Confirmar: escribe .qvx/.age y actualiza "
+                  "tránsito.");
 
         // The solar return's summary; the solar-return controller fills the values.
         auto* rs = new QGroupBox(QStringLiteral(" Datos Astronomicos de la RevSolar "), p);
@@ -386,7 +378,7 @@ private:
         int y = 20;
         for (int i = 0; i < 5; ++i) {
             Etiqueta(rs, titulos[i], QRect(8, y, ancho + 4, alto));
-            auto* v = new QLabel(rs);
+            auto* v = resumen[i] = new QLabel(rs);
             v->setObjectName(valores[i]);
             // The ARMC with its sign position takes two lines.
             const int lineas = i == 4 ? 2 : 1;
@@ -401,6 +393,11 @@ private:
 
     QWidget* pagina_;
     QWidget* pnlAMPM_ = nullptr;
+    QAbstractButton* btnAhora_ = nullptr;
+    QAbstractButton* btnListaSucesos_ = nullptr;
+    QAbstractButton* btnAutoTZ_ = nullptr;
+    QAbstractButton* btnMapa_ = nullptr;
+    QAbstractButton* btnGuardarLugar_ = nullptr;
     BirthDateControls::TControlesFecha fecha_;
     std::map<TControl, QWidget*> controles_;
     TSucesosPanelGlue* g_ = nullptr;
@@ -489,39 +486,26 @@ public:
         return false;
     }
     void RefrescarModo(TModo m) override {
-        const auto retorno = [](TRetornoMainGlue* g, auto* ventana) {
-            if (g) g->Refresh();
-            if (ventana) ventana->ActualizarReubicacion();
+        const auto retorno = [this](Retornos::TCuerpo c) {
+            if (f_->RetornoGlue[static_cast<std::size_t>(Retornos::Indice(c))])
+                f_->Retorno(c).Refresh();
+            if (auto* v = FormRetorno::GetInstancia(c)) v->ActualizarReubicacion();
         };
         switch (m) {
             case TModo::RevSolar:
                 if (f_->RevSolarGlue) f_->RevSolarGlue->Refresh();
                 if (auto* v = RevSolarGeoForm::GetInstancia()) v->ActualizarReubicacion();
                 break;
-            case TModo::RetornoVenus:
-                retorno(f_->VenusReturnGlue.get(), FormVenusReturn::GetInstancia());
-                break;
-            case TModo::RetornoMercurio:
-                retorno(f_->MercuryReturnGlue.get(), FormMercuryReturn::GetInstancia());
-                break;
-            case TModo::RetornoLunar:
-                retorno(f_->LunarReturnGlue.get(), FormLunarReturn::GetInstancia());
-                break;
+            case TModo::RetornoVenus: retorno(Retornos::TCuerpo::Venus); break;
+            case TModo::RetornoMercurio: retorno(Retornos::TCuerpo::Mercurio); break;
+            case TModo::RetornoLunar: retorno(Retornos::TCuerpo::Luna); break;
             case TModo::Lunacion:
                 if (f_->LunacionesGlue) f_->LunacionesGlue->Refresh();
                 break;
-            case TModo::RetornoJupiter:
-                retorno(f_->JupiterReturnGlue.get(), FormJupiterReturn::GetInstancia());
-                break;
-            case TModo::RetornoSaturno:
-                retorno(f_->SaturnReturnGlue.get(), FormSaturnReturn::GetInstancia());
-                break;
-            case TModo::RetornoMarte:
-                retorno(f_->MarsReturnGlue.get(), FormMarsReturn::GetInstancia());
-                break;
-            case TModo::RetornoNodo:
-                retorno(f_->NodeReturnGlue.get(), FormNodeReturn::GetInstancia());
-                break;
+            case TModo::RetornoJupiter: retorno(Retornos::TCuerpo::Jupiter); break;
+            case TModo::RetornoSaturno: retorno(Retornos::TCuerpo::Saturno); break;
+            case TModo::RetornoMarte: retorno(Retornos::TCuerpo::Marte); break;
+            case TModo::RetornoNodo: retorno(Retornos::TCuerpo::Nodo); break;
         }
     }
     void LimpiarModos() override {
@@ -541,39 +525,31 @@ public:
             f_->RevSolarGlue->ReiniciarEstadoPanel();
         }
         if (auto* v = RevSolarGeoForm::GetInstancia()) v->Reiniciar();
-        const auto invalidar = [](auto* v) {
-            if (v) v->InvalidarResultado();
-        };
-        invalidar(FormVenusReturn::GetInstancia());
-        invalidar(FormMercuryReturn::GetInstancia());
-        invalidar(FormLunarReturn::GetInstancia());
-        invalidar(FormJupiterReturn::GetInstancia());
-        invalidar(FormSaturnReturn::GetInstancia());
-        invalidar(FormMarsReturn::GetInstancia());
-        invalidar(FormNodeReturn::GetInstancia());
+        for (const Retornos::TRetorno& r : Retornos::Tabla())
+            if (auto* v = FormRetorno::GetInstancia(r.Cuerpo)) v->InvalidarResultado();
     }
 
     bool ListProgSigueSuceso() const override {
         return PaginaEs(f_->nbkMainInfo, 3) && PaginaEs(f_->nbkListado, 0);
     }
-    bool SigueSuceso(const char* vista) const {
-        if (!f_->findChild<QWidget*>(vista)) return false;
+    bool SigueSuceso(const QWidget* vista) const {
+        if (!vista) return false;
         if (IndiceSigueSuceso(f_->cmbRuedaInterna)) return true;
-        return TRevSolarMainGlue::ControlMarcado(f_->findChild<QWidget*>("rbTablaVectoresDoble")) &&
+        return TRevSolarMainGlue::ControlMarcado(f_->Tablas.TablaDoble) &&
                IndiceSigueSuceso(f_->cmbRuedaExterna);
     }
-    bool TablaVectoresSigueSuceso() const override { return SigueSuceso("sgTablaVectores"); }
-    bool RuedaSigueSuceso() const override { return SigueSuceso("pbxRueda"); }
+    bool TablaVectoresSigueSuceso() const override { return SigueSuceso(f_->Tablas.TablaVectores); }
+    bool RuedaSigueSuceso() const override { return SigueSuceso(f_->pbxRueda); }
     bool SpeculumSigueSuceso() const override {
         return f_->FechaSucesoMarcada() && f_->HayCartaActiva() && PaginaEs(f_->nbkMainInfo, 3) &&
                PaginaEs(f_->nbkListado, 1);
     }
     bool TablaVectoresEnPantalla() const override {
-        return PaginaEs(f_->nbkMainInfo, 1) && f_->findChild<QWidget*>("sgTablaVectores");
+        return PaginaEs(f_->nbkMainInfo, 1) && f_->Tablas.TablaVectores;
     }
-    bool HayListProg() const override { return f_->findChild<TStringGrid*>("sgListProg"); }
+    bool HayListProg() const override { return f_->Tablas.ListProg; }
     void ActualizarListProg(bool completo) override {
-        auto* grid = f_->findChild<TStringGrid*>("sgListProg");
+        auto* grid = f_->Tablas.ListProg;
         if (!grid) return;
         TMomentoYLugar ml;
         f_->GetMomentoYLugar(ml);
@@ -583,8 +559,8 @@ public:
             ListProg::Compute(grid, c, ml);
         else
             ListProg::FillGrid(grid, c, ml);
-        auto* titulo = f_->findChild<QLabel*>("lblListProgTitulo");
-        auto* meta = f_->findChild<QLabel*>("lblListProgMeta");
+        auto* titulo = f_->Tablas.ListProgTitulo;
+        auto* meta = f_->Tablas.ListProgMeta;
         if (titulo && meta) {
             std::string nombre;
             f_->GetNombreCompleto(nombre);
@@ -674,7 +650,7 @@ TSucesosPanelGlue::TSucesosPanelGlue(MainForm_Sucesos::THostSucesos& host,
 
 TSucesosPanelGlue::TSucesosPanelGlue(TFormMain* owner)
     : propio_(std::make_unique<TPropio>()), owner_(owner) {
-    propio_->Vista = std::make_unique<TVistaQt>(owner->pnlSucesos);
+    propio_->Vista = std::make_unique<TVistaQt>(owner->pnlSucesos, owner->ResumenRevSolar);
     propio_->Reloj = std::make_unique<TRelojQt>(owner, [this] { TimerFired(); });
     propio_->Host = std::make_unique<THostFormMain>(owner);
     host_ = propio_->Host.get();

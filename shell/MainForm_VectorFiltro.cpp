@@ -2,6 +2,8 @@
 // its group buttons and the reading of the filter.
 #include "MainForm_VectorFiltro.h"
 
+#include <tuple>
+
 #include <QCheckBox>
 
 #include "ExceptionGuard.h"
@@ -13,29 +15,23 @@
 
 namespace {
 
-const char* const kGrillasRepintadas[] = {"sgTablaVectores", "sgDetAspLat", "sgDispositores",
-                                          "sgDispComp",      "sgRegencias", "sgSpeculum",
-                                          "sgEfemerides",    "sgListProg"};
-
 class TVistasVentana : public TVistasRefresco {
 public:
     void Para(TFormMain* f) { f_ = f; }
-    bool HayTablaVectores() const override {
-        return f_->findChild<QWidget*>(QStringLiteral("sgTablaVectores")) != nullptr;
-    }
+    bool HayTablaVectores() const override { return f_->Tablas.TablaVectores != nullptr; }
     void RefrescarTablaVectores() override { f_->NotebookReportGlue->RefrescarTablaVectores(); }
-    bool HayGrillaRegencias() const override { return Regencias() != nullptr; }
+    bool HayGrillaRegencias() const override { return f_->Tablas.Regencias != nullptr; }
     void RellenarRegencias() override { f_->NotebookReportGlue->FillRegencias(); }
     void InvalidarRueda() override { f_->WheelViewGlue->InvalidateWheel(); }
     void RepintarGrillas() override {
-        for (const char* n : kGrillasRepintadas)
-            if (auto* g = f_->findChild<QWidget*>(QString::fromLatin1(n))) g->update();
+        const TControlesTablas& t = f_->Tablas;
+        for (QWidget* g : std::initializer_list<QWidget*>{t.TablaVectores, t.DetAspLat,
+                                                          t.Dispositores, t.DispComp, t.Regencias,
+                                                          t.Speculum, t.Efemerides, t.ListProg})
+            if (g) g->update();
     }
 
 private:
-    TStringGrid* Regencias() const {
-        return f_->findChild<TStringGrid*>(QStringLiteral("sgRegencias"));
-    }
     TFormMain* f_ = nullptr;
 };
 
@@ -56,7 +52,7 @@ TVistasRefresco& MainFormVistas::De(TFormMain* form) {
 
 void MainFormVistas::SetForTests(TVistasRefresco* vistas) { VistasDePrueba() = vistas; }
 
-TFiltroAgenda TFormMain::LeerFiltroRueda() const { return VectorFiltroPanel::LeerFiltro(this); }
+TFiltroAgenda TFormMain::LeerFiltroRueda() const { return VectorFiltroPanel::LeerFiltro(Filtro); }
 
 void TFormMain::FiltroCambiado() {
     if (SuspenderRefresco) return;
@@ -68,28 +64,31 @@ void TFormMain::FiltroCambiado() {
 void TFormMain::SetSuspenderRefresco(bool suspender) { SuspenderRefresco = suspender; }
 
 void TFormMain::ConectarPanelFiltro() {
-    VectorFiltroPanel::ConectarCheckBoxes(this, SuspenderRefresco, [this] {
+    VectorFiltroPanel::ConectarCheckBoxes(Filtro, SuspenderRefresco, [this] {
         ExceptionGuard::Run(this, [this] { FiltroCambiado(); });
     });
 }
 
-void TFormMain::RegistrarComandosFiltro() {
-    const std::pair<const char*, const char*> grupos[] = {{"Casas", "chkCasa"},
-                                                          {"Planetas", "chkPlaneta"},
-                                                          {"Vectores", "chkVectorAngulo"}};
-    for (const auto& [grupo, prefijo] : grupos) {
-        const std::string todas = grupo == std::string("Casas") ? "Todas" : "Todos";
-        for (const bool valor : {true, false}) {
-            const std::string boton =
-                std::string(valor ? "sbsSeleccionar" : "sbsDeseleccionar") + todas + grupo;
-            const std::string p = prefijo;
-            RegistrarComando(boton, [this, p, valor] {
-                VectorFiltroPanel::MarcarPorPrefijo(this, p, valor, [this] { FiltroCambiado(); },
-                                                    SuspenderRefresco);
-            });
-        }
+void TFormMain::FijarOperacionesFiltro() {
+    const auto cajas = [](const auto& grupo) {
+        return std::vector<QCheckBox*>(grupo.begin(), grupo.end());
+    };
+    const std::tuple<TOrden, std::vector<QCheckBox*>, bool> grupos[] = {
+        {TOrden::SeleccionarCasas, cajas(Filtro.Casas), true},
+        {TOrden::DeseleccionarCasas, cajas(Filtro.Casas), false},
+        {TOrden::SeleccionarPlanetas, cajas(Filtro.Planetas), true},
+        {TOrden::DeseleccionarPlanetas, cajas(Filtro.Planetas), false},
+        {TOrden::SeleccionarVectores, cajas(Filtro.Vectores), true},
+        {TOrden::DeseleccionarVectores, cajas(Filtro.Vectores), false}};
+    for (const auto& [orden, grupo, valor] : grupos) {
+        const bool v = valor;
+        FijarOperacion(orden, [this, g = grupo, v] {
+            VectorFiltroPanel::MarcarGrupo(
+                g, v, [this] { FiltroCambiado(); }, SuspenderRefresco);
+        });
     }
-    RegistrarComando("chkImagenVector", [this] { MainFormVistas::De(this).InvalidarRueda(); });
-    if (auto* imagen = findChild<QCheckBox*>(QStringLiteral("chkImagenVector")))
-        connect(imagen, &QCheckBox::toggled, this, [this] { EjecutarComando("chkImagenVector"); });
+    if (Filtro.ImagenVector)
+        connect(Filtro.ImagenVector, &QCheckBox::toggled, this, [this] {
+            ExceptionGuard::Run(this, [this] { MainFormVistas::De(this).InvalidarRueda(); });
+        });
 }

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Arranque.h"
 #include "AvisoArranque.h"
 #include "ExceptionGuard.h"
 #include "FormAcercaDe.h"
@@ -26,12 +27,7 @@
 #include "MainForm.h"
 #include "MainForm_AgendaHost.h"
 #include "MainForm_AsistenteOstrel.h"
-#include "MainForm_JupiterReturn.h"
 #include "MainForm_Lunaciones.h"
-#include "MainForm_LunarReturn.h"
-#include "MainForm_MarsReturn.h"
-#include "MainForm_MercuryReturn.h"
-#include "MainForm_NodeReturn.h"
 #include "MainForm_Notebook.h"
 #include "MainForm_Pendiente.h"
 #include "MainForm_Prediccion.h"
@@ -39,11 +35,10 @@
 #include "MainForm_Rectificacion.h"
 #include "MainForm_RectificacionDP.h"
 #include "MainForm_Reglas.h"
+#include "MainForm_Retornos.h"
 #include "MainForm_RevSolar.h"
 #include "MainForm_RuedaView.h"
-#include "MainForm_SaturnReturn.h"
 #include "MainForm_Sucesos.h"
-#include "MainForm_VenusReturn.h"
 #include "MsgDlg.h"
 #include "VectorFiltroPanel.h"
 
@@ -106,9 +101,7 @@ QComboBox* ListaTipos(QWidget* padre, const char* nombre) {
 
 void TFormMain::CrearVentana() {
     resize(1148, 779);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(9);
-    setFont(f);
+    setFont(Arranque::FuenteVentana());
     setDockOptions(QMainWindow::AnimatedDocks);
     ImgGlifos = GlyphImages::CreateImgGlifos();
     CrearBarraBotones();
@@ -136,11 +129,13 @@ void TFormMain::CrearBarraBotones() {
         auto* boton = Nombrado(new QToolButton(panel), b.Nombre);
         boton->setToolTip(QString::fromUtf8(b.Sugerencia));
         boton->setGeometry(x, 2, 28, 28);
+        SostenerBoton(b.Orden, boton);
         x += 29;
     }
     x += 8;
-    auto lista = [&](const char* nombreEtiqueta, const char* texto, const char* nombreLista) {
-        auto* etiqueta = Nombrado(new QLabel(QString::fromUtf8(texto), panel), nombreEtiqueta);
+    auto lista = [&](const char* nombreEtiqueta, const char* texto, const char* nombreLista,
+                     QLabel*& etiqueta) {
+        etiqueta = Nombrado(new QLabel(QString::fromUtf8(texto), panel), nombreEtiqueta);
         etiqueta->adjustSize();
         etiqueta->move(x, (32 - etiqueta->height()) / 2);
         x += etiqueta->width() + 4;
@@ -149,12 +144,14 @@ void TFormMain::CrearBarraBotones() {
         x += 140 + 8;
         return c;
     };
-    cmbRuedaInterna = lista("lblRuedaInterna", "Rueda interna", "cmbRuedaInterna");
-    cmbRuedaExterna = lista("lblRuedaExterna", "Rueda externa", "cmbRuedaExterna");
+    QLabel* lblRuedaInterna = nullptr;
+    cmbRuedaInterna = lista("lblRuedaInterna", "Rueda interna", "cmbRuedaInterna", lblRuedaInterna);
+    cmbRuedaExterna = lista("lblRuedaExterna", "Rueda externa", "cmbRuedaExterna", lblRuedaExterna);
     sbsSwitch = Nombrado(new QToolButton(panel), "sbsSwitch");
     sbsSwitch->setText(QStringLiteral("< >"));
     sbsSwitch->setToolTip(QStringLiteral("Intercambiar ruedas"));
     sbsSwitch->setGeometry(x, 4, 32, 24);
+    SostenerBoton(TOrden::IntercambiarRuedas, sbsSwitch);
 }
 
 void TFormMain::CrearPanelesAcoplados() {
@@ -165,7 +162,13 @@ void TFormMain::CrearPanelesAcoplados() {
     TWFiltro->setAllowedAreas(Qt::LeftDockWidgetArea);
     auto* filtro = Nombrado(new QWidget(TWFiltro), "Panel4");
     filtro->setMinimumSize(278, 207);
-    VectorFiltroPanel::CrearControles(filtro);
+    Filtro = VectorFiltroPanel::CrearControles(filtro);
+    SostenerBoton(TOrden::SeleccionarCasas, Filtro.TodasCasas);
+    SostenerBoton(TOrden::DeseleccionarCasas, Filtro.NingunaCasa);
+    SostenerBoton(TOrden::SeleccionarPlanetas, Filtro.TodosPlanetas);
+    SostenerBoton(TOrden::DeseleccionarPlanetas, Filtro.NingunPlaneta);
+    SostenerBoton(TOrden::SeleccionarVectores, Filtro.TodosVectores);
+    SostenerBoton(TOrden::DeseleccionarVectores, Filtro.NingunVector);
     TWFiltro->setWidget(filtro);
     addDockWidget(Qt::LeftDockWidgetArea, TWFiltro, Qt::Vertical);
 
@@ -187,6 +190,7 @@ void TFormMain::CrearPanelesAcoplados() {
         boton->setText(QString::fromUtf8(b.Titulo));
         boton->setToolTip(QString::fromUtf8(b.Sugerencia));
         boton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        SostenerBoton(b.Orden, boton);
         layCrud->addWidget(boton, i / 2, i % 2);
         ++i;
     }
@@ -290,88 +294,70 @@ void TFormMain::CrearMenus() {
             a = padre->addSeparator();
         } else {
             a = padre->addAction(titulo);
-            const std::string n = e.Nombre;
-            connect(a, &QAction::triggered, this, [this, n] { EjecutarComando(n); });
+            const TOrden o = e.Orden;
+            acciones_[Indice(o)] = a;
+            connect(a, &QAction::triggered, this, [this, o] { Ejecutar(o); });
         }
         a->setObjectName(nombre);
         a->setVisible(e.Visible);
     }
 }
 
-void TFormMain::ConectarBotones() {
-    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
-        const std::string n = b->objectName().toStdString();
-        if (n.rfind("sbs", 0) != 0) continue;
-        connect(b, &QAbstractButton::clicked, this, [this, n] { EjecutarComando(n); });
-    }
+void TFormMain::SostenerBoton(TOrden o, QAbstractButton* b) {
+    botones_[Indice(o)] = b;
+    connect(b, &QAbstractButton::clicked, this, [this, o] { Ejecutar(o); });
 }
 
-void TFormMain::RegistrarComandos() {
+void TFormMain::FijarOperaciones() {
     auto pendiente = [this](const char* titulo) {
         return [this, titulo] { MostrarEnDesarrollo(this, titulo); };
     };
-    auto alias = [this](const std::string& nombre) {
-        return [this, nombre] { EjecutarComando(nombre); };
-    };
 
     // Data file and places.
-    RegistrarComandosArchivos();
+    FijarOperacionesArchivos();
 
     // Charts.
-    RegistrarComandosCartas();
-    RegistrarComando("mniCartaBuscar", [this] {
+    FijarOperacionesCartas();
+    FijarOperacion(TOrden::CartaBuscar, [this] {
         PCDatosCartas->setCurrentWidget(TSCarta);
         edtBuscarCartas->setFocus();
         edtBuscarCartas->selectAll();
     });
-    RegistrarComando("mniCartaImprimir", pendiente("Imprimir Carta"));
-    RegistrarComando("mniCartaSimple", alias("sbsRuedaInt"));
-    RegistrarComando("mniCartaDoble", alias("sbsRuedaDoble"));
-    RegistrarComando("sbsCrudAgregar", alias("mniCartaCrear"));
-    RegistrarComando("sbsCrudModificar", alias("mniCartaModificar"));
+    FijarOperacion(TOrden::CartaImprimir, pendiente("Imprimir Carta"));
 
     // Tools.
-    RegistrarComando("mniHerramientasIrMapa", [this] {
+    FijarOperacion(TOrden::IrMapa, [this] {
         PCDatosCartas->setCurrentWidget(TSSucesos);
         SucesosPanelGlue->OpenMapPicker();
     });
-    RegistrarComando("mniHerramientasAgenda", [this] { AgendaHostBinder->OpenAgenda(); });
-    RegistrarComando("sbsAgenda", alias("mniHerramientasAgenda"));
-    RegistrarComando("mniHerramientasRevSolar", [this] { RevSolarGlue->Execute(false); });
-    RegistrarComando("sbsRevSolar", alias("mniHerramientasRevSolar"));
-    RegistrarComando("mniHerramientasRevSolarPolich", [this] { RevSolarGlue->Execute(true); });
-    RegistrarComando("mniHerramientasRetornoMercurio", [this] { MercuryReturnGlue->Execute(); });
-    RegistrarComando("mniHerramientasRetornoVenus", [this] { VenusReturnGlue->Execute(); });
-    RegistrarComando("mniHerramientasRetornoMarte", [this] { MarsReturnGlue->Execute(); });
-    RegistrarComando("mniHerramientasRetornoJupiter", [this] { JupiterReturnGlue->Execute(); });
-    RegistrarComando("mniHerramientasRetornoSaturno", [this] { SaturnReturnGlue->Execute(); });
-    RegistrarComando("mniHerramientasRetornoLunar", [this] { LunarReturnGlue->Execute(); });
-    RegistrarComando("mniHerramientasLunaciones", [this] { LunacionesGlue->Execute(); });
-    RegistrarComando("mniHerramientasRetornoNodo", [this] { NodeReturnGlue->Execute(); });
-    RegistrarComando("mniHerramientasAsteroides", [this] { AsistenteOstrelGlue->Asteroides(); });
-    RegistrarComando("mniHerramientasAsistenteOstrel", [this] { AsistenteOstrelGlue->Execute(); });
-    RegistrarComando("mniHerramientasRectificacion", [this] { RectificacionGlue->Execute(); });
-    RegistrarComando("mniHerramientasPrediccionTA", [this] { PrediccionGlue->Execute(); });
-    RegistrarComando("mniHerramientasRadixTranscurridoRS",
-                     [this] { RadixTranscurridoRSGlue->Execute(); });
-    RegistrarComando("mniHerramientasRectificacionDP", [this] { RectificacionDPGlue->Execute(); });
-    RegistrarComando("mniHerramientasAsistenteIAPrompt",
-                     [this] { AsistenteOstrelGlue->GenerarPrompt(); });
+    FijarOperacion(TOrden::Agenda, [this] { AgendaHostBinder->OpenAgenda(); });
+    FijarOperacion(TOrden::RevSolar, [this] { RevSolarGlue->Execute(false); });
+    FijarOperacion(TOrden::RevSolarPolich, [this] { RevSolarGlue->Execute(true); });
+    for (const Retornos::TRetorno& r : Retornos::Tabla()) {
+        const Retornos::TCuerpo c = r.Cuerpo;
+        FijarOperacion(MainForm::OrdenRetorno(c), [this, c] { Retorno(c).Execute(); });
+    }
+    FijarOperacion(TOrden::Lunaciones, [this] { LunacionesGlue->Execute(); });
+    FijarOperacion(TOrden::Asteroides, [this] { AsistenteOstrelGlue->Asteroides(); });
+    FijarOperacion(TOrden::AsistenteOstrel, [this] { AsistenteOstrelGlue->Execute(); });
+    FijarOperacion(TOrden::Rectificacion, [this] { RectificacionGlue->Execute(); });
+    FijarOperacion(TOrden::PrediccionTA, [this] { PrediccionGlue->Execute(); });
+    FijarOperacion(TOrden::RadixTranscurridoRS, [this] { RadixTranscurridoRSGlue->Execute(); });
+    FijarOperacion(TOrden::RectificacionDP, [this] { RectificacionDPGlue->Execute(); });
+    FijarOperacion(TOrden::AsistenteIAPrompt, [this] { AsistenteOstrelGlue->GenerarPrompt(); });
 
     // Views: the wheel, the table pages and printing.
-    RegistrarComandosVistas();
-    RegistrarComandosFiltro();
+    FijarOperacionesVistas();
+    FijarOperacionesFiltro();
 
     // Settings.
-    RegistrarComando("mniConfigAjustesGenerales", [this] { ConfigAjustesGeneralesClick(); });
-    RegistrarComando("sbsSetup", alias("mniConfigAjustesGenerales"));
-    RegistrarComando("mniConfigDescargarJpl", [this] { ConfigDescargarEfemeridesClick(); });
-    RegistrarComando("mniConfigBuscarActualizaciones",
-                     [this] { ConfigBuscarActualizacionesClick(false); });
-    RegistrarComando("ActualizacionSilenciosa", [this] { ConfigBuscarActualizacionesClick(true); });
+    FijarOperacion(TOrden::AjustesGenerales, [this] { ConfigAjustesGeneralesClick(); });
+    FijarOperacion(TOrden::DescargarJpl, [this] { ConfigDescargarEfemeridesClick(); });
+    FijarOperacion(TOrden::BuscarActualizaciones,
+                   [this] { ConfigBuscarActualizacionesClick(false); });
 
     // Others.
-    RegistrarComando("mniOtrosAcercaDe", [] { FormAcercaDe::MostrarAcercaDe(); });
-    RegistrarComando("mniOtrosRestaurarPaneles", [this] { RestaurarPaneles(); });
-    RegistrarComando("mniOtrosSalir", [this] { OtrosSalirClick(); });
+    FijarOperacion(TOrden::AcercaDe, [] { FormAcercaDe::MostrarAcercaDe(); });
+    FijarOperacion(TOrden::RestaurarPaneles, [this] { RestaurarPaneles(); });
+    FijarOperacion(TOrden::Salir, [this] { OtrosSalirClick(); });
 }

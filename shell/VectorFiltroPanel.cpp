@@ -1,5 +1,7 @@
 #include "VectorFiltroPanel.h"
 
+#include <tuple>
+
 #include <QCheckBox>
 #include <QFont>
 #include <QGroupBox>
@@ -12,50 +14,47 @@ namespace VectorFiltroPanel {
 
 namespace {
 
-bool EmpiezaCon(const QString& nombre, const std::string& prefijo) {
-    return nombre.startsWith(QString::fromStdString(prefijo), Qt::CaseSensitive);
-}
-
-Byte Marcada(const QWidget* form, const std::string& nombre) {
-    // Any other kind of component of that name reads as not ticked.
-    const auto* caja = qobject_cast<const QCheckBox*>(
-        form->findChild<const QObject*>(QString::fromStdString(nombre)));
-    return caja && caja->isChecked() ? 1 : 0;
-}
+Byte Marcada(const QCheckBox* caja) { return caja && caja->isChecked() ? 1 : 0; }
 
 std::string NombreAngulo(int k) {
     return "chkVectorAngulo" + std::to_string(ComunData::AnguloAspecto(k));
 }
 
-const char* const kPrefijosConectados[] = {"chkCasa", "chkPlaneta", "chkVectorAngulo", "chkModo"};
-
 }  // namespace
+
+std::vector<QCheckBox*> TControlesFiltro::CajasDelFiltro() const {
+    std::vector<QCheckBox*> v(Casas.begin(), Casas.end());
+    v.insert(v.end(), Planetas.begin(), Planetas.end());
+    v.insert(v.end(), Vectores.begin(), Vectores.end());
+    v.insert(v.end(), {PlanetaPlaneta, PlanetaCasa, CasaPlaneta, CasaCasa});
+    return v;
+}
 
 bool MarcadoInicial(const std::string& nombre) {
     return nombre == "chkModoPlanetalPlaneta" || nombre == "chkModoPlanetalCasa" ||
            nombre.rfind("chkVectorAngulo", 0) == 0;
 }
 
-TFiltroAgenda LeerFiltro(const QWidget* form) {
+TFiltroAgenda LeerFiltro(const TControlesFiltro& c) {
     TFiltroAgenda f;
-    for (int i = 1; i <= 12; ++i) {
-        f.Planetas[i - 1] = Marcada(form, "chkPlaneta" + std::to_string(i));
-        f.Casas[i - 1] = Marcada(form, "chkCasa" + std::to_string(i));
+    for (int i = 0; i < 12; ++i) {
+        f.Planetas[i] = Marcada(c.Planetas[i]);
+        f.Casas[i] = Marcada(c.Casas[i]);
     }
-    for (int k = 0; k < ComunData::NumAspectos; ++k) f.VectoresAngulo[k] = Marcada(form, NombreAngulo(k));
-    f.ModoPlanetaPlaneta = Marcada(form, "chkModoPlanetalPlaneta");
-    f.ModoPlanetaCasa = Marcada(form, "chkModoPlanetalCasa");
-    f.ModoCasaPlaneta = Marcada(form, "chkModoCasaPlaneta");
-    f.ModoCasaCasa = Marcada(form, "chkModoCasaCasa");
+    for (int k = 0; k < ComunData::NumAspectos; ++k) f.VectoresAngulo[k] = Marcada(c.Vectores[k]);
+    f.ModoPlanetaPlaneta = Marcada(c.PlanetaPlaneta);
+    f.ModoPlanetaCasa = Marcada(c.PlanetaCasa);
+    f.ModoCasaPlaneta = Marcada(c.CasaPlaneta);
+    f.ModoCasaCasa = Marcada(c.CasaCasa);
     return f;
 }
 
-void MarcarPorPrefijo(QWidget* form, const std::string& prefijo, bool valor,
-                      const std::function<void()>& alCambiar, bool& guarda) {
+void MarcarGrupo(const std::vector<QCheckBox*>& cajas, bool valor,
+                 const std::function<void()>& alCambiar, bool& guarda) {
     guarda = true;
     try {
-        for (QCheckBox* caja : form->findChildren<QCheckBox*>())
-            if (EmpiezaCon(caja->objectName(), prefijo)) caja->setChecked(valor);
+        for (QCheckBox* caja : cajas)
+            if (caja) caja->setChecked(valor);
     } catch (...) {
         guarda = false;
         throw;
@@ -65,16 +64,14 @@ void MarcarPorPrefijo(QWidget* form, const std::string& prefijo, bool valor,
     if (alCambiar) alCambiar();
 }
 
-void ConectarCheckBoxes(QWidget* form, bool& guarda, const std::function<void()>& alCambiar) {
+void ConectarCheckBoxes(const TControlesFiltro& c, bool& guarda,
+                        const std::function<void()>& alCambiar) {
     guarda = true;
-    for (QCheckBox* caja : form->findChildren<QCheckBox*>()) {
-        const QString nombre = caja->objectName();
-        bool conectada = false;
-        for (const char* p : kPrefijosConectados) conectada = conectada || EmpiezaCon(nombre, p);
-        if (!conectada) continue;
+    for (QCheckBox* caja : c.CajasDelFiltro()) {
+        if (!caja) continue;
         // The box has one handler: wiring again replaces it.
         QObject::disconnect(caja, &QCheckBox::toggled, nullptr, nullptr);
-        caja->setChecked(MarcadoInicial(nombre.toStdString()));
+        caja->setChecked(MarcadoInicial(caja->objectName().toStdString()));
         // toggled, not clicked: boxes set by code (a group, the agenda) refresh
         // too unless the guard holds them.
         QObject::connect(caja, &QCheckBox::toggled, caja, [alCambiar](bool) {
@@ -97,16 +94,18 @@ QCheckBox* Caja(QWidget* padre, const QString& nombre, const QString& texto, int
 }
 
 QGroupBox* Grupo(QWidget* padre, const char* nombre, const char* titulo, int y, int alto,
-                 const char* todos, const char* ninguno) {
+                 const char* todos, const char* ninguno, QToolButton*& botonTodos,
+                 QToolButton*& botonNinguno) {
     auto* g = new QGroupBox(QString::fromUtf8(titulo), padre);
     g->setObjectName(QString::fromLatin1(nombre));
     g->setGeometry(2, y, 274, alto);
     int by = 14;
-    for (const auto& [n, t] : {std::pair{todos, "T"}, std::pair{ninguno, "N"}}) {
-        auto* b = new QToolButton(g);
-        b->setObjectName(QString::fromLatin1(n));
-        b->setText(QString::fromLatin1(t));
-        b->setGeometry(4, by, 18, 16);
+    for (const auto& [n, t, b] :
+         {std::tuple{todos, "T", &botonTodos}, std::tuple{ninguno, "N", &botonNinguno}}) {
+        *b = new QToolButton(g);
+        (*b)->setObjectName(QString::fromLatin1(n));
+        (*b)->setText(QString::fromLatin1(t));
+        (*b)->setGeometry(4, by, 18, 16);
         by += 17;
     }
     return g;
@@ -114,44 +113,51 @@ QGroupBox* Grupo(QWidget* padre, const char* nombre, const char* titulo, int y, 
 
 }  // namespace
 
-void CrearControles(QWidget* panel) {
+TControlesFiltro CrearControles(QWidget* panel) {
+    TControlesFiltro controles;
     QFont f = panel->font();
     f.setPointSize(7);
     panel->setFont(f);
 
-    auto* cuenta = new QLabel(QStringLiteral("Vectores: 0"), panel);
+    auto* cuenta = controles.Cuenta = new QLabel(QStringLiteral("Vectores: 0"), panel);
     cuenta->setObjectName(QStringLiteral("lblVectoresCount"));
     cuenta->setGeometry(4, 1, 270, 14);
 
-    QGroupBox* casas = Grupo(panel, "gbCuspides", "Cuspides", 15, 50, "sbsSeleccionarTodasCasas",
-                             "sbsDeseleccionarTodasCasas");
+    QGroupBox* casas =
+        Grupo(panel, "gbCuspides", "Cuspides", 15, 50, "sbsSeleccionarTodasCasas",
+              "sbsDeseleccionarTodasCasas", controles.TodasCasas, controles.NingunaCasa);
     for (int i = 1; i <= 12; ++i)
-        Caja(casas, QStringLiteral("chkCasa%1").arg(i), QString::number(i), 26 + ((i - 1) % 6) * 41,
-             14 + ((i - 1) / 6) * 17, 40);
+        controles.Casas[i - 1] = Caja(casas, QStringLiteral("chkCasa%1").arg(i), QString::number(i),
+                                      26 + ((i - 1) % 6) * 41, 14 + ((i - 1) / 6) * 17, 40);
 
     static const char* const kPlanetas[] = {"Sol", "Lun", "Mer", "Ven", "Mar", "Jup",
                                             "Sat", "Ura", "Nep", "Plu", "Nod", "Rue"};
-    QGroupBox* planetas = Grupo(panel, "gbPlanetas", "Planetas", 66, 50,
-                                "sbsSeleccionarTodosPlanetas", "sbsDeseleccionarTodosPlanetas");
+    QGroupBox* planetas =
+        Grupo(panel, "gbPlanetas", "Planetas", 66, 50, "sbsSeleccionarTodosPlanetas",
+              "sbsDeseleccionarTodosPlanetas", controles.TodosPlanetas, controles.NingunPlaneta);
     for (int i = 1; i <= 12; ++i)
-        Caja(planetas, QStringLiteral("chkPlaneta%1").arg(i), QString::fromLatin1(kPlanetas[i - 1]),
-             26 + ((i - 1) % 6) * 41, 14 + ((i - 1) / 6) * 17, 40);
+        controles.Planetas[i - 1] = Caja(planetas, QStringLiteral("chkPlaneta%1").arg(i),
+                                         QString::fromLatin1(kPlanetas[i - 1]),
+                                         26 + ((i - 1) % 6) * 41, 14 + ((i - 1) / 6) * 17, 40);
 
-    QGroupBox* vectores = Grupo(panel, "gbVectores", "Vectores", 117, 68,
-                                "sbsSeleccionarTodosVectores", "sbsDeseleccionarTodosVectores");
+    QGroupBox* vectores =
+        Grupo(panel, "gbVectores", "Vectores", 117, 68, "sbsSeleccionarTodosVectores",
+              "sbsDeseleccionarTodosVectores", controles.TodosVectores, controles.NingunVector);
     for (int k = 0; k < ComunData::NumAspectos; ++k) {
         const int a = ComunData::AnguloAspecto(k);
-        Caja(vectores, QString::fromStdString(NombreAngulo(k)), QStringLiteral("%1°").arg(a),
-             26 + (k % 5) * 49, 14 + (k / 5) * 17, 48);
+        controles.Vectores[k] =
+            Caja(vectores, QString::fromStdString(NombreAngulo(k)), QStringLiteral("%1°").arg(a),
+                 26 + (k % 5) * 49, 14 + (k / 5) * 17, 48);
     }
 
-    const std::pair<const char*, const char*> modos[] = {{"chkModoPlanetalPlaneta", "P-P"},
-                                                         {"chkModoPlanetalCasa", "P-C"},
-                                                         {"chkModoCasaPlaneta", "C-P"},
-                                                         {"chkModoCasaCasa", "C-C"}};
+    const std::tuple<const char*, const char*, QCheckBox**> modos[] = {
+        {"chkModoPlanetalPlaneta", "P-P", &controles.PlanetaPlaneta},
+        {"chkModoPlanetalCasa", "P-C", &controles.PlanetaCasa},
+        {"chkModoCasaPlaneta", "C-P", &controles.CasaPlaneta},
+        {"chkModoCasaCasa", "C-C", &controles.CasaCasa}};
     int x = 6;
-    for (const auto& [n, t] : modos) {
-        Caja(panel, QString::fromLatin1(n), QString::fromLatin1(t), x, 188, 44);
+    for (const auto& [n, t, caja] : modos) {
+        *caja = Caja(panel, QString::fromLatin1(n), QString::fromLatin1(t), x, 188, 44);
         x += 44;
     }
     // Always on: the table shows the principal vectors.
@@ -160,7 +166,10 @@ void CrearControles(QWidget* panel) {
              6, 206, 110);
     principales->setChecked(true);
     principales->setVisible(false);
-    Caja(panel, QStringLiteral("chkImagenVector"), QStringLiteral("Imagen vector"), 184, 188, 92);
+    controles.Principales = principales;
+    controles.ImagenVector = Caja(panel, QStringLiteral("chkImagenVector"),
+                                  QStringLiteral("Imagen vector"), 184, 188, 92);
+    return controles;
 }
 
 }  // namespace VectorFiltroPanel

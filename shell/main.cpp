@@ -1,7 +1,6 @@
 // The program: no command line; the main window runs until it is closed.
 #include <unistd.h>
 
-#include <clocale>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "Actualizador.h"
 #include "AgendaAstrologica.h"
 #include "AppVersion.h"
+#include "Arranque.h"
 #include "GlyphFontLoad.h"
 #include "HttpClient.h"
 #include "MainForm.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     // libcurl's global set-up before any other thread exists.
     HttpClient::Inicializar();
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    Arranque::PrepararPrograma();
     GlyphFontLoad::LoadGlyphFonts();
     // Date texts of the tools follow the user's language.
     AgendaAstrologica::IdiomaDelSistema();

@@ -7,10 +7,9 @@
 #include <QPushButton>
 
 #include "AgeFile.h"
-#include "FormLunarReturn.h"
 #include "FormRetorno.h"
 #include "MainForm.h"
-#include "MainForm_LunarReturn.h"
+#include "MainForm_Retornos.h"
 #include "PanelBenchForm.h"
 
 namespace {
@@ -28,7 +27,7 @@ void PasoPanelRetorno(benchmark::State& state) {
         form.SucesoLongitud = -3.7038;
 
         // The window opened as the command opens it, past its checks.
-        TLunarReturnMainGlue& glue = *form.LunarReturnGlue;
+        TRetornoMainGlue& glue = form.Retorno(Retornos::TCuerpo::Luna);
         TPersona persona;
         persona.FechaNac = e.FechaLocal;
         persona.Hora = e.HoraLocal;
@@ -44,15 +43,18 @@ void PasoPanelRetorno(benchmark::State& state) {
             glue.ComputeNatal(d);
         };
         cb.OnResultado = [&](void*) { glue.ApplyResult(); };
-        MainForm_Retornos::Luna.Mostrar(&form, persona, datos, 40.4168, -3.7038, 2, cb);
-        FormLunarReturn::GetInstancia()->findChild<QPushButton*>("btnIterar")->click();
+        FormRetorno::MostrarRetorno(Retornos::TCuerpo::Luna, &form, persona, datos, 40.4168,
+                                    -3.7038, 2, cb);
+        FormRetorno::GetInstancia(Retornos::TCuerpo::Luna)
+            ->findChild<QPushButton*>("btnIterar")
+            ->click();
         if (!CalcAstrol::Estado().ModoRetornoLunar) state.SkipWithError("no return was found");
         for (auto _ : state) {
             form.SucesoMomento += 1.0 / 1440;
             glue.Refresh();
             form.pbxRueda->repaint();
         }
-        delete FormLunarReturn::GetInstancia();
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Luna);
     }
 }
 BENCHMARK(PasoPanelRetorno)->Unit(benchmark::kMillisecond)->UseRealTime();

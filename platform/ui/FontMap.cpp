@@ -20,9 +20,11 @@ struct Substitute {
 
 // First installed family of each list wins.
 const Substitute kSubstitutes[] = {
-    {"MS Sans Serif", {"DejaVu Sans", "Liberation Sans", nullptr}, QFont::Unstretched},
-    {"Microsoft Sans Serif", {"DejaVu Sans", "Liberation Sans", nullptr}, QFont::Unstretched},
-    {"Tahoma", {"DejaVu Sans", "Liberation Sans", nullptr}, QFont::Unstretched},
+    // Liberation Sans is close in width to the window fonts; DejaVu Sans is
+    // wider and only stands in when it is missing.
+    {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans", nullptr}, QFont::Unstretched},
+    {"Microsoft Sans Serif", {"Liberation Sans", "DejaVu Sans", nullptr}, QFont::Unstretched},
+    {"Tahoma", {"Liberation Sans", "DejaVu Sans", nullptr}, QFont::Unstretched},
     {"Arial", {"Liberation Sans", "DejaVu Sans", nullptr}, QFont::Unstretched},
     {"Arial Narrow", {"Liberation Sans Narrow", "DejaVu Sans", nullptr}, QFont::Condensed},
     {"Courier New", {"Liberation Mono", "DejaVu Sans Mono", nullptr}, QFont::Unstretched},
@@ -49,6 +51,16 @@ const QSet<QString>& InstalledFamilies() {
     return families;
 }
 
+// "MS Sans Serif" is a bitmap font: on screen a size between its strikes is
+// drawn with the next smaller one (9 points look like 8).
+int ScreenStrike(const QString& name, int pointSize) {
+    if (name.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) != 0) return pointSize;
+    int best = 8;
+    for (int s : {8, 10, 12, 14, 18, 24})
+        if (s <= pointSize) best = s;
+    return pointSize > 24 ? pointSize : best;
+}
+
 }  // namespace
 
 bool FamilyInstalled(const QString& family) {
@@ -58,6 +70,7 @@ bool FamilyInstalled(const QString& family) {
 
 QFont MapFont(const std::string& name, int pointSize, int pixelsPerInch) {
     QString family = QString::fromStdString(name).trimmed();
+    const QString asked = family;
     int stretch = QFont::Unstretched;
     if (!FamilyInstalled(family)) {
         for (const Substitute& s : kSubstitutes) {
@@ -80,6 +93,8 @@ QFont MapFont(const std::string& name, int pointSize, int pixelsPerInch) {
     // Character height in pixels as the program sized its fonts: points at the
     // device resolution, to the nearest pixel.
     const int ppi = pixelsPerInch < 1 ? 96 : pixelsPerInch;
+    // Printers had no bitmap strikes: their sizes stay as asked.
+    if (ppi == 96 && family != asked) pointSize = ScreenStrike(asked, pointSize);
     f.setPixelSize(std::max(1, static_cast<int>(std::nearbyint(pointSize * double(ppi) / 72.0))));
     return f;
 }

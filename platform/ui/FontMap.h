@@ -14,7 +14,8 @@ namespace FontMap {
 bool FamilyInstalled(const QString& family);
 
 // The font to use for a program font name and size in points at a device
-// resolution: the name itself when installed, else its free substitute.
+// resolution: the name itself when installed, else its free substitute; a
+// substituted bitmap font keeps the size its screen strikes gave it.
 QFont MapFont(const std::string& name, int pointSize, int pixelsPerInch = 96);
 
 }  // namespace FontMap

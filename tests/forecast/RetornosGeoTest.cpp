@@ -13,16 +13,34 @@
 #include "CalcAstron.h"
 #include "DateTimeRtl.h"
 #include "JPLEngine.h"
-#include "JupiterReturnGeo.h"
 #include "LunacionesGeo.h"
-#include "LunarReturnGeo.h"
-#include "NodeReturnGeo.h"
-#include "SaturnReturnGeo.h"
-#include "VenusReturnGeo.h"
+#include "RetornosGeo.h"
 
 using namespace RetornosGeo;
 
 namespace {
+
+// What the windows choose: k, a start moment, or year, month and which return.
+TParametro K(Integer k) {
+    TParametro p;
+    p.K = k;
+    return p;
+}
+TParametro Desde(double momento) {
+    TParametro p;
+    p.Momento = momento;
+    return p;
+}
+TParametro Mes(Integer anio, Integer mes, Integer cual) {
+    TParametro p;
+    p.Anio = anio;
+    p.Mes = mes;
+    p.Cual = cual;
+    return p;
+}
+Extended Diferencia(const TMiembro& m, double momento, Extended natal) {
+    return DiferenciaConNatal(m, momento, natal).value_or(0);
+}
 
 // A body at longitud(t) seen from a natal place at 0.
 template <class L>
@@ -138,14 +156,14 @@ TEST_F(SinJPL, NodeReturnOnTheSeries) {
     double momento = 0;
     InfoCasas cus, ar;
     TCartaData carta;
-    NodeReturnGeo::CalcularRetorno(p, 7, momento, cus, ar, datos, -999, -999, 0, nullptr, carta);
+    CalcularRetorno(Nodo, p, K(7), momento, cus, ar, datos, -999, -999, 0, nullptr, carta);
     ASSERT_GT(momento, 0);
     // k 7 is taken as 5: some 93 years after birth.
     EXPECT_NEAR(momento - AgeFile::FechaHoraPersona(p), 5 * 6798.3835, 60);
     Boolean ok = false;
     const Extended natal = LongitudNatal(Nodo, p, datos, ok);
     ASSERT_TRUE(ok);
-    EXPECT_LT(std::fabs(NodeReturnGeo::DiferenciaConNatal(momento, natal)), 1e-5);
+    EXPECT_LT(std::fabs(Diferencia(Nodo, momento, natal)), 1e-5);
     EXPECT_EQ(carta.Latitud, 0);
     EXPECT_EQ(carta.Longitud, 0);
     EXPECT_EQ(cus.size(), carta.Casas.size());
@@ -158,24 +176,24 @@ TEST_F(SinJPL, NoResultCases) {
     InfoCasas cus(13), ar(13);
     TCartaData carta;
     // Birth in 1850: the first node return (1868) is before 1900.
-    NodeReturnGeo::CalcularRetorno(Persona(1850, 1, 1, 12, 0), 1, momento, cus, ar, datos, 0, 0, 0,
-                                   nullptr, carta);
+    CalcularRetorno(Nodo, Persona(1850, 1, 1, 12, 0), K(1), momento, cus, ar, datos, 0, 0, 0,
+                    nullptr, carta);
     EXPECT_EQ(momento, 0);
     EXPECT_TRUE(cus.empty());
     // Born before 1800: nothing for any member.
-    NodeReturnGeo::CalcularRetorno(Persona(1799, 12, 31, 12, 0), 5, momento, cus, ar, datos, 0, 0,
-                                   0, nullptr, carta);
+    CalcularRetorno(Nodo, Persona(1799, 12, 31, 12, 0), K(5), momento, cus, ar, datos, 0, 0, 0,
+                    nullptr, carta);
     EXPECT_EQ(momento, 0);
-    LunarReturnGeo::CalcularRetorno(Persona(1799, 12, 31, 12, 0), 2000, 1, 1, momento, cus, ar,
-                                    datos, 0, 0, 0, nullptr, carta);
+    CalcularRetorno(Luna, Persona(1799, 12, 31, 12, 0), Mes(2000, 1, 1), momento, cus, ar, datos, 0,
+                    0, 0, nullptr, carta);
     EXPECT_EQ(momento, 0);
     // No birth data.
-    LunarReturnGeo::CalcularRetorno(TPersona{}, 2000, 1, 1, momento, cus, ar, datos, 0, 0, 0,
-                                    nullptr, carta);
+    CalcularRetorno(Luna, TPersona{}, Mes(2000, 1, 1), momento, cus, ar, datos, 0, 0, 0, nullptr,
+                    carta);
     EXPECT_EQ(momento, 0);
     // No DE file: the JPL members end empty, lunations too.
-    VenusReturnGeo::CalcularRetorno(Persona(1999, 3, 10, 12, 0), DateTimeRtl::EncodeDate(2000, 1, 1),
-                                    momento, cus, ar, datos, 0, 0, 0, nullptr, carta);
+    CalcularRetorno(Venus, Persona(1999, 3, 10, 12, 0), Desde(DateTimeRtl::EncodeDate(2000, 1, 1)),
+                    momento, cus, ar, datos, 0, 0, 0, nullptr, carta);
     EXPECT_EQ(momento, 0);
     LunacionesGeo::CalcularLunacion(1999, 3, 1, 1, momento, cus, ar, 0, 0, 0, nullptr, carta);
     EXPECT_EQ(momento, 0);
@@ -186,7 +204,7 @@ TEST_F(SinJPL, MoonMonthFirstAndSecond) {
     const TPersona p = Persona(1990, 7, 15, 6, 0);
     TDatosNatalesRetorno datos;
     Boolean ok = false;
-    const Extended natal = LunarReturnGeo::LongitudNatal(p, datos, ok);
+    const Extended natal = LongitudNatal(Luna, p, datos, ok);
     ASSERT_TRUE(ok);
     int dos = 0, uno = 0;
     for (int mes = 1; mes <= 12 && (dos == 0 || uno == 0); ++mes) {
@@ -194,7 +212,7 @@ TEST_F(SinJPL, MoonMonthFirstAndSecond) {
         const double hasta = DateTimeRtl::IncMonth(desde, 1);
         Extended a = 0, b = 0;
         Integer n = 0;
-        LunarReturnGeo::BuscarRetornosDelMes(natal, desde, hasta, nullptr, a, b, n);
+        BuscarRetornosDelMes(natal, desde, hasta, nullptr, a, b, n);
         ASSERT_GE(n, 1) << mes;
         if (n == 2 && !dos) dos = mes;
         if (n == 1 && !uno) uno = mes;
@@ -203,11 +221,11 @@ TEST_F(SinJPL, MoonMonthFirstAndSecond) {
     double m1 = 0, m2 = 0;
     InfoCasas cus, ar;
     TCartaData carta;
-    LunarReturnGeo::CalcularRetorno(p, 2001, dos, 2, m2, cus, ar, datos, 40, -3, 0, nullptr, carta);
-    LunarReturnGeo::CalcularRetorno(p, 2001, dos, 1, m1, cus, ar, datos, 40, -3, 0, nullptr, carta);
+    CalcularRetorno(Luna, p, Mes(2001, dos, 2), m2, cus, ar, datos, 40, -3, 0, nullptr, carta);
+    CalcularRetorno(Luna, p, Mes(2001, dos, 1), m1, cus, ar, datos, 40, -3, 0, nullptr, carta);
     EXPECT_GT(m2 - m1, 27);
-    EXPECT_LT(std::fabs(LunarReturnGeo::DiferenciaConNatal(m2, natal)), 1e-4);
-    LunarReturnGeo::CalcularRetorno(p, 2001, uno, 2, m2, cus, ar, datos, 40, -3, 0, nullptr, carta);
+    EXPECT_LT(std::fabs(Diferencia(Luna, m2, natal)), 1e-4);
+    CalcularRetorno(Luna, p, Mes(2001, uno, 2), m2, cus, ar, datos, 40, -3, 0, nullptr, carta);
     EXPECT_EQ(m2, 0);
 }
 
@@ -247,11 +265,11 @@ static double ComprobarRetornoVenus(const TPersona& p, int anio) {
     double momento = 0;
     InfoCasas cus, ar;
     TCartaData carta;
-    VenusReturnGeo::CalcularRetorno(p, DateTimeRtl::EncodeDate(anio, 1, 1), momento, cus, ar, datos,
-                                    40.4, -3.7, 1, nullptr, carta);
+    CalcularRetorno(Venus, p, Desde(DateTimeRtl::EncodeDate(anio, 1, 1)), momento, cus, ar, datos,
+                    40.4, -3.7, 1, nullptr, carta);
     EXPECT_GT(momento, DateTimeRtl::EncodeDate(anio, 1, 1));
-    const Extended natal = VenusReturnGeo::LongitudEnMomento(AgeFile::FechaHoraPersona(p));
-    EXPECT_LT(std::fabs(VenusReturnGeo::DiferenciaConNatal(momento, natal)), 1e-6);
+    const Extended natal = LongitudEnMomento(Venus, AgeFile::FechaHoraPersona(p)).value_or(0);
+    EXPECT_LT(std::fabs(Diferencia(Venus, momento, natal)), 1e-6);
     EXPECT_DOUBLE_EQ(carta.Latitud, 40.4);
     EXPECT_DOUBLE_EQ(carta.Longitud, 3.7);  // west positive in the chart
     return momento;
@@ -325,7 +343,7 @@ TEST_F(ConJPL, UncoveredWindowGivesNoResult) {
     InfoCasas cus, ar;
     TCartaData carta;
     TDatosNatalesRetorno datos;
-    JupiterReturnGeo::CalcularRetorno(Persona(1999, 3, 10, 12, 0), 1, momento, cus, ar, datos, 0, 0,
-                                      0, nullptr, carta);
+    CalcularRetorno(Jupiter, Persona(1999, 3, 10, 12, 0), K(1), momento, cus, ar, datos, 0, 0, 0,
+                    nullptr, carta);
     EXPECT_EQ(momento, 0);
 }

@@ -49,10 +49,11 @@ protected:
             return c;
         };
         for (int i = 1; i <= 12; ++i) {
-            caja(QString("chkPlaneta%1").arg(i), i == 3);
-            caja(QString("chkCasa%1").arg(i), false);
+            host.Cajas.Planetas[i - 1] = caja(QString("chkPlaneta%1").arg(i), i == 3);
+            host.Cajas.Casas[i - 1] = caja(QString("chkCasa%1").arg(i), false);
         }
-        for (int a = 0; a <= 180; a += 15) caja(QString("chkVectorAngulo%1").arg(a), a == 90);
+        for (int a = 0; a <= 12; ++a)
+            host.Cajas.Vectores[a] = caja(QString("chkVectorAngulo%1").arg(15 * a), a == 6);
         principal->findChild<QCheckBox*>("chkCasa5")->setEnabled(false);
 
         host.Host = principal;

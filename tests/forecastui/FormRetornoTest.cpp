@@ -15,9 +15,7 @@
 
 #include "DateTimeRtl.h"
 #include "FormLunaciones.h"
-#include "FormLunarReturn.h"
-#include "FormNodeReturn.h"
-#include "FormVenusReturn.h"
+#include "FormRetorno.h"
 #include "JPLEngine.h"
 #include "MsgDlg.h"
 #include "SpinEdit.h"
@@ -58,9 +56,9 @@ protected:
         cb.OnResultado = [this](void*) { ++resultados; };
     }
     void TearDown() override {
-        delete FormVenusReturn::GetInstancia();
-        delete FormNodeReturn::GetInstancia();
-        delete FormLunarReturn::GetInstancia();
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Venus);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Luna);
         delete FormLunaciones::GetInstancia();
         MsgDlg::SetHandlerForTests(nullptr);
         JPLEngine::LiberarCatalogo();
@@ -82,8 +80,8 @@ protected:
 }  // namespace
 
 TEST_F(VentanasRetorno, NodeReturnHeldResultFollowsTheRing) {
-    FormNodeReturn::MostrarRetorno(nullptr, persona, {}, 0, 0, 0, cb);
-    auto* v = FormNodeReturn::GetInstancia();
+    FormRetorno::MostrarRetorno(Retornos::TCuerpo::Nodo, nullptr, persona, {}, 0, 0, 0, cb);
+    auto* v = FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->windowTitle(), "Retorno del Nodo Geometrico - Ana Ruiz");
     EXPECT_EQ(v->Modelo().Latitud, 40.4);  // asked on opening
@@ -95,7 +93,8 @@ TEST_F(VentanasRetorno, NodeReturnHeldResultFollowsTheRing) {
     // With no result an open window's ring request answers False.
     TCartaData anillo;
     const double t = DateTimeRtl::EncodeDateTime(2010, 3, 1, 12, 0, 0, 0);
-    EXPECT_FALSE(FormNodeReturn::CalcularCartaRetornoParaRueda(anillo, {}, {}, t, 10, 20, 1));
+    EXPECT_FALSE(
+        FormRetorno::CalcularCartaRetornoParaRueda(Retornos::TCuerpo::Nodo, anillo, t, 10, 20, 1));
 
     // A second click while the first runs is turned away.
     alPreparar = [v] { v->Calcular(); };
@@ -108,7 +107,8 @@ TEST_F(VentanasRetorno, NodeReturnHeldResultFollowsTheRing) {
     Guardar(v);
 
     // Another place and moment: the result re-cast there.
-    ASSERT_TRUE(FormNodeReturn::CalcularCartaRetornoParaRueda(anillo, {}, {}, t, 10, 20, 1));
+    ASSERT_TRUE(
+        FormRetorno::CalcularCartaRetornoParaRueda(Retornos::TCuerpo::Nodo, anillo, t, 10, 20, 1));
     EXPECT_EQ(v->GetMomentoRetorno(), t);
     EXPECT_TRUE(etiqueta->text().contains("01/03/2010 12:00:00"));
     InfoCasas cus, ar;
@@ -120,15 +120,16 @@ TEST_F(VentanasRetorno, NodeReturnHeldResultFollowsTheRing) {
     // Closed: the ring is cast directly; reopened: fresh, with no result.
     v->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(FormNodeReturn::GetInstancia(), nullptr);
-    EXPECT_TRUE(FormNodeReturn::CalcularCartaRetornoParaRueda(anillo, {}, {}, t, 10, 20, 1));
-    FormNodeReturn::MostrarRetorno(nullptr, persona, {}, 0, 0, 0, cb);
-    EXPECT_EQ(FormNodeReturn::GetInstancia()->GetMomentoRetorno(), 0);
+    EXPECT_EQ(FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo), nullptr);
+    EXPECT_TRUE(
+        FormRetorno::CalcularCartaRetornoParaRueda(Retornos::TCuerpo::Nodo, anillo, t, 10, 20, 1));
+    FormRetorno::MostrarRetorno(Retornos::TCuerpo::Nodo, nullptr, persona, {}, 0, 0, 0, cb);
+    EXPECT_EQ(FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo)->GetMomentoRetorno(), 0);
 }
 
 TEST_F(VentanasRetorno, FailuresKeepTheEarlierResult) {
-    FormVenusReturn::MostrarRetorno(nullptr, persona, {}, 0, 0, 0, cb);
-    auto* v = FormVenusReturn::GetInstancia();
+    FormRetorno::MostrarRetorno(Retornos::TCuerpo::Venus, nullptr, persona, {}, 0, 0, 0, cb);
+    auto* v = FormRetorno::GetInstancia(Retornos::TCuerpo::Venus);
     EXPECT_EQ(Hijo<TSpinEdit>(v, "seAnio")->Value(), QDate::currentDate().year());
     EXPECT_EQ(v->size(), QSize(360, 108));
     Guardar(v);
@@ -139,8 +140,8 @@ TEST_F(VentanasRetorno, FailuresKeepTheEarlierResult) {
 
     // No birth data: the message, and a held result stays.
     mensajes.clear();
-    FormNodeReturn::MostrarRetorno(nullptr, persona, {}, 0, 0, 0, cb);
-    auto* n = FormNodeReturn::GetInstancia();
+    FormRetorno::MostrarRetorno(Retornos::TCuerpo::Nodo, nullptr, persona, {}, 0, 0, 0, cb);
+    auto* n = FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo);
     n->Calcular();
     ASSERT_EQ(resultados, 1);
     const double m = n->GetMomentoRetorno();
@@ -153,8 +154,8 @@ TEST_F(VentanasRetorno, FailuresKeepTheEarlierResult) {
 }
 
 TEST_F(VentanasRetorno, MoonWindowMonthChangeSelectsTheFirstReturn) {
-    FormLunarReturn::MostrarRetorno(nullptr, persona, {}, 0, 0, 0, cb);
-    auto* v = FormLunarReturn::GetInstancia();
+    FormRetorno::MostrarRetorno(Retornos::TCuerpo::Luna, nullptr, persona, {}, 0, 0, 0, cb);
+    auto* v = FormRetorno::GetInstancia(Retornos::TCuerpo::Luna);
     EXPECT_EQ(v->size(), QSize(534, 108));
     auto* mes = Hijo<QComboBox>(v, "cbMes");
     EXPECT_EQ(mes->currentIndex(), QDate::currentDate().month() - 1);

@@ -62,6 +62,16 @@ class TAccesosFalsos : public TAccesosRevSolar {
 public:
     TAccesosFalsos(TVentanaFalsa& v, TEstado& e) : v_(v), e_(e) {}
     QWidget* Ventana() const override { return &v_.w; }
+    TControlesRetorno Controles() const override {
+        TControlesRetorno c;
+        c.Paginas = v_.paginas;
+        c.Sucesos = v_.sucesos;
+        c.TablaDoble = v_.doble;
+        c.RuedaDoble = v_.sbsDoble;
+        c.RuedaExterna = v_.externa;
+        for (int i = 0; i < 5; ++i) c.ResumenRS[i] = v_.w.findChild<QLabel*>(kEtiquetas[i]);
+        return c;
+    }
     bool HayCartaActiva() const override { return e_.hay; }
     bool AsegurarCartaCalculada() override { return true; }
     TCalculoCarta GetCartaActiva() const override { return e_.carta; }

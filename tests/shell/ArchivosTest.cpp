@@ -113,7 +113,7 @@ protected:
     bool Ejecutar(const char* comando) {
         mensajes_.clear();
         dialogos_.clear();
-        return form_->EjecutarComando(comando);
+        return Ordenar(*form_, comando);
     }
     std::string DataIni() const {
         return TIniFile(carpeta_ / "Quorvalind.ini").ReadString("Archivos", "Data", "");

@@ -309,7 +309,7 @@ TEST_F(CartaActivaTest, TheOuterRingsCuspsAreDrawnInSynastryAsOutsideIt) {
             n += op.text == QStringLiteral("Cúspides de Casas");
         return n;
     };
-    ASSERT_TRUE(form_->EjecutarComando("sbsRuedaDoble"));
+    ASSERT_TRUE(Ordenar(*form_, "sbsRuedaDoble"));
     ASSERT_EQ(form_->WheelViewGlue->OuterKind(), 2);
     EXPECT_EQ(cuspides(), 1);
 
@@ -356,7 +356,7 @@ TEST_F(CartaActivaTest, DeletingAChartKeepsSynastrysChartBOnItsEntry) {
          {std::pair{"mniCartaEliminar", antes1}, std::pair{"sbsCrudEliminar", antes2}}) {
         ASSERT_LT(fila(id), fila(beto_));
         form_->GetCartasCrud()->SelectById(id);
-        ASSERT_TRUE(form_->EjecutarComando(comando));
+        ASSERT_TRUE(Ordenar(*form_, comando));
         EXPECT_EQ(fila(id), -1) << comando;
         EXPECT_EQ(Sinergia::Estado().IndiceB, fila(beto_)) << comando;
         EXPECT_TRUE(Sinergia::IsReady());

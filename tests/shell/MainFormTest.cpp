@@ -224,18 +224,35 @@ TEST_F(MainFormTest, PlaceEntriesRunTheirCommandsOnTheDataFile) {
     }
 }
 
-TEST_F(MainFormTest, EveryEntryAndButtonHasAnOperation) {
+TEST_F(MainFormTest, EveryEntryAndButtonIsHeldUnderAnOperation) {
     TFormMain form;
+    using MainForm::TOrden;
+    auto orden = [&](const QObject* o) {
+        for (int i = 1; i < MainForm::NumOrdenes; ++i) {
+            const auto t = static_cast<TOrden>(i);
+            if (form.Accion(t) == o || form.Boton(t) == o) return t;
+        }
+        return TOrden::Ninguna;
+    };
     for (QAction* a : form.findChildren<QAction*>()) {
         const std::string n = a->objectName().toStdString();
         if (n.empty() || a->isSeparator() || a->menu()) continue;
-        EXPECT_TRUE(form.TieneComando(n)) << n;
+        const TOrden o = orden(a);
+        ASSERT_NE(o, TOrden::Ninguna) << n;
+        EXPECT_TRUE(form.TieneOperacion(o)) << n;
     }
-    for (QToolButton* b : form.findChildren<QToolButton*>()) {
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>()) {
         const std::string n = b->objectName().toStdString();
-        if (n.rfind("sbs", 0) == 0) {
-            EXPECT_TRUE(form.TieneComando(n)) << n;
-        }
+        if (n.rfind("sbs", 0) != 0) continue;
+        const TOrden o = orden(b);
+        ASSERT_NE(o, TOrden::Ninguna) << n;
+        EXPECT_TRUE(form.TieneOperacion(o)) << n;
+    }
+    // And every operation has an entry or a button that runs it.
+    for (int i = 1; i < MainForm::NumOrdenes; ++i) {
+        const auto o = static_cast<TOrden>(i);
+        EXPECT_TRUE(form.Accion(o) || form.Boton(o)) << i;
+        EXPECT_TRUE(form.TieneOperacion(o)) << i;
     }
 }
 
@@ -258,7 +275,8 @@ TEST_F(MainFormTest, ButtonsReachTheSameOperationAsTheirEntries) {
 
 TEST_F(MainFormTest, AnOperationThatThrowsIsReportedNotPropagated) {
     TFormMain form;
-    form.RegistrarComando("mniCartaImprimir", [] { throw std::runtime_error("Fallo de prueba."); });
+    form.FijarOperacion(MainForm::TOrden::CartaImprimir,
+                        [] { throw std::runtime_error("Fallo de prueba."); });
     mensajes_.clear();
     form.findChild<QAction*>("mniCartaImprimir")->trigger();
     ASSERT_EQ(mensajes_.size(), 1u);

@@ -10,12 +10,10 @@
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "FormLunaciones.h"
-#include "FormNodeReturn.h"
-#include "FormVenusReturn.h"
+#include "FormRetorno.h"
 #include "JPLEngine.h"
 #include "MainForm_Lunaciones.h"
-#include "MainForm_NodeReturn.h"
-#include "MainForm_VenusReturn.h"
+#include "MainForm_Retornos.h"
 #include "MsgDlg.h"
 #include "SpinEdit.h"
 
@@ -39,8 +37,8 @@ protected:
         v.doble->setChecked(true);
     }
     void TearDown() override {
-        delete FormNodeReturn::GetInstancia();
-        delete FormVenusReturn::GetInstancia();
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Venus);
         delete FormLunaciones::GetInstancia();
         MsgDlg::SetHandlerForTests(nullptr);
         JPLEngine::LiberarCatalogo();
@@ -51,6 +49,11 @@ protected:
         return std::make_unique<G>(std::make_unique<TAccesosFalsos>(v, e));
     }
 
+    std::unique_ptr<TRetornoMainGlue> CrearRetorno(Retornos::TCuerpo c) {
+        return std::make_unique<TRetornoMainGlue>(std::make_unique<TAccesosFalsos>(v, e),
+                                                  Retornos::De(c));
+    }
+
     TVentanaFalsa v;
     TEstado e;
     std::vector<std::string> mensajes;
@@ -59,7 +62,7 @@ protected:
 }  // namespace
 
 TEST_F(GlueRetornos, PreconditionsShowOneMessageAndOpenNothing) {
-    auto g = Crear<TVenusReturnMainGlue>();
+    auto g = CrearRetorno(Retornos::TCuerpo::Venus);
     struct {
         bool carta, pestana, doble;
         const char* mensaje;
@@ -78,7 +81,7 @@ TEST_F(GlueRetornos, PreconditionsShowOneMessageAndOpenNothing) {
         g->Execute();
         ASSERT_EQ(mensajes.size(), 1u) << c.mensaje;
         EXPECT_EQ(mensajes[0], c.mensaje);
-        EXPECT_EQ(FormVenusReturn::GetInstancia(), nullptr);
+        EXPECT_EQ(FormRetorno::GetInstancia(Retornos::TCuerpo::Venus), nullptr);
     }
     auto l = Crear<TLunacionesMainGlue>();
     mensajes.clear();
@@ -93,9 +96,9 @@ TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
     auto& estado = CalcAstrol::Estado();
     estado.ModoRevSolar = true;
     estado.ModoLunacion = true;
-    auto g = Crear<TNodeReturnMainGlue>();
+    auto g = CrearRetorno(Retornos::TCuerpo::Nodo);
     g->Execute();
-    auto* w = FormNodeReturn::GetInstancia();
+    auto* w = FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(mensajes.empty());
     EXPECT_EQ(w->Modelo().Longitud, -3.5);  // the panel's, east positive

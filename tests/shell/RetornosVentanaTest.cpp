@@ -13,14 +13,8 @@
 #include <QTimer>
 
 #include "AgendaProgress.h"
-#include "FormJupiterReturn.h"
 #include "FormLunaciones.h"
-#include "FormLunarReturn.h"
-#include "FormMarsReturn.h"
-#include "FormMercuryReturn.h"
-#include "FormNodeReturn.h"
-#include "FormSaturnReturn.h"
-#include "FormVenusReturn.h"
+#include "FormRetorno.h"
 #include "MainForm_RevSolar.h"
 #include "RevSolarGeo.h"
 #include "RevSolarGeoForm.h"
@@ -37,7 +31,7 @@ using TBandera = bool CalcAstrol::TEstadoCartas::*;
 
 struct TCasoRetorno {
     const char* entrada;
-    TFormRetorno* (*ventana)();
+    Retornos::TCuerpo cuerpo;
     TBandera bandera;
 };
 
@@ -58,13 +52,13 @@ protected:
         TFormMain::SetTrazaForTests({});
         delete RevSolarGeoForm::GetInstancia();
         delete FormLunaciones::GetInstancia();
-        delete FormVenusReturn::GetInstancia();
-        delete FormMercuryReturn::GetInstancia();
-        delete FormLunarReturn::GetInstancia();
-        delete FormJupiterReturn::GetInstancia();
-        delete FormSaturnReturn::GetInstancia();
-        delete FormMarsReturn::GetInstancia();
-        delete FormNodeReturn::GetInstancia();
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Venus);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Mercurio);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Luna);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Jupiter);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Saturno);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Marte);
+        delete FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo);
         VentanaReal::TearDown();
     }
     // What every result must leave: the panel at the result's moment in the
@@ -104,12 +98,6 @@ protected:
     void Probar(const TCasoRetorno& c);
 };
 
-
-template <class U>
-TFormRetorno* Instancia() {
-    return U::GetInstancia();
-}
-
 }  // namespace
 
 // One return through its menu entry and window, then two panel changes.
@@ -118,7 +106,7 @@ void RetornosVentana::Probar(const TCasoRetorno& c) {
     ElegirPais("Italia");  // Roma, zone +1
     mensajes_.clear();
     Menu(c.entrada);
-    TFormRetorno* w = c.ventana();
+    TFormRetorno* w = FormRetorno::GetInstancia(c.cuerpo);
     ASSERT_NE(w, nullptr) << testing::PrintToString(mensajes_);
     LugarDelPanel(w->Modelo().Latitud, w->Modelo().Longitud, w->Modelo().Zona);
     if (auto* anio = w->findChild<TSpinEdit*>("seAnio")) anio->SetValue(2000);
@@ -161,14 +149,11 @@ using E = CalcAstrol::TEstadoCartas;
 TEST_F(RetornosVentana, EachReturnWritesItsMomentIntoThePanelBeforeTheEventChart) {
     PrepararRuedaDoble();
     const TCasoRetorno casos[] = {
-        {"mniHerramientasRetornoVenus", &Instancia<FormVenusReturn::TUnidad>,
-         &E::ModoRetornoVenus},
-        {"mniHerramientasRetornoMercurio", &Instancia<FormMercuryReturn::TUnidad>,
-         &E::ModoRetornoMercurio},
-        {"mniHerramientasRetornoLunar", &Instancia<FormLunarReturn::TUnidad>,
-         &E::ModoRetornoLunar},
-        {"mniHerramientasRetornoMarte", &Instancia<FormMarsReturn::TUnidad>, &E::ModoRetornoMarte},
-        {"mniHerramientasRetornoNodo", &Instancia<FormNodeReturn::TUnidad>, &E::ModoRetornoNodo},
+        {"mniHerramientasRetornoVenus", Retornos::TCuerpo::Venus, &E::ModoRetornoVenus},
+        {"mniHerramientasRetornoMercurio", Retornos::TCuerpo::Mercurio, &E::ModoRetornoMercurio},
+        {"mniHerramientasRetornoLunar", Retornos::TCuerpo::Luna, &E::ModoRetornoLunar},
+        {"mniHerramientasRetornoMarte", Retornos::TCuerpo::Marte, &E::ModoRetornoMarte},
+        {"mniHerramientasRetornoNodo", Retornos::TCuerpo::Nodo, &E::ModoRetornoNodo},
     };
     for (const auto& c : casos) Probar(c);
 }
@@ -179,10 +164,8 @@ TEST_F(RetornosVentana, JupiterAndSaturnReturnsWriteTheirMomentIntoThePanelFirst
     if (!hayAmplio_) GTEST_SKIP() << "no DE file over decades installed";
     PrepararRuedaDoble();
     const TCasoRetorno casos[] = {
-        {"mniHerramientasRetornoJupiter", &Instancia<FormJupiterReturn::TUnidad>,
-         &E::ModoRetornoJupiter},
-        {"mniHerramientasRetornoSaturno", &Instancia<FormSaturnReturn::TUnidad>,
-         &E::ModoRetornoSaturno},
+        {"mniHerramientasRetornoJupiter", Retornos::TCuerpo::Jupiter, &E::ModoRetornoJupiter},
+        {"mniHerramientasRetornoSaturno", Retornos::TCuerpo::Saturno, &E::ModoRetornoSaturno},
     };
     for (const auto& c : casos) Probar(c);
 }

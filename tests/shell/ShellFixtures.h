@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QPixmap>
@@ -15,6 +18,7 @@
 
 #include "IniFile.h"
 #include "JPLEngine.h"
+#include "MainForm.h"
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
 
@@ -78,4 +82,19 @@ int EnModal(const std::function<void()>& accion,
     accion();
     t.stop();
     return abiertas;
+}
+
+// Runs the operation the window holds the entry or button of that name
+// under, as its click would; false when none is held so or it failed.
+inline bool Ordenar(TFormMain& form, const std::string& nombre) {
+    for (int i = 1; i < MainForm::NumOrdenes; ++i) {
+        const auto o = static_cast<MainForm::TOrden>(i);
+        const QObject* a = form.Accion(o);
+        const QObject* b = form.Boton(o);
+        if ((a && a->objectName().toStdString() == nombre) ||
+            (b && b->objectName().toStdString() == nombre))
+            return form.Ejecutar(o);
+    }
+    ADD_FAILURE() << "no entry or button " << nombre;
+    return false;
 }

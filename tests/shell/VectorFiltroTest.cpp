@@ -179,38 +179,51 @@ TEST_F(VectorFiltroTest, ABoxClickRefreshesUnlessHeldAndTheTableOnlyWithAChart) 
     EXPECT_EQ(vistas_.Tabla, 0);
 }
 
-TEST(VectorFiltroPanelTest, NamesAreMatchedExactlyAndOnlyCheckBoxesCount) {
-    QWidget form;
-    auto caja = [&](const char* nombre, bool marcada) {
-        auto* c = new QCheckBox(&form);
-        c->setObjectName(nombre);
-        c->setChecked(marcada);
-        return c;
+TEST(VectorFiltroPanelTest, EachBoxLandsInItsOwnByte) {
+    QWidget panel;
+    const VectorFiltroPanel::TControlesFiltro c = VectorFiltroPanel::CrearControles(&panel);
+    // The byte of a box, from the name the user's settings and tests know it by.
+    auto byteDe = [](const std::string& n) {
+        const auto numero = [&](const char* prefijo) {
+            return std::stoi(n.substr(std::strlen(prefijo)));
+        };
+        if (n.rfind("chkPlaneta", 0) == 0) return numero("chkPlaneta") - 1;
+        if (n.rfind("chkCasa", 0) == 0) return 11 + numero("chkCasa");
+        if (n.rfind("chkVectorAngulo", 0) == 0) return 24 + numero("chkVectorAngulo") / 15;
+        const char* modos[] = {"chkModoPlanetalPlaneta", "chkModoPlanetalCasa",
+                               "chkModoCasaPlaneta", "chkModoCasaCasa"};
+        for (int i = 0; i < 4; ++i)
+            if (n == modos[i]) return 37 + i;
+        return -1;
     };
-    caja("chkPlaneta1", true);
-    caja("chkplaneta2", false);  // another case: not in the group
-    caja("chkPlaneta10", false);
-    (new QLabel(&form))->setObjectName("chkCasa1");  // not a check box
-    caja("chkVectorAngulo15", true);
-    caja("chkVectorAngulo1", true);  // not an angle's name
-
-    TFiltroAgenda f = VectorFiltroPanel::LeerFiltro(&form);
-    EXPECT_EQ(f.Planetas[0], 1);
-    EXPECT_EQ(f.Casas[0], 0);
-    EXPECT_EQ(f.VectoresAngulo[1], 1);
-    EXPECT_EQ(f.VectoresAngulo[0], 0);  // missing
+    const std::vector<QCheckBox*> cajas = c.CajasDelFiltro();
+    ASSERT_EQ(cajas.size(), 41u);
+    for (QCheckBox* caja : cajas) ASSERT_NE(caja, nullptr);
+    for (QCheckBox* caja : cajas) {
+        for (QCheckBox* otra : cajas) otra->setChecked(otra == caja);
+        const auto b = Bytes(VectorFiltroPanel::LeerFiltro(c));
+        const std::string n = caja->objectName().toStdString();
+        for (int i = 0; i < 41; ++i) EXPECT_EQ(b[i], i == byteDe(n) ? 1 : 0) << n << " byte " << i;
+    }
+    // A missing box reads as not ticked.
+    VectorFiltroPanel::TControlesFiltro sinCasa12 = c;
+    c.Casas[11]->setChecked(true);
+    sinCasa12.Casas[11] = nullptr;
+    EXPECT_EQ(VectorFiltroPanel::LeerFiltro(sinCasa12).Casas[11], 0);
 
     bool guarda = false;
     int llamadas = 0;
     bool guardaEnLlamada = true;
-    VectorFiltroPanel::MarcarPorPrefijo(&form, "chkPlaneta", true, [&] {
-        ++llamadas;
-        guardaEnLlamada = guarda;
-    }, guarda);
+    VectorFiltroPanel::MarcarGrupo(
+        {c.Planetas.begin(), c.Planetas.end()}, true,
+        [&] {
+            ++llamadas;
+            guardaEnLlamada = guarda;
+        },
+        guarda);
     EXPECT_EQ(llamadas, 1);
     EXPECT_FALSE(guardaEnLlamada);
-    EXPECT_TRUE(form.findChild<QCheckBox*>("chkPlaneta10")->isChecked());
-    EXPECT_FALSE(form.findChild<QCheckBox*>("chkplaneta2")->isChecked());
+    EXPECT_TRUE(c.Planetas[9]->isChecked());
 
     for (const auto& [nombre, esperado] :
          {std::pair{"chkModoPlanetalPlaneta", true}, std::pair{"chkModoPlanetalCasa", true},
@@ -229,7 +242,7 @@ TEST_F(VectorFiltroTest, SettingsWindowClosedWithCancelStillWritesWheelAndGenera
     const TOpcionesGenerales antes = form_->AjustesGenerales;
     form_->setWindowTitle("x");
     AlAbrirse<TRuedaSetupForm>([](TRuedaSetupForm* d) { Pulsar(d, "btnCancelar"); });
-    EXPECT_TRUE(form_->EjecutarComando("sbsSetup"));
+    EXPECT_TRUE(Ordenar(*form_, "sbsSetup"));
     const TIniFile ini(AppVersion::IniFilePath());
     EXPECT_TRUE(ini.SectionExists("Rueda"));
     EXPECT_TRUE(ini.SectionExists("General"));
@@ -251,7 +264,7 @@ TEST_F(VectorFiltroTest, OrbEditorOkRefillsRulershipsAndTableWithAnActiveChart) 
             Pulsar(ajustes, "btnTolerancias");
             Pulsar(ajustes, "btnCancelar");
         });
-        EXPECT_TRUE(form_->EjecutarComando("mniConfigAjustesGenerales"));
+        EXPECT_TRUE(Ordenar(*form_, "mniConfigAjustesGenerales"));
         EXPECT_EQ(vistas_.Regencias, carta ? 1 : 0);
         EXPECT_EQ(vistas_.Tabla, carta ? 1 : 0);
         // The settings window's previews go through its apply callback

@@ -274,11 +274,11 @@ TEST_F(VistasVentana, TheDoubleButtonSwitchesWheelButtonsListsAndTable) {
 
     // The swap exchanges the kinds; the single button undoes the mode.
     form_->cmbRuedaInterna->setCurrentIndex(1);
-    EXPECT_TRUE(form_->EjecutarComando("sbsSwitch"));
+    EXPECT_TRUE(Ordenar(*form_, "sbsSwitch"));
     EXPECT_EQ(form_->cmbRuedaInterna->currentIndex(), 2);
     EXPECT_EQ(form_->cmbRuedaExterna->currentIndex(), 1);
     form_->nbkMainInfo->setCurrentIndex(1);
-    EXPECT_TRUE(form_->EjecutarComando("sbsRuedaInt"));
+    EXPECT_TRUE(Ordenar(*form_, "sbsRuedaInt"));
     EXPECT_EQ(form_->nbkMainInfo->currentIndex(), 0);
     EXPECT_FALSE(form_->RuedaDoble);
     EXPECT_TRUE(Hijo<QRadioButton>("rbTablaVectoresSimple")->isChecked());
@@ -329,7 +329,7 @@ TEST_F(VistasVentana, NoPageWidensTheWindowBeyondA1366PixelScreen) {
          {"sbsRuedaInt", "sbsRuedaDoble", "mniReporteSpeculum", "mniReporteRegenciasOcup",
           "mniReporteDispositores", "mniReporteListProg", "mniReporteEfemerides",
           "mniReporteMatrizVectores"}) {
-        ASSERT_TRUE(form_->EjecutarComando(comando));
+        ASSERT_TRUE(Ordenar(*form_, comando));
         EXPECT_LE(minimo(), 1366) << comando;
     }
     for (int lista = 0; lista < form_->nbkListado->count(); ++lista) {
@@ -370,23 +370,23 @@ TEST_F(VistasVentana, PrintingDispatchesByThePageShown) {
     ReportPrintWindow::SetShowForTests(
         [&](TFormReportPrint& w) { ventanas.push_back(w.windowTitle()); });
     // Outside the listings, and on "Graficos": only the message.
-    form_->EjecutarComando("sbsPrinter");
+    Ordenar(*form_, "sbsPrinter");
     form_->NotebookReportGlue->ShowListPage(3);
-    form_->EjecutarComando("sbsPrinter");
+    Ordenar(*form_, "sbsPrinter");
     ASSERT_EQ(mensajes_.size(), 2u);
     EXPECT_EQ(mensajes_[0], "Impresion no disponible para esta vista.");
     EXPECT_EQ(mensajes_[1], "Impresion no disponible para esta vista.");
     EXPECT_TRUE(ventanas.empty());
 
     Activar();
-    EXPECT_TRUE(form_->EjecutarComando("mniReporteSpeculum"));
+    EXPECT_TRUE(Ordenar(*form_, "mniReporteSpeculum"));
     EXPECT_EQ(form_->nbkMainInfo->currentIndex(), 3);
     EXPECT_EQ(form_->nbkListado->currentIndex(), 1);
-    form_->EjecutarComando("sbsPrinter");
+    Ordenar(*form_, "sbsPrinter");
     ASSERT_EQ(ventanas.size(), 1u);
     EXPECT_TRUE(ventanas[0].contains("Speculum")) << ventanas[0].toStdString();
-    form_->EjecutarComando("mniReporteEfemerides");
-    form_->EjecutarComando("sbsPrinter");
+    Ordenar(*form_, "mniReporteEfemerides");
+    Ordenar(*form_, "sbsPrinter");
     ASSERT_EQ(ventanas.size(), 2u);
     EXPECT_TRUE(ventanas[1].startsWith("Efemerides | ")) << ventanas[1].toStdString();
     EXPECT_EQ(mensajes_.size(), 2u) << testing::PrintToString(mensajes_);
@@ -412,7 +412,7 @@ TEST_F(VistasVentana, TheEventSpeculumKeepsAHeldSolarReturn) {
 }
 
 TEST_F(VistasVentana, EphemerisNavigationAndABadYear) {
-    form_->EjecutarComando("mniReporteEfemerides");
+    Ordenar(*form_, "mniReporteEfemerides");
     EXPECT_EQ(form_->nbkListado->currentIndex(), 5);
     auto* mes = Hijo<QComboBox>("cmbEfemMes");
     auto* anio = Hijo<QLineEdit>("edtEfemAnio");
@@ -446,7 +446,7 @@ TEST_F(VistasVentana, EphemerisNavigationAndABadYear) {
 
 TEST_F(VistasVentana, TheListsFillOnlyWithAFullRadix) {
     // No chart chosen: the entries ask for one and stay on the wheel.
-    EXPECT_TRUE(form_->EjecutarComando("mniReporteRegenciasOcup"));
+    EXPECT_TRUE(Ordenar(*form_, "mniReporteRegenciasOcup"));
     EXPECT_EQ(form_->nbkMainInfo->currentIndex(), 0);
     ASSERT_EQ(mensajes_.size(), 1u);
     Activar();
@@ -472,7 +472,7 @@ TEST_F(VistasVentana, WheelPagePictures) {
         form_->show();
         QApplication::processEvents();
         for (bool doble : {false, true}) {
-            form_->EjecutarComando(doble ? "sbsRuedaDoble" : "sbsRuedaInt");
+            Ordenar(*form_, doble ? "sbsRuedaDoble" : "sbsRuedaInt");
             QApplication::processEvents();
             const std::string nombre = std::string("pbxRueda_") + (doble ? "doble_" : "simple_") +
                                        std::to_string(w) + "x" + std::to_string(h);

@@ -1,11 +1,11 @@
 // Test main for the Qt areas: one QApplication for the whole program, made
 // after static initialisation; runs offscreen unless told otherwise.
-#include <clocale>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "Arranque.h"
 #include "RuntimeDir.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    // The program's own start: separator, Qt's Spanish, the window font.
+    Arranque::PrepararPrograma();
     return RUN_ALL_TESTS();
 }

@@ -32,12 +32,20 @@ TImageList Pictures(int count, int side = 17) {
 TEST(FontMap, WindowFontsMapToInstalledFamilies) {
     EXPECT_FALSE(FontMap::FamilyInstalled("StarFont Sans"));
     EXPECT_FALSE(FontMap::FamilyInstalled(""));
-    for (const char* name : {"MS Sans Serif", "Tahoma", "Arial Narrow"}) {
-        const QFont f = FontMap::MapFont(name, 9);
+    // Pixels at 96 dpi: the bitmap font draws 9 points with its 8-point strike.
+    const struct {
+        const char* name;
+        int points, pixels;
+    } casos[] = {{"MS Sans Serif", 9, 11}, {"MS Sans Serif", 11, 13}, {"Tahoma", 9, 12},
+                 {"Arial Narrow", 9, 12}};
+    for (const auto& c : casos) {
+        const QFont f = FontMap::MapFont(c.name, c.points);
         EXPECT_TRUE(FontMap::FamilyInstalled(f.family()))
-            << name << " -> " << f.family().toStdString();
-        EXPECT_EQ(f.pixelSize(), 12) << name;  // 9 pt at 96 dpi
+            << c.name << " -> " << f.family().toStdString();
+        EXPECT_EQ(f.pixelSize(), c.pixels) << c.name << " " << c.points;
     }
+    EXPECT_EQ(FontMap::MapFont("MS Sans Serif", 9).family(), "Liberation Sans");
+    EXPECT_EQ(FontMap::MapFont("MS Sans Serif", 9, 600).pixelSize(), 75);  // printers: as asked
     EXPECT_TRUE(FontMap::FamilyInstalled("dejavu sans"));  // case ignored
 }
 

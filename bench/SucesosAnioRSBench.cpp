@@ -1,6 +1,7 @@
 // The solar-return year's events: transits of bodies 1-11 over the 12 cusps
-// of a 1985 return, 366 days, on the analytic series and on the 1960-2059 DE
-// file the set-up installs (skipped without it).
+// of a 1985 return, 366 days; and "Buscar progresiones": the support of the
+// 24 natal points of a 1985 birth in its 2026 return's year. On the analytic
+// series and on the 1960-2059 DE file the set-up installs (skipped without it).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,19 +16,23 @@ namespace {
 
 const std::string kArchivoDE = std::string(QV_JPL_INSTALADO);
 
-void SucesosAnioRS(benchmark::State& state, bool jpl) {
+bool Efemeride(benchmark::State& state, bool jpl) {
     JPLEngine::LiberarCatalogo();
-    if (jpl) {
-        if (!std::filesystem::exists(kArchivoDE)) {
-            state.SkipWithError("the DE405 file is not installed (scripts/setup.sh)");
-            return;
-        }
-        JPLEngine::EscanearCarpeta(kArchivoDE);
-        if (!JPLEngine::Activo()) {
-            state.SkipWithError("the DE file could not be read");
-            return;
-        }
+    if (!jpl) return true;
+    if (!std::filesystem::exists(kArchivoDE)) {
+        state.SkipWithError("the DE405 file is not installed (scripts/setup.sh)");
+        return false;
     }
+    JPLEngine::EscanearCarpeta(kArchivoDE);
+    if (!JPLEngine::Activo()) {
+        state.SkipWithError("the DE file could not be read");
+        return false;
+    }
+    return true;
+}
+
+void SucesosAnioRS(benchmark::State& state, bool jpl) {
+    if (!Efemeride(state, jpl)) return;
     TCartaData entrada;
     entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 6, 1, 9, 12, 0, 0);
     entrada.Latitud = 40.4168;
@@ -51,5 +56,39 @@ void SucesosAnioRS(benchmark::State& state, bool jpl) {
 }
 BENCHMARK_CAPTURE(SucesosAnioRS, Analitico, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(SucesosAnioRS, JPL, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BuscarProgresionesRS(benchmark::State& state, bool jpl) {
+    if (!Efemeride(state, jpl)) return;
+    TCartaData entrada;
+    entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 6, 1, 9, 12, 0, 0);
+    entrada.Latitud = 40.4168;
+    entrada.Longitud = 3.7038;
+    entrada.ModoDeltaT = 1.0;
+    TCartaData natal;
+    CalcAstrol::CalcularCarta(entrada, natal);
+    natal.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
+    natal.HoraLocal = DateTimeRtl::EncodeTime(11, 12, 0, 0);
+    natal.Zona = 2;
+    const double desde = DateTimeRtl::EncodeDateTime(2026, 6, 1, 3, 40, 0, 0);
+    std::vector<RevSolarSucesos::TPuntoRespaldo> puntos;
+    for (bool casa : {false, true})
+        for (Integer k = 1; k <= 12; ++k) puntos.push_back({k, casa});
+    std::size_t con = 0, registros = 0;
+    for (auto _ : state) {
+        const auto r = RevSolarSucesos::CalcularRespaldos(natal, puntos, desde, desde + 366);
+        con = registros = 0;
+        for (const auto& p : r) {
+            con += p.Hay;
+            registros += p.Lista.size();
+        }
+    }
+    state.counters["con_respaldo"] = static_cast<double>(con);
+    state.counters["registros"] = static_cast<double>(registros);
+    JPLEngine::LiberarCatalogo();
+}
+BENCHMARK_CAPTURE(BuscarProgresionesRS, Analitico, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BuscarProgresionesRS, JPL, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

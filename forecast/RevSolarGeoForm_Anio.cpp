@@ -57,20 +57,21 @@ void TRevSolarGeoForm::BuscarProgresiones() {
         progreso->setWindowTitle(QString::fromUtf8(TituloRespaldo));
         progreso->Preparar(TituloRespaldo, false);
         progreso->show();
-        int cuenta = 0;
-        for (int k = 1; k <= 24; ++k) {
-            progreso->Actualizar((k - 1) / 24.0, cuenta);
-            if (progreso->Detenido || guardia.CierrePedido()) break;
-            const bool cuspide = k > 12;
-            const int n = cuspide ? k - 12 : k;
-            RevSolarSucesos::TBanderasRespaldo b{};
-            const bool hay =
-                cuspide ? RevSolarSucesos::RespaldoDeCuspide(d.CartaNatal, n, b, desde, hasta)
-                        : RevSolarSucesos::RespaldoDePlaneta(d.CartaNatal, n, b, desde, hasta);
-            (cuspide ? d.BanderasCuspides : d.BanderasPlanetas)[n] = b;
-            if (!hay) continue;
-            (cuspide ? d.Cuspides : d.Planetas).push_back(n);
-            ++cuenta;
+        std::vector<RevSolarSucesos::TPuntoRespaldo> puntos;
+        for (bool cuspide : {false, true})
+            for (int n = 1; n <= 12; ++n) puntos.push_back({n, cuspide});
+        const std::vector<RevSolarSucesos::TRespaldoPunto> r = RevSolarSucesos::CalcularRespaldos(
+            d.CartaNatal, puntos, desde, hasta, [&](Integer hechos, Integer con, Integer) {
+                progreso->Actualizar(hechos / 24.0, con);
+                return !(progreso->Detenido || guardia.CierrePedido());
+            });
+        for (std::size_t k = 0; k < puntos.size(); ++k) {
+            if (!r[k].Hecho) break;
+            const int n = puntos[k].Indice;
+            const bool cuspide = puntos[k].EsCasa;
+            (cuspide ? d.BanderasCuspides : d.BanderasPlanetas)[static_cast<std::size_t>(n)] =
+                r[k].Banderas;
+            if (r[k].Hay) (cuspide ? d.Cuspides : d.Planetas).push_back(n);
         }
         // The window goes when the guard ends; nothing more is shown.
         if (guardia.CierrePedido()) return;

@@ -1,10 +1,19 @@
 #include "RevSolarSucesos.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 #include "AgendaRtf.h"
 #include "CalcAstrol.h"
+#include "Paralelo.h"
 
 namespace RevSolarSucesos {
 
@@ -62,14 +71,65 @@ AgendaBarrido::TResultadoBarrido BarrerTransitosCuspidesRS(
                                  AgendaBarrido::tbTransito, 0, 0, false, Eventos);
 }
 
-bool CalcularRespaldo(const TCartaData& CartaNatal, Integer Indice, bool EsCasa,
-                      TRevSolarProgresionEventos& Lista, TBanderasRespaldo& Banderas,
-                      double Desde, double Hasta) {
-    Lista.clear();
-    Banderas.fill(false);
-    if (Indice < 1 || Indice > 12 || CartaNatal.Planetas.size() < N || CartaNatal.Casas.size() < N)
-        return false;
+namespace {
 
+// Whether CalcularRespaldo has anything to look for.
+bool PuntoValido(const TCartaData& CartaNatal, Integer Indice) {
+    return Indice >= 1 && Indice <= 12 && CartaNatal.Planetas.size() >= N &&
+           CartaNatal.Casas.size() >= N;
+}
+
+// The moving chart of a support sweep: the chart calculator's, but a
+// progression or solar arc computes of its progressed chart only what the
+// moving point reads (the body itself, or the progressed Sun).
+class TFuenteRespaldo : public AgendaBarrido::TFuenteMovil {
+public:
+    TFuenteRespaldo(const TCartaData& natal, Int32 tipo, bool esCasa, double nacimiento,
+                    double zona)
+        : natal_(natal),
+          tipo_(tipo),
+          esCasa_(esCasa),
+          nacimiento_(nacimiento),
+          zona_(zona),
+          completa_(natal, TTablasOrbes{}, tipo, esCasa, false, 0, 0, nacimiento, zona) {}
+
+    std::uint16_t Calcular(double t, std::uint16_t Pedidos,
+                           AgendaBarrido::TCartaMovil& c) override {
+        if ((tipo_ == AgendaBarrido::tbSecundaria || tipo_ == AgendaBarrido::tbArcoSolar) &&
+            CalcAstrol::ProgresionLigera(natal_, tipo_ == AgendaBarrido::tbArcoSolar,
+                                         esCasa_ ? 0 : Pedidos, esCasa_, c.Planetas, c.Casas,
+                                         CalcAstrol::TZona(zona_),
+                                         CalcAstrol::TFechaLocal(nacimiento_),
+                                         CalcAstrol::TFechaObjetivo(t)))
+            return tipo_ == AgendaBarrido::tbArcoSolar || esCasa_ ? 0x1FFE : Pedidos;
+        return completa_.Calcular(t, Pedidos, c);
+    }
+    Extended PosicionEnFecha(double t, Integer Movil) override {
+        if (Movil < 1 || Movil > 12) return std::numeric_limits<Extended>::quiet_NaN();
+        AgendaBarrido::TCartaMovil c;
+        Calcular(t, static_cast<std::uint16_t>(1u << Movil), c);
+        if (esCasa_)
+            return c.Casas.size() > 12 ? Extended(c.Casas[static_cast<std::size_t>(Movil)].Longitud)
+                                       : std::numeric_limits<Extended>::quiet_NaN();
+        return c.Planetas.size() > 12 ? c.Planetas[static_cast<std::size_t>(Movil)].Longitud
+                                      : std::numeric_limits<Extended>::quiet_NaN();
+    }
+    bool SoloIndirecta(Integer Cuerpo, Integer Casa) override {
+        return completa_.SoloIndirecta(Cuerpo, Casa);
+    }
+
+private:
+    const TCartaData& natal_;
+    Int32 tipo_;
+    bool esCasa_;
+    double nacimiento_, zona_;
+    AgendaBarrido::TFuenteCarta completa_;
+};
+
+// One of the four sweeps of a point's support.
+void BarrerRespaldo(const TCartaData& CartaNatal, Integer Indice, bool EsCasa, Int32 Tipo,
+                    double Desde, double Hasta, const TProgresoAgenda& Progreso,
+                    TArrEventos& Eventos) {
     AgendaBarrido::TArrBlancos blancos;
     for (Integer b = 1; b <= 12; ++b) {
         if (!ComunData::EsNumeroValido(CartaNatal.Planetas[b].Longitud)) continue;
@@ -86,20 +146,152 @@ bool CalcularRespaldo(const TCartaData& CartaNatal, Integer Indice, bool EsCasa,
     filtro.VectoresAngulo.fill(1);
     filtro.ModoPlanetaPlaneta = filtro.ModoPlanetaCasa = filtro.ModoCasaPlaneta =
         filtro.ModoCasaCasa = 1;
+    AgendaBarrido::TParametros p;
+    p.Moviles = {Indice};
+    p.Blancos = std::move(blancos);
+    p.Filtro = filtro;
+    p.Desde = Desde;
+    p.Hasta = Hasta;
+    p.Orbe = 1.0L;
+    p.Progreso = Progreso;
+    p.MovilEsCasa = EsCasa;
+    p.Tipo = Tipo;
+    TFuenteRespaldo fuente(CartaNatal, Tipo, EsCasa, CartaNatal.FechaLocal + CartaNatal.HoraLocal,
+                           CartaNatal.Zona);
+    AgendaBarrido::BarrerCon(fuente, CartaNatal, p, Eventos);
+}
 
-    const double nacimiento = CartaNatal.FechaLocal + CartaNatal.HoraLocal;
+// The sweeps of one kind, in the order the point's list takes them.
+void Anotar(Int32 Tipo, const TArrEventos& Eventos, TRevSolarProgresionEventos& Lista,
+            TBanderasRespaldo& Banderas) {
+    Banderas[static_cast<std::size_t>(Tipo - 1)] = !Eventos.empty();
+    for (const AgendaBarrido::TEventoAgenda& e : Eventos)
+        Lista.push_back({Tipo, e.Inicio, e.Partil, e.Fin});
+}
+
+constexpr Int32 TiposRespaldo = AgendaBarrido::tbArcoSolar - AgendaBarrido::tbDPDirecta + 1;
+
+}  // namespace
+
+bool CalcularRespaldo(const TCartaData& CartaNatal, Integer Indice, bool EsCasa,
+                      TRevSolarProgresionEventos& Lista, TBanderasRespaldo& Banderas,
+                      double Desde, double Hasta) {
+    Lista.clear();
+    Banderas.fill(false);
+    if (!PuntoValido(CartaNatal, Indice)) return false;
     bool alguno = false;
     for (Int32 tipo = AgendaBarrido::tbDPDirecta; tipo <= AgendaBarrido::tbArcoSolar; ++tipo) {
         TArrEventos eventos;
-        AgendaBarrido::Barrer(CartaNatal, {Indice}, blancos, filtro, TTablasOrbes{}, Desde, Hasta,
-                              1.0L, {}, EsCasa, 0, 0, false, tipo, nacimiento, CartaNatal.Zona,
-                              false, eventos);
-        Banderas[static_cast<std::size_t>(tipo - 1)] = !eventos.empty();
-        for (const AgendaBarrido::TEventoAgenda& e : eventos)
-            Lista.push_back({tipo, e.Inicio, e.Partil, e.Fin});
+        BarrerRespaldo(CartaNatal, Indice, EsCasa, tipo, Desde, Hasta, {}, eventos);
+        Anotar(tipo, eventos, Lista, Banderas);
         alguno = alguno || !eventos.empty();
     }
     return alguno;
+}
+
+std::vector<TRespaldoPunto> CalcularRespaldos(const TCartaData& CartaNatal,
+                                              const std::vector<TPuntoRespaldo>& Puntos,
+                                              double Desde, double Hasta,
+                                              const TProgresoRespaldo& Progreso,
+                                              unsigned Hilos) {
+    const std::size_t n = Puntos.size();
+    std::vector<TRespaldoPunto> r(n);
+    // One piece per sweep, in the points' order so that the progress moves
+    // from the first point on: a point's four sweeps differ much in cost.
+    const std::size_t piezas = n * TiposRespaldo;
+    std::vector<TArrEventos> eventos(piezas);
+    std::vector<Int32> pendientes(n, TiposRespaldo);  // sweeps still to finish
+    std::mutex m;
+    std::condition_variable avance;
+    std::atomic<bool> parar{false};
+    std::exception_ptr error;
+    std::size_t siguiente = 0;
+
+    auto trabajar = [&] {
+        for (;;) {
+            std::size_t pieza;
+            {
+                std::lock_guard<std::mutex> l(m);
+                if (parar || siguiente == piezas) return;
+                pieza = siguiente++;
+            }
+            const std::size_t k = pieza / TiposRespaldo;
+            const Int32 tipo = static_cast<Int32>(pieza % TiposRespaldo) + 1;
+            bool completo = true;
+            try {
+                if (PuntoValido(CartaNatal, Puntos[k].Indice))
+                    BarrerRespaldo(CartaNatal, Puntos[k].Indice, Puntos[k].EsCasa, tipo, Desde,
+                                   Hasta,
+                                   [&](double, Integer) { return !parar.load(); },
+                                   eventos[pieza]);
+                completo = !parar;
+            } catch (...) {
+                std::lock_guard<std::mutex> l(m);
+                if (!error) error = std::current_exception();
+                parar = true;
+                completo = false;
+            }
+            std::lock_guard<std::mutex> l(m);
+            // A sweep cut short is never counted: its point stays undone.
+            if (completo) --pendientes[k];
+            avance.notify_all();
+        }
+    };
+
+    // The points done without a gap from the first, and those with support.
+    std::size_t hechos = 0;
+    Integer conRespaldo = 0, registros = 0;
+    auto cerrarPrefijo = [&] {
+        while (hechos < n && pendientes[hechos] == 0) {
+            TRespaldoPunto& p = r[hechos];
+            for (Int32 tipo = 1; tipo <= TiposRespaldo; ++tipo)
+                Anotar(tipo, eventos[hechos * TiposRespaldo + static_cast<std::size_t>(tipo - 1)],
+                       p.Lista, p.Banderas);
+            p.Hay = !p.Lista.empty();
+            p.Hecho = true;
+            conRespaldo += p.Hay;
+            registros += static_cast<Integer>(p.Lista.size());
+            ++hechos;
+        }
+    };
+
+    if (Hilos == 0) Hilos = Paralelo::HilosDisponibles();
+    Hilos = static_cast<unsigned>(
+        std::clamp<std::size_t>(Hilos, 1, std::max<std::size_t>(piezas, 1)));
+    if (Progreso && !Progreso(0, 0, 0)) return r;
+    std::vector<std::thread> hebras;
+    if (Hilos > 1 || Progreso)
+        for (unsigned h = 0; h < Hilos; ++h) hebras.emplace_back(trabajar);
+    else
+        trabajar();
+    {
+        std::unique_lock<std::mutex> l(m);
+        for (;;) {
+            cerrarPrefijo();
+            const bool terminado = hechos == n;
+            if (Progreso && !parar) {
+                const std::size_t h = hechos;
+                const Integer c = conRespaldo, q = registros;
+                l.unlock();
+                bool seguir = true;
+                try {
+                    seguir = Progreso(static_cast<Integer>(h), c, q);
+                } catch (...) {
+                    l.lock();
+                    if (!error) error = std::current_exception();
+                    parar = true;
+                    continue;
+                }
+                l.lock();
+                if (!seguir) parar = true;
+            }
+            if (terminado || parar) break;
+            avance.wait_for(l, std::chrono::milliseconds(50));
+        }
+    }
+    for (std::thread& h : hebras) h.join();
+    if (error) std::rethrow_exception(error);
+    return r;
 }
 
 bool RespaldoDePlaneta(const TCartaData& CartaNatal, Integer Indice, TBanderasRespaldo& Banderas,

@@ -3,6 +3,7 @@
 // the natal points whose own directions or progressions are active in the
 // year (their "support"). Plain C++ on the agenda sweep.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,32 @@ bool RespaldoDeCuspide(const TCartaData& CartaNatal, Integer Indice, TBanderasRe
                        double Desde, double Hasta);
 void ListarRespaldoPlaneta(const TCartaData& CartaNatal, Integer Indice,
                            TRevSolarProgresionEventos& Lista, double Desde, double Hasta);
+
+// A natal body or cusp whose support is asked for, and what was found.
+struct TPuntoRespaldo {
+    Integer Indice = 0;
+    bool EsCasa = false;
+};
+struct TRespaldoPunto {
+    TRevSolarProgresionEventos Lista;
+    TBanderasRespaldo Banderas{};
+    bool Hay = false;
+    bool Hecho = false;  // false: stopped before this point was done
+};
+// (points done, in order; of them, those with support; their records) ->
+// false to stop.
+using TProgresoRespaldo =
+    std::function<bool(Integer Hechos, Integer ConRespaldo, Integer Registros)>;
+
+// CalcularRespaldo of every point, the same lists as one after another, the
+// sweeps shared out among Hilos threads (0: the cores this process may use).
+// Progreso runs on the calling thread, at least every 50 ms; after a stop
+// only the points done before the first one left undone count as done.
+std::vector<TRespaldoPunto> CalcularRespaldos(const TCartaData& CartaNatal,
+                                              const std::vector<TPuntoRespaldo>& Puntos,
+                                              double Desde, double Hasta,
+                                              const TProgresoRespaldo& Progreso = {},
+                                              unsigned Hilos = 0);
 
 // Closed intervals [A1, A2] and [B1, B2] overlap, touching ends included.
 bool IntervalosSolapan(double A1, double A2, double B1, double B2);

@@ -333,15 +333,22 @@ void TFormRevSolarSucesos::BuscarTransitosClick() {
 
     if (!cierre) {
         TProgresoGuardado progreso(this, Progreso, "Calculando progresiones de respaldo...");
+        std::vector<TPuntoRespaldo> puntos;
+        for (Int32 p : a)
+            if (!Respaldo.Hecho[static_cast<std::size_t>(p)]) puntos.push_back({p, false});
+        TFormAgendaCalcProgress* v = progreso.Ventana();
+        const std::vector<TRespaldoPunto> r = CalcularRespaldos(
+            CartaNatal, puntos, Desde, Hasta, [&](Integer hechos, Integer, Integer registros) {
+                v->Actualizar(static_cast<double>(hechos) / static_cast<double>(a.size()),
+                              static_cast<int>(registros));
+                return !v->Detenido;
+            });
         int c = 0;
-        for (std::size_t k = 0; k < a.size(); ++k) {
-            progreso->Actualizar(static_cast<double>(k) / static_cast<double>(a.size()), c);
-            if (progreso->Detenido) break;
-            const std::size_t p = static_cast<std::size_t>(a[k]);
-            if (Respaldo.Hecho[p]) continue;
-            ListarRespaldoPlaneta(CartaNatal, a[k], Respaldo.Lista[p], Desde, Hasta);
+        for (std::size_t k = 0; k < r.size() && r[k].Hecho; ++k) {
+            const std::size_t p = static_cast<std::size_t>(puntos[k].Indice);
+            Respaldo.Lista[p] = r[k].Lista;
             Respaldo.Hecho[p] = true;
-            c += static_cast<int>(Respaldo.Lista[p].size());
+            c += static_cast<int>(r[k].Lista.size());
         }
         progreso->Actualizar(1.0, c);
     }
@@ -359,11 +366,20 @@ void TFormRevSolarSucesos::VerificarRespaldoClick() {
         TProgresoGuardado progreso(this, Progreso, "Verificando respaldo DP/DS/AS...");
         const std::vector<Int32> marcados = Marcados();
         const QSignalBlocker bloqueo(clbPlanetas);
-        for (Int32 p : marcados) {
-            progreso->Actualizar((p - 1) / 12.0, n);
-            if (progreso->Detenido) break;
+        std::vector<TPuntoRespaldo> puntos;
+        for (Int32 p : marcados) puntos.push_back({p, false});
+        TFormAgendaCalcProgress* v = progreso.Ventana();
+        const std::vector<TRespaldoPunto> r = CalcularRespaldos(
+            CartaNatal, puntos, Desde, Hasta, [&](Integer hechos, Integer con, Integer) {
+                const std::size_t h = static_cast<std::size_t>(hechos);
+                v->Actualizar(h < marcados.size() ? (marcados[h] - 1) / 12.0 : 1.0,
+                              static_cast<int>(con));
+                return !v->Detenido;
+            });
+        for (std::size_t k = 0; k < r.size() && r[k].Hecho; ++k) {
+            const Int32 p = marcados[k];
             const std::size_t i = static_cast<std::size_t>(p);
-            ListarRespaldoPlaneta(CartaNatal, p, Respaldo.Lista[i], Desde, Hasta);
+            Respaldo.Lista[i] = r[k].Lista;
             Respaldo.Hecho[i] = true;
             const bool hay = !Respaldo.Lista[i].empty();
             clbPlanetas->item(p - 1)->setCheckState(hay ? Qt::Checked : Qt::Unchecked);

@@ -207,6 +207,23 @@ void CalcularArcoSolar(const InfoPlanetas& radixPlanetas, const InfoPlanetas& pr
                        InfoCasas& casas, InfoPlanetas& planetas, TArmcRadix armcRadix,
                        TOblicuidad oblicuidad, TLatitud latitud, const InfoCasas& radixCasasAR);
 double FechaNacimientoDeCarta(const TCartaData& carta);
+// The bodies of mascara (bit n = body n, 1..12; the Part of Fortune brings
+// the Sun and the Moon) as CalcularCarta(entrada) casts their longitudes and
+// latitudes, without the others, and the chart's obliquity. False when the
+// moment cannot be cast.
+bool CuerposDeCarta(const TCartaData& entrada, std::uint16_t mascara, InfoPlanetas& planetas,
+                    double& oblicuidad);
+// The secondary progression (arcoSolar false) or the solar arc for
+// fechaObjetivo, as ProgresionSimple/ArcoSolarSimple give its bodies (those
+// of cuerpos are written) or, with conCasas, as ProgresionSimpleB/
+// ArcoSolarSimpleB give its ecliptic cusps; computing of the progressed
+// chart only what they read: those bodies, or its Sun alone. False where
+// those routines find no progressed chart or it cannot be cast: the caller
+// then asks them.
+bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cuerpos,
+                      bool conCasas, InfoPlanetas& planetas, InfoCasas& casas,
+                      TZona zonaAlternativa, TFechaLocal fechaLocalAlternativa,
+                      TFechaObjetivo fechaObjetivo);
 
 // ---- Active and outer chart state -----------------------------------------
 

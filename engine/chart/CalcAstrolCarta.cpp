@@ -691,4 +691,46 @@ void CalcularParteFortuna(TCartaData& carta, TLatitud latitud, TOblicuidad oblic
     ParteFortunaEn(carta.Planetas, carta.Casas, carta.CasasAR, latitud, oblicuidad);
 }
 
+// ---- Bodies of a chart alone ---------------------------------------------
+
+bool CuerposDeCarta(const TCartaData& entrada, std::uint16_t mascara, InfoPlanetas& planetas,
+                    double& oblicuidad) {
+    constexpr std::uint16_t Fortuna = 1u << ComunData::cParteFortuna;
+    const bool fortuna = mascara & Fortuna;
+    mascara &= 0x0FFE;
+    // The Part of Fortune reads the Sun and the Moon.
+    if (fortuna) mascara |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
+    Asegurar13(planetas);
+    try {
+        const TEntrada e(entrada);
+        TCartaData s;
+        InfoCasas casas(N), casasAR(N);
+        const Efemerides::TMomento momento =
+            MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false);
+        const std::uint16_t cuerpos =
+            Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, mascara);
+        CuerposEcuatorialesFinitos(planetas, cuerpos, momento.ArchivoCuerpos != nullptr,
+                                   s.Oblicuidad);
+        // The cast normalises a body twice: finishing step, then again after
+        // the Part of Fortune, which reads the Sun and the Moon in between.
+        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+            if (mascara & (1u << n))
+                planetas[n].Longitud = CalcAstron::Normalizar360(planetas[n].Longitud);
+        if (fortuna) {
+            RecPlaneta& pf = planetas[ComunData::cParteFortuna];
+            pf.Longitud = CalcAstron::Normalizar360(ComunData::NormalizarGrados(
+                static_cast<Extended>(casas[ComunData::cAscendente].Longitud) +
+                planetas[ComunData::cLuna].Longitud - planetas[ComunData::cSol].Longitud));
+            pf.Latitud = 1e-12L;
+        }
+        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+            if (mascara & (1u << n))
+                planetas[n].Longitud = CalcAstron::Normalizar360(planetas[n].Longitud);
+        oblicuidad = s.Oblicuidad;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace CalcAstrol

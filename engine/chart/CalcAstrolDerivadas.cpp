@@ -218,11 +218,14 @@ void CalcularDireccionNaibodLongitud(const InfoPlanetas& radixPlanetas, const In
     }
 }
 
-void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planetas, InfoCasas& casas,
-                                  InfoCasas& casasAR, TZona zonaAlternativa,
-                                  TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
-    planetas.clear();
-    if (radix.Planetas.size() < N || !HistoricoTime::FechaValida(fechaObjetivo.v)) return;
+namespace {
+
+// The input of the progressed chart for fechaObjetivo: the moment one day
+// of life per year after birth; false when there is none.
+bool EntradaProgresion(const TCartaData& radix, TZona zonaAlternativa,
+                       TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo,
+                       TCartaData& p) {
+    if (radix.Planetas.size() < N || !HistoricoTime::FechaValida(fechaObjetivo.v)) return false;
 
     double base, zona;
     if (fechaLocalAlternativa.v != 0 && SucesosCalc::EsPosterior1900(fechaLocalAlternativa.v)) {
@@ -232,7 +235,7 @@ void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planeta
         base = SumarHorasFecha(radix.FechaHoraUT, THoras(radix.Zona));
         zona = radix.Zona;
     }
-    if (!HistoricoTime::FechaValida(base)) return;
+    if (!HistoricoTime::FechaValida(base)) return false;
 
     // One day of life per year, on the continuous day count.
     double progresado;
@@ -247,7 +250,6 @@ void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planeta
                      ? progresado - zona / 24
                      : SumarHorasFecha(progresado, THoras(-zona));
 
-    TCartaData p;
     p.FechaHoraUT = progresado;
     p.Zona = 0;
     p.Latitud = radix.Latitud;
@@ -257,6 +259,18 @@ void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planeta
     p.FechaLocal = radix.FechaLocal;
     p.HoraLocal = radix.HoraLocal;
     p.EsLMT = radix.EsLMT;
+    return true;
+}
+
+}  // namespace
+
+void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planetas, InfoCasas& casas,
+                                  InfoCasas& casasAR, TZona zonaAlternativa,
+                                  TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
+    planetas.clear();
+    TCartaData p;
+    if (!EntradaProgresion(radix, zonaAlternativa, fechaLocalAlternativa, fechaObjetivo, p))
+        return;
     CalcularCarta(p, p);
     planetas = Nuevo13Con(p.Planetas);
     casas = Nuevo13Con(p.Casas);
@@ -310,6 +324,65 @@ void CalcularArcoSolar(const InfoPlanetas& radixPlanetas, const InfoPlanetas& pr
     FijarSignosCuspides(casas);
     FijarSignosCuspides(casasAR);
     FinalizarCarta(planetas, casas, casasAR);
+}
+
+bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cuerpos,
+                      bool conCasas, InfoPlanetas& planetas, InfoCasas& casas,
+                      TZona zonaAlternativa, TFechaLocal fechaLocalAlternativa,
+                      TFechaObjetivo fechaObjetivo) {
+    constexpr std::uint16_t Sol = 1u << ComunData::cSol;
+    constexpr std::uint16_t Fortuna = 1u << ComunData::cParteFortuna;
+    if (!arcoSolar && !conCasas && (cuerpos & ~(0x0FFE | Fortuna))) return false;
+    TCartaData p;
+    if (!EntradaProgresion(radix, zonaAlternativa, fechaLocalAlternativa, fechaObjetivo, p))
+        return false;
+    // The secondary bodies read themselves; every other point reads only the
+    // progressed Sun.
+    const std::uint16_t leidos = !arcoSolar && !conCasas ? cuerpos : Sol;
+    InfoPlanetas progresados(N);
+    double oblicuidad = 0;
+    if (!CuerposDeCarta(p, leidos, progresados, oblicuidad)) return false;
+    // The whole progression finishes its chart once more.
+    for (int n = 1; n <= ComunData::cParteFortuna; ++n)
+        if (leidos & (1u << n))
+            progresados[n].Longitud = CalcAstron::Normalizar360(progresados[n].Longitud);
+
+    Asegurar13(planetas);
+    Asegurar13(casas);
+    if (arcoSolar) {
+        InfoPlanetas directos;
+        InfoCasas directas, directasAR;
+        Extended arco = 0;
+        CalcularArcoSolar(radix.Planetas, progresados, radix.Casas, arco, directasAR, directas,
+                          directos, TArmcRadix(ArmcDeCarta(radix)), TOblicuidad(radix.Oblicuidad),
+                          TLatitud(radix.Latitud), radix.CasasAR);
+        if (directos.size() < N) return false;
+        if (conCasas)
+            Copiar1a12(directas, casas);
+        else
+            Copiar1a12(directos, planetas);
+        return true;
+    }
+    if (!conCasas) {
+        for (int n = 1; n <= ComunData::cParteFortuna; ++n)
+            if (leidos & (1u << n)) planetas[n] = progresados[n];
+        return true;
+    }
+    // The angles progressed by the solar arc in right ascension, as the
+    // whole progression makes them.
+    InfoCasas casasAR(N);
+    InfoCasas progresadas(N);
+    const Extended ra1 = AscensionRectaDe(radix.Planetas[ComunData::cSol], radix.Oblicuidad);
+    const Extended ra2 = AscensionRectaDe(progresados[ComunData::cSol], oblicuidad);
+    const Extended armc =
+        CalcAstron::Normalizar360(ArmcDeCarta(radix) + CalcAstron::Normalizar360(ra2 - ra1));
+    CalcAstron::CalcularCasas(progresadas, casasAR, radix.Latitud, radix.Oblicuidad, armc);
+    FijarSignosCuspides(progresadas);
+    FijarSignosCuspides(casasAR);
+    InfoPlanetas nada(N);
+    FinalizarCarta(nada, progresadas, casasAR);
+    Copiar1a12(progresadas, casas);
+    return true;
 }
 
 void CalcularCalculoCarta(TCalculoCarta& calculo, bool sinTransito, TLatitud latitud,

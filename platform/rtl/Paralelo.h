@@ -2,6 +2,8 @@
 // Independent pieces of work spread over the machine's cores. The engine may
 // be called from several threads at once; each piece writes only its own
 // result, so the outcome does not depend on how the pieces were shared out.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -12,8 +14,12 @@
 
 namespace Paralelo {
 
+// The cores this process may run on (taskset, cgroup cpusets), at most 8.
 inline unsigned HilosDisponibles() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    unsigned n = std::thread::hardware_concurrency();
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) n = static_cast<unsigned>(CPU_COUNT(&cpus));
+    return std::clamp(n, 1u, 8u);
 }
 
 // f(i) for every i in [0, n) on up to `hilos` threads (1: here, in order).

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
@@ -145,6 +147,71 @@ TEST(RevSolarSucesos, SupportListsEveryKindInOrderAndFlagsIt) {
                   hay);
         EXPECT_EQ(b2, b);
     }
+}
+
+// Many points at once: each point's list as alone, whatever the threads;
+// a stop keeps the points done without a gap from the first.
+TEST(RevSolarSucesos, SupportOfManyPointsAsOneAfterAnother) {
+    const TCartaData natal = Natal1985();
+    const double desde = DateTimeRtl::EncodeDate(2021, 6, 1), hasta = desde + 10;
+    const std::vector<TPuntoRespaldo> puntos = {{2, false}, {0, false}, {10, true},
+                                                {1, false}, {13, true}, {4, true}};
+    std::vector<TRevSolarProgresionEventos> solos;
+    for (const auto& p : puntos) {
+        TBanderasRespaldo b{};
+        solos.emplace_back();
+        CalcularRespaldo(natal, p.Indice, p.EsCasa, solos.back(), b, desde, hasta);
+    }
+    auto mismas = [&](const TRespaldoPunto& r, std::size_t k, const std::string& caso) {
+        ASSERT_EQ(r.Lista.size(), solos[k].size()) << caso << " " << k;
+        for (std::size_t i = 0; i < r.Lista.size(); ++i) {
+            EXPECT_EQ(r.Lista[i].Tipo, solos[k][i].Tipo) << caso << " " << k;
+            EXPECT_EQ(r.Lista[i].Inicio, solos[k][i].Inicio) << caso << " " << k;
+            EXPECT_EQ(r.Lista[i].Partil, solos[k][i].Partil) << caso << " " << k;
+            EXPECT_EQ(r.Lista[i].Fin, solos[k][i].Fin) << caso << " " << k;
+        }
+        EXPECT_EQ(r.Hay, !solos[k].empty());
+    };
+    for (unsigned hilos : {1u, 3u}) {
+        Integer ultimo = -1, conUltimo = -1;
+        const auto r = CalcularRespaldos(natal, puntos, desde, hasta,
+                                         [&](Integer h, Integer c, Integer) {
+                                             EXPECT_GE(h, ultimo);
+                                             ultimo = h;
+                                             conUltimo = c;
+                                             return true;
+                                         },
+                                         hilos);
+        ASSERT_EQ(r.size(), puntos.size());
+        Integer con = 0;
+        for (std::size_t k = 0; k < r.size(); ++k) {
+            EXPECT_TRUE(r[k].Hecho);
+            mismas(r[k], k, "threads " + std::to_string(hilos));
+            con += r[k].Hay;
+        }
+        EXPECT_EQ(ultimo, static_cast<Integer>(puntos.size()));
+        EXPECT_EQ(conUltimo, con);
+    }
+
+    // Stopped at the first call nothing is done; stopped once a point is
+    // done, the points done form a prefix and hold their whole lists.
+    for (int corte : {0, 1}) {
+        const auto r = CalcularRespaldos(
+            natal, puntos, desde, hasta,
+            [&](Integer h, Integer, Integer) { return corte == 0 ? false : h < corte; }, 2);
+        std::size_t hechos = 0;
+        while (hechos < r.size() && r[hechos].Hecho) ++hechos;
+        for (std::size_t k = hechos; k < r.size(); ++k) EXPECT_FALSE(r[k].Hecho) << k;
+        EXPECT_EQ(hechos == 0, corte == 0);
+        for (std::size_t k = 0; k < hechos; ++k) mismas(r[k], k, "stopped");
+    }
+    EXPECT_THROW(CalcularRespaldos(natal, puntos, desde, hasta,
+                                   [](Integer h, Integer, Integer) -> bool {
+                                       if (h > 0) throw std::runtime_error("cortado");
+                                       return true;
+                                   },
+                                   2),
+                 std::runtime_error);
 }
 
 TEST(RevSolarSucesos, TransitsOverTheCuspsNeedCuspsBodiesAndAStart) {

@@ -10,6 +10,7 @@
 
 #include "AgendaFiltro.h"
 #include "AgendaOrbes.h"
+#include "Biseccion.h"
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
 #include "Efemerides.h"
@@ -232,13 +233,8 @@ double TEvaluador::PasoFijo(Integer m, double t) {
 
 double TEvaluador::Biseccion(Integer m, Integer j, std::size_t v, double dentro, double fuera) {
     const int n = EsDireccion(P.Tipo) ? 55 : 45;
-    for (int i = 0; i < n; ++i) {
-        const double medio = (dentro + fuera) / 2;
-        if (EnOrbe(m, j, v, medio))
-            dentro = medio;
-        else
-            fuera = medio;
-    }
+    Biseccion::Bisecar(dentro, fuera, Biseccion::Veces(n),
+                       [&](double medio) { return EnOrbe(m, j, v, medio); });
     return dentro;
 }
 

@@ -1,5 +1,6 @@
 #include "AgendaAstrologica.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -391,9 +392,32 @@ void TFormAgendaAstrologica::ConfigurarGrid() {
     for (int c = 0; c < 8; ++c) {
         sgTe_->SetColWidth(c, anchos[c]);
         sgTe_->SetCell(c, 0, c == 0 ? CabeceraMovil(Modo(), Relacion()) : CabecerasColumnas[c]);
+        sgTe_->FitColWidth(c, {Q(sgTe_->Cell(c, 0))}, 6);
     }
+    AjustarAnchos();
     sgTe_->OnDrawCell = [this](TStringGrid&, int col, int row, const TRect& rect,
                                TGridDrawState state) { DibujarCelda(col, row, rect, state); };
+}
+
+void TFormAgendaAstrologica::AjustarAnchos() {
+    // Times of every month, before and after noon, with all digits; the
+    // longest duration; the glyph rows as DibujarCelda lays them out.
+    QStringList fechas;
+    for (int m = 1; m <= 12; ++m)
+        for (int h : {0, 12})
+            fechas << Q(AgendaRtf::FormatoFechaHoraLocal(
+                0, DateTimeRtl::EncodeDateTime(2028, m, 28, h, 59, 59, 0)));
+    for (int c : {1, 3, 5}) sgTe_->FitColWidth(c, fechas, 3 + 2);
+    sgTe_->FitColWidth(7, {Q(AgendaRtf::FormatoDuracion(999 + 86399 / 86400.0))}, 2 + 2);
+    const int glifo = 22;
+    const auto ancho = [&](const char* t) { return sgTe_->TextWidth(QString::fromUtf8(t)) + 3; };
+    const int punto = std::max(glifo, ancho("C12"));
+    ReportGridUtils::GrowColumn(sgTe_, 0,
+                                3 + 2 * (punto + glifo) + ancho("R") + ancho("180°") + 2);
+    const int posicion = 3 + punto +
+                         ancho(AgendaAstrologicaModelo::TextoPosicion(29.9999).c_str()) + glifo +
+                         2;
+    for (int c : {2, 4, 6}) ReportGridUtils::GrowColumn(sgTe_, c, posicion);
 }
 
 void TFormAgendaAstrologica::LlenarGrid(double zona) {

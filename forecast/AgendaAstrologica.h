@@ -116,6 +116,7 @@ private:
     void IniciarFechas();
     void TitulosRelacion();
     void ConfigurarGrid();
+    void AjustarAnchos();
     void LlenarGrid(double zona);
     void DibujarCelda(int col, int row, const TRect& rect, unsigned state);
     void GuardarFiltro();

@@ -1,5 +1,7 @@
 #include "FormLunaciones.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -112,6 +114,10 @@ TFormLunaciones::TFormLunaciones(QWidget* owner) : QDialog(owner) {
     f1->addWidget(lblResultado, 1);
     raiz->addWidget(panel1);
     raiz->addStretch(1);
+    // The strip and the window grow to their controls' measured sizes: two
+    // stacked radio buttons and a row of captions need more in wider fonts.
+    panel2->setFixedHeight(std::max(36, panel2->sizeHint().height()));
+    setFixedSize(std::max(497, raiz->sizeHint().width()), std::max(108, raiz->sizeHint().height()));
 }
 
 void TFormLunaciones::Configurar(double Latitud, double Longitud, double Zona,

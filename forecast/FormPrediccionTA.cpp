@@ -333,6 +333,8 @@ void TFormPrediccionTA::MostrarResultados() {
         const auto fila = FilaCruce(cruces_[r]);
         for (int c = 0; c < 3; ++c) sgResultados->SetCell(c, static_cast<int>(r) + 1, fila[c]);
     }
+    // Columns grow to their widest text; the given widths are the least.
+    sgResultados->FitColsToCells(2 + 2);
     sgResultados->EndUpdate(true);
     lblResultado->setText(Q(TextoResultado(cruces_.size())));
 }

@@ -163,5 +163,7 @@ void TFormRadixTranscurridoRS::LlenarGrilla() {
     sgResultados->SetRowCount(static_cast<int>(filas.size()) + 1);
     for (size_t r = 0; r < filas.size(); ++r)
         for (int c = 0; c < 4; ++c) sgResultados->SetCell(c, static_cast<int>(r) + 1, filas[r][c]);
+    // Columns grow to their widest text; the given widths are the least.
+    sgResultados->FitColsToCells(2 + 2);
     sgResultados->EndUpdate(true);
 }

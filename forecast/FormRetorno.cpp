@@ -1,5 +1,6 @@
 #include "FormRetorno.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QComboBox>
@@ -176,6 +177,10 @@ void TFormRetorno::Construir() {
     f1->addWidget(lblResultado, 1);
     raiz->addWidget(panel1);
     raiz->addStretch(1);
+    // The strip and the window grow to their controls' measured sizes: two
+    // stacked radio buttons and a row of captions need more in wider fonts.
+    panel2->setFixedHeight(std::max(36, panel2->sizeHint().height()));
+    setFixedSize(std::max(d.Ancho, raiz->sizeHint().width()), std::max(108, raiz->sizeHint().height()));
 }
 
 void TFormRetorno::AsignarPersona(const TPersona& p) {

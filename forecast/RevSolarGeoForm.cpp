@@ -492,6 +492,8 @@ void TRevSolarGeoForm::BuscarLugarFavorable() {
         sgResultados->SetCell(0, i + 1, AsistenteOstrelData::NombresSignos[i]);
         sgResultados->SetCell(1, i + 1, RevSolarLugarFavorable::TextoCandidata(m_.Candidatas[i]));
     }
+    // Columns grow to their widest text; the given widths are the least.
+    sgResultados->FitColsToCells(2 + 2);
     sgResultados->EndUpdate(true);
     const bool reusar = mapa_ && mapa_->Visible();
     if (!reusar) {

@@ -95,6 +95,8 @@ void TFormRevSolarPrediccionSucesos::Llenar() {
     for (std::size_t k = 0; k < filas.size(); ++k)
         for (int c = 0; c < 5; ++c)
             sgPrediccion->SetCell(c, static_cast<int>(k) + 1, filas[k].Celdas[c]);
+    // Columns grow to their widest text; the given widths are the least.
+    sgPrediccion->FitColsToCells(2 + 2);
     sgPrediccion->EndUpdate(true);
 }
 

@@ -77,6 +77,8 @@ void TFormRevSolarProgresiones::Llenar(const RevSolarSucesos::TDatosProgresiones
     for (std::size_t k = 0; k < filas.size(); ++k)
         for (int c = 0; c < 5; ++c)
             sgProgresiones->SetCell(c, static_cast<int>(k) + 1, filas[k][c]);
+    // Columns grow to their widest text; the given widths are the least.
+    sgProgresiones->FitColsToCells(2 + 2);
     sgProgresiones->EndUpdate(true);
     lblVectores->setText(QString::fromStdString("Vectores: " + std::to_string(filas.size())));
     lblVectores->adjustSize();

@@ -246,6 +246,8 @@ void TFormRevSolarSucesos::RefrescarGrilla() {
         for (int c = 0; c < ColumnasSucesos; ++c)
             sgSucesos->SetCell(c, i + 1, f.Celdas[static_cast<std::size_t>(c)]);
     }
+    // A column grows to its widest text: a time with its "[Rx]", a header.
+    sgSucesos->FitColsToCells(2 + 2);
     sgSucesos->EndUpdate(true);
     lblConteo->setText(Q(TextoConteo(filas.size(), Eventos_.size())));
 }

@@ -28,7 +28,9 @@
 
 namespace {
 
-constexpr int kAnchoPanel = 280;
+// The side columns' text width: 280 pixels, or more when the panel font
+// needs it for its widest line.
+int AnchoPanel() { return RuedaSidePanel::ColumnTextWidth(); }
 const char* const kGreenwich = "Greenwich";
 const char* const kReinoUnido = "Reino Unido";
 
@@ -236,8 +238,8 @@ TRect TWheelViewGlue::WheelRect(const TRect& full, bool hasChart) {
     if (!hasChart) return full;
     TRect r, izq, der;
     RuedaSidePanel::ContentRect(full, r);
-    RuedaSidePanel::LeftColumnRect(r, kAnchoPanel, izq);
-    RuedaSidePanel::RightColumnRect(r, true, der);
+    RuedaSidePanel::LeftColumnRect(r, AnchoPanel(), izq);
+    RuedaSidePanel::RightColumnRect(r, true, der, AnchoPanel());
     // The side texts must not print over the wheel; where the window is too
     // narrow for that the content rectangle stays.
     TRect entre = r;
@@ -456,8 +458,8 @@ void TWheelViewGlue::PaintWheelOn(TCanvas& canvas, int width, int height) {
     if (hayCarta) {
         TRect r, izq, der;
         RuedaSidePanel::ContentRect(full, r);
-        RuedaSidePanel::LeftColumnRect(r, kAnchoPanel, izq);
-        RuedaSidePanel::RightColumnRect(r, true, der);
+        RuedaSidePanel::LeftColumnRect(r, AnchoPanel(), izq);
+        RuedaSidePanel::RightColumnRect(r, true, der, AnchoPanel());
         // The headers start above the content rectangle.
         izq.Top = der.Top = 0;
         const TSidePanelContext in = FillInnerContext(ki);

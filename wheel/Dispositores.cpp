@@ -209,6 +209,38 @@ void InitGrids(TStringGrid* sgDispositores, TStringGrid* sgDispComp) {
     static constexpr int kAnchosComp[] = {130, 30, 130, 44, 26, 130, 30, 130, 44};
     ReportGridUtils::SetupTableGrid(sgDispositores, 13, 0, kCabDisp, kAnchosDisp);
     ReportGridUtils::SetupTableGrid(sgDispComp, 2, 0, kCabComp, kAnchosComp);
+    // Widths grow to the widest real cell, measured as the cells draw it.
+    const QString grado = QString::fromStdString(
+        ComunData::FormatearGradoEnSigno(29 + 59 / 60.0 + 59 / 3600.0));
+    const int alto = 20;
+    if (sgDispositores) {
+        for (int c = 0; c < 4; ++c) sgDispositores->FitColWidth(c, {kCabDisp[c]}, 8);
+        // A retrograde degree: text 4 pixels in, the Rx glyph 3 pixels after it.
+        ReportGridUtils::GrowColumn(
+            sgDispositores, 2, ReportGridUtils::MeasureInGridFont(sgDispositores, [&](TCanvas& c) {
+                return 4 + c.TextExtent(grado).cx + 3 + Lado(&c, nullptr, kRx, alto) + 2;
+            }));
+    }
+    if (sgDispComp) {
+        // A half: body glyph or cusp "C12", sign glyph, degree and Rx glyph.
+        const int mitad = ReportGridUtils::MeasureInGridFont(sgDispComp, [&](TCanvas& c) {
+            int signo = 0;
+            for (int s = 0; s < 12; ++s) signo = std::max(signo, Lado(&c, nullptr, s, alto));
+            const int cuerpo = std::max(Lado(&c, nullptr, WheelGlyphs::GlifoDeCuerpo(12), alto) + 1,
+                                        c.TextExtent(QStringLiteral("C12")).cx + 2);
+            return 8 + cuerpo + signo + 2 + c.TextExtent(grado).cx + 4 +
+                   Lado(&c, nullptr, kRx, alto) + 2;
+        });
+        for (int c : {0, 2, 5, 7}) ReportGridUtils::GrowColumn(sgDispComp, c, mitad);
+        // Centred angle and deviation texts: 180° and a negative deviation.
+        for (int c : {1, 6})
+            sgDispComp->FitColWidth(c, {QStringLiteral("180") + QString::fromUtf8(kGrado)}, 6);
+        for (int c : {3, 8})
+            sgDispComp->FitColWidth(
+                c, {QString::fromStdString(NumText::FormatScreen(-15.0, 2) + kGrado)}, 6);
+        sgDispComp->FitColWidth(4, {QStringLiteral("=>")}, 6);
+        for (int c : {0, 5}) sgDispComp->FitColWidth(c, {kCabComp[c]}, 8);
+    }
 }
 
 // ---------------------------------------------------------------- dispositor table

@@ -30,6 +30,15 @@ void ApplyLayout(TStringGrid& grid, int rows) {
     static constexpr int kAnchos[kPuntos + 1] = {80,  105, 105, 105, 105, 105,
                                                  105, 105, 105, 105, 105, 105};
     ReportGridUtils::SetupTableGrid(&grid, rows, 1, kCabecera, kAnchos);
+    // Widths grow to the widest real cell: a degree with its sign glyph or a
+    // signed latitude, either with the retrograde glyph.
+    const std::string grado = ComunData::FormatearGradoEnSigno(29 + 59 / 60.0 + 59 / 3600.0);
+    int ancho = ReportGridUtils::PositionCellWidth(&grid, nullptr, grado, true, true);
+    for (const double v : {-89.9997, 89.9997})
+        ancho = std::max(ancho, ReportGridUtils::PositionCellWidth(
+                                    &grid, nullptr, ComunData::FormatearGMSConSigno(v), false, true));
+    for (int c = 1; c <= kPuntos; ++c) ReportGridUtils::GrowColumn(&grid, c, ancho);
+    grid.FitColWidth(0, {QStringLiteral("30 Miercoles")}, 8);
 }
 
 }  // namespace

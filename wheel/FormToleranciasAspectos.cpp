@@ -1,5 +1,6 @@
 #include "FormToleranciasAspectos.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPushButton>
@@ -57,27 +58,47 @@ TFormToleranciasAspectos::TFormToleranciasAspectos(const TTablasOrbes& Orbes, TI
     : QDialog(parent), orbes_(Orbes), ini_(Ini) {
     setObjectName("FormToleranciasAspectos");
     setWindowTitle(QStringLiteral("Tolerancias de Vectores"));
-    setFixedSize(414, 354);
     grid_ = new TStringGrid(this);
     grid_->setObjectName("Grid");
-    grid_->setGeometry(4, 8, 405, 273);
-    // Every cell fits: scroll bars would only hide the first column.
-    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->SetColCount(kColumnas);
     grid_->SetRowCount(kFilas);
     grid_->SetFixedRows(1);
     grid_->SetFixedCols(0);
     grid_->SetDefaultRowHeight(18);
     const int anchos[kColumnas] = {90, 65, 87, 71, 74};
-    for (int c = 0; c < kColumnas; ++c) grid_->SetColWidth(c, anchos[c]);
+    // Each column grows to its header and its widest value (the longest
+    // vector name, 180°, a two-digit orb with decimals); the grid and the
+    // window grow with them, so every cell shows without scrolling.
+    for (int c = 0; c < kColumnas; ++c) {
+        grid_->SetColWidth(c, anchos[c]);
+        QStringList textos{kCabeceras[c]};
+        for (int k = 0; k < ComunData::NumAspectos; ++k)
+            textos << QString::fromStdString(CellText(orbes_, c, k + 1));
+        if (c >= 2)
+            textos << QString::fromStdString(
+                NumText::FormatShortest(12.25, NumText::ScreenDecimalSeparator()));
+        grid_->FitColWidth(c, textos, 6);
+    }
+    int anchoGrid = 2 * grid_->frameWidth();
+    for (int c = 0; c < kColumnas; ++c) anchoGrid += grid_->ColWidth(c) + grid_->GridLineWidth();
+    int altoGrid = 2 * grid_->frameWidth();
+    for (int r = 0; r < kFilas; ++r) altoGrid += grid_->RowHeight(r) + grid_->GridLineWidth();
+    anchoGrid = std::max(anchoGrid, 405);
+    altoGrid = std::max(altoGrid, 273);
+    grid_->setGeometry(4, 8, anchoGrid, altoGrid);
+    // Every cell fits: scroll bars would only hide the first column.
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int anchoVentana = std::max(414, anchoGrid + 9);
+    setFixedSize(anchoVentana, std::max(354, altoGrid + 81));
     grid_->SetOptions(grid_->Options() | goEditing | goFixedVertLine | goFixedHorzLine |
                       goVertLine | goHorzLine);
 
     auto boton = [this](const char* nombre, const char* texto, int x) {
         auto* b = new QPushButton(QString::fromUtf8(texto), this);
         b->setObjectName(nombre);
-        b->setGeometry(x, 300, 100, 28);
+        // The three buttons stay centred under a wider grid.
+        b->setGeometry(x + (width() - 414) / 2, height() - 54, 100, 28);
         return b;
     };
     QPushButton* aplicar = boton("btnAplicar", "Aplicar", 40);

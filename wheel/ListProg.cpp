@@ -297,6 +297,19 @@ std::string RowLabel(int row) {
 void InitGrid(TStringGrid* grid) {
     if (!grid) return;
     ReportGridUtils::SetupTableGrid(grid, kFilas, 1, kCabeceras, kAnchos);
+    // Widths grow to the widest real cell: a degree within the sign with its
+    // sign and retrograde glyphs, or a KVL value with its quadrant.
+    const std::string grados = ComunData::FormatearGMS(29 + 59 / 60.0 + 59 / 3600.0);
+    for (int c = 1; c < kColumnas; ++c) {
+        const bool kvl = c == 3 || c == 6;
+        ReportGridUtils::GrowColumn(
+            grid, c,
+            kvl ? ReportGridUtils::PositionCellWidth(
+                      grid, nullptr, ReportGridUtils::WidestDegrees() + " (4)", false, false)
+                : ReportGridUtils::PositionCellWidth(grid, nullptr, grados, true, ConRetro(c)));
+        grid->FitColWidth(c, {kCabeceras[c]}, 8);
+    }
+    grid->FitColWidth(0, {QString::fromStdString(RowLabel(24))}, 8);
 }
 
 void ComputeAll(const TCalculoCarta& calculo, const TMomentoYLugar& evento) {

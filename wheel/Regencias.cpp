@@ -82,6 +82,7 @@ void Reset() { Estado() = TEstado{}; }
 void InitGrid(TStringGrid* grid) {
     if (!grid) return;
     ReportGridUtils::SetupTableGrid(grid, kFilas, 1, kCabeceras, kAnchos);
+    for (int c = 0; c < kColumnas; ++c) grid->FitColWidth(c, {kCabeceras[c]}, 6);
 }
 
 void BuildRow(int n, const TCartaData& chart, const TTablasOrbes& orbs, TRegenciasPrintRow& row,
@@ -135,6 +136,8 @@ void FillGrid(TStringGrid* grid, const TCartaData& radix, const TTablasOrbes& or
         grid->SetCell(3, r, f.TextoRegencia);
         grid->SetCell(4, r, f.TextoOcupancia);
         grid->SetCell(9, r, f.TextoCasa);
+        // The ruled houses may be several; the column grows to the longest.
+        grid->FitColWidth(3, {QString::fromStdString(f.TextoRegencia)}, 4);
     }
     ReportGridUtils::EndGridRedraw(grid, true);
 }

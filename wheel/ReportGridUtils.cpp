@@ -1,7 +1,10 @@
 #include "ReportGridUtils.h"
 
 #include <algorithm>
+#include <functional>
 
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include "ComunData.h"
@@ -164,6 +167,39 @@ void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& re
     if (sign >= 0 && sign <= 11)
         glifo(WheelGlyphs::GlifoDeSigno(sign), ComunData::ColorElemento(sign));
     if (retro) glifo(WheelGlyphs::kRxGlyph, retroColour);
+}
+
+std::string WidestDegrees() { return ComunData::FormatearGMS(359 + 59 / 60.0 + 59 / 3600.0); }
+
+int MeasureInGridFont(TStringGrid* grid, const std::function<int(TCanvas&)>& measure) {
+    if (!grid || !measure) return 0;
+    // A scratch canvas in the grid's font measures as the cells will draw.
+    QImage scratch(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    TQtCanvas canvas(painter);
+    canvas.Font = grid->Font();
+    canvas.Font.Bold = false;
+    return measure(canvas);
+}
+
+int PositionCellWidth(TStringGrid* grid, const TImageList* glyphs, const std::string& text,
+                      bool sign, bool retro) {
+    return MeasureInGridFont(grid, [&](TCanvas& canvas) {
+        int w = 4 + canvas.TextExtent(QString::fromStdString(text)).cx + 4;
+        auto lado = [&](int n) { return std::max(Rueda::MeasureGlyph(&canvas, glyphs, n), 20); };
+        if (sign) {
+            int signo = 0;
+            for (int s = 0; s < 12; ++s) signo = std::max(signo, lado(WheelGlyphs::GlifoDeSigno(s)));
+            w += signo + 3;
+        }
+        if (retro) w += lado(WheelGlyphs::kRxGlyph) + 3;
+        return w;
+    });
+}
+
+void GrowColumn(TStringGrid* grid, int col, int width) {
+    if (grid && col >= 0 && col < grid->ColCount() && grid->ColWidth(col) < width)
+        grid->SetColWidth(col, width);
 }
 
 void DrawThickFrame(TCanvas* canvas, const TRect& rect) {

@@ -3,6 +3,7 @@
 // style, focus and selection frames, text placement, and suspending a
 // control's repainting while it is filled. Every routine does nothing for a
 // missing grid, control or canvas.
+#include <functional>
 #include <span>
 #include <string>
 
@@ -39,5 +40,16 @@ void DrawPositionCell(TCanvas* canvas, const TImageList* glyphs, const TRect& re
                       const std::string& text, int sign, bool retro, TColor retroColour);
 // Text height of "Wg" in the canvas's current font, the tables' line measure.
 int TextHeightWg(TCanvas* canvas);
+// The widest degree text of the tables, 359° 59' 59".
+std::string WidestDegrees();
+// The width a position cell needs for a text drawn as DrawPositionCell draws
+// it in the grid's font: with a sign glyph and, when retro, the retrograde
+// glyph, and 3 pixels to spare on the right.
+int PositionCellWidth(TStringGrid* grid, const TImageList* glyphs, const std::string& text,
+                      bool sign, bool retro);
+// Runs a measure on a scratch canvas set to the grid's font, as its cells start.
+int MeasureInGridFont(TStringGrid* grid, const std::function<int(TCanvas&)>& measure);
+// Widens a column of the grid to at least width pixels.
+void GrowColumn(TStringGrid* grid, int col, int width);
 
 }  // namespace ReportGridUtils

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
 
 #include "CalcAstrol.h"
+#include "DateTimeRtl.h"
 #include "Dispositores.h"
 #include "ImageList.h"
 #include "NumText.h"
@@ -43,6 +49,17 @@ void TextRight(TCanvas* c, int right, int y, const std::string& s, TColor color)
 
 void Advance(TCanvas* c, int& y, int g) { y += g + LineHeight(c); }
 
+// The text cut at the right with "…" so that it fits in ancho pixels of the
+// panel font.
+std::string Elide(TCanvas* c, const std::string& s, int ancho) {
+    ResetPanelFont(c, c->Font.Color);
+    QString t = Q(s);
+    if (c->TextExtent(t).cx <= ancho) return s;
+    const QString puntos = QString(QChar(0x2026));
+    while (!t.isEmpty() && c->TextExtent(t + puntos).cx > ancho) t.chop(1);
+    return (t.trimmed() + puntos).toStdString();
+}
+
 struct HeaderLines {
     std::string titulo, nombre, fecha, hora, lugar, coordenadas;
     bool ascensional = false;
@@ -57,11 +74,14 @@ int DrawHeaderLines(TCanvas* c, int x, int y, int derecha, const HeaderLines& h)
             Text(c, x, y, s, color);
         Advance(c, y, g);
     };
-    line(h.titulo, clBlack, 0);
-    line(h.nombre, kNavy, 0);
+    // Titles, names and places can be any length: they end in "…" at the
+    // column's edge; dates, times and coordinates always fit.
+    const int ancho = ColumnTextWidth();
+    line(Elide(c, h.titulo, ancho), clBlack, 0);
+    line(Elide(c, h.nombre, ancho), kNavy, 0);
     line(h.fecha, clBlack, 0);
     line(h.hora, clBlack, 0);
-    line(h.lugar, clBlack, 0);
+    line(Elide(c, h.lugar, ancho), clBlack, 0);
     line(h.coordenadas, clBlack, 6);
     line(h.ascensional ? "Carta ascensional" : "Carta ecliptica", clBlack, 0);
     line("Casas: Topocentricas", clBlack, 6);
@@ -98,9 +118,39 @@ void LeftColumnRect(const TRect& R, int Width, TRect& C) {
     C = {R.Left, R.Top, R.Left + LeftColumnWidth(Width), R.Bottom};
 }
 
-void RightColumnRect(const TRect& R, bool On, TRect& C) {
-    C = On ? TRect{R.Right - 300, R.Top, R.Right, R.Bottom}
+void RightColumnRect(const TRect& R, bool On, TRect& C, int Width) {
+    C = On ? TRect{R.Right - LeftColumnWidth(Width), R.Top, R.Right, R.Bottom}
            : TRect{R.Right, R.Top, R.Right, R.Bottom};
+}
+
+int ColumnTextWidth() {
+    // Measured once: the panel font does not change while the program runs.
+    static const int ancho = [] {
+        QImage scratch(1, 1, QImage::Format_ARGB32);
+        QPainter painter(&scratch);
+        TQtCanvas canvas(painter);
+        ResetPanelFont(&canvas, clBlack);
+        std::vector<std::string> lineas = {
+            FormatCoordinatesLine(true, true, -12.75, 179.99999, -89.99999),
+            FormatCoordinatesLine(false, false, -12.75, -179.99999, -89.99999),
+            FormatTimeLine(true, 0, 12 / 24.0 + 59 / 1440.0 + 59 / 86400.0),
+            FormatTimeLine(false, 12, 59 / 1440.0 + 59 / 86400.0),
+            FormatArmcText(0, 359.9999),
+            "Casas: Topocentricas",
+            "Carta ascensional"};
+        for (Int32 k = 0; k <= 10; ++k) lineas.push_back(ChartKindTitle(k));
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 22; d <= 28; ++d) {
+                const double f = DateTimeRtl::EncodeDate(2028, m, d);
+                lineas.push_back(FormatDateLine(0, f));
+                lineas.push_back(FormatDateLine(-4713, f));
+            }
+        int w = 280;
+        // The ARMC line may carry a sign glyph after its text.
+        for (const std::string& l : lineas) w = std::max(w, TextWidth(&canvas, l) + 22);
+        return w;
+    }();
+    return ancho;
 }
 
 int BeginClip(TCanvas* Canvas, const TRect& C) {

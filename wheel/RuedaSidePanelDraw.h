@@ -14,7 +14,13 @@ constexpr int kAltoPassword = 102;
 void ContentRect(const TRect& Outer, TRect& R);
 int LeftColumnWidth(int Width);
 void LeftColumnRect(const TRect& R, int Width, TRect& C);
-void RightColumnRect(const TRect& R, bool On, TRect& C);
+// Width + 20 wide at R's right edge (the main window passes the same Width as
+// to LeftColumnRect).
+void RightColumnRect(const TRect& R, bool On, TRect& C, int Width = 280);
+// The text width of a column: its widest real fixed-format line (the
+// coordinates with the zone, dates, times, titles) in the panel font, at
+// least 280. Names and places wider than it end in "…".
+int ColumnTextWidth();
 int BeginClip(TCanvas* Canvas, const TRect& C);
 void EndClip(TCanvas* Canvas, int State);
 

@@ -1,5 +1,6 @@
 #include "Speculum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,6 +25,26 @@ const char* const kCabeceras[kColumnas] = {"Planeta", "Longitud", "Latitud", "De
                                            "KVL",     "Polo",     "OA/OD"};
 constexpr int kAnchos[kColumnas] = {50, 92, 82, 82, 82, 82, 82, 82, 82, 82, 92};
 const char* const kCRLF = "\r\n";
+constexpr int kMargenDerecho = 3;
+constexpr int kMargenIzquierdo = 2;
+
+// The widest text a column can hold: every digit of the largest values, the
+// sign, the quadrant and the AO/DO label.
+QStringList WidestTexts(int col) {
+    const double maximo = 359 + 59 / 60.0 + 59 / 3600.0;
+    const double conSigno = 89 + 59 / 60.0 + 59 / 3600.0;
+    const std::string gms = ComunData::FormatearGMS(maximo);
+    switch (col) {
+    case 2:
+    case 3:
+    case 6:
+        return {QString::fromStdString(ComunData::FormatearGMSConSigno(conSigno)),
+                QString::fromStdString(ComunData::FormatearGMSConSigno(-conSigno))};
+    case 8: return {QString::fromStdString(gms + " (4)")};
+    case 10: return {QString::fromStdString("AO " + gms), QString::fromStdString("DO " + gms)};
+    default: return col > 0 ? QStringList{QString::fromStdString(gms)} : QStringList{};
+    }
+}
 
 void ApplyLayout(TStringGrid& grid) {
     grid.SetColCount(kColumnas);
@@ -33,6 +54,9 @@ void ApplyLayout(TStringGrid& grid) {
     for (int c = 0; c < kColumnas; ++c) {
         grid.SetCell(c, 0, kCabeceras[c]);
         grid.SetColWidth(c, kAnchos[c]);
+        // Body texts stand 3 pixels from the right edge; headers are centred.
+        grid.FitColWidth(c, WidestTexts(c), kMargenDerecho + kMargenIzquierdo);
+        grid.FitColWidth(c, {kCabeceras[c]}, 2 * kMargenIzquierdo);
     }
 }
 
@@ -106,7 +130,11 @@ void DrawSpeculumCell(TStringGrid* grid, const TImageList* glyphs, int col, int 
     canvas->Brush.Style = TBrushStyle::Clear;
     canvas->Font.Color = clWindowText;
     const int h = ReportGridUtils::TextHeightWg(canvas);
-    canvas->TextOut(rect.Right - 3 - canvas->TextExtent(text).cx,
+    // Right-aligned, but never starting left of the cell: a text too wide for
+    // its column loses its end, never its leading digits.
+    const int x = std::max(rect.Left + kMargenIzquierdo,
+                           rect.Right - kMargenDerecho - canvas->TextExtent(text).cx);
+    canvas->TextOut(x,
                     rect.Top + (rect.Height() - h) / 2, text);
 }
 

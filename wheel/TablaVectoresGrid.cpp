@@ -82,6 +82,45 @@ void CeldaPosicion(TCanvas* cv, const TImageList* gl, const TRect& r, const TPos
     Rueda::DrawGlyph(cv, TRect{x, r.Top, x + lr, r.Top + lr}, gl, WheelGlyphs::kRxGlyph, clMaroon);
 }
 
+// Columns grow to their widest real texts in the degree font: a position
+// with its sign and retrograde glyphs, a KVL value with its quadrant, the
+// chart titles, and the point labels and KVL marks of the matrix.
+void AjustarAnchos(TStringGrid& grid, bool doble) {
+    const int alto = 20;
+    const auto medir = [&](const std::vector<std::string>& textos, int extra) {
+        return ReportGridUtils::MeasureInGridFont(&grid, [&](TCanvas& c) {
+            Rueda::SetDmsFont(&c, clWindowText);
+            int w = 0;
+            for (const std::string& t : textos)
+                w = std::max(w, c.TextExtent(QString::fromStdString(t)).cx + extra);
+            return w;
+        });
+    };
+    const int glifos = ReportGridUtils::MeasureInGridFont(&grid, [&](TCanvas& c) {
+        auto lado = [&](int n) {
+            int s = std::min(Rueda::MeasureGlyph(&c, nullptr, n), alto);
+            if (!Rueda::RuedaCfg.UseWindowsGlyphs) s = std::max(s, 20);
+            return s;
+        };
+        int signo = 0;
+        for (int s = 0; s < 12; ++s) signo = std::max(signo, lado(WheelGlyphs::GlifoDeSigno(s)));
+        return signo + 3 + lado(WheelGlyphs::kRxGlyph);
+    });
+    const std::string grados = ComunData::FormatearGMS(29 + 59 / 60.0 + 59 / 3600.0);
+    const int posicion = std::max(medir({grados}, 4 + 4 + glifos + 2),
+                                  medir({ReportGridUtils::WidestDegrees() + " (4)"}, 4 + 2));
+    for (int c : {int(ColPosInterna), int(ColPosExterna)}) {
+        if (c == ColPosExterna && !doble) continue;
+        ReportGridUtils::GrowColumn(&grid, c, posicion);
+        ReportGridUtils::GrowColumn(&grid, c, medir({grid.Cell(c, 0)}, 6));
+    }
+    std::vector<std::string> etiquetas = {"Ant", "CAn"};
+    for (int p = 13; p <= NumPuntos; ++p) etiquetas.push_back(CartasCruzadas::EtiquetaPunto(p));
+    const int matriz = medir(etiquetas, 4);
+    for (int c = 0; c <= NumPuntos; ++c) ReportGridUtils::GrowColumn(&grid, c, matriz);
+    ReportGridUtils::GrowColumn(&grid, ColEspaciador, matriz);
+}
+
 }  // namespace
 
 Int32 Fill(TStringGrid* grid, const TCartaData& inner, const TTablasOrbes& orbs,
@@ -116,6 +155,7 @@ Int32 Fill(TStringGrid* grid, const TCartaData& inner, const TTablasOrbes& orbs,
             grid->SetColWidth(ColPosExterna, 110);
             grid->SetCell(ColPosExterna, 0, outerTitle);
         }
+        AjustarAnchos(*grid, doble);
     } catch (...) {
         ReportGridUtils::EndGridRedraw(grid, true);
         throw;

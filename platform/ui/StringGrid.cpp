@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -162,6 +163,27 @@ void TStringGrid::ClearCells() {
 void TStringGrid::SetFont(const TFont& f) {
     font_ = f;
     repaintGrid();
+}
+
+int TStringGrid::TextWidth(const QString& text) const {
+    // The cells' canvas maps the same font at 96 pixels per inch.
+    return QFontMetrics(FontMap::MapFont(font_.Name, Canvas::ClampFontPt(font_.Size)))
+        .horizontalAdvance(text);
+}
+
+void TStringGrid::FitColWidth(int col, const QStringList& texts, int margins) {
+    if (col < 0 || col >= colCount_) return;
+    int w = ColWidth(col);
+    for (const QString& t : texts) w = std::max(w, TextWidth(t) + margins);
+    if (w != ColWidth(col)) SetColWidth(col, w);
+}
+
+void TStringGrid::FitColsToCells(int margins) {
+    for (int c = 0; c < colCount_; ++c) {
+        QStringList texts;
+        for (int r = 0; r < rowCount_; ++r) texts << QString::fromStdString(Cell(c, r));
+        FitColWidth(c, texts, margins);
+    }
 }
 
 // ---------------------------------------------------------------- geometry

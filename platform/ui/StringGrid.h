@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QStringList>
 
 #include "Canvas.h"
 
@@ -83,6 +84,12 @@ public:
     // The font the grid's cells start from (mapped through FontMap on screen).
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& f);
+    // Width in pixels of a text in the grid's font, as its cells draw it.
+    int TextWidth(const QString& text) const;
+    // Widens a column so that each text plus its margins fits; never narrows it.
+    void FitColWidth(int col, const QStringList& texts, int margins);
+    // Widens every column to its widest cell text, header included.
+    void FitColsToCells(int margins);
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool on) { defaultDrawing_ = on; }
 

@@ -98,8 +98,8 @@ TEST(DispositorRows, GridTextsAndTooFewBodies) {
     EXPECT_EQ((std::array{grid.ColCount(), grid.RowCount(), grid.FixedRows(), grid.FixedCols()}),
               (std::array{4, 13, 1, 0}));
     EXPECT_EQ(grid.Cell(2, 0), "Grado en signo");
-    EXPECT_EQ((std::array{grid.ColWidth(0), grid.ColWidth(1), grid.ColWidth(2), grid.ColWidth(3)}),
-              (std::array{60, 56, 100, 80}));
+    // The given widths are the least; a column grows to its widest text.
+    EXPECT_TRUE(AtLeast(std::array{grid.ColWidth(0), grid.ColWidth(1), grid.ColWidth(2), grid.ColWidth(3)}, {60, 56, 100, 80}));
     EXPECT_TRUE(grid.Options() & goTabs);
     auto b = SpreadBodies();
     b[1] = std::numeric_limits<double>::quiet_NaN();

@@ -191,9 +191,10 @@ TEST(EfemeridesGrid, FillKeepsRowsOnBadMonthAndPrintRowsFit) {
     Clean c;
     TStringGrid grid;
     Efemerides::InitGrid(&grid);
-    EXPECT_EQ((std::array{grid.ColCount(), grid.FixedCols(), grid.FixedRows(), grid.ColWidth(0),
-                          grid.ColWidth(11)}),
-              (std::array{12, 1, 1, 80, 105}));
+    EXPECT_EQ((std::array{grid.ColCount(), grid.FixedCols(), grid.FixedRows()}),
+              (std::array{12, 1, 1}));
+    // The given widths are the least; a column grows to its widest text.
+    EXPECT_TRUE(AtLeast(std::array{grid.ColWidth(0), grid.ColWidth(11)}, {80, 105}));
     EXPECT_EQ(grid.Cell(0, 0), "Dia");
     EXPECT_FALSE(grid.DefaultDrawing());
     Efemerides::FillGrid(&grid, 2024, 2, 0);

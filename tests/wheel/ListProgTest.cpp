@@ -2,6 +2,7 @@
 // the fallback to the chart set's moment, the refresh with and without the
 // derived slots, the information text (also for an era-year birth), the
 // print rows, marks and cell drawing, and the grid as a picture.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <regex>
@@ -271,8 +272,8 @@ TEST(ListProgGrid, LayoutPrintRowsAndMarks) {
     ListProg::InitGrid(&grid);
     EXPECT_EQ((std::array{grid.ColCount(), grid.RowCount(), grid.FixedCols(), grid.FixedRows()}),
               (std::array{12, 25, 1, 1}));
-    EXPECT_EQ((std::array{grid.ColWidth(0), grid.ColWidth(3), grid.ColWidth(7), grid.ColWidth(11)}),
-              (std::array{50, 90, 90, 110}));
+    // The given widths are the least; a column grows to its widest text.
+    EXPECT_TRUE(AtLeast(std::array{grid.ColWidth(0), grid.ColWidth(3), grid.ColWidth(7), grid.ColWidth(11)}, {50, 90, 90, 110}));
     EXPECT_EQ(grid.Cell(11, 0), "Radix Transcurrido");
     const TCalculoCarta set = ChartSet(kObjetivo, true);
     ListProg::GridClick(&grid, 3, 5);
@@ -375,7 +376,7 @@ TEST(ListProgDraw, SavesThePicture) {
     };
     ListProg::FillGrid(&grid, ChartSet(kObjetivo, true), Evento(kObjetivo));
     ListProg::GridClick(&grid, 9, 4);
-    grid.resize(1193, 526);
+    grid.resize(std::max(1193, FullGridWidth(grid) + 2), 528);
     const QImage img = grid.grab().toImage();
     EXPECT_TRUE(
         img.save(QString::fromStdString((ReportArtifactDir() / "sgListProg.png").string())));

@@ -1,5 +1,6 @@
 // The speculum: body-row texts, the chart-wide blocks and their moments, the
 // fill and caption rules, the cell drawing, and the table as a picture.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -132,8 +133,8 @@ TEST(Speculum, FillAndCaptionWithTooFewBodies) {
     EXPECT_EQ(grid.FixedRows(), 1);
     EXPECT_FALSE(grid.DefaultDrawing());
     EXPECT_EQ(grid.RowHeight(5), 20);
-    EXPECT_EQ((std::array{grid.ColWidth(0), grid.ColWidth(1), grid.ColWidth(9), grid.ColWidth(10)}),
-              (std::array{50, 92, 82, 92}));
+    // The given widths are the least; a column grows to its widest text.
+    EXPECT_TRUE(AtLeast(std::array{grid.ColWidth(0), grid.ColWidth(1), grid.ColWidth(9), grid.ColWidth(10)}, {50, 92, 82, 92}));
     EXPECT_EQ(grid.Cell(10, 0), "OA/OD");
     const TCartaData good = Computed(1985, 3, 10, 14, 30, 40.4168, 3.7038);
     Speculum::FillSpeculumGrid(&grid, good);
@@ -201,7 +202,7 @@ TEST(Speculum, SavesThePicture) {
         Speculum::DrawSpeculumCell(&g, &glyphs, c, r, rect, st);
     };
     Speculum::FillSpeculumGrid(&grid, Computed(1985, 3, 10, 14, 30, 40.4168, 3.7038));
-    grid.resize(901, 273);
+    grid.resize(std::max(901, FullGridWidth(grid) + 2), 275);
     const QImage img = grid.grab().toImage();
     const std::filesystem::path dir = std::filesystem::path(QV_ARTIFACTS_DIR);
     std::filesystem::create_directories(dir);

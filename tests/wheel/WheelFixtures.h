@@ -2,10 +2,13 @@
 // Charts with fixed positions for the drawing tests.
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <gtest/gtest.h>
 
 #include "ComunData.h"
 #include "FormMainServicios.h"
 #include "Rueda.h"
+#include "StringGrid.h"
 
 // Equal houses from cusp 1; bodies at the given longitudes (ascensional
 // positions the same plus 1 degree; cusps of the right-ascension circle the
@@ -63,3 +66,21 @@ struct RuedaDefaults {
         Rueda::FreeGlyphBitmapCache();
     }
 };
+
+// Each width at least the given one: the given widths are the least, and a
+// column grows to its widest text in the font it is drawn with.
+template <std::size_t N>
+::testing::AssertionResult AtLeast(const std::array<int, N>& widths, const std::array<int, N>& least) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (widths[i] < least[i])
+            return ::testing::AssertionFailure()
+                   << "column " << i << ": " << widths[i] << " < " << least[i];
+    return ::testing::AssertionSuccess();
+}
+
+// The width that shows every column of a grid without a frame.
+inline int FullGridWidth(const TStringGrid& g) {
+    int w = 0;
+    for (int c = 0; c < g.ColCount(); ++c) w += g.ColWidth(c) + g.GridLineWidth();
+    return w;
+}

@@ -701,17 +701,34 @@ void TFormAgendaAstrologica::Calcular() {
         // Only the progress window takes input meanwhile; closing this window
         // or the main one stops the sweep as "Detener" and closes it after.
         SearchGuard guardia(this, progreso);
-        r = AgendaBarrido::Barrer(
-            e.Natal, moviles, blancos, e.Filtro, e.Orbes, barridoDesde, barridoHasta, orbe,
-            [progreso, &guardia](double f, Integer n) {
-                if (!progreso) return false;
-                progreso->Actualizar(f, n);
-                if (guardia.CierrePedido() && !progreso->Detenido) progreso->btnDetenerClick();
-                return !progreso->Detenido;
-            },
-            relacion == rCasaPla, direccional ? 0 : lat, direccional ? 0 : lon, EsAscensional(modo),
-            tipo, direccional ? NacimientoLocal(e.Natal) : 0, direccional ? e.Natal.Zona : 0,
-            direccional && LeerOrbes().Seleccion == o0300, eventos_);
+        AgendaBarrido::TParametros p;
+        p.Moviles = moviles;
+        p.Blancos = blancos;
+        p.Filtro = e.Filtro;
+        p.Desde = barridoDesde;
+        p.Hasta = barridoHasta;
+        p.Orbe = orbe;
+        p.Progreso = [progreso, &guardia](double f, Integer n) {
+            if (!progreso) return false;
+            progreso->Actualizar(f, n);
+            if (guardia.CierrePedido() && !progreso->Detenido) progreso->btnDetenerClick();
+            return !progreso->Detenido;
+        };
+        p.MovilEsCasa = relacion == rCasaPla;
+        p.Ascensional = EsAscensional(modo);
+        p.Tipo = tipo;
+        p.OrbesEstrechos = direccional && LeerOrbes().Seleccion == o0300;
+        // The widened window finds the intervals open at Desde; only those
+        // the range keeps are refined.
+        if (direccional) {
+            p.RangoDesde = desde;
+            p.RangoHasta = hasta;
+        }
+        AgendaBarrido::TFuenteCarta fuente(e.Natal, e.Orbes, tipo, p.MovilEsCasa, p.Ascensional,
+                                           direccional ? 0 : lat, direccional ? 0 : lon,
+                                           direccional ? NacimientoLocal(e.Natal) : 0,
+                                           direccional ? e.Natal.Zona : 0);
+        r = AgendaBarrido::BarrerCon(fuente, e.Natal, p, eventos_);
         cierrePedido = guardia.CierrePedido();
         progreso_ = nullptr;
     } catch (const std::exception& ex) {

@@ -2,22 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <future>
 #include <limits>
-#include <memory>
+#include <map>
 #include <mutex>
-#include <thread>
-#include <unordered_map>
+#include <optional>
 
 #include "AgendaFiltro.h"
 #include "AgendaOrbes.h"
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
+#include "Efemerides.h"
 #include "Paralelo.h"
 
 namespace AgendaBarrido {
@@ -47,47 +42,77 @@ Extended Separacion(Extended a, Extended b) {
 bool EsProgresion(Int32 tipo) { return tipo == tbSecundaria || tipo == tbArcoSolar; }
 bool EsDireccion(Int32 tipo) { return tipo == tbDPDirecta || tipo == tbDPConversa; }
 
-
 struct TVectorLista {
     Extended Angulo;
     Int32 Indice;
 };
 
-class TEspeculacion;
-class TRonda;
-struct TModeloCache;
-
-// One lookup of a sweep's cache, for the model of its slots.
-struct TConsulta {
-    double t;
-    std::uint16_t Pedidos;
-};
-
-// The working state of one sweep.
-class TBarrido {
-public:
-    TBarrido(TFuenteMovil& f, const TCartaData& natal, const TParametros& p)
-        : F(&f), Natal(natal), P(p) {}
-
-    // With esp the refinements go to its workers (phase one of a sweep on
-    // several cores) and eventos receives blank events in their place.
-    TResultadoBarrido Ejecutar(TArrEventos& eventos, TEspeculacion* esp = nullptr);
-
-private:
-    friend class TEspeculacion;
-    friend class TRonda;
-    friend struct TModeloCache;
-    TFuenteMovil* F;
-    const TCartaData& Natal;
-    const TParametros& P;
+// What a sweep settles before it starts; its refinements only read it.
+struct TPreparado {
     std::vector<Integer> Moviles;
     TArrBlancos Blancos;
     std::vector<TVectorLista> Vectores;
     std::array<std::array<Extended, 12>, 13> PosBlanco{};
     std::array<std::array<bool, 13>, 13> Indirecta{};
-    bool Abierto[13][12][13] = {};
-    double Entrada[13][12][13] = {};
-    TArrEventos* Salida = nullptr;
+    std::uint16_t CuerposUsados = 0;
+};
+
+// Positions, orbs, steps and refinements at any moment, with a cache of its
+// own: the sweep's stepping has one, and every orb interval is refined by a
+// fresh one, so a result depends only on its own moments, never on what was
+// refined before it or on which thread.
+class TEvaluador {
+public:
+    TEvaluador(TFuenteMovil& f, const TParametros& p, const TPreparado& s)
+        : F(&f),
+          P(p),
+          Moviles(s.Moviles),
+          Blancos(s.Blancos),
+          Vectores(s.Vectores),
+          PosBlanco(s.PosBlanco),
+          Indirecta(s.Indirecta),
+          CuerposUsados(s.CuerposUsados) {}
+
+    // Moving bodies: at least those of pedidos (Entera: with every field).
+    const TCartaMovil& CartaEn(double t, std::uint16_t pedidos);
+    const TCartaMovil& CartaEn(double t, Integer m) {
+        return CartaEn(t, static_cast<std::uint16_t>(1u << m));
+    }
+    Extended Posicion(Integer m, Integer j, double t);
+    Extended OrbeEn(Integer m, double t);
+    bool EnOrbe(Integer m, Integer j, std::size_t v, double t);
+    Extended Velocidad(Integer m, double t);
+    double PasoPrincipal(Integer m, double t);
+    double PasoLejano(Integer m, double t);
+    double PasoFijo(Integer m, double t);
+    double Biseccion(Integer m, Integer j, std::size_t v, double dentro, double fuera);
+    bool Acotar(Integer m, Integer j, std::size_t v, double interior, double& exterior,
+                double paso);
+    double BordeMasAlla(Integer m, Integer j, std::size_t v, double extremo, int sentido);
+    // False when the interval is empty.
+    bool Emitir(Integer m, Integer j, std::size_t v, double entrada, double salida,
+                TEventoAgenda& e);
+    // The exact entry and exit of an orb interval that changed between t0 and t1.
+    double RefinarEntrada(Integer m, Integer j, std::size_t v, double t0, double t1);
+    double RefinarSalida(Integer m, Integer j, std::size_t v, double t0, double t1);
+
+    // The stepping's own: the step from t, and for bounded sources the
+    // distance (degrees) of body m from its nearest orb boundary.
+    double PasoMinimo(double t);
+    Extended MargenEn(Integer m, double t);
+    bool Acotado = false;
+    std::vector<Integer> PorVelocidad;
+    static double Cota(Integer m) { return m >= 1 && m <= 11 ? 2 * MaxDiario[m] : 0; }
+
+private:
+    TFuenteMovil* F;
+    const TParametros& P;
+    const std::vector<Integer>& Moviles;
+    const TArrBlancos& Blancos;
+    const std::vector<TVectorLista>& Vectores;
+    const std::array<std::array<Extended, 12>, 13>& PosBlanco;
+    const std::array<std::array<bool, 13>, 13>& Indirecta;
+    std::uint16_t CuerposUsados;
 
     // A few recent moments: the speed probe and the bisections would evict a
     // single one that the next step reads again.
@@ -100,78 +125,10 @@ private:
     };
     std::array<TEntradaCache, 4> Cache;
     std::size_t Proxima = 0;
-    // Phase one: the cache lookups in order (a lookup of the moment just
-    // looked up is folded into it unless a refinement came between).
-    std::vector<TConsulta>* Registro = nullptr;
-    bool CorteRegistro = false;
-    void Anotar(double t, std::uint16_t pedidos) {
-        if (!CorteRegistro && !Registro->empty() && Registro->back().t == t)
-            Registro->back().Pedidos |= pedidos;
-        else
-            Registro->push_back({t, pedidos});
-        CorteRegistro = false;
-    }
-
-    // The cache as a refinement finds it; the sweeps that run on several
-    // cores read only the bodies' longitudes.
-    struct TInstantanea {
-        struct TEntrada {
-            bool Valida = false;
-            double t = 0;
-            std::uint16_t Cuerpos = 0;
-            bool Resto = false;
-            std::size_t Tamano = 0;
-            std::array<Extended, 13> Longitud{};
-        };
-        std::array<TEntrada, 4> Entradas;
-        std::size_t Proxima = 0;
-    };
-    TInstantanea Instantanea() const;
-    void Restaurar(const TInstantanea& i);
-
-    std::uint16_t CuerposUsados = 0;
-
-    // Bounded sources: the moving bodies fastest first, and for each the
-    // last moment its orb states were tested with their distance (degrees)
-    // to the nearest orb boundary.
-    bool Acotado = false;
-    std::vector<Integer> PorVelocidad;
-    std::array<double, 13> Evaluado{};
-    std::array<Extended, 13> Margen{};
-    static double Cota(Integer m) { return m >= 1 && m <= 11 ? 2 * MaxDiario[m] : 0; }
-    bool Fijo(Integer m, double t) const {
-        return Acotado && Cota(m) > 0 && !std::isnan(Evaluado[m]) &&
-               (t - Evaluado[m]) * Cota(m) < Margen[m] - 1e-9L;
-    }
-    Extended MargenEn(Integer m, double t);
-
-    // Moving bodies: at least those of pedidos.
-    const TCartaMovil& CartaEn(double t, std::uint16_t pedidos);
-    const TCartaMovil& CartaEn(double t, Integer m) {
-        return CartaEn(t, static_cast<std::uint16_t>(1u << m));
-    }
-    Extended Posicion(Integer m, Integer j, double t);
-    Extended OrbeEn(Integer m, double t);
-    bool EnOrbe(Integer m, Integer j, std::size_t v, double t);
-    Extended Velocidad(Integer m, double t);
-    double PasoPrincipal(Integer m, double t);
-    double PasoMinimo(double t);
-    double PasoLejano(Integer m, double t);
-    double PasoFijo(Integer m, double t);
-    double Biseccion(Integer m, Integer j, std::size_t v, double dentro, double fuera);
-    bool Acotar(Integer m, Integer j, std::size_t v, double interior, double& exterior,
-                double paso);
-    double BordeMasAlla(Integer m, Integer j, std::size_t v, double extremo, int sentido);
-    void Emitir(Integer m, Integer j, std::size_t v, double entrada, double salida);
-    // The exact entry and exit of an orb interval that changed between t0 and t1.
-    double RefinarEntrada(Integer m, Integer j, std::size_t v, double t0, double t1);
-    double RefinarSalida(Integer m, Integer j, std::size_t v, double t0, double t1);
-    bool Preparar();
 };
 
-const TCartaMovil& TBarrido::CartaEn(double t, std::uint16_t pedidos) {
-    if (P.MovilEsCasa) pedidos = 0;
-    if (Registro) Anotar(t, pedidos);
+const TCartaMovil& TEvaluador::CartaEn(double t, std::uint16_t pedidos) {
+    if (P.MovilEsCasa) pedidos &= Entera;
     TEntradaCache* hit = nullptr;
     for (TEntradaCache& e : Cache)
         if (e.Valida && std::fabs(e.t - t) <= 1e-6) {
@@ -186,13 +143,13 @@ const TCartaMovil& TBarrido::CartaEn(double t, std::uint16_t pedidos) {
         hit->t = t;
         hit->Cuerpos = 0;
     }
-    hit->Cuerpos |= F->Calcular(hit->t, static_cast<std::uint16_t>(pedidos & ~hit->Cuerpos),
-                               hit->Carta);
+    const std::uint16_t faltan = static_cast<std::uint16_t>(pedidos & ~hit->Cuerpos);
+    hit->Cuerpos |= F->Calcular(hit->t, faltan & Entera ? pedidos : faltan, hit->Carta);
     hit->Resto = true;
     return hit->Carta;
 }
 
-Extended TBarrido::Posicion(Integer m, Integer j, double t) {
+Extended TEvaluador::Posicion(Integer m, Integer j, double t) {
     const TCartaMovil& c = CartaEn(t, m);
     const TBlancoAgenda& b = Blancos[j];
     if (!P.MovilEsCasa) {
@@ -209,7 +166,7 @@ Extended TBarrido::Posicion(Integer m, Integer j, double t) {
     return casas[m].Longitud;
 }
 
-Extended TBarrido::OrbeEn(Integer m, double t) {
+Extended TEvaluador::OrbeEn(Integer m, double t) {
     if (!EsProgresion(P.Tipo)) return P.Orbe;
     Integer gobierna = m;
     if (P.MovilEsCasa) {
@@ -221,14 +178,14 @@ Extended TBarrido::OrbeEn(Integer m, double t) {
     return AgendaOrbes::OrbePorPlaneta(gobierna, P.OrbesEstrechos);
 }
 
-bool TBarrido::EnOrbe(Integer m, Integer j, std::size_t v, double t) {
+bool TEvaluador::EnOrbe(Integer m, Integer j, std::size_t v, double t) {
     const Extended pos = Posicion(m, j, t);
     if (!Usable(pos)) return false;
     return std::fabs(Separacion(pos, PosBlanco[m][j]) - Vectores[v].Angulo) <=
            OrbeEn(m, t) + 1e-6L;
 }
 
-Extended TBarrido::Velocidad(Integer m, double t) {
+Extended TEvaluador::Velocidad(Integer m, double t) {
     const Extended a = Posicion(m, 0, t);
     const Extended b = Posicion(m, 0, t + UnaHora);
     Extended vel = (Usable(a) && Usable(b)) ? Separacion(b, a) * 24 : 0;
@@ -243,7 +200,7 @@ Extended TBarrido::Velocidad(Integer m, double t) {
     return vel;
 }
 
-double TBarrido::PasoPrincipal(Integer m, double t) {
+double TEvaluador::PasoPrincipal(Integer m, double t) {
     if (P.Ascensional && !P.MovilEsCasa && Blancos.size() == 1 && !Blancos[0].EsCasa)
         return 0.003472222;
     const bool cuspideTransito = P.MovilEsCasa && P.Tipo == tbTransito;
@@ -261,60 +218,19 @@ double TBarrido::PasoPrincipal(Integer m, double t) {
     return std::clamp(static_cast<double>(parte / vel), UnMinuto, maximo);
 }
 
-// Steps follow the fastest moving point, so no body's interval falls between
-// two steps because a slower one sized them.
-double TBarrido::PasoMinimo(double t) {
-    double paso = std::numeric_limits<double>::infinity();
-    if (Acotado) {
-        // A body whose fastest motion still gives a longer step than the one
-        // found so far need not be measured.
-        for (Integer m : PorVelocidad) {
-            if (Cota(m) > 0) {
-                Extended parte = OrbeEn(m, t) * 0.35L;
-                if (!(parte > 0)) parte = 0.01L;
-                const double minimo =
-                    std::clamp(static_cast<double>(parte / Cota(m)), UnMinuto, 7.0);
-                if (minimo >= paso) continue;
-            }
-            paso = std::min(paso, PasoPrincipal(m, t));
-        }
-        return paso;
-    }
-    // Every moving body at both moments of the speed probe, in one call each.
-    if (!(P.Ascensional && Blancos.size() == 1 && !Blancos[0].EsCasa) && !P.MovilEsCasa) {
-        CartaEn(t, CuerposUsados);
-        CartaEn(t + UnaHora, CuerposUsados);
-    }
-    for (Integer m : Moviles) paso = std::min(paso, PasoPrincipal(m, t));
-    return paso;
-}
-
-Extended TBarrido::MargenEn(Integer m, double t) {
-    Extended margen = std::numeric_limits<Extended>::infinity();
-    const Extended orbe = OrbeEn(m, t) + 1e-6L;
-    for (std::size_t j = 0; j < Blancos.size(); ++j) {
-        const Extended pos = Posicion(m, static_cast<Integer>(j), t);
-        if (!Usable(pos) || !Usable(PosBlanco[m][j])) return 0;
-        const Extended sep = Separacion(pos, PosBlanco[m][j]);
-        for (const TVectorLista& v : Vectores)
-            margen = std::min(margen, std::fabs(std::fabs(sep - v.Angulo) - orbe));
-    }
-    return margen;
-}
-
-double TBarrido::PasoLejano(Integer m, double t) {
+double TEvaluador::PasoLejano(Integer m, double t) {
     double vel = (m >= 1 && m <= 12) ? MaxDiario[m] * DiaDeAnio : SinIndice;
     vel = std::max(vel, 1e-9);
     return std::clamp(static_cast<double>(OrbeEn(m, t) / vel * 0.45L), 1.0, 120.0);
 }
 
-double TBarrido::PasoFijo(Integer m, double t) {
+double TEvaluador::PasoFijo(Integer m, double t) {
     if (EsDireccion(P.Tipo)) return 3.0;
     if (EsProgresion(P.Tipo)) return PasoLejano(m, t);
     return 7.0;
 }
 
-double TBarrido::Biseccion(Integer m, Integer j, std::size_t v, double dentro, double fuera) {
+double TEvaluador::Biseccion(Integer m, Integer j, std::size_t v, double dentro, double fuera) {
     const int n = EsDireccion(P.Tipo) ? 55 : 45;
     for (int i = 0; i < n; ++i) {
         const double medio = (dentro + fuera) / 2;
@@ -326,7 +242,7 @@ double TBarrido::Biseccion(Integer m, Integer j, std::size_t v, double dentro, d
     return dentro;
 }
 
-bool TBarrido::Acotar(Integer m, Integer j, std::size_t v, double interior, double& exterior,
+bool TEvaluador::Acotar(Integer m, Integer j, std::size_t v, double interior, double& exterior,
                       double paso) {
     if (!EnOrbe(m, j, v, interior)) return false;
     for (int i = 0; i < 80 && EnOrbe(m, j, v, exterior); ++i) exterior += paso;
@@ -335,7 +251,7 @@ bool TBarrido::Acotar(Integer m, Integer j, std::size_t v, double interior, doub
 
 // The far edge of an interval open at a range end: stepping away from it
 // (sentido -1 back, +1 forth) while within orb, then bisecting.
-double TBarrido::BordeMasAlla(Integer m, Integer j, std::size_t v, double extremo, int sentido) {
+double TEvaluador::BordeMasAlla(Integer m, Integer j, std::size_t v, double extremo, int sentido) {
     if (!EnOrbe(m, j, v, extremo)) return extremo;
     // A 400-day step would jump over whole intervals of a fast body and bisect
     // into the wrong one: no step here exceeds the body's own main step.
@@ -350,8 +266,9 @@ double TBarrido::BordeMasAlla(Integer m, Integer j, std::size_t v, double extrem
     return extremo;
 }
 
-void TBarrido::Emitir(Integer m, Integer j, std::size_t v, double entrada, double salida) {
-    if (!(salida > entrada)) return;
+bool TEvaluador::Emitir(Integer m, Integer j, std::size_t v, double entrada, double salida,
+                        TEventoAgenda& e) {
+    if (!(salida > entrada)) return false;
     const Extended angulo = Vectores[v].Angulo;
     auto desvio = [&](double t) {
         const Extended pos = Posicion(m, j, t);
@@ -367,7 +284,7 @@ void TBarrido::Emitir(Integer m, Integer j, std::size_t v, double entrada, doubl
             lo = m1;
     }
     const TBlancoAgenda& b = Blancos[j];
-    TEventoAgenda e;
+    e = TEventoAgenda{};
     e.Partil = (lo + hi) / 2;
     e.PosPartil = Posicion(m, j, e.Partil);
     e.Movil = m;
@@ -412,7 +329,9 @@ void TBarrido::Emitir(Integer m, Integer j, std::size_t v, double entrada, doubl
         e.PosInicio = Norm(e.PosInicio);
         e.PosFin = Norm(e.PosFin);
         if (!P.MovilEsCasa) {
-            const TCartaMovil& c = CartaEn(e.Partil, m);
+            // The retrograde flag is read from the whole chart.
+            const TCartaMovil& c =
+                CartaEn(e.Partil, static_cast<std::uint16_t>((1u << m) | Entera));
             if (static_cast<int>(c.Planetas.size()) > m) {
                 e.NombreMovil = c.Planetas[m].ModoAscension;
                 e.Retrogrado = b.EsCasa && c.Planetas[m].Retrogrado != 0;
@@ -420,588 +339,205 @@ void TBarrido::Emitir(Integer m, Integer j, std::size_t v, double entrada, doubl
         }
         e.NombreBlanco = b.Nombre;
     }
-    Salida->push_back(std::move(e));
+    return true;
 }
 
-// ---- Several cores -------------------------------------------------------
-//
-// A sweep's results depend on the order of its evaluations (the cache answers
-// for any moment within a microday), so refinements cannot simply run
-// elsewhere. Phase one runs the sweep ahead, handing every refinement to a
-// worker with a guess of the cache it would find, and keeps each longitude
-// computed. Phase two is the plain sweep over a source that answers
-// from those longitudes where moment and body match exactly: a body's
-// longitude at a moment does not depend on what else is asked with it, so
-// phase two gives the plain sweep's results, and phase one only makes it
-// faster.
-
-struct TClave {
-    std::uint64_t t;
-    Integer m;
-    bool operator==(const TClave&) const = default;
-};
-struct THashClave {
-    std::size_t operator()(const TClave& k) const noexcept {
-        std::uint64_t h = k.t ^ (static_cast<std::uint64_t>(k.m) << 58);
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return static_cast<std::size_t>(h);
-    }
-};
-using TMemo = std::unordered_map<TClave, Extended, THashClave>;
-
-std::uint64_t Bits(double t) { return std::bit_cast<std::uint64_t>(t); }
-
-// The longitudes kept at one moment (a DE file gives every body at once):
-// bit m of Cuerpos = body m, stored in body order.
-struct TLongitudesMomento {
-    std::uint16_t Cuerpos = 0;
-    std::unique_ptr<Extended[]> Valores;
-
-    const Extended* Buscar(Integer m) const {
-        if (!(Cuerpos & (1u << m))) return nullptr;
-        return &Valores[std::popcount(static_cast<unsigned>(Cuerpos & ((1u << m) - 1)))];
-    }
-    // Adds the bodies of cuerpos not yet kept, valor(m) giving each.
-    template <class F>
-    void Anadir(std::uint16_t cuerpos, F valor) {
-        const std::uint16_t todos = Cuerpos | cuerpos;
-        if (todos == Cuerpos) return;
-        auto nuevos = std::make_unique<Extended[]>(std::popcount(static_cast<unsigned>(todos)));
-        std::size_t k = 0;
-        for (Integer m = 0; m < 16; ++m) {
-            if (!(todos & (1u << m))) continue;
-            const Extended* v = Buscar(m);
-            nuevos[k++] = v ? *v : valor(m);
+// Steps follow the fastest moving point, so no body's interval falls between
+// two steps because a slower one sized them.
+double TEvaluador::PasoMinimo(double t) {
+    double paso = std::numeric_limits<double>::infinity();
+    if (Acotado) {
+        // A body whose fastest motion still gives a longer step than the one
+        // found so far need not be measured.
+        for (Integer m : PorVelocidad) {
+            if (Cota(m) > 0) {
+                Extended parte = OrbeEn(m, t) * 0.35L;
+                if (!(parte > 0)) parte = 0.01L;
+                const double minimo =
+                    std::clamp(static_cast<double>(parte / Cota(m)), UnMinuto, 7.0);
+                if (minimo >= paso) continue;
+            }
+            paso = std::min(paso, PasoPrincipal(m, t));
         }
-        Cuerpos = todos;
-        Valores = std::move(nuevos);
+        return paso;
     }
-};
-struct THashT {
-    std::size_t operator()(std::uint64_t t) const noexcept { return THashClave{}(TClave{t, 0}); }
-};
-using TMemoCuerpos = std::unordered_map<std::uint64_t, TLongitudesMomento, THashT>;
-
-void Juntar(TMemoCuerpos& destino, TMemoCuerpos& origen) {
-    for (auto& par : origen) {
-        TLongitudesMomento& d = destino[par.first];
-        TLongitudesMomento& l = par.second;
-        if (!d.Cuerpos) {
-            d = std::move(l);
-            continue;
-        }
-        d.Anadir(l.Cuerpos, [&](Integer m) { return *l.Buscar(m); });
+    // Every moving body at both moments of the speed probe, in one call each.
+    if (!(P.Ascensional && Blancos.size() == 1 && !Blancos[0].EsCasa) && !P.MovilEsCasa) {
+        CartaEn(t, CuerposUsados);
+        CartaEn(t + UnaHora, CuerposUsados);
     }
-    origen.clear();
+    for (Integer m : Moviles) paso = std::min(paso, PasoPrincipal(m, t));
+    return paso;
 }
 
-// Phase one: the source's answers, kept.
-class TFuenteGrabada final : public TFuenteMovil {
-public:
-    explicit TFuenteGrabada(TFuenteMovil& f) : F(f) {}
-    std::uint16_t Calcular(double t, std::uint16_t Pedidos, TCartaMovil& c) override {
-        const std::uint16_t r = F.Calcular(t, Pedidos, c);
-        std::uint16_t validos = 0;
-        for (Integer m = 1; m <= 12 && m < static_cast<Integer>(c.Planetas.size()); ++m)
-            validos |= static_cast<std::uint16_t>(1u << m);
-        if (r & validos)
-            Cuerpos[Bits(t)].Anadir(r & validos,
-                                    [&](Integer m) { return c.Planetas[m].Longitud; });
-        return r;
+Extended TEvaluador::MargenEn(Integer m, double t) {
+    Extended margen = std::numeric_limits<Extended>::infinity();
+    const Extended orbe = OrbeEn(m, t) + 1e-6L;
+    for (std::size_t j = 0; j < Blancos.size(); ++j) {
+        const Extended pos = Posicion(m, static_cast<Integer>(j), t);
+        if (!Usable(pos) || !Usable(PosBlanco[m][j])) return 0;
+        const Extended sep = Separacion(pos, PosBlanco[m][j]);
+        for (const TVectorLista& v : Vectores)
+            margen = std::min(margen, std::fabs(std::fabs(sep - v.Angulo) - orbe));
     }
-    Extended PosicionEnFecha(double t, Integer Movil) override {
-        const Extended p = F.PosicionEnFecha(t, Movil);
-        Posiciones.emplace(TClave{Bits(t), Movil}, p);
-        return p;
-    }
-    bool SoloIndirecta(Integer Cuerpo, Integer Casa) override { return F.SoloIndirecta(Cuerpo, Casa); }
-    bool Acotada() const override { return F.Acotada(); }
+    return margen;
+}
 
-    TMemoCuerpos Cuerpos;
-    TMemo Posiciones;
-
-private:
-    TFuenteMovil& F;
-};
-
-// Phase two: the kept answers, the source for the rest.
-class TFuenteMemo final : public TFuenteMovil {
-public:
-    TFuenteMemo(TFuenteMovil& f, const TMemoCuerpos& cuerpos, const TMemo& posiciones)
-        : F(f), Cuerpos(cuerpos), Posiciones(posiciones) {}
-    std::uint16_t Calcular(double t, std::uint16_t Pedidos, TCartaMovil& c) override {
-        std::array<const Extended*, 13> hallado{};
-        std::uint16_t hallados = 0;
-        const auto it = Cuerpos.find(Bits(t));
-        if (it != Cuerpos.end())
-            for (Integer m = 1; m <= 12; ++m) {
-                if (!(Pedidos & (1u << m))) continue;
-                hallado[m] = it->second.Buscar(m);
-                if (hallado[m]) hallados |= static_cast<std::uint16_t>(1u << m);
-            }
-        const std::uint16_t faltan = Pedidos & ~hallados;
-        std::uint16_t r = 0;
-        if (faltan || !Pedidos) r = F.Calcular(t, faltan, c);
-        if (c.Planetas.size() < 13) c.Planetas.resize(13);
-        for (Integer m = 1; m <= 12; ++m)
-            if (hallado[m]) c.Planetas[m].Longitud = *hallado[m];
-        return r | hallados;
-    }
-    Extended PosicionEnFecha(double t, Integer Movil) override {
-        const auto it = Posiciones.find(TClave{Bits(t), Movil});
-        return it != Posiciones.end() ? it->second : F.PosicionEnFecha(t, Movil);
-    }
-    bool SoloIndirecta(Integer Cuerpo, Integer Casa) override { return F.SoloIndirecta(Cuerpo, Casa); }
-    bool Acotada() const override { return F.Acotada(); }
-
-private:
-    TFuenteMovil& F;
-    const TMemoCuerpos& Cuerpos;
-    const TMemo& Posiciones;
-};
-
-// Which moment each slot of a sweep's cache holds, as its lookups leave it.
-struct TModeloCache {
-    struct TRanura {
-        bool Valida = false;
-        double t = 0;
-        std::uint16_t Cuerpos = 0;
-    };
-    std::array<TRanura, 4> Ranuras;
-    std::size_t Proxima = 0;
-
-    void Consultar(const TConsulta& c) {
-        for (TRanura& r : Ranuras)
-            if (r.Valida && std::fabs(r.t - c.t) <= 1e-6) {
-                r.Cuerpos |= c.Pedidos;
-                return;
-            }
-        Ranuras[Proxima] = {true, c.t, c.Pedidos};
-        Proxima = (Proxima + 1) % Ranuras.size();
-    }
-    // Whether i holds the same moments in the same slots.
-    bool Igual(const TBarrido::TInstantanea& i) const {
-        if (i.Proxima != Proxima) return false;
-        for (std::size_t k = 0; k < Ranuras.size(); ++k) {
-            if (Ranuras[k].Valida != i.Entradas[k].Valida) return false;
-            if (Ranuras[k].Valida && Bits(Ranuras[k].t) != Bits(i.Entradas[k].t)) return false;
-        }
-        return true;
-    }
-    // The cache itself, with the longitudes kept in memo.
-    TBarrido::TInstantanea Instantanea(const TMemoCuerpos& memo) const {
-        TBarrido::TInstantanea r;
-        r.Proxima = Proxima;
-        for (std::size_t k = 0; k < Ranuras.size(); ++k) {
-            const TRanura& s = Ranuras[k];
-            TBarrido::TInstantanea::TEntrada& d = r.Entradas[k];
-            if (!s.Valida) continue;
-            d.Valida = d.Resto = true;
-            d.t = s.t;
-            d.Tamano = 13;
-            const auto it = memo.find(Bits(s.t));
-            for (Integer m = 1; m <= 12; ++m) {
-                if (!(s.Cuerpos & (1u << m))) continue;
-                const Extended* v = it != memo.end() ? it->second.Buscar(m) : nullptr;
-                if (!v) continue;
-                d.Cuerpos |= static_cast<std::uint16_t>(1u << m);
-                d.Longitud[static_cast<std::size_t>(m)] = *v;
-            }
-        }
-        return r;
-    }
-};
-
-// A pool of workers running refinements, each with the cache it is given,
-// keeping what its source computes. An exit waits for its entry, queued
-// before it, so no worker waits on a task still in the queue.
-class TRonda {
-public:
-    enum TTipo { Inicial, Entrada, Salida, Final };
-    struct TTarea {
-        TTipo Tipo;
-        Integer m, j;
-        std::size_t v;
-        double t0, t1;
-        TBarrido::TInstantanea Cache;
-        std::shared_ptr<std::promise<double>> Resultado;  // entries
-        std::shared_future<double> DeEntrada;             // exits
-        // Second round: an exit whose entry comes out as before is skipped.
-        bool Omitible = false;
-        double EntradaPrevia = 0;
-        double* Guardar = nullptr;                  // entries: the result
-        std::vector<TConsulta>* Consultas = nullptr;  // the cache lookups
-    };
-
-    TRonda(TFuenteMovil& fuente, const TBarrido& base, unsigned hilos) {
-        for (unsigned k = 0; k < hilos; ++k) {
-            auto& w = Trabajadores.emplace_back(std::make_unique<TTrabajador>(fuente, base));
-            w->Hilo = std::thread([this, p = w.get()] { Trabajar(*p); });
-        }
-    }
-    ~TRonda() { Terminar(); }
-
-    void Encolar(TTarea&& t) {
-        std::unique_lock<std::mutex> l(Mutex);
-        HayLugar.wait(l, [&] { return Cola.size() < MaxCola; });
-        Cola.push_back(std::move(t));
-        l.unlock();
-        HayTarea.notify_one();
-    }
-    // Waits for every queued refinement.
-    void Terminar() {
-        {
-            std::lock_guard<std::mutex> l(Mutex);
-            Cerrada = true;
-        }
-        HayTarea.notify_all();
-        for (auto& w : Trabajadores)
-            if (w->Hilo.joinable()) w->Hilo.join();
-    }
-    // After Terminar: what the workers computed.
-    void Reunir(TMemoCuerpos& cuerpos, TMemo& posiciones) {
-        for (auto& w : Trabajadores) {
-            Juntar(cuerpos, w->Grabada.Cuerpos);
-            posiciones.merge(w->Grabada.Posiciones);
-        }
-    }
-
-private:
-    struct TTrabajador {
-        TTrabajador(TFuenteMovil& f, const TBarrido& base) : Grabada(f), Barrido(base) {
-            Barrido.F = &Grabada;
-            Barrido.Salida = &Eventos;
-            Barrido.Registro = nullptr;
-        }
-        TFuenteGrabada Grabada;
-        TBarrido Barrido;
-        TArrEventos Eventos;
-        std::thread Hilo;
-    };
-    static constexpr std::size_t MaxCola = 256;
-
-    void Trabajar(TTrabajador& w) {
-        for (;;) {
-            std::unique_lock<std::mutex> l(Mutex);
-            HayTarea.wait(l, [&] { return Cerrada || !Cola.empty(); });
-            if (Cola.empty()) return;
-            TTarea t = std::move(Cola.front());
-            Cola.pop_front();
-            l.unlock();
-            HayLugar.notify_one();
-            Ejecutar(w, t);
-        }
-    }
-
-    static bool Mismo(double a, double b) { return Bits(a) == Bits(b); }
-
-    void Ejecutar(TTrabajador& w, TTarea& t) {
-        TBarrido& b = w.Barrido;
-        b.Restaurar(t.Cache);
-        b.Registro = t.Consultas;
-        b.CorteRegistro = true;
-        w.Eventos.clear();
-        double r = std::numeric_limits<double>::quiet_NaN();
-        // A failure here only leaves phase two something to compute.
-        try {
-            switch (t.Tipo) {
-                case Inicial: r = b.BordeMasAlla(t.m, t.j, t.v, b.P.Desde, -1); break;
-                case Entrada: r = b.RefinarEntrada(t.m, t.j, t.v, t.t0, t.t1); break;
-                case Salida:
-                case Final: {
-                    if (!t.DeEntrada.valid()) break;
-                    const double entrada = t.DeEntrada.get();
-                    if (t.Omitible && Mismo(entrada, t.EntradaPrevia)) break;
-                    const double salida = t.Tipo == Salida
-                                              ? b.RefinarSalida(t.m, t.j, t.v, t.t0, t.t1)
-                                              : b.BordeMasAlla(t.m, t.j, t.v, b.P.Hasta, +1);
-                    b.Emitir(t.m, t.j, t.v, entrada, salida);
-                    break;
-                }
-            }
-        } catch (...) {
-        }
-        b.Registro = nullptr;
-        if (t.Guardar) *t.Guardar = r;
-        if (t.Resultado) t.Resultado->set_value(r);
-    }
-
-    std::vector<std::unique_ptr<TTrabajador>> Trabajadores;
-    std::mutex Mutex;
-    std::condition_variable HayTarea, HayLugar;
-    std::deque<TTarea> Cola;
-    bool Cerrada = false;
-};
-
-// Phase one. The workers start from the sweep's cache at each step, which
-// lacks what the refinements before would have left in it; a model of the
-// slots then replays every lookup in the plain order, and where the slots
-// differ from those a refinement ran from, it runs again from the model's.
-class TEspeculacion {
-public:
-    TEspeculacion(TFuenteMovil& fuente, unsigned hilos) : Fuente(fuente), Hilos(hilos) {
-        for (auto& a : UltimaEntrada)
-            for (auto& b : a) b.fill(-1);
-    }
-    // The workers write into the refinements' records.
-    ~TEspeculacion() {
-        if (Primera) Primera->Terminar();
-    }
-
-    void Arrancar(TBarrido& base) {
-        base.Registro = &ConsultasBarrido;
-        Base = std::make_unique<TBarrido>(base);
-        Primera = std::make_unique<TRonda>(Fuente, base, Hilos);
-    }
-    void Inicial(TBarrido& b, Integer m, Integer j, std::size_t v) {
-        Anotar(b, TRonda::Inicial, m, j, v, 0, 0);
-    }
-    void Entrada(TBarrido& b, Integer m, Integer j, std::size_t v, double t0, double t1) {
-        Anotar(b, TRonda::Entrada, m, j, v, t0, t1);
-    }
-    void Salida(TBarrido& b, Integer m, Integer j, std::size_t v, double t0, double t1) {
-        Anotar(b, TRonda::Salida, m, j, v, t0, t1);
-        b.Salida->emplace_back();  // the count the progress shows
-    }
-    void Final(TBarrido& b, Integer m, Integer j, std::size_t v) {
-        Anotar(b, TRonda::Final, m, j, v, 0, 0);
-        b.Salida->emplace_back();
-    }
-
-    // Ends phase one: the longitudes computed, for phase two.
-    void Terminar(TFuenteGrabada& barrido, TMemoCuerpos& cuerpos, TMemo& posiciones) {
-        cuerpos = std::move(barrido.Cuerpos);
-        posiciones = std::move(barrido.Posiciones);
-        if (!Primera) return;
-        Primera->Terminar();
-        Primera->Reunir(cuerpos, posiciones);
-        Segunda(cuerpos, posiciones);
-    }
-
-private:
-    struct TRefinamiento {
-        TRonda::TTipo Tipo;
-        Integer m, j;
-        std::size_t v;
-        double t0, t1;
-        TBarrido::TInstantanea Cache;
-        std::size_t Paso;   // the sweep's own lookups before it
-        long Entrada = -1;  // exits: their entry
-        std::vector<TConsulta> Consultas;
-        double Resultado = std::numeric_limits<double>::quiet_NaN();  // entries
-    };
-
-    void Anotar(TBarrido& b, TRonda::TTipo tipo, Integer m, Integer j, std::size_t v, double t0,
-                double t1) {
-        auto& r = Refinamientos.emplace_back(std::make_unique<TRefinamiento>(
-            TRefinamiento{tipo, m, j, v, t0, t1, b.Instantanea(), ConsultasBarrido.size()}));
-        b.CorteRegistro = true;
-        const bool esEntrada = tipo == TRonda::Inicial || tipo == TRonda::Entrada;
-        long& ultima = UltimaEntrada[m][j][v];
-        if (esEntrada)
-            ultima = static_cast<long>(Refinamientos.size()) - 1;
-        else
-            r->Entrada = ultima;
-        TRonda::TTarea t{tipo, m, j, v, t0, t1, r->Cache};
-        t.Consultas = &r->Consultas;
-        if (esEntrada) {
-            t.Resultado = std::make_shared<std::promise<double>>();
-            Futuros.push_back(t.Resultado->get_future().share());
-            t.Guardar = &r->Resultado;
-        } else {
-            Futuros.emplace_back();
-            if (r->Entrada >= 0) t.DeEntrada = Futuros[static_cast<std::size_t>(r->Entrada)];
-        }
-        Primera->Encolar(std::move(t));
-    }
-
-    // Each round runs again, from the slots the model gives, the refinements
-    // whose slots differ from those they last ran from; a run changes the
-    // lookups the model replays, hence a few rounds.
-    void Segunda(TMemoCuerpos& cuerpos, TMemo& posiciones) {
-        constexpr int MaxRondas = 3;
-        const std::size_t n = Refinamientos.size();
-        for (int ronda = 0; ronda < MaxRondas; ++ronda) {
-            TModeloCache modelo;
-            std::size_t paso = 0;
-            std::vector<char> repetir(n, 0);
-            std::vector<TBarrido::TInstantanea> caches(n);
-            bool alguno = false;
-            for (std::size_t k = 0; k < n; ++k) {
-                TRefinamiento& r = *Refinamientos[k];
-                for (; paso < r.Paso && paso < ConsultasBarrido.size(); ++paso)
-                    modelo.Consultar(ConsultasBarrido[paso]);
-                if (!modelo.Igual(r.Cache)) {
-                    repetir[k] = 1;
-                    alguno = true;
-                    caches[k] = modelo.Instantanea(cuerpos);
-                }
-                for (const TConsulta& c : r.Consultas) modelo.Consultar(c);
-            }
-            if (!alguno) return;
-            std::vector<std::vector<TConsulta>> consultas(n);
-            std::vector<double> resultados(n);
-            TFuenteMemo memo(Fuente, cuerpos, posiciones);
-            TRonda pasada(memo, *Base, Hilos);
-            std::vector<std::shared_future<double>> futuros(n);
-            for (std::size_t k = 0; k < n; ++k) {
-                TRefinamiento& r = *Refinamientos[k];
-                const bool esEntrada = r.Tipo == TRonda::Inicial || r.Tipo == TRonda::Entrada;
-                const bool entradaRepetida =
-                    r.Entrada >= 0 && repetir[static_cast<std::size_t>(r.Entrada)];
-                if (esEntrada && !repetir[k]) {
-                    std::promise<double> listo;
-                    listo.set_value(r.Resultado);
-                    futuros[k] = listo.get_future().share();
-                    continue;
-                }
-                if (!esEntrada && (r.Entrada < 0 || (!repetir[k] && !entradaRepetida))) continue;
-                TRonda::TTarea t{r.Tipo, r.m, r.j, r.v, r.t0, r.t1,
-                                 repetir[k] ? caches[k] : r.Cache};
-                t.Consultas = &consultas[k];
-                if (esEntrada) {
-                    t.Resultado = std::make_shared<std::promise<double>>();
-                    futuros[k] = t.Resultado->get_future().share();
-                    t.Guardar = &resultados[k];
-                } else {
-                    t.DeEntrada = futuros[static_cast<std::size_t>(r.Entrada)];
-                    t.Omitible = !repetir[k];
-                    t.EntradaPrevia = Refinamientos[static_cast<std::size_t>(r.Entrada)]->Resultado;
-                }
-                pasada.Encolar(std::move(t));
-            }
-            pasada.Terminar();
-            pasada.Reunir(cuerpos, posiciones);
-            // A refinement that ran leaves its new lookups (a run always has some).
-            for (std::size_t k = 0; k < n; ++k) {
-                if (consultas[k].empty()) continue;
-                TRefinamiento& r = *Refinamientos[k];
-                if (repetir[k]) r.Cache = caches[k];
-                r.Consultas = std::move(consultas[k]);
-                if (r.Tipo == TRonda::Inicial || r.Tipo == TRonda::Entrada)
-                    r.Resultado = resultados[k];
-            }
-        }
-    }
-
-    TFuenteMovil& Fuente;
-    unsigned Hilos;
-    std::unique_ptr<TBarrido> Base;
-    std::unique_ptr<TRonda> Primera;
-    std::vector<TConsulta> ConsultasBarrido;
-    std::vector<std::unique_ptr<TRefinamiento>> Refinamientos;
-    std::vector<std::shared_future<double>> Futuros;
-    std::array<std::array<std::array<long, 13>, 12>, 13> UltimaEntrada;
-};
-
-double TBarrido::RefinarEntrada(Integer m, Integer j, std::size_t v, double t0, double t1) {
+double TEvaluador::RefinarEntrada(Integer m, Integer j, std::size_t v, double t0, double t1) {
     double fuera = t0;
     return Acotar(m, j, v, t1, fuera, -PasoFijo(m, t1)) ? Biseccion(m, j, v, t1, fuera) : t1;
 }
 
-double TBarrido::RefinarSalida(Integer m, Integer j, std::size_t v, double t0, double t1) {
+double TEvaluador::RefinarSalida(Integer m, Integer j, std::size_t v, double t0, double t1) {
     double fuera = t1;
     return Acotar(m, j, v, t0, fuera, PasoFijo(m, t0)) ? Biseccion(m, j, v, t0, fuera) : t0;
 }
 
-TBarrido::TInstantanea TBarrido::Instantanea() const {
-    TInstantanea r;
-    r.Proxima = Proxima;
-    for (std::size_t k = 0; k < Cache.size(); ++k) {
-        const TEntradaCache& e = Cache[k];
-        TInstantanea::TEntrada& d = r.Entradas[k];
-        d.Valida = e.Valida;
-        d.t = e.t;
-        d.Cuerpos = e.Cuerpos;
-        d.Resto = e.Resto;
-        d.Tamano = e.Carta.Planetas.size();
-        for (std::size_t m = 0; m < d.Longitud.size() && m < d.Tamano; ++m)
-            d.Longitud[m] = e.Carta.Planetas[m].Longitud;
-    }
-    return r;
-}
+// One orb interval as the stepping closes it: its entry lies between the
+// moments of Entrada (or before Desde when EnDesde), its exit between those
+// of Salida (or after Hasta when EnHasta).
+struct TIntervalo {
+    Integer m, j;
+    std::size_t v;
+    double Entrada0, Entrada1;
+    bool EnDesde;
+    double Salida0, Salida1;
+    bool EnHasta;
+};
 
-void TBarrido::Restaurar(const TInstantanea& i) {
-    Proxima = i.Proxima;
-    for (std::size_t k = 0; k < Cache.size(); ++k) {
-        TEntradaCache& e = Cache[k];
-        const TInstantanea::TEntrada& d = i.Entradas[k];
-        e.Valida = d.Valida;
-        e.t = d.t;
-        e.Cuerpos = d.Cuerpos;
-        e.Resto = d.Resto;
-        e.Carta.Planetas.resize(d.Tamano);
-        for (std::size_t m = 0; m < d.Longitud.size() && m < d.Tamano; ++m)
-            e.Carta.Planetas[m].Longitud = d.Longitud[m];
-    }
-}
+// The sweep: the calling thread steps through the range and alone reports
+// progress; the intervals it closes are refined in batches on every core.
+class TBarrido {
+public:
+    TBarrido(TFuenteMovil& f, const TCartaData& natal, const TParametros& p, unsigned hilos)
+        : F(f), Natal(natal), P(p), Hilos(hilos) {}
+    TResultadoBarrido Ejecutar(TArrEventos& eventos);
+
+private:
+    TFuenteMovil& F;
+    const TCartaData& Natal;
+    const TParametros& P;
+    unsigned Hilos;
+    TPreparado S;
+    bool Abierto[13][12][13] = {};
+    // Where the open interval's entry lies.
+    double Entrada0[13][12][13] = {}, Entrada1[13][12][13] = {};
+    bool EnDesde[13][12][13] = {};
+    std::vector<TIntervalo> Pendientes;
+
+    bool Preparar();
+    bool FueraDelRango(const TIntervalo& i) const;
+    void Cerrar(Integer m, Integer j, std::size_t v, double t0, double t1, bool enHasta);
+    void Refinar(TArrEventos& eventos);
+};
 
 bool TBarrido::Preparar() {
     if (Natal.Planetas.size() < 13 || !(P.Hasta > P.Desde)) return false;
     if (P.Ascensional && P.Tipo != tbTransito) return false;
     for (Int32 m : P.Moviles)
-        if (m >= 1 && m <= 12) Moviles.push_back(m);
-    Blancos.assign(P.Blancos.begin(), P.Blancos.begin() + std::min<std::size_t>(12, P.Blancos.size()));
-    if (Moviles.empty() || Blancos.empty()) return false;
+        if (m >= 1 && m <= 12) S.Moviles.push_back(m);
+    S.Blancos.assign(P.Blancos.begin(),
+                     P.Blancos.begin() + std::min<std::size_t>(12, P.Blancos.size()));
+    if (S.Moviles.empty() || S.Blancos.empty()) return false;
     if (P.Ascensional) {
-        Vectores = {{0, 0}, {180, 12}};
+        S.Vectores = {{0, 0}, {180, 12}};
     } else {
         for (Int32 k = 0; k < 13; ++k)
             if (P.Filtro.VectoresAngulo[k])
-                Vectores.push_back({static_cast<Extended>(ComunData::AnguloAspecto(k)), k});
+                S.Vectores.push_back({static_cast<Extended>(ComunData::AnguloAspecto(k)), k});
     }
-    if (Vectores.empty()) return false;
+    if (S.Vectores.empty()) return false;
 
-    for (Integer m : Moviles) CuerposUsados |= static_cast<std::uint16_t>(1u << m);
-    Acotado = F->Acotada() && P.Tipo == tbTransito && !P.Ascensional && !P.MovilEsCasa;
-    Evaluado.fill(std::numeric_limits<double>::quiet_NaN());
-    PorVelocidad = Moviles;
-    std::stable_sort(PorVelocidad.begin(), PorVelocidad.end(),
-                     [](Integer a, Integer b) { return MaxDiario[a] > MaxDiario[b]; });
+    for (Integer m : S.Moviles) S.CuerposUsados |= static_cast<std::uint16_t>(1u << m);
     if (P.Ascensional && P.MovilEsCasa)
-        for (const TBlancoAgenda& b : Blancos)
+        for (const TBlancoAgenda& b : S.Blancos)
             if (!b.EsCasa && b.Indice >= 1 && b.Indice <= 12)
-                for (Integer m : Moviles) Indirecta[b.Indice][m] = F->SoloIndirecta(b.Indice, m);
-    for (Integer m : Moviles)
-        for (std::size_t j = 0; j < Blancos.size(); ++j) {
-            const TBlancoAgenda& b = Blancos[j];
+                for (Integer m : S.Moviles)
+                    S.Indirecta[b.Indice][m] = F.SoloIndirecta(b.Indice, m);
+    for (Integer m : S.Moviles)
+        for (std::size_t j = 0; j < S.Blancos.size(); ++j) {
+            const TBlancoAgenda& b = S.Blancos[j];
             Extended pos = b.Longitud;
             if (P.Ascensional && P.MovilEsCasa && !b.EsCasa && b.Indice >= 1 && b.Indice <= 12) {
                 const RecPlaneta& n = Natal.Planetas[b.Indice];
-                pos = Indirecta[b.Indice][m] ? n.Longitud : n.AscensionRecta;
+                pos = S.Indirecta[b.Indice][m] ? n.Longitud : n.AscensionRecta;
             }
-            PosBlanco[m][j] = pos;
+            S.PosBlanco[m][j] = pos;
         }
     return true;
 }
 
-TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos, TEspeculacion* esp) {
+// An interval whose refined ends cannot overlap the range asked for: its
+// exit lies before it, or its entry after it (with a day to spare).
+bool TBarrido::FueraDelRango(const TIntervalo& i) const {
+    constexpr double Margen = 1;
+    if (!i.EnHasta && i.Salida1 < P.RangoDesde - Margen) return true;
+    if (!i.EnDesde && i.Entrada0 > P.RangoHasta + Margen) return true;
+    return false;
+}
+
+void TBarrido::Cerrar(Integer m, Integer j, std::size_t v, double t0, double t1, bool enHasta) {
+    TIntervalo i{m, j, v, Entrada0[m][j][v], Entrada1[m][j][v], EnDesde[m][j][v], t0, t1, enHasta};
+    if (!FueraDelRango(i)) Pendientes.push_back(i);
+    Abierto[m][j][v] = false;
+}
+
+void TBarrido::Refinar(TArrEventos& eventos) {
+    const std::size_t n = Pendientes.size();
+    if (!n) return;
+    std::vector<std::optional<TEventoAgenda>> hechos(n);
+    Paralelo::ParaCada(n, Hilos, [&](std::size_t k) {
+        const TIntervalo& i = Pendientes[k];
+        TEvaluador e(F, P, S);
+        const double entrada = i.EnDesde ? e.BordeMasAlla(i.m, i.j, i.v, P.Desde, -1)
+                                         : e.RefinarEntrada(i.m, i.j, i.v, i.Entrada0, i.Entrada1);
+        const double salida = i.EnHasta ? e.BordeMasAlla(i.m, i.j, i.v, P.Hasta, +1)
+                                        : e.RefinarSalida(i.m, i.j, i.v, i.Salida0, i.Salida1);
+        TEventoAgenda ev;
+        if (e.Emitir(i.m, i.j, i.v, entrada, salida, ev)) hechos[k] = std::move(ev);
+    });
+    for (auto& h : hechos)
+        if (h) eventos.push_back(std::move(*h));
+    Pendientes.clear();
+}
+
+TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
     TResultadoBarrido r;
     r.Alcanzado = P.Desde;
-    Salida = &eventos;
     if (!Preparar()) return r;
-    if (esp) esp->Arrancar(*this);
 
-    const Integer nb = static_cast<Integer>(Blancos.size());
-    const std::size_t nv = Vectores.size();
+    const Integer nb = static_cast<Integer>(S.Blancos.size());
+    const std::size_t nv = S.Vectores.size();
     const double desde = P.Desde, hasta = P.Hasta;
+    // Enough refinements at once to keep every core busy for a while.
+    const std::size_t lote = Hilos > 1 ? 32 * Hilos : 1;
 
-    const double primero = PasoMinimo(desde);
+    TEvaluador paso(F, P, S);
+    paso.Acotado = F.Acotada() && P.Tipo == tbTransito && !P.Ascensional && !P.MovilEsCasa;
+    paso.PorVelocidad = S.Moviles;
+    std::stable_sort(paso.PorVelocidad.begin(), paso.PorVelocidad.end(),
+                     [](Integer a, Integer b) { return MaxDiario[a] > MaxDiario[b]; });
+    // Bounded sources: for each moving body the last moment its orb states
+    // were tested, with its margin to the nearest orb boundary then.
+    std::array<double, 13> evaluado;
+    evaluado.fill(std::numeric_limits<double>::quiet_NaN());
+    std::array<Extended, 13> margen{};
+    auto fijo = [&](Integer m, double t) {
+        return paso.Acotado && TEvaluador::Cota(m) > 0 && !std::isnan(evaluado[m]) &&
+               (t - evaluado[m]) * TEvaluador::Cota(m) < margen[m] - 1e-9L;
+    };
+
+    const double primero = paso.PasoMinimo(desde);
     const Integer intervalo =
         std::max<Integer>(1, static_cast<Integer>(std::nearbyint((hasta - desde) / primero)) / 300);
 
-    CartaEn(desde, CuerposUsados);
-    for (Integer m : Moviles)
+    paso.CartaEn(desde, S.CuerposUsados);
+    for (Integer m : S.Moviles)
         for (Integer j = 0; j < nb; ++j)
             for (std::size_t v = 0; v < nv; ++v)
-                if (EnOrbe(m, j, v, desde)) {
-                    Abierto[m][j][v] = true;
-                    if (esp)
-                        esp->Inicial(*this, m, j, v);
-                    else
-                        Entrada[m][j][v] = BordeMasAlla(m, j, v, desde, -1);
+                if (paso.EnOrbe(m, j, v, desde)) {
+                    Abierto[m][j][v] = EnDesde[m][j][v] = true;
+                    Entrada0[m][j][v] = Entrada1[m][j][v] = desde;
                 }
 
     double t0 = desde, t1 = desde + primero;
@@ -1009,133 +545,73 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos, TEspeculacion* esp) {
     const Integer limite = P.LimitePasos;
     while (t0 < hasta && pasos < limite) {
         ++pasos;
-        if (pasos % intervalo == 0 && P.Progreso &&
-            !P.Progreso((t0 - desde) / (hasta - desde), static_cast<Integer>(eventos.size()))) {
-            r.Fin = TFinBarrido::Detenido;
-            break;
+        if (pasos % intervalo == 0) {
+            if (P.Progreso &&
+                !P.Progreso((t0 - desde) / (hasta - desde),
+                            static_cast<Integer>(eventos.size() + Pendientes.size()))) {
+                r.Fin = TFinBarrido::Detenido;
+                break;
+            }
         }
         if (t1 > hasta) t1 = hasta;
         std::uint16_t pedir = 0;
-        for (Integer m : Moviles)
-            if (!Fijo(m, t1)) pedir |= static_cast<std::uint16_t>(1u << m);
-        if (pedir) CartaEn(t1, pedir);
-        for (Integer m : Moviles) {
+        for (Integer m : S.Moviles)
+            if (!fijo(m, t1)) pedir |= static_cast<std::uint16_t>(1u << m);
+        if (pedir) paso.CartaEn(t1, pedir);
+        for (Integer m : S.Moviles) {
             // No orb state of this body can have changed since it was last tested.
-            if (Fijo(m, t1)) continue;
+            if (fijo(m, t1)) continue;
             for (Integer j = 0; j < nb; ++j)
                 for (std::size_t v = 0; v < nv; ++v) {
-                    const bool dentro = EnOrbe(m, j, v, t1);
+                    const bool dentro = paso.EnOrbe(m, j, v, t1);
                     if (dentro == Abierto[m][j][v]) continue;
                     if (dentro) {
                         Abierto[m][j][v] = true;
-                        if (esp)
-                            esp->Entrada(*this, m, j, v, t0, t1);
-                        else
-                            Entrada[m][j][v] = RefinarEntrada(m, j, v, t0, t1);
+                        EnDesde[m][j][v] = false;
+                        Entrada0[m][j][v] = t0;
+                        Entrada1[m][j][v] = t1;
                     } else {
-                        if (esp) {
-                            esp->Salida(*this, m, j, v, t0, t1);
-                        } else {
-                            const double salida = RefinarSalida(m, j, v, t0, t1);
-                            Emitir(m, j, v, Entrada[m][j][v], salida);
-                        }
-                        Abierto[m][j][v] = false;
+                        Cerrar(m, j, v, t0, t1, false);
                     }
                 }
-            if (Acotado) {
-                Evaluado[m] = t1;
-                Margen[m] = MargenEn(m, t1);
+            if (paso.Acotado) {
+                evaluado[m] = t1;
+                margen[m] = paso.MargenEn(m, t1);
             }
         }
+        if (Pendientes.size() >= lote) Refinar(eventos);
         t0 = t1;
         if (t1 >= hasta) break;
-        t1 = t1 + PasoMinimo(t1);
+        t1 = t1 + paso.PasoMinimo(t1);
     }
     r.Alcanzado = t0;
     if (r.Fin == TFinBarrido::Completo && t0 < hasta) r.Fin = TFinBarrido::Limite;
 
-    for (Integer m : Moviles)
+    for (Integer m : S.Moviles)
         for (Integer j = 0; j < nb; ++j)
             for (std::size_t v = 0; v < nv; ++v)
-                if (Abierto[m][j][v]) {
-                    if (esp)
-                        esp->Final(*this, m, j, v);
-                    else
-                        Emitir(m, j, v, Entrada[m][j][v], BordeMasAlla(m, j, v, hasta, +1));
-                    Abierto[m][j][v] = false;
-                }
+                if (Abierto[m][j][v]) Cerrar(m, j, v, hasta, hasta, true);
+    Refinar(eventos);
     OrdenarPorPartil(eventos);
     return r;
 }
-
-}  // namespace
-
-namespace {
-
-unsigned HilosPara(const TFuenteMovil& f, const TParametros& p) {
-    if (p.Hilos == 1 || !f.Concurrente() || p.Tipo != tbTransito || p.Ascensional ||
-        p.MovilEsCasa)
-        return 1;
-    return p.Hilos > 1 ? static_cast<unsigned>(p.Hilos) : Paralelo::HilosDisponibles();
-}
-
-TResultadoBarrido BarrerEnParalelo(TFuenteMovil& Fuente, const TCartaData& Carta,
-                                   const TParametros& P, unsigned hilos, TArrEventos& Eventos) {
-    // Each phase shows half of the progress; a stop or an exception in phase
-    // one ends phase two at the same call, so either phase ends where the
-    // plain sweep stopped at that step ends.
-    constexpr double Mitad = 0.5;
-    TParametros p1 = P;
-    Integer llamadas = 0, parada = 0;
-    std::exception_ptr error;
-    if (P.Progreso)
-        p1.Progreso = [&](double f, Integer n) {
-            ++llamadas;
-            try {
-                if (P.Progreso(f * Mitad, n)) return true;
-            } catch (...) {
-                error = std::current_exception();
-            }
-            parada = llamadas;
-            return false;
-        };
-    TMemoCuerpos cuerpos;
-    TMemo posiciones;
-    {
-        TFuenteGrabada grabada(Fuente);
-        TEspeculacion esp(Fuente, hilos);
-        TArrEventos provisionales;
-        // A failure in phase one recurs in phase two, where it counts.
-        try {
-            TBarrido b(grabada, Carta, p1);
-            b.Ejecutar(provisionales, &esp);
-        } catch (...) {
-        }
-        esp.Terminar(grabada, cuerpos, posiciones);
-    }
-    TParametros p2 = P;
-    if (parada)
-        p2.Progreso = [&, n = Integer(0)](double, Integer) mutable {
-            if (++n < parada) return true;
-            if (error) std::rethrow_exception(error);
-            return false;
-        };
-    else if (P.Progreso)
-        p2.Progreso = [&](double f, Integer n) { return P.Progreso(Mitad + f * Mitad, n); };
-    TFuenteMemo memo(Fuente, cuerpos, posiciones);
-    TBarrido b(memo, Carta, p2);
-    return b.Ejecutar(Eventos);
-}
-
 }  // namespace
 
 TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
                             const TParametros& Parametros, TArrEventos& Eventos) {
     Eventos.clear();
-    const unsigned hilos = HilosPara(Fuente, Parametros);
-    if (hilos > 1) return BarrerEnParalelo(Fuente, Carta, Parametros, hilos, Eventos);
-    TBarrido b(Fuente, Carta, Parametros);
-    return b.Ejecutar(Eventos);
+    unsigned hilos = 1;
+    if (Parametros.Hilos != 1 && Fuente.Concurrente())
+        hilos = Parametros.Hilos > 1 ? static_cast<unsigned>(Parametros.Hilos)
+                                     : Paralelo::HilosDisponibles();
+    TBarrido b(Fuente, Carta, Parametros, hilos);
+    try {
+        return b.Ejecutar(Eventos);
+    } catch (...) {
+        // What was found before depends on how the refinements were shared out.
+        Eventos.clear();
+        throw;
+    }
 }
 
 TResultadoBarrido Barrer(const TCartaData& Carta, const std::vector<Int32>& Moviles,
@@ -1163,6 +639,99 @@ TResultadoBarrido Barrer(const TCartaData& Carta, const std::vector<Int32>& Movi
 
 // ---- The chart calculator's moving charts ----------------------------------
 
+// The analytic series' bodies from Chebyshev polynomials through a few
+// samples per cell of 4 to 16 days: an ascensional sweep asks for the same
+// few bodies every five minutes, and the series cost far more than the house
+// circle. A cell's samples are fixed moments, so a value depends only on the
+// moment, whichever thread asks first; within about 1e-8 degree of the series.
+class TInterpolacionCuerpos {
+public:
+    bool Valores(double jd, std::uint16_t cuerpos, CalcAstrol::TCuerposEfemeride& v) {
+        for (Integer n = 1; n <= ComunData::cNodoLunar; ++n) {
+            if (!(cuerpos & (1u << n))) continue;
+            const double largo = Largo(n);
+            const double celda = std::floor(jd / largo);
+            const TCelda* c = Celda(n, static_cast<long>(celda), largo);
+            if (!c) return false;
+            const Extended x = (jd - (celda + 0.5) * largo) / (largo / 2);
+            v.Longitud[static_cast<std::size_t>(n)] = Norm(Clenshaw(c->Lon, x));
+            v.Latitud[static_cast<std::size_t>(n)] = Clenshaw(c->Lat, x);
+        }
+        v.DiaJuliano = jd;
+        v.Cuerpos = cuerpos;
+        return true;
+    }
+
+private:
+    static constexpr int Nodos = 12;
+    using TCoeficientes = std::array<Extended, Nodos>;
+    struct TCelda {
+        bool Valida = false;
+        TCoeficientes Lon{}, Lat{};
+    };
+    std::mutex M;
+    std::map<std::pair<Integer, long>, TCelda> Celdas;
+
+    static double Largo(Integer n) {
+        if (n == ComunData::cLuna) return 4;
+        if (n == ComunData::cMercurio || n == ComunData::cNodoLunar) return 8;
+        return 16;
+    }
+    static Extended Clenshaw(const TCoeficientes& c, Extended x) {
+        Extended b1 = 0, b2 = 0;
+        for (int j = Nodos - 1; j >= 1; --j) {
+            const Extended b = 2 * x * b1 - b2 + c[static_cast<std::size_t>(j)];
+            b2 = b1;
+            b1 = b;
+        }
+        return x * b1 - b2 + c[0] / 2;
+    }
+    const TCelda* Celda(Integer n, long k, double largo) {
+        std::lock_guard<std::mutex> l(M);
+        auto [it, nueva] = Celdas.try_emplace({n, k});
+        if (nueva) it->second = Construir(n, k, largo);
+        return it->second.Valida ? &it->second : nullptr;
+    }
+    // The series at the cell's Chebyshev nodes; none where a file serves.
+    static TCelda Construir(Integer n, long k, double largo) {
+        constexpr Extended Pi = 3.141592653589793238462643383279502884L;
+        TCelda c;
+        std::array<Extended, Nodos> lon{}, lat{}, ang{};
+        InfoPlanetas p(13);
+        for (int i = 0; i < Nodos; ++i) {
+            ang[static_cast<std::size_t>(i)] = Pi * (i + 0.5L) / Nodos;
+            const double t = (k + 0.5) * largo +
+                             largo / 2 * static_cast<double>(std::cos(ang[static_cast<std::size_t>(i)]));
+            const Efemerides::TMomento m = Efemerides::Decidir(t);
+            if (m.ArchivoCuerpos || m.Archivo) return c;
+            Efemerides::CalcularCuerpos(m, p, t, Efemerides::OblicuidadVerdadera(m),
+                                        static_cast<std::uint16_t>(1u << n));
+            Extended l = p[static_cast<std::size_t>(n)].Longitud;
+            if (!std::isfinite(static_cast<double>(l))) return c;
+            // Unwrapped from one node to the next.
+            if (i > 0) {
+                const Extended previa = lon[static_cast<std::size_t>(i - 1)];
+                while (l - previa > 180) l -= 360;
+                while (l - previa < -180) l += 360;
+            }
+            lon[static_cast<std::size_t>(i)] = l;
+            lat[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(n)].Latitud;
+        }
+        for (int j = 0; j < Nodos; ++j) {
+            Extended sl = 0, sb = 0;
+            for (int i = 0; i < Nodos; ++i) {
+                const Extended w = std::cos(j * ang[static_cast<std::size_t>(i)]);
+                sl += lon[static_cast<std::size_t>(i)] * w;
+                sb += lat[static_cast<std::size_t>(i)] * w;
+            }
+            c.Lon[static_cast<std::size_t>(j)] = 2 * sl / Nodos;
+            c.Lat[static_cast<std::size_t>(j)] = 2 * sb / Nodos;
+        }
+        c.Valida = true;
+        return c;
+    }
+};
+
 TFuenteCarta::TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo,
                            bool MovilEsCasa, bool Ascensional, double Latitud, double Longitud,
                            double NacimientoLocal, double ZonaHoras, bool Ligera)
@@ -1175,7 +744,8 @@ TFuenteCarta::TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, I
       Longitud(Longitud),
       NacimientoLocal(NacimientoLocal),
       ZonaHoras(ZonaHoras),
-      Ligera(Ligera) {}
+      Ligera(Ligera),
+      Interpolacion(std::make_shared<TInterpolacionCuerpos>()) {}
 
 std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovil& c) {
     using namespace CalcAstrol;
@@ -1208,12 +778,24 @@ std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovi
     }
     const TFechaUT ut(t);
     if (Ascensional) {
-        PlanetasYCircloRA(Natal, c.Planetas, c.CasasAR, ut, TLatitud(Latitud),
-                          TLongitudEste(Longitud));
+        std::uint16_t r = Todos | Entera;
+        if (!Ligera || (Pedidos & Entera)) {
+            PlanetasYCircloRA(Natal, c.Planetas, c.CasasAR, ut, TLatitud(Latitud),
+                              TLongitudEste(Longitud));
+        } else {
+            // Moving cusps read only the circle.
+            r = MovilEsCasa ? 0 : static_cast<std::uint16_t>(Pedidos & Todos);
+            const TSustitutoEfemeride sustituto = [this](double jd, std::uint16_t cuerpos,
+                                                         TCuerposEfemeride& v) {
+                return Interpolacion->Valores(jd, cuerpos, v);
+            };
+            CuerposYCirculoRAEnFecha(Natal, c.Planetas, c.CasasAR, ut, TLatitud(Latitud),
+                                     TLongitudEste(Longitud), r, &sustituto);
+        }
         if (MovilEsCasa)
             CasasEnFecha(c.Casas, TModoDeltaT(Natal.ModoDeltaT), TLatitud(Latitud),
                          TLongitudEste(Longitud), ut);
-        return Todos;
+        return r;
     }
     if (MovilEsCasa) {
         CasasEnFecha(c.Casas, TModoDeltaT(Natal.ModoDeltaT), TLatitud(Latitud),
@@ -1261,7 +843,8 @@ bool TFuenteCarta::Acotada() const {
     return Ligera && Tipo == tbTransito && !Ascensional && !MovilEsCasa;
 }
 
-bool TFuenteCarta::Concurrente() const { return Acotada(); }
+// The calculations write only into the records they are given.
+bool TFuenteCarta::Concurrente() const { return true; }
 
 bool TFuenteCarta::SoloIndirecta(Integer Cuerpo, Integer Casa) {
     return AgendaFiltro::IsRelatedIndirectOnly(Natal, Cuerpo, Casa, Orbes);

@@ -5,6 +5,7 @@
 // Plain C++; the moving chart comes from a source that tests replace.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,18 @@ struct TCartaMovil {
     InfoCasas CasasAR;
 };
 
+// A request bit beside the bodies' bits: every field of the chart (the
+// retrograde flags too), not only what the sweep compares.
+constexpr std::uint16_t Entera = 0x8000;
+
 // The moving chart of one sweep: its kind, place and natal chart are the
 // source's own.
 class TFuenteMovil {
 public:
     virtual ~TFuenteMovil() = default;
     // The chart at t: with moving bodies at least the bodies of Pedidos (bit
-    // k = body k), with cusps what the kind reads. Returns the bodies written.
+    // k = body k; Entera: every field), with cusps what the kind reads.
+    // Returns the bits written.
     virtual std::uint16_t Calcular(double t, std::uint16_t Pedidos, TCartaMovil& Carta) = 0;
     // The moving point's position at t computed afresh (start and end
     // positions outside ascensional sweeps); NaN when unusable.
@@ -91,10 +97,8 @@ public:
     // twice the table's maximum daily motion: the sweep may then skip the
     // moments at which no body can have reached an orb boundary.
     virtual bool Acotada() const { return false; }
-    // Calcular may run on several threads at once, and writes each returned
-    // body's longitude as a function of the moment and the body alone, into
-    // a chart of at least 13 bodies: a transit sweep of bodies may then run
-    // on several cores.
+    // Calcular and PosicionEnFecha may run on several threads at once: the
+    // sweep's refinements may then run on several cores.
     virtual bool Concurrente() const { return false; }
 };
 
@@ -111,10 +115,12 @@ struct TParametros {
     Int32 Tipo = tbTransito;
     bool OrbesEstrechos = false;
     Integer LimitePasos = MaxPasos;
-    // 0: one per core where the source allows it; 1: the calling thread alone.
-    // The results are the same; on several cores the progress runs twice as
-    // often, each pass over half of the bar, and either pass may stop it.
+    // 0: one per core where the source allows it; 1: the calling thread
+    // alone. The results are the same bit for bit.
     Integer Hilos = 0;
+    // Only the intervals that may overlap this range are refined and
+    // returned (a caller keeping FiltrarRango's events need no others).
+    double RangoDesde = -1e300, RangoHasta = 1e300;
 };
 
 // Carta must have 13 bodies (the natal positions read by ascensional sweeps).
@@ -130,8 +136,11 @@ TResultadoBarrido Barrer(const TCartaData& Carta, const std::vector<Int32>& Movi
                          double Longitud, bool Ascensional, Int32 Tipo, double NacimientoLocal,
                          double ZonaHoras, bool OrbesEstrechos, TArrEventos& Eventos);
 
+class TInterpolacionCuerpos;
+
 // The source Barrer uses; Ligera false computes every body of a transit
 // chart at every moment (the plain way, kept to check the light one).
+// Ascensional charts compute only the bodies asked for and the house circle.
 class TFuenteCarta : public TFuenteMovil {
 public:
     TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo, bool MovilEsCasa,
@@ -150,6 +159,7 @@ private:
     bool MovilEsCasa, Ascensional;
     double Latitud, Longitud, NacimientoLocal, ZonaHoras;
     bool Ligera;
+    std::shared_ptr<TInterpolacionCuerpos> Interpolacion;
 };
 
 // Keeps, in order, the events that overlap Desde..Hasta.

@@ -299,6 +299,16 @@ void CasasEnFecha(InfoCasas& casas, TModoDeltaT modoDeltaT, TLatitud latitud,
                   TLongitudEste longitudEste, TFechaUT fechaUT);
 void PlanetasYCircloRA(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,
                        TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste);
+// PlanetasYCircloRA's values for the bodies of mascara (bit n = body n,
+// 1..12) and the circle, computing only those bodies, without their
+// retrograde flags: a sweep that follows a few bodies need not pay for a
+// whole chart. The other bodies are left as they are; false (the bodies of
+// mascara NaN) when the moment cannot be cast. Sustituto as for
+// PosicionesCuadranteEnFecha.
+bool CuerposYCirculoRAEnFecha(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,
+                              TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                              std::uint16_t mascara,
+                              const TSustitutoEfemeride* sustituto = nullptr);
 void CalcularDireccionRectif(const TCartaData& radix, bool conversa, InfoPlanetas& planetas,
                              TFechaObjetivo fechaObjetivo);
 void CalcularDireccionRectifConversa(const TCartaData& radix, bool conversa, InfoCasas& casas,

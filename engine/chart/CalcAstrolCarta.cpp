@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "AgeFile.h"
 #include "CalcAstron.h"
@@ -442,6 +443,58 @@ bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEst
     } catch (const std::exception&) {
         posiciones.fill(0);
         if (calculados) *calculados = TCuerposEfemeride{};
+        return false;
+    }
+    return true;
+}
+
+bool CuerposYCirculoRAEnFecha(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,
+                              TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                              std::uint16_t mascara, const TSustitutoEfemeride* sustituto) {
+    Asegurar13(planetas);
+    Asegurar13(casasAR);
+    mascara &= 0x1FFE;
+    try {
+        TMomentoDeCarta m(fechaUT, latitud, longitudEste, TModoDeltaT(carta.ModoDeltaT));
+        auto& [e, s, cuerpos, casas, circulo, momento] = m;
+        // The Part of Fortune reads the Sun and the Moon.
+        std::uint16_t pedidos = mascara & 0x0FFE;
+        if (mascara & (1u << ComunData::cParteFortuna))
+            pedidos |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
+        const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
+        TCuerposEfemeride dados;
+        if (!ecuatoriales && sustituto && *sustituto && (*sustituto)(s.DiaJuliano, pedidos, dados)) {
+            for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+                if (pedidos & (1u << n)) {
+                    cuerpos[n].Longitud = dados.Longitud[n];
+                    cuerpos[n].Latitud = dados.Latitud[n];
+                }
+        } else {
+            pedidos =
+                Efemerides::CalcularCuerpos(momento, cuerpos, s.DiaJuliano, s.Oblicuidad, pedidos);
+        }
+        CuerposEcuatorialesFinitos(cuerpos, pedidos, ecuatoriales, s.Oblicuidad);
+        // As the cast finishes them: cusps, bodies, the Part of Fortune with
+        // the placement, the bodies again.
+        for (InfoCasas* arr : {&casas, &circulo})
+            for (int h = 1; h < N; ++h) {
+                TCuspide& c = (*arr)[h];
+                c.Longitud = static_cast<Single>(CalcAstron::Normalizar360(c.Longitud));
+                FijarSignoYRegente(c, false);
+            }
+        const auto todos = static_cast<std::uint16_t>(pedidos | mascara);
+        FinalizarCuerpos(cuerpos, casas, todos);
+        ParteFortunaEn(cuerpos, casas, circulo, TLatitud(e.Latitud), TOblicuidad(s.Oblicuidad),
+                       todos);
+        FinalizarCuerpos(cuerpos, casas, todos);
+        for (int n = 1; n < N; ++n)
+            if (mascara & (1u << n)) planetas[n] = std::move(cuerpos[n]);
+        for (int h = 1; h < N; ++h) casasAR[h] = circulo[h];
+    } catch (const std::exception&) {
+        for (int n = 1; n < N; ++n)
+            if (mascara & (1u << n))
+                planetas[n].Longitud = planetas[n].AscensionRecta =
+                    planetas[n].PosicionAscensional = std::numeric_limits<Extended>::quiet_NaN();
         return false;
     }
     return true;

@@ -315,6 +315,35 @@ TEST(AgendaBarridoSintetico, StoppingReturnsTheSortedEventsSoFar) {
     EXPECT_GT(todos.size(), ev.size());
 }
 
+// A refinement that fails on another core fails the sweep with its own
+// error, and no partial list is left.
+TEST(AgendaBarridoSintetico, ARefinementsFailureReachesTheCaller) {
+    class TFalla : public TFuenteSintetica {
+    public:
+        std::uint16_t Calcular(double t, std::uint16_t, TCartaMovil& c) override {
+            c.Planetas.assign(13, RecPlaneta{});
+            c.Planetas[1].Longitud = Norm(90 + t);
+            return 0x1FFE;
+        }
+        Extended PosicionEnFecha(double, Integer) override {
+            throw std::runtime_error("sin efemeride");
+        }
+        bool Concurrente() const override { return true; }
+    } f;
+    TParametros p = Lineal(f, 90, 1, 0, 30);
+    for (Integer hilos : {1, 2}) {
+        p.Hilos = hilos;
+        TArrEventos ev(2);
+        try {
+            BarrerCon(f, NatalVacio(), p, ev);
+            ADD_FAILURE() << hilos << " threads: no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "sin efemeride");
+        }
+        EXPECT_TRUE(ev.empty());
+    }
+}
+
 TEST(AgendaBarridoSintetico, TheStepLimitIsReportedWithTheMomentReached) {
     TFuenteSintetica f;
     // Fast enough for one-minute steps: two years would take a million.
@@ -464,10 +493,10 @@ TParametros CuspidesRS(const TCartaData& rs, double desde, double dias) {
 
 }  // namespace
 
-// The sweep on several cores computes ahead and the plain sweep then reads
-// what it computed: the events must be the plain sweep's to the last bit,
-// and a stop must end both at the same step.
-TEST(AgendaBarridoCartas, SeveralCoresGiveThePlainSweepsEvents) {
+// Every refinement starts from a cache of its own: the events on several
+// cores must be those of one thread to the last bit, and a stop must end
+// both at the same step.
+TEST(AgendaBarridoCartas, SeveralCoresGiveOneThreadsEvents) {
     const TCartaData rs = Natal1985();
     TFuenteCarta fuente(rs, TTablasOrbes{}, tbTransito, false, false, 0, 0, 0, 0);
     ASSERT_TRUE(fuente.Concurrente());
@@ -482,17 +511,12 @@ TEST(AgendaBarridoCartas, SeveralCoresGiveThePlainSweepsEvents) {
     EXPECT_EQ(r1.Alcanzado, r4.Alcanzado);
     MismosEventos(plano, paralelo, "a month");
 
-    // Stopped at the 40th progress call of some 300: on several cores, in
-    // the first pass over the range or in the second.
-    int porPasada = 0;
-    p.Hilos = 1;
-    p.Progreso = [&](double, Integer) { return ++porPasada > 0; };
-    BarrerCon(fuente, rs, p, plano);
+    // Stopped at the 40th progress call of some 300.
     double alcanzado = 0;
-    for (Integer hilos : {1, 4, -4}) {
-        p.Hilos = std::abs(hilos);
+    for (Integer hilos : {1, 4}) {
+        p.Hilos = hilos;
         int llamadas = 0;
-        const int parada = hilos < 0 ? porPasada + 40 : 40;
+        const int parada = 40;
         p.Progreso = [&](double, Integer) { return ++llamadas < parada; };
         TArrEventos ev;
         const TResultadoBarrido r = BarrerCon(fuente, rs, p, ev);
@@ -537,6 +561,7 @@ TEST(AgendaBarridoCartas, SeveralCoresOnTheDEFile) {
         TArrEventos ev;
         EXPECT_THROW(BarrerCon(fuente, rs, p, ev), std::runtime_error);
         EXPECT_EQ(llamadas, 30);
+        EXPECT_TRUE(ev.empty());
         if (hilos == 1)
             plano = ev;
         else

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -92,8 +93,9 @@ protected:
     static void Teclear(TStringGrid& g, int col, int fila, const char* texto) {
         g.SetCurrent(col, fila);
         g.setFocus();
-        QTest::keyClick(&g, Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(g.ShowEditor());
+        // The grid's own editor, whether or not the window has the focus yet.
+        auto* editor = g.findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, QString::fromUtf8(texto));

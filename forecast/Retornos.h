@@ -1,7 +1,8 @@
 #pragma once
 // The seven planet returns in one table: for each body its window (title,
-// search and controls), the tools entry that opens it, the controller that
-// attaches it to the main window and the outer-wheel mode a result turns on.
+// search and controls; the title is the tools entry's caption too), the tools
+// entry that opens it, the controller that attaches it to the main window and
+// the outer-wheel mode a result turns on.
 // The menu entries, the controllers and the windows are built from its rows.
 #include <array>
 
@@ -20,7 +21,6 @@ struct TRetorno {
     TCuerpo Cuerpo;
     const FormRetornoModelo::TDescripcion& Ventana;
     const char* Entrada;        // the tools entry's name
-    const char* TituloEntrada;  // and its caption
     const char* Controlador;    // the controller's name, as start-up and tear-down trace it
     TModo Modo;
     // Shown when the "Control de Sucesos" tab is not the active one.

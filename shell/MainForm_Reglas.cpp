@@ -18,7 +18,7 @@ namespace {
 // A return's tools entry, from its row of the returns table.
 TEntradaMenu Retorno(Retornos::TCuerpo c) {
     const Retornos::TRetorno& r = Retornos::De(c);
-    return {r.Entrada, r.TituloEntrada, "mniHerramientas", OrdenRetorno(c)};
+    return {r.Entrada, r.Ventana.Titulo, "mniHerramientas", OrdenRetorno(c)};
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The main window's widgets, menus and the table of its commands.
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
@@ -92,8 +94,9 @@ private:
 QComboBox* ListaTipos(QWidget* padre, const char* nombre) {
     auto* c = Nombrado(new QComboBox(padre), nombre);
     c->setMaxVisibleItems(12);
-    c->setFixedWidth(140);
     for (const auto& t : MainForm::TiposCarta()) c->addItem(QString::fromStdString(t));
+    // 140 pixels, or the longest kind's title with the arrow when wider.
+    c->setFixedWidth(std::max(140, c->sizeHint().width()));
     return c;
 }
 
@@ -141,7 +144,7 @@ void TFormMain::CrearBarraBotones() {
         x += etiqueta->width() + 4;
         QComboBox* c = ListaTipos(panel, nombreLista);
         c->move(x, (32 - c->sizeHint().height()) / 2);
-        x += 140 + 8;
+        x += c->width() + 8;
         return c;
     };
     QLabel* lblRuedaInterna = nullptr;
@@ -151,6 +154,8 @@ void TFormMain::CrearBarraBotones() {
     sbsSwitch->setText(QStringLiteral("< >"));
     sbsSwitch->setToolTip(QStringLiteral("Intercambiar ruedas"));
     sbsSwitch->setGeometry(x, 4, 32, 24);
+    // The bar holds every control, however wide the lists grew.
+    panel->setMinimumWidth(std::max(1000, x + 32 + 4));
     SostenerBoton(TOrden::IntercambiarRuedas, sbsSwitch);
 }
 

@@ -529,6 +529,10 @@ TEST_F(VentanaPrincipalTextos, DocksBarraYTablasALasMedidasDeDiseno) {
                 if (enScroll) continue;
                 EXPECT_LE(r.right(), m->width() - 1)
                     << m->objectName().toStdString() << " / " << c->objectName().toStdString();
+                // A list shows its longest entry whole.
+                if (auto* lista = qobject_cast<QComboBox*>(c))
+                    EXPECT_GE(lista->width(), lista->sizeHint().width())
+                        << lista->objectName().toStdString();
             }
     }
     // Each page of the notebook with the active chart's values.

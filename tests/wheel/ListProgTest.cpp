@@ -376,7 +376,10 @@ TEST(ListProgDraw, SavesThePicture) {
     };
     ListProg::FillGrid(&grid, ChartSet(kObjetivo, true), Evento(kObjetivo));
     ListProg::GridClick(&grid, 9, 4);
-    grid.resize(std::max(1193, FullGridWidth(grid) + 2), 528);
+    // The picture shows the whole table: no scroll bar takes room from it.
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.resize(std::max(1193, FullGridWidth(grid)), 526);
     const QImage img = grid.grab().toImage();
     EXPECT_TRUE(
         img.save(QString::fromStdString((ReportArtifactDir() / "sgListProg.png").string())));

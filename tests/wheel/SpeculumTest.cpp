@@ -202,7 +202,10 @@ TEST(Speculum, SavesThePicture) {
         Speculum::DrawSpeculumCell(&g, &glyphs, c, r, rect, st);
     };
     Speculum::FillSpeculumGrid(&grid, Computed(1985, 3, 10, 14, 30, 40.4168, 3.7038));
-    grid.resize(std::max(901, FullGridWidth(grid) + 2), 275);
+    // The picture shows the whole table: no scroll bar takes room from it.
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.resize(std::max(901, FullGridWidth(grid)), 273);
     const QImage img = grid.grab().toImage();
     const std::filesystem::path dir = std::filesystem::path(QV_ARTIFACTS_DIR);
     std::filesystem::create_directories(dir);

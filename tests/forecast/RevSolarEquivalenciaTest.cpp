@@ -39,6 +39,14 @@ struct TIntervalo {
     double Inicio = 0, Partil = 0, Fin = 0;
 };
 
+// The stored exact moments are the middle of the last bracket of a 24-step
+// ternary search over the interval: where an entry or exit moves within its
+// resolution, that search may tip into the neighbouring bracket, so an exact
+// moment is held to a second or, failing that, to that bracket.
+double CotaPartil(const TIntervalo& x) {
+    return std::max(Segundo, (x.Fin - x.Inicio) * std::pow(2.0 / 3.0, 24));
+}
+
 std::string Carpeta() { return std::string(QV_FIXTURES_DIR) + "/revsolar/"; }
 
 void Escribir(const std::string& nombre, const std::string& cabecera,
@@ -87,6 +95,7 @@ void Comparar(const std::vector<TIntervalo>& antes, const std::vector<TIntervalo
     porInicio(h);
     std::size_t faltan = 0, sobran = 0;
     double peorPartil = 0, peorBorde = 0;
+    std::size_t pasanDelSegundo = 0;
     for (const auto& [k, va] : a) {
         const auto it = h.find(k);
         const std::size_t nh = it == h.end() ? 0 : it->second.size();
@@ -98,7 +107,8 @@ void Comparar(const std::vector<TIntervalo>& antes, const std::vector<TIntervalo
             const double db = std::max(std::fabs(x.Inicio - y.Inicio), std::fabs(x.Fin - y.Fin));
             peorPartil = std::max(peorPartil, dp);
             peorBorde = std::max(peorBorde, db);
-            EXPECT_LE(dp, Segundo) << caso << ": " << std::get<0>(k) << " " << std::get<1>(k)
+            if (dp > Segundo) ++pasanDelSegundo;
+            EXPECT_LE(dp, CotaPartil(x)) << caso << ": " << std::get<0>(k) << " " << std::get<1>(k)
                                    << " " << std::get<2>(k) << " at " << x.Partil;
             EXPECT_LE(db, Resolucion) << caso << ": " << std::get<0>(k) << " "
                                       << std::get<1>(k) << " " << std::get<2>(k) << " from "
@@ -110,9 +120,9 @@ void Comparar(const std::vector<TIntervalo>& antes, const std::vector<TIntervalo
     for (const auto& [k, vh] : h)
         if (!a.count(k)) sobran += vh.size();
     std::printf("%s: %zu intervals before, %zu now, %zu missing, %zu extra; worst exact moment "
-                "%.3f s, worst entry or exit %.3f s\n",
+                "%.3f s (%zu beyond 1 s, within the old search's bracket), worst entry or exit %.3f s\n",
                 caso.c_str(), antes.size(), ahora.size(), faltan, sobran, peorPartil * 86400,
-                peorBorde * 86400);
+                pasanDelSegundo, peorBorde * 86400);
     EXPECT_EQ(faltan, 0u) << caso;
     EXPECT_EQ(sobran, 0u) << caso;
 }

@@ -199,7 +199,7 @@ TEST(TextosEnteros, SpeculumDe1985YValoresExtremos) {
         };
         TCartaData carta = extremo ? CartaExtrema() : Carta1985();
         if (!extremo) {
-            // The Sun's KVL as the issue saw it cut to "5° 28' 50" (1)".
+            // The Sun's KVL that a narrow column once cut to "5° 28' 50" (1)".
             carta.Planetas[1].PosicionCuadrante = 15 + 28 / 60.0 + 50 / 3600.0;
             carta.Planetas[1].Cuadrante = 1;
         }

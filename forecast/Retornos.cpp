@@ -2,7 +2,7 @@
 
 namespace Retornos {
 
-using E = CalcAstrol::TEstadoCartas;
+using E = TModosCarta;
 namespace V = FormRetornoModelo;
 
 const std::array<TRetorno, Cantidad>& Tabla() {

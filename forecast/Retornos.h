@@ -8,6 +8,7 @@
 
 #include "CalcAstrol.h"
 #include "FormRetornoModelo.h"
+#include "ModosCarta.h"
 
 namespace Retornos {
 
@@ -15,7 +16,7 @@ namespace Retornos {
 enum class TCuerpo { Venus, Mercurio, Luna, Jupiter, Saturno, Marte, Nodo };
 constexpr int Cantidad = 7;
 
-using TModo = bool CalcAstrol::TEstadoCartas::*;
+using TModo = TModosCarta::TBandera;
 
 struct TRetorno {
     TCuerpo Cuerpo;

@@ -94,7 +94,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     AppVersion::ApplyAppIcon(this);
     MomentoInicio = CalcAstrol::AhoraUTC();
     CartaCargada = CartaCalculada = SucesoCalculado = CartaAlDia = false;
-    CalculoCarta = TCalculoCarta{};
+    Cartas.Calculo = TCalculoCarta{};
     ArchivoDatos = ResolverArchivoDatos();
     AgeFile::ArchivoDatosActual() = ArchivoDatos;
     Paso("ResolverArchivoDatos");
@@ -194,7 +194,7 @@ void TFormMain::ConfigurarGrillas() {
 void TFormMain::IniciarCartaDelMomento() {
     // The chart of the moment at Greenwich, so that the wheel has a chart
     // before any entry is chosen.
-    CartaActivaMgr::IniciarCartaAhora(CalculoCarta, MomentoInicio);
+    CartaActivaMgr::IniciarCartaAhora(Cartas.Calculo, MomentoInicio);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+#include "CartasVentana.h"
 #include "ComunData.h"
 #include "FormMainServicios.h"
 #include "ImageList.h"
@@ -105,8 +106,6 @@ public:
     // dated as the panel shows it.
     void SetAnilloSuceso(const TCartaData& anillo);
     void InvalidarCacheSuceso() { SucesoCalculado = false; }
-    // The calculator's outer arrays, just placed by this window, into its own copy.
-    void TomarArraysExternos();
     void InvalidarCacheCartaActiva() { CartaAlDia = false; }
 
     // ---- Chart list host ----
@@ -124,16 +123,16 @@ public:
     // ---- Accessors (what tools, tables and reports read) ----
     bool HayCartaActiva() const override { return CartaCargada; }
     bool CartaNatalCompleta() const;
-    TCartaData GetCartaNatal() const { return CalculoCarta.Radix; }
-    TCartaData GetCartaSecundaria() const { return CalculoCarta.Transito; }
-    void GetCartaActiva(TCalculoCarta& carta) const override { carta = CalculoCarta; }
+    TCartaData GetCartaNatal() const { return Cartas.Calculo.Radix; }
+    TCartaData GetCartaSecundaria() const { return Cartas.Calculo.Transito; }
+    void GetCartaActiva(TCalculoCarta& carta) const override { carta = Cartas.Calculo; }
     void GetCartaExterna(CalcAstrol::TCartaExternaFija& externa) const override {
-        externa = CartaExterna;
+        externa = Cartas.Externa;
     }
     void GetPersonaActiva(TCarta& carta) const override { carta = CartaActual; }
     void GetNombreCompleto(std::string& nombre) const override;
     double GetMomentoNatalLocal() const;
-    void SetMomentoCartaActiva(double momento) { CalculoCarta.FechaObjetivo = momento; }
+    void SetMomentoCartaActiva(double momento) { Cartas.Calculo.FechaObjetivo = momento; }
     void GetMomentoYLugar(TMomentoYLugar& ml) const override;
     const std::string& GetArchivoDatos() const { return ArchivoDatos; }
     const TImageList* GetImgGlifos() const { return &ImgGlifos; }
@@ -182,28 +181,6 @@ public:
     // The listing state is only ever cleared.
     bool GetEstadoListado0() const { return false; }
     bool GetEstadoListado3() const { return false; }
-
-    // The outer-wheel modes, held by the chart calculator.
-    static bool GetModoRevSolar();
-    static void SetModoRevSolar(bool v);
-    static bool GetModoRetornoVenus();
-    static void SetModoRetornoVenus(bool v);
-    static bool GetModoRetornoMercurio();
-    static void SetModoRetornoMercurio(bool v);
-    static bool GetModoRetornoLunar();
-    static void SetModoRetornoLunar(bool v);
-    static bool GetModoLunacion();
-    static void SetModoLunacion(bool v);
-    static bool GetModoRetornoJupiter();
-    static void SetModoRetornoJupiter(bool v);
-    static bool GetModoRetornoSaturno();
-    static void SetModoRetornoSaturno(bool v);
-    static bool GetModoRetornoMarte();
-    static void SetModoRetornoMarte(bool v);
-    static bool GetModoRetornoNodo();
-    static void SetModoRetornoNodo(bool v);
-    // The report subtitle of the first mode set, empty with none.
-    static std::string TituloModoActivo();
 
     // ---- Data-file commands ----
     void ArchivoCrearClick();
@@ -260,11 +237,8 @@ public:
     QTimer* TimerReacomodar = nullptr;
     bool CartaCargada = false;
     bool CartaCalculada = false;
-    TCalculoCarta CalculoCarta;
-    // The outer chart as this window placed it last, kept apart from the
-    // calculator's, which other tools overwrite. Empty until the first one:
-    // the transit ring is then the chart set's own.
-    CalcAstrol::TCartaExternaFija CartaExterna{{}, {}, {}, {}, false};
+    // The active chart set, the outer chart this window placed and the outer-wheel modes.
+    TCartasVentana Cartas;
     TCarta CartaActual;  // the chart-list entry of the active chart
     std::unique_ptr<TCartasCrud> CartasCrud;
     TTablasOrbes Tolerancias;

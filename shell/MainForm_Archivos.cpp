@@ -241,12 +241,9 @@ void TFormMain::CambiarArchivoDatos(const std::string& ruta) {
     CartaCargada = CartaCalculada = false;
     SucesoCalculado = false;
     CartaAlDia = false;
-    CalculoCarta = TCalculoCarta{};
+    Cartas.Calculo = TCalculoCarta{};
     IniciarCartaDelMomento();
-    for (auto fijar : {SetModoRevSolar, SetModoRetornoVenus, SetModoRetornoMercurio,
-                       SetModoRetornoLunar, SetModoLunacion, SetModoRetornoJupiter,
-                       SetModoRetornoSaturno, SetModoRetornoMarte, SetModoRetornoNodo})
-        fijar(false);
+    Cartas.LimpiarModos();
     RefrescarRueda();
     ActualizarTitulo();
 }

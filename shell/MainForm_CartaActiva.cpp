@@ -104,14 +104,14 @@ bool TFormMain::AsegurarCartaCalculada() {
     std::string error;
     bool ok = false;
     try {
-        ok = CartaActivaMgr::ActivarCarta(CartaActual, ArchivoDatos, CalculoCarta, error,
+        ok = CartaActivaMgr::ActivarCarta(CartaActual, ArchivoDatos, Cartas.Calculo, error,
                                           ml.Momento);
     } catch (const std::exception& e) {
         ok = false;
         error = std::string("Error en el calculo: ") + e.what();
     }
     if (ok) {
-        CalcAstrol::FijarCartaActiva(CalculoCarta.Radix);
+        CalcAstrol::FijarCartaActiva(Cartas.Calculo.Radix);
         CartaCalculada = true;
         return true;
     }
@@ -124,7 +124,7 @@ bool TFormMain::AsegurarCartaCalculada() {
 
 void TFormMain::GetMomentoYLugar(TMomentoYLugar& ml) const {
     ml = TMomentoYLugar{};
-    ml.ModoDeltaT = CalculoCarta.Radix.ModoDeltaT;
+    ml.ModoDeltaT = Cartas.Calculo.Radix.ModoDeltaT;
     double momento = 0;
     if (PanelSucesos().ReadEventJD(momento)) {
         ml.Momento = momento;
@@ -135,10 +135,10 @@ void TFormMain::GetMomentoYLugar(TMomentoYLugar& ml) const {
         ml.Latitud = SucesoLatitud;
         ml.LongitudEste = SucesoLongitud;
     } else {
-        ml.Momento = CalculoCarta.FechaObjetivo;
-        ml.Latitud = CalculoCarta.Transito.Latitud;
+        ml.Momento = Cartas.Calculo.FechaObjetivo;
+        ml.Latitud = Cartas.Calculo.Transito.Latitud;
         // The event chart keeps its longitude east positive.
-        ml.LongitudEste = CalculoCarta.Transito.Longitud;
+        ml.LongitudEste = Cartas.Calculo.Transito.Longitud;
     }
 }
 
@@ -174,10 +174,10 @@ void TFormMain::CalcularCartaSuceso() {
     if (SucesoCalculado && Igual(momento, SucesoUltMomento) && Igual(lat, SucesoUltLatitud) &&
         Igual(lonEste, SucesoUltLongitud)) {
         // From the window's own outer chart: the calculator's may be another tool's.
-        CalcAstrol::CopiarCartaExterna(CartaExterna, CalculoCarta.Transito);
+        CalcAstrol::CopiarCartaExterna(Cartas.Externa, Cartas.Calculo.Transito);
         return;
     }
-    double modoDeltaT = CalculoCarta.Radix.ModoDeltaT;
+    double modoDeltaT = Cartas.Calculo.Radix.ModoDeltaT;
     if (modoDeltaT == 0) modoDeltaT = 1.0;
     try {
         CalcAstrol::CalcularCartaExternaB(CalcAstrol::TFechaUT(momento), CalcAstrol::TLatitud(lat),
@@ -187,13 +187,9 @@ void TFormMain::CalcularCartaSuceso() {
         // A result that is not a number: the event chart stays as it was.
         return;
     }
-    // A failed cast leaves the arrays as this window placed them.
-    if (CalcAstrol::Estado().CartaExternaValida)
-        CartaExterna = CalcAstrol::CartaExternaActual();
-    else
-        CartaExterna.Valida = false;
-    TCartaData& evento = CalculoCarta.Transito;
-    CalcAstrol::CopiarCartaExterna(CartaExterna, evento);
+    Cartas.TomarCartaExternaCalculada();
+    TCartaData& evento = Cartas.Calculo.Transito;
+    CalcAstrol::CopiarCartaExterna(Cartas.Externa, evento);
     evento.FechaHoraUT = momento;
     evento.Latitud = lat;
     evento.Longitud = lonEste;
@@ -202,7 +198,7 @@ void TFormMain::CalcularCartaSuceso() {
     evento.EsLMT = esLMT ? 1 : 0;
     FechaHoraLocalDelPanel(panel, evento);
 
-    CalculoCarta.FechaObjetivo = momento;
+    Cartas.Calculo.FechaObjetivo = momento;
     SucesoUltMomento = momento;
     SucesoUltLatitud = lat;
     SucesoUltLongitud = lonEste;
@@ -214,7 +210,7 @@ void TFormMain::RecalcularCartaActivaEnSuceso() {
     TMomentoYLugar ml;
     GetMomentoYLugar(ml);
     if (CartaAlDia && Igual(ml.Momento, CartaUltMomento)) return;
-    CartaActivaMgr::RecalcularCarta(CalculoCarta, ml.Momento);
+    CartaActivaMgr::RecalcularCarta(Cartas.Calculo, ml.Momento);
     CartaUltMomento = ml.Momento;
     CartaAlDia = true;
 }
@@ -222,11 +218,10 @@ void TFormMain::RecalcularCartaActivaEnSuceso() {
 void TFormMain::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas,
                                const InfoCasas& casasAR, double momentoUT, double zona) {
     TSucesosPanelServicios& panel = PanelSucesos();
-    TCartaData& evento = CalculoCarta.Transito;
+    TCartaData& evento = Cartas.Calculo.Transito;
     CalcAstrol::PrepararRetorno(evento, carta, casas, casasAR, CalcAstrol::TFechaUT(momentoUT),
                                 CalcAstrol::TZona(zona));
-    TomarArraysExternos();
-    CartaExterna.Valida = false;
+    Cartas.TomarRetornoPreparado();
     FechaHoraLocalDelPanel(panel, evento);
     evento.Zona = zona;
     bool esLMT = false;
@@ -237,24 +232,17 @@ void TFormMain::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas,
     SucesoLongitud = carta.Longitud;
     SucesoValido = true;
     SucesoCalculado = false;
-    CalculoCarta.FechaObjetivo = momentoUT;
+    Cartas.Calculo.FechaObjetivo = momentoUT;
     Trazar("CartaSuceso");
 }
 
 void TFormMain::SetAnilloSuceso(const TCartaData& anillo) {
-    TCartaData& evento = CalculoCarta.Transito;
+    TCartaData& evento = Cartas.Calculo.Transito;
     evento = anillo;
     CalcAstrol::FijarCartaExternaDesdeArrays(evento, evento.Casas, evento.CasasAR);
-    TomarArraysExternos();
+    Cartas.TomarArraysExternos();
     FechaHoraLocalDelPanel(PanelSucesos(), evento);
     Trazar("CartaSuceso");
-}
-
-void TFormMain::TomarArraysExternos() {
-    const CalcAstrol::TEstadoCartas& e = CalcAstrol::Estado();
-    CartaExterna.Planetas = e.PlanetasExternos;
-    CartaExterna.Casas = e.CasasExternas;
-    CartaExterna.CasasAR = e.CasasARExternas;
 }
 
 void TFormMain::SincronizarSucesoDesdePanel() { PanelSucesos().SyncTransitFromPanel(); }
@@ -262,9 +250,7 @@ void TFormMain::SincronizarSucesoDesdePanel() { PanelSucesos().SyncTransitFromPa
 // ---------------------------------------------------------------------------
 // Accessors
 
-bool TFormMain::CartaNatalCompleta() const {
-    return CalculoCarta.Radix.Planetas.size() >= 13;
-}
+bool TFormMain::CartaNatalCompleta() const { return Cartas.Calculo.Radix.Planetas.size() >= 13; }
 
 void TFormMain::GetNombreCompleto(std::string& nombre) const {
     nombre.clear();
@@ -273,7 +259,7 @@ void TFormMain::GetNombreCompleto(std::string& nombre) const {
 }
 
 double TFormMain::GetMomentoNatalLocal() const {
-    return CartaActivaMgr::FechaHoraCarta(CalculoCarta.Radix);
+    return CartaActivaMgr::FechaHoraCarta(Cartas.Calculo.Radix);
 }
 
 void TFormMain::GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const {
@@ -384,43 +370,12 @@ bool TFormMain::LlenarEncabezadoSinergia2(TSidePanelExtContext& ctx) const {
 // ---------------------------------------------------------------------------
 // Outer-wheel modes
 
-#define QV_MODO(Nombre, Campo)                                                  \
-    bool TFormMain::GetModo##Nombre() { return CalcAstrol::Estado().Campo; }    \
-    void TFormMain::SetModo##Nombre(bool v) { CalcAstrol::Estado().Campo = v; }
-QV_MODO(RevSolar, ModoRevSolar)
-QV_MODO(RetornoVenus, ModoRetornoVenus)
-QV_MODO(RetornoMercurio, ModoRetornoMercurio)
-QV_MODO(RetornoLunar, ModoRetornoLunar)
-QV_MODO(Lunacion, ModoLunacion)
-QV_MODO(RetornoJupiter, ModoRetornoJupiter)
-QV_MODO(RetornoSaturno, ModoRetornoSaturno)
-QV_MODO(RetornoMarte, ModoRetornoMarte)
-QV_MODO(RetornoNodo, ModoRetornoNodo)
-#undef QV_MODO
-
-std::string TFormMain::TituloModoActivo() {
-    const auto& e = CalcAstrol::Estado();
-    if (e.ModoRevSolar) return "Revolucion Solar Geometrica";
-    if (e.ModoRetornoVenus) return "Retorno de Venus Geometrico";
-    if (e.ModoRetornoMercurio) return "Retorno de Mercurio Geometrico";
-    if (e.ModoRetornoLunar) return "Retorno Lunar Geometrico";
-    if (e.ModoRetornoJupiter) return "Retorno de Jupiter Geometrico";
-    if (e.ModoRetornoSaturno) return "Retorno de Saturno Geometrico";
-    if (e.ModoRetornoMarte) return "Retorno de Marte Geometrico";
-    if (e.ModoRetornoNodo) return "Retorno del Nodo Geometrico";
-    if (e.ModoLunacion) return e.TituloLunacion;
-    return {};
-}
-
 void TFormMain::LlenarEncabezadoReporte(TSidePanelExtContext& ctx) const {
-    const auto& e = CalcAstrol::Estado();
-    const bool algunModo = e.ModoRevSolar || e.ModoRetornoVenus || e.ModoRetornoMercurio ||
-                           e.ModoRetornoLunar || e.ModoRetornoJupiter || e.ModoRetornoSaturno ||
-                           e.ModoRetornoMarte || e.ModoRetornoNodo || e.ModoLunacion;
-    if (algunModo) {
-        ctx.TituloModo = TituloModoActivo();
+    const TModosCarta& e = Cartas.Modos();
+    if (e.Alguno()) {
+        ctx.TituloModo = e.Titulo();
         ctx.TieneARMC = true;
-        ctx.ARMCModo = CalculoCarta.Transito.ARMC;
+        ctx.ARMCModo = Cartas.Calculo.Transito.ARMC;
     }
     if (e.ModoRevSolar && CartaCargada && !LugarPanelIdentificado())
         ctx.TextoLugar =

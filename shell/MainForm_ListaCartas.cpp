@@ -106,7 +106,7 @@ void TFormMain::ConfigurarListaCartas() {
     host.BotonSinergia = Boton(TOrden::Sinergia);
     host.ComboInterno = cmbRuedaInterna;
     host.ComboExterno = cmbRuedaExterna;
-    host.CartaActiva = &CalculoCarta;
+    host.CartaActiva = &Cartas.Calculo;
     host.CartaCargada = &CartaCargada;
     host.CartaA = &CartaActual;
     host.Cartas = [this](Int32 id, TCarta& c) { return CartasCrud && CartasCrud->GetCarta(id, c); };

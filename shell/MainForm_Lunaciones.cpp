@@ -1,5 +1,6 @@
 #include "MainForm_Lunaciones.h"
 
+#include "CartasVentana.h"
 #include "FormLunaciones.h"
 #include "HistoricoTime.h"
 #include "LunacionesGeo.h"
@@ -48,8 +49,8 @@ void TLunacionesMainGlue::ApplyResult() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    MainForm_Retornos::ActivarModo(&CalcAstrol::TEstadoCartas::ModoLunacion);
-    CalcAstrol::Estado().TituloLunacion = v->GetNombreFase();
+    a_->Cartas().ActivarModo(&TModosCarta::ModoLunacion);
+    a_->Cartas().SetTituloLunacion(v->GetNombreFase());
     MainForm_Retornos::AplicarEnPanel(*a_, carta, cus, ar, momento);
     TRevSolarMainGlue::PonerRuedaDoble(*a_);
 }

@@ -610,7 +610,7 @@ void TNotebookReportGlue::LayoutSpeculumMeta() {
 void TNotebookReportGlue::PrepararCartas() {
     TFormMain* f = FormMain;
     if (!f->HayCartaActiva()) return;
-    if (!TFormMain::GetModoRevSolar()) f->CalcularCartaSucesoDesdePanel();
+    if (!f->Cartas.Modos().ModoRevSolar) f->CalcularCartaSucesoDesdePanel();
     f->RecalcularCartaActivaEnSuceso();
 }
 
@@ -620,9 +620,9 @@ void TNotebookReportGlue::FillSpeculum() {
     if (!g || !f->CartaNatalCompleta()) return;
     const bool suceso = f->FechaSucesoMarcada();
     // A return held in the outer wheel is shown as it is.
-    if (suceso && f->HayCartaActiva() && !TFormMain::GetModoRevSolar())
+    if (suceso && f->HayCartaActiva() && !f->Cartas.Modos().ModoRevSolar)
         f->CalcularCartaSucesoDesdePanel();
-    const TCartaData& carta = suceso ? f->CalculoCarta.Transito : f->CalculoCarta.Radix;
+    const TCartaData& carta = suceso ? f->Cartas.Calculo.Transito : f->Cartas.Calculo.Radix;
     Speculum::FillSpeculumGrid(g, carta);
     std::string nombre;
     f->GetNombreCompleto(nombre);
@@ -637,14 +637,14 @@ void TNotebookReportGlue::FillRegencias() {
     if (!g || !f->CartaNatalCompleta()) return;
     const int tipo = f->NatalAscensionalMarcada() ? CartasCruzadas::TipoNatalAscensional
                                                   : CartasCruzadas::TipoNatalEcliptica;
-    Regencias::FillGrid(g, f->CalculoCarta.Radix, f->Tolerancias, tipo);
+    Regencias::FillGrid(g, f->Cartas.Calculo.Radix, f->Tolerancias, tipo);
 }
 
 void TNotebookReportGlue::FillDispositores() {
     TFormMain* f = FormMain;
     auto* g = f->Tablas.Dispositores;
     if (!g || !f->CartaNatalCompleta()) return;
-    const TCartaData& radix = f->CalculoCarta.Radix;
+    const TCartaData& radix = f->Cartas.Calculo.Radix;
     Dispositores::FillDispositorGrid(g, radix.Planetas);
     if (auto* comp = f->Tablas.DispComp) {
         TVectores vectores;
@@ -661,10 +661,10 @@ void TNotebookReportGlue::LlenarProgresiones() {
     if (!g || !f->CartaNatalCompleta()) return;
     TMomentoYLugar ml;
     f->GetMomentoYLugar(ml);
-    ListProg::FillGrid(g, f->CalculoCarta, ml);
+    ListProg::FillGrid(g, f->Cartas.Calculo, ml);
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->CalculoCarta,
+    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Cartas.Calculo,
                              nombre);
 }
 
@@ -678,7 +678,7 @@ void TNotebookReportGlue::RefreshAllLists() {
     if (f->HayCartaActiva() && f->Tablas.TablaVectores) RefrescarTablaVectores();
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->CalculoCarta,
+    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Cartas.Calculo,
                              nombre);
 }
 
@@ -828,13 +828,13 @@ void TNotebookReportGlue::RefrescarTablaVectores() {
         g, interna, f->Tolerancias, filtro, ascI,
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ki), ki), doble, externa, ascE,
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ke), ke), ki, ke,
-        f->CalculoCarta.Radix);
+        f->Cartas.Calculo.Radix);
 
     if (auto* cuenta = f->Filtro.Cuenta) {
         if (Sinergia::ModeActive() && Sinergia::HasChartB()) {
-            const Int32 a = TablaVectores::ComputeVectors(f->CalculoCarta.Radix, f->Tolerancias,
+            const Int32 a = TablaVectores::ComputeVectors(f->Cartas.Calculo.Radix, f->Tolerancias,
                                                           filtro, ascI);
-            const Int32 b = TablaVectores::ComputeVectors(f->CalculoCarta.Transito,
+            const Int32 b = TablaVectores::ComputeVectors(f->Cartas.Calculo.Transito,
                                                           f->Tolerancias, filtro, ascE);
             cuenta->setText(QStringLiteral("A: %1  B: %2").arg(a).arg(b));
         } else {

@@ -19,7 +19,7 @@ public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     QWidget* Ventana() const override { return f_; }
     bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
-    TCalculoCarta GetCartaActiva() const override { return f_->CalculoCarta; }
+    TCalculoCarta GetCartaActiva() const override { return f_->Cartas.Calculo; }
     Int32 GetIdCartaActiva() const override { return f_->CartaActual.Id; }
     std::string GetArchivoDatos() const override { return f_->ArchivoDatos; }
 

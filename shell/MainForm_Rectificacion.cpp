@@ -12,6 +12,6 @@ void TRectificacionMainGlue::Execute() {
     TFormRectificacion ventana(Owner);
     TCarta persona;
     Owner->GetPersonaActiva(persona);
-    ventana.CargarCartaActiva(ruta, persona.Id, Owner->CalculoCarta.Radix);
+    ventana.CargarCartaActiva(ruta, persona.Id, Owner->Cartas.Calculo.Radix);
     ventana.exec();
 }

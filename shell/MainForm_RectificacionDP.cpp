@@ -16,7 +16,7 @@ class TAccesosFormMain : public TAccesosRectificacionDP {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     bool HayCartaActiva() const override { return f_->CartaCargada; }
-    TCalculoCarta GetCartaActiva() const override { return f_->CalculoCarta; }
+    TCalculoCarta GetCartaActiva() const override { return f_->Cartas.Calculo; }
     void GetPersonaActiva(std::string& nombre, std::string& apellidos, Int32& id) const override {
         nombre.clear();
         apellidos.clear();

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "AgeFile.h"
+#include "CartasVentana.h"
 #include "FormRetorno.h"
 #include "HistoricoTime.h"
 #include "MsgDlg.h"
@@ -26,20 +27,6 @@ bool SucesosActiva(const TAccesosRevSolar& a) {
 
 bool RuedaDoble(const TAccesosRevSolar& a) {
     return TRevSolarMainGlue::ControlMarcado(a.Controles().TablaDoble);
-}
-
-using CalcAstrol::TEstadoCartas;
-
-void ActivarModo(TBandera propia) {
-    auto& e = CalcAstrol::Estado();
-    for (TBandera b :
-         {&TEstadoCartas::ModoRevSolar, &TEstadoCartas::ModoRetornoVenus,
-          &TEstadoCartas::ModoRetornoMercurio, &TEstadoCartas::ModoRetornoLunar,
-          &TEstadoCartas::ModoLunacion, &TEstadoCartas::ModoRetornoJupiter,
-          &TEstadoCartas::ModoRetornoSaturno, &TEstadoCartas::ModoRetornoMarte,
-          &TEstadoCartas::ModoRetornoNodo})
-        e.*b = false;
-    e.*propia = true;
 }
 
 void AplicarEnPanel(TAccesosRevSolar& a, const TCartaData& carta, const InfoCasas& cuspides,
@@ -140,7 +127,7 @@ void TRetornoMainGlue::ApplyResult() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    ActivarModo(m_.Modo);
+    a_->Cartas().ActivarModo(m_.Modo);
     AplicarEnPanel(*a_, carta, cus, ar, momento);
     TRevSolarMainGlue::PonerRuedaDoble(*a_);
 }

@@ -14,10 +14,7 @@
 
 namespace MainForm_Retornos {
 
-using TBandera = bool CalcAstrol::TEstadoCartas::*;
-
-// Every outer-wheel mode off but the given one.
-void ActivarModo(TBandera propia);
+using TBandera = TModosCarta::TBandera;
 
 bool SucesosActiva(const TAccesosRevSolar& a);
 bool RuedaDoble(const TAccesosRevSolar& a);

@@ -271,11 +271,11 @@ bool TWheelViewGlue::IsDouble() const {
     return rb ? rb->isChecked() : FormMain->RuedaDoble;
 }
 
-bool TWheelViewGlue::HasChart() const { return TieneCuerpos(FormMain->CalculoCarta.Radix); }
+bool TWheelViewGlue::HasChart() const { return TieneCuerpos(FormMain->Cartas.Calculo.Radix); }
 
 TCartaData TWheelViewGlue::GetChartOfKind(Int32 kind) const {
     TCartaData c;
-    ChartOfKind(FormMain->CalculoCarta, FormMain->CartaExterna, kind, c);
+    ChartOfKind(FormMain->Cartas.Calculo, FormMain->Cartas.Externa, kind, c);
     return c;
 }
 

@@ -472,16 +472,17 @@ public:
     void InvalidarCacheCartaActiva() override { f_->InvalidarCacheCartaActiva(); }
 
     bool Modo(TModo m) const override {
+        const TModosCarta& e = f_->Cartas.Modos();
         switch (m) {
-            case TModo::RevSolar: return TFormMain::GetModoRevSolar();
-            case TModo::RetornoVenus: return TFormMain::GetModoRetornoVenus();
-            case TModo::RetornoMercurio: return TFormMain::GetModoRetornoMercurio();
-            case TModo::RetornoLunar: return TFormMain::GetModoRetornoLunar();
-            case TModo::Lunacion: return TFormMain::GetModoLunacion();
-            case TModo::RetornoJupiter: return TFormMain::GetModoRetornoJupiter();
-            case TModo::RetornoSaturno: return TFormMain::GetModoRetornoSaturno();
-            case TModo::RetornoMarte: return TFormMain::GetModoRetornoMarte();
-            case TModo::RetornoNodo: return TFormMain::GetModoRetornoNodo();
+            case TModo::RevSolar: return e.ModoRevSolar;
+            case TModo::RetornoVenus: return e.ModoRetornoVenus;
+            case TModo::RetornoMercurio: return e.ModoRetornoMercurio;
+            case TModo::RetornoLunar: return e.ModoRetornoLunar;
+            case TModo::Lunacion: return e.ModoLunacion;
+            case TModo::RetornoJupiter: return e.ModoRetornoJupiter;
+            case TModo::RetornoSaturno: return e.ModoRetornoSaturno;
+            case TModo::RetornoMarte: return e.ModoRetornoMarte;
+            case TModo::RetornoNodo: return e.ModoRetornoNodo;
         }
         return false;
     }
@@ -508,17 +509,7 @@ public:
             case TModo::RetornoNodo: retorno(Retornos::TCuerpo::Nodo); break;
         }
     }
-    void LimpiarModos() override {
-        TFormMain::SetModoRevSolar(false);
-        TFormMain::SetModoRetornoVenus(false);
-        TFormMain::SetModoRetornoMercurio(false);
-        TFormMain::SetModoRetornoLunar(false);
-        TFormMain::SetModoLunacion(false);
-        TFormMain::SetModoRetornoJupiter(false);
-        TFormMain::SetModoRetornoSaturno(false);
-        TFormMain::SetModoRetornoMarte(false);
-        TFormMain::SetModoRetornoNodo(false);
-    }
+    void LimpiarModos() override { f_->Cartas.LimpiarModos(); }
     void ReiniciarRetornos() override {
         if (f_->RevSolarGlue) {
             f_->RevSolarGlue->ModoPolich = true;

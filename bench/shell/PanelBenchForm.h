@@ -74,10 +74,10 @@ inline TCartaData CargarCarta1985(TFormMain& form) {
     AgeFile::LlenarListaPersonas(ruta, lista, "");
     form.CambiarArchivoDatos(ruta.string());
     if (!lista.empty()) form.CartaActual.Id = static_cast<Int32>(lista.front().Objeto);
-    CalcAstrol::CalcularCarta(e, form.CalculoCarta.Radix);
-    form.CalculoCarta.Radix.FechaLocal = e.FechaLocal;
-    form.CalculoCarta.Radix.HoraLocal = e.HoraLocal;
-    form.CalculoCarta.Radix.Zona = e.Zona;
+    CalcAstrol::CalcularCarta(e, form.Cartas.Calculo.Radix);
+    form.Cartas.Calculo.Radix.FechaLocal = e.FechaLocal;
+    form.Cartas.Calculo.Radix.HoraLocal = e.HoraLocal;
+    form.Cartas.Calculo.Radix.Zona = e.Zona;
     form.CartaCargada = true;
     form.CartaCalculada = true;
     form.SucesoLatitud = 40.4168;

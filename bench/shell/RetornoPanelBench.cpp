@@ -48,7 +48,7 @@ void PasoPanelRetorno(benchmark::State& state) {
         FormRetorno::GetInstancia(Retornos::TCuerpo::Luna)
             ->findChild<QPushButton*>("btnIterar")
             ->click();
-        if (!CalcAstrol::Estado().ModoRetornoLunar) state.SkipWithError("no return was found");
+        if (!form.Cartas.Modos().ModoRetornoLunar) state.SkipWithError("no return was found");
         for (auto _ : state) {
             form.SucesoMomento += 1.0 / 1440;
             glue.Refresh();

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "CartasVentana.h"
 #include "ImageList.h"
 #include "MainForm_RevSolar.h"
 
@@ -56,12 +57,14 @@ struct TEstado {
     std::vector<std::tuple<double, double>> lugares;
     std::vector<std::string> llamadas;  // the panel writes, in order
     TImageList glifos;
+    TCartasVentana cartas;
 };
 
 class TAccesosFalsos : public TAccesosRevSolar {
 public:
     TAccesosFalsos(TVentanaFalsa& v, TEstado& e) : v_(v), e_(e) {}
     QWidget* Ventana() const override { return &v_.w; }
+    TCartasVentana& Cartas() override { return e_.cartas; }
     TControlesRetorno Controles() const override {
         TControlesRetorno c;
         c.Paginas = v_.paginas;

@@ -319,8 +319,8 @@ TEST_F(ArchivosTest, ASwitchLeavesTheActiveChartAndSynastry) {
     ASSERT_TRUE(form_->HayCartaActiva());
     Sinergia::Toggle();
     ASSERT_TRUE(Sinergia::ModeActive());
-    TFormMain::SetModoRevSolar(true);
-    TFormMain::SetModoLunacion(true);
+    form_->Cartas.SetModo(&TModosCarta::ModoRevSolar, true);
+    form_->Cartas.SetModo(&TModosCarta::ModoLunacion, true);
     mensajes_.clear();
 
     const fs::path otro = carpeta_ / "Nueva Base.qvx";
@@ -333,10 +333,10 @@ TEST_F(ArchivosTest, ASwitchLeavesTheActiveChartAndSynastry) {
     EXPECT_FALSE(form_->SucesoCalculado);
     EXPECT_FALSE(form_->CartaAlDia);
     EXPECT_FALSE(Sinergia::ModeActive());
-    EXPECT_EQ(TFormMain::TituloModoActivo(), "");
+    EXPECT_EQ(form_->Cartas.Modos().Titulo(), "");
     // The chart set of the moment, as at start-up.
-    EXPECT_GT(form_->CalculoCarta.Radix.FechaHoraUT, 0);
-    EXPECT_EQ(form_->CalculoCarta.FechaObjetivo, form_->GetMomentoInicio());
+    EXPECT_GT(form_->Cartas.Calculo.Radix.FechaHoraUT, 0);
+    EXPECT_EQ(form_->Cartas.Calculo.FechaObjetivo, form_->GetMomentoInicio());
     EXPECT_NE(Titulo().find(" [Nueva Base]"), std::string::npos) << Titulo();
     EXPECT_EQ(panel_.Llenar, 1);
     EXPECT_EQ(DataIni(), otro.string());

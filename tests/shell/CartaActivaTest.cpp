@@ -102,8 +102,8 @@ TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheRe
     DobleClic(ana_);
     ASSERT_TRUE(form_->CartaCargada && form_->CartaCalculada) << testing::PrintToString(mensajes_);
     EXPECT_EQ(form_->CartaActual.Id, ana_);
-    EXPECT_EQ(form_->CalculoCarta.FechaObjetivo, panel_.Momento);
-    EXPECT_GE(form_->CalculoCarta.ProgresionSecundaria.Planetas.size(), 13u);
+    EXPECT_EQ(form_->Cartas.Calculo.FechaObjetivo, panel_.Momento);
+    EXPECT_GE(form_->Cartas.Calculo.ProgresionSecundaria.Planetas.size(), 13u);
     // The moment was read before the panel went back to the present.
     ASSERT_FALSE(panel_.Llamadas.empty());
     // (the lists refilled after the reset read the panel again).
@@ -114,7 +114,7 @@ TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheRe
     // The same entry again is computed again: for the panel's new moment.
     panel_.Momento = DateTimeRtl::EncodeDateTime(2021, 6, 1, 0, 0, 0, 0);
     DobleClic(ana_);
-    EXPECT_EQ(form_->CalculoCarta.FechaObjetivo, panel_.Momento);
+    EXPECT_EQ(form_->Cartas.Calculo.FechaObjetivo, panel_.Momento);
     EXPECT_TRUE(mensajes_.empty());
 }
 
@@ -133,13 +133,13 @@ TEST_F(CartaActivaTest, ANewActiveChartClearsAnOpenAgendasResults) {
 TEST_F(CartaActivaTest, AMissingBirthPlaceWarnsAndKeepsThePreviousChart) {
     DobleClic(beto_);
     ASSERT_TRUE(form_->CartaCalculada);
-    const double sol = form_->CalculoCarta.Radix.Planetas[1].Longitud;
+    const double sol = form_->Cartas.Calculo.Radix.Planetas[1].Longitud;
     const QString titulo = form_->windowTitle();
     DobleClic(sinLugar_);
     ASSERT_EQ(mensajes_.size(), 1u);
     EXPECT_EQ(form_->CartaActual.Id, beto_);
     EXPECT_TRUE(form_->CartaCargada && form_->CartaCalculada);
-    EXPECT_NEAR(form_->CalculoCarta.Radix.Planetas[1].Longitud, sol, 1e-6);
+    EXPECT_NEAR(form_->Cartas.Calculo.Radix.Planetas[1].Longitud, sol, 1e-6);
     EXPECT_EQ(form_->windowTitle(), titulo);
 
     // No entry read (an unknown id): nothing changes, nothing is said.
@@ -156,7 +156,7 @@ TEST_F(CartaActivaTest, WithoutAnEntryToolsAreAskedToChooseOne) {
 
 TEST_F(CartaActivaTest, MomentAndPlaceComeFromThePanelThenTheCacheThenTheChartSet) {
     DobleClic(ana_);
-    const double modoRadix = form_->CalculoCarta.Radix.ModoDeltaT;
+    const double modoRadix = form_->Cartas.Calculo.Radix.ModoDeltaT;
     TMomentoYLugar ml;
 
     panel_.HayMomento = true;
@@ -179,10 +179,10 @@ TEST_F(CartaActivaTest, MomentAndPlaceComeFromThePanelThenTheCacheThenTheChartSe
     EXPECT_EQ(ml.LongitudEste, -77);
 
     form_->SucesoValido = false;
-    form_->CalculoCarta.Transito.Latitud = 10;
-    form_->CalculoCarta.Transito.Longitud = 20;
+    form_->Cartas.Calculo.Transito.Latitud = 10;
+    form_->Cartas.Calculo.Transito.Longitud = 20;
     form_->GetMomentoYLugar(ml);
-    EXPECT_EQ(ml.Momento, form_->CalculoCarta.FechaObjetivo);
+    EXPECT_EQ(ml.Momento, form_->Cartas.Calculo.FechaObjetivo);
     EXPECT_EQ(ml.Latitud, 10);
     EXPECT_EQ(ml.LongitudEste, 20);
     EXPECT_EQ(ml.ModoDeltaT, modoRadix);
@@ -196,11 +196,11 @@ TEST_F(CartaActivaTest, TheEventChartIsRecomputedOnlyWhenThePanelMoved) {
     panel_.LonOeste = 3.7;
     form_->CalcularCartaSuceso();
     ASSERT_TRUE(form_->SucesoCalculado);
-    EXPECT_EQ(form_->CalculoCarta.Transito.FechaHoraUT, panel_.Momento);
-    EXPECT_DOUBLE_EQ(form_->CalculoCarta.Transito.Longitud, -3.7);  // east positive
-    EXPECT_EQ(form_->CalculoCarta.FechaObjetivo, panel_.Momento);
+    EXPECT_EQ(form_->Cartas.Calculo.Transito.FechaHoraUT, panel_.Momento);
+    EXPECT_DOUBLE_EQ(form_->Cartas.Calculo.Transito.Longitud, -3.7);  // east positive
+    EXPECT_EQ(form_->Cartas.Calculo.FechaObjetivo, panel_.Momento);
 
-    const double luna = form_->CalculoCarta.Transito.Planetas[2].Longitud;
+    const double luna = form_->Cartas.Calculo.Transito.Planetas[2].Longitud;
     const struct {
         double paso;
         bool recalcula;
@@ -212,7 +212,7 @@ TEST_F(CartaActivaTest, TheEventChartIsRecomputedOnlyWhenThePanelMoved) {
         EXPECT_EQ(form_->SucesoUltMomento != antes, c.recalcula) << c.paso;
         EXPECT_EQ(form_->SucesoMomento, panel_.Momento);
     }
-    EXPECT_NE(form_->CalculoCarta.Transito.Planetas[2].Longitud, luna);
+    EXPECT_NE(form_->Cartas.Calculo.Transito.Planetas[2].Longitud, luna);
 
     // A place that is no place leaves the event chart and the cache.
     const double momento = form_->SucesoMomento;
@@ -255,23 +255,22 @@ TEST_F(CartaActivaTest, AccessorsAnswerAsTheirContractsSay) {
 }
 
 TEST_F(CartaActivaTest, TheReportTitleFollowsTheFirstModeSet) {
-    auto& e = CalcAstrol::Estado();
-    e.Reiniciar();
+    form_->Cartas.LimpiarModos();
     TSidePanelExtContext ctx;
     form_->LlenarEncabezadoReporte(ctx);
     EXPECT_EQ(ctx.TituloModo, "");
     EXPECT_FALSE(ctx.TieneARMC);
 
-    TFormMain::SetModoLunacion(true);
-    e.TituloLunacion = "Luna Llena";
-    EXPECT_EQ(TFormMain::TituloModoActivo(), "Luna Llena");
-    TFormMain::SetModoRetornoVenus(true);
+    form_->Cartas.SetModo(&TModosCarta::ModoLunacion, true);
+    form_->Cartas.SetTituloLunacion("Luna Llena");
+    EXPECT_EQ(form_->Cartas.Modos().Titulo(), "Luna Llena");
+    form_->Cartas.SetModo(&TModosCarta::ModoRetornoVenus, true);
     form_->LlenarEncabezadoReporte(ctx);
     EXPECT_EQ(ctx.TituloModo, "Retorno de Venus Geometrico");
     EXPECT_TRUE(ctx.TieneARMC);
 
-    e.Reiniciar();
-    TFormMain::SetModoRevSolar(true);
+    form_->Cartas.LimpiarModos();
+    form_->Cartas.SetModo(&TModosCarta::ModoRevSolar, true);
     DobleClic(ana_);
     TSidePanelExtContext rs;
     form_->LlenarEncabezadoReporte(rs);
@@ -279,7 +278,7 @@ TEST_F(CartaActivaTest, TheReportTitleFollowsTheFirstModeSet) {
     EXPECT_EQ(rs.TextoLugar,
               "Lugar: Lugar geografico cargado. Identifique pais y lugar en el panel antes de "
               "guardar.");
-    e.Reiniciar();
+    form_->Cartas.LimpiarModos();
 }
 
 TEST_F(CartaActivaTest, SynastryPicksChartBAndASearchKeepsItOn) {
@@ -316,7 +315,7 @@ TEST_F(CartaActivaTest, TheOuterRingsCuspsAreDrawnInSynastryAsOutsideIt) {
     Sinergia::Toggle();
     DobleClic(beto_);
     ASSERT_TRUE(Sinergia::IsReady());
-    const TCartaData& b = form_->CalculoCarta.Transito;
+    const TCartaData& b = form_->Cartas.Calculo.Transito;
     for (int interna : {0, 1}) {
         form_->cmbRuedaInterna->setCurrentIndex(interna);
         emit form_->cmbRuedaInterna->activated(interna);

@@ -70,7 +70,7 @@ TEST_F(MainFormTest, FreshFolderWritesDataAndOrbsButNoStartupKeyNorDataFile) {
     for (const char* s : {"TPE", "TCE", "TPA"}) EXPECT_TRUE(ini.ValueExists(s, "1")) << s;
     EXPECT_FALSE(ini.SectionExists("Startup"));
     EXPECT_FALSE(fs::exists(carpeta_ / "BaseDatosQuorvalind.qvx"));
-    EXPECT_EQ(form.CalculoCarta.Radix.Planetas.size(), 13u);
+    EXPECT_EQ(form.Cartas.Calculo.Radix.Planetas.size(), 13u);
     EXPECT_GT(form.MomentoInicio, 0);
     EXPECT_FALSE(form.CartaCargada);
     GuardarVentana(form, "FormMain");
@@ -118,13 +118,13 @@ TEST_F(MainFormTest, TitleNamesTheInstalledEphemeris) {
     TFormMain form;
     EXPECT_TRUE(form.windowTitle().endsWith(" - Efemerides: VSOP87"))
         << form.windowTitle().toStdString();
-    EXPECT_EQ(form.CalculoCarta.Radix.Planetas.size(), 13u);
+    EXPECT_EQ(form.Cartas.Calculo.Radix.Planetas.size(), 13u);
 }
 
 TEST_F(MainFormTest, UnwritableSettingsFileDoesNotStopTheStart) {
     fs::create_directory(carpeta_ / "Quorvalind.ini");  // a folder where the file should be
     TFormMain form;
-    EXPECT_EQ(form.CalculoCarta.Radix.Planetas.size(), 13u);
+    EXPECT_EQ(form.Cartas.Calculo.Radix.Planetas.size(), 13u);
 }
 
 TEST_F(MainFormTest, SettingsWindowSaysWhenItsSettingsCouldNotBeSaved) {

@@ -93,9 +93,9 @@ TEST_F(GlueRetornos, PreconditionsShowOneMessageAndOpenNothing) {
 }
 
 TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
-    auto& estado = CalcAstrol::Estado();
-    estado.ModoRevSolar = true;
-    estado.ModoLunacion = true;
+    e.cartas.SetModo(&TModosCarta::ModoRevSolar, true);
+    e.cartas.SetModo(&TModosCarta::ModoLunacion, true);
+    const TModosCarta& estado = e.cartas.Modos();
     auto g = CrearRetorno(Retornos::TCuerpo::Nodo);
     g->Execute();
     auto* w = FormRetorno::GetInstancia(Retornos::TCuerpo::Nodo);
@@ -131,8 +131,9 @@ TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
 TEST_F(GlueRetornos, ALunationClearsTheReturnsAndNamesThePhase) {
     JPLEngine::EscanearCarpeta(std::string(QV_FIXTURES_DIR) + "/jpl/lnxp1999p2002.421");
     ASSERT_TRUE(JPLEngine::Activo());
-    auto& estado = CalcAstrol::Estado();
-    estado.ModoRetornoVenus = estado.ModoRetornoNodo = true;
+    e.cartas.SetModo(&TModosCarta::ModoRetornoVenus, true);
+    e.cartas.SetModo(&TModosCarta::ModoRetornoNodo, true);
+    const TModosCarta& estado = e.cartas.Modos();
     // A combo of two kinds keeps its selection.
     v.externa->clear();
     v.externa->addItems({"a", "b"});

@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kMilisegundo = 1.0 / 86400000;
 
-using TBandera = bool CalcAstrol::TEstadoCartas::*;
+using TBandera = TModosCarta::TBandera;
 
 struct TCasoRetorno {
     const char* entrada;
@@ -92,7 +92,7 @@ protected:
                         static_cast<double>(b.Planetas[i].Longitud), 1e-6)
                 << i;
     }
-    bool Modo(TBandera b) const { return CalcAstrol::Estado().*b; }
+    bool Modo(TBandera b) const { return form_->Cartas.Modos().*b; }
     int escrituras_ = 0;
     void PrepararRuedaDoble();
     void Probar(const TCasoRetorno& c);
@@ -183,8 +183,8 @@ TEST_F(RetornosVentana, ALunationWritesItsMomentIntoThePanelBeforeTheEventChart)
     w->findChild<QPushButton*>("btnCalcular")->click();
     ASSERT_TRUE(mensajes_.empty()) << testing::PrintToString(mensajes_);
     EXPECT_GT(escrituras_, 0);
-    EXPECT_TRUE(CalcAstrol::Estado().ModoLunacion);
-    EXPECT_EQ(CalcAstrol::Estado().TituloLunacion, "Luna Llena");
+    EXPECT_TRUE(form_->Cartas.Modos().ModoLunacion);
+    EXPECT_EQ(form_->Cartas.Modos().TituloLunacion, "Luna Llena");
     TCartaData r;
     ASSERT_TRUE(w->GetCartaLunacion(r));
     PanelYAnilloEnElMomento(w->GetMomentoLunacion());
@@ -209,7 +209,7 @@ TEST_F(RetornosVentana, TheSolarReturnShowsItsSummaryOnTheEventPage) {
     w->findChild<TSpinEdit*>("seAnio")->SetValue(2000);
     w->findChild<QPushButton*>("btnIterar")->click();
     ASSERT_TRUE(mensajes_.empty()) << testing::PrintToString(mensajes_);
-    EXPECT_TRUE(CalcAstrol::Estado().ModoRevSolar);
+    EXPECT_TRUE(form_->Cartas.Modos().ModoRevSolar);
     LugarDelPanel(w->Modelo().Latitud, w->Modelo().Longitud, w->Modelo().Zona);
     TCartaData rs;
     ASSERT_TRUE(w->GetCartaRS(rs));
@@ -267,13 +267,13 @@ TEST_F(RetornosVentana, WithNoPlaceInThePanelTheSolarReturnAsksBeforeCastingAtGr
               0u)
         << mensajes_[0];
     EXPECT_EQ(w->GetMomentoRS(), 0);
-    EXPECT_FALSE(CalcAstrol::Estado().ModoRevSolar);
+    EXPECT_FALSE(form_->Cartas.Modos().ModoRevSolar);
     EXPECT_TRUE(Hijo<QLabel>("lblSucesosRsARMCVal")->text().isEmpty());
 
     respuesta_ = true;  // "Yes": Greenwich on purpose
     calcular->click();
     EXPECT_EQ(mensajes_.size(), 2u);
-    EXPECT_TRUE(CalcAstrol::Estado().ModoRevSolar);
+    EXPECT_TRUE(form_->Cartas.Modos().ModoRevSolar);
     EXPECT_NE(w->GetMomentoRS(), 0);
 
     // With a place in the panel nothing is asked.
@@ -291,10 +291,10 @@ TEST_F(RetornosVentana, TheSolarReturnsYearToolsReadTheReturnOnTheOuterWheel) {
     ASSERT_NE(w, nullptr);
     w->findChild<TSpinEdit*>("seAnio")->SetValue(2000);
     w->findChild<QPushButton*>("btnIterar")->click();
-    ASSERT_TRUE(CalcAstrol::Estado().ModoRevSolar) << testing::PrintToString(mensajes_);
+    ASSERT_TRUE(form_->Cartas.Modos().ModoRevSolar) << testing::PrintToString(mensajes_);
     double panel = 0;
     ASSERT_TRUE(form_->GetFechaPanelSucesos(panel));
-    const TCartaData& radix = form_->CalculoCarta.Radix;
+    const TCartaData& radix = form_->Cartas.Calculo.Radix;
 
     // "Buscar Fechas": the year from the moment the panel shows.
     w->findChild<QListWidget*>("clbObjetivos")->item(0)->setCheckState(Qt::Checked);

@@ -107,7 +107,8 @@ TEST_F(GlueRS, OpensOnTheEventsPageAndPutsTheResultOnTheOuterWheel) {
     w->findChild<QPushButton*>("btnIterar")->click();
     EXPECT_EQ(e.sucesosCargados, 1);
     EXPECT_EQ(e.llamadas, std::vector<std::string>{"CargarSucesoEnPanel"});
-    EXPECT_TRUE(CalcAstrol::Estado().ModoRevSolar);
+    EXPECT_TRUE(e.cartas.Modos().ModoRevSolar);
+    EXPECT_TRUE(CalcAstrol::Estado().ModoRevSolar);  // the progression list reads it there
     EXPECT_EQ(e.momento, w->GetMomentoRS());
     EXPECT_TRUE(Glue().Panel.Valido);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(v.Etiqueta(i).isEmpty()) << i;

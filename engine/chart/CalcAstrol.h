@@ -236,17 +236,9 @@ struct TEstadoCartas {
     InfoCasas CasasARExternas;
     TCartaData CartaExterna;
     bool CartaExternaValida = false;
-    // Written by the main window's controllers; this unit only initialises them.
+    // The main window's copy of its solar-return mode, which the progression
+    // list reads; the window's other outer-wheel modes stay with the window.
     bool ModoRevSolar = false;
-    bool ModoRetornoVenus = false;
-    bool ModoRetornoMercurio = false;
-    bool ModoRetornoLunar = false;
-    bool ModoLunacion = false;
-    bool ModoRetornoJupiter = false;
-    bool ModoRetornoSaturno = false;
-    bool ModoRetornoMarte = false;
-    bool ModoRetornoNodo = false;
-    std::string TituloLunacion;
 
     TEstadoCartas() { Reiniciar(); }
     void Reiniciar();

@@ -24,10 +24,7 @@ void TEstadoCartas::Reiniciar() {
     CasasARExternas.assign(N, TCuspide{});
     CartaExterna = TCartaData{};
     CartaExternaValida = false;
-    ModoRevSolar = ModoRetornoVenus = ModoRetornoMercurio = ModoRetornoLunar = false;
-    ModoLunacion = ModoRetornoJupiter = ModoRetornoSaturno = ModoRetornoMarte = false;
-    ModoRetornoNodo = false;
-    TituloLunacion.clear();
+    ModoRevSolar = false;
 }
 
 TEstadoCartas& Estado() {

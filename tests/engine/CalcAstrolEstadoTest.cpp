@@ -41,8 +41,7 @@ TEST_F(CalcAstrolEstado, StartState) {
     EXPECT_EQ(e.PlanetasActivos.size(), N);
     EXPECT_EQ(e.CasasARExternas.size(), N);
     EXPECT_FALSE(e.CartaExternaValida);
-    EXPECT_FALSE(e.ModoRevSolar || e.ModoLunacion || e.ModoRetornoNodo);
-    EXPECT_TRUE(e.TituloLunacion.empty());
+    EXPECT_FALSE(e.ModoRevSolar);
 }
 
 TEST_F(CalcAstrolEstado, OuterChartOfAMoment) {

@@ -144,7 +144,7 @@ void RetornosVentana::PrepararRuedaDoble() {
     ASSERT_TRUE(Hijo<QAbstractButton>("rbTablaVectoresDoble")->isChecked());
 }
 
-using E = CalcAstrol::TEstadoCartas;
+using E = TModosCarta;
 
 TEST_F(RetornosVentana, EachReturnWritesItsMomentIntoThePanelBeforeTheEventChart) {
     PrepararRuedaDoble();

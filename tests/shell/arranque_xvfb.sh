@@ -16,7 +16,11 @@ printf '[Startup]\r\nCheckUpdateOnStartup=0\r\n' > "$dir/Quorvalind.ini"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 ejecutable="$dir/$(basename "$programa")"
-xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s TERM 15 "$ejecutable" >"$dir/salida.txt" 2>&1 &
+# xvfb-run keeps its authority file in a folder of its own under TMPDIR and
+# reports a failed clean-up of it as its exit status: keep that folder in ours,
+# out of reach of whatever else runs in /tmp meanwhile.
+mkdir -p "$dir/tmp"
+TMPDIR="$dir/tmp" xvfb-run -a -s "-screen 0 1280x1024x24" timeout -s TERM 15 "$ejecutable" >"$dir/salida.txt" 2>&1 &
 lanzador=$!
 sleep 10
 mapeado=""

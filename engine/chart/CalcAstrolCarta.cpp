@@ -405,6 +405,44 @@ bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitu
     return true;
 }
 
+namespace {
+
+// The bodies mascara asks for (the Part of Fortune reads the Sun and the
+// Moon), from the substitute when it answers, else from the ephemeris (kept in
+// calculados), with their equatorial coordinates; returns the bodies there are.
+template <class TMomento>
+std::uint16_t CuerposPedidos(TMomento& m, std::uint16_t mascara,
+                             const TSustitutoEfemeride* sustituto, TCuerposEfemeride* calculados) {
+    auto& [e, s, planetas, casas, casasAR, momento] = m;
+    std::uint16_t cuerpos = mascara & 0x0FFE;
+    if (mascara & (1u << ComunData::cParteFortuna))
+        cuerpos |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
+    // The file's bodies come with their equatorial coordinates.
+    const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
+    TCuerposEfemeride dados;
+    if (!ecuatoriales && sustituto && *sustituto && (*sustituto)(s.DiaJuliano, cuerpos, dados)) {
+        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+            if (cuerpos & (1u << n)) {
+                planetas[n].Longitud = dados.Longitud[n];
+                planetas[n].Latitud = dados.Latitud[n];
+            }
+    } else {
+        cuerpos = Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, cuerpos);
+        if (calculados && !ecuatoriales) {
+            calculados->DiaJuliano = s.DiaJuliano;
+            calculados->Cuerpos = cuerpos;
+            for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
+                calculados->Longitud[n] = planetas[n].Longitud;
+                calculados->Latitud[n] = planetas[n].Latitud;
+            }
+        }
+    }
+    CuerposEcuatorialesFinitos(planetas, cuerpos, ecuatoriales, s.Oblicuidad);
+    return cuerpos;
+}
+
+}  // namespace
+
 bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                 TModoDeltaT modoDeltaT, std::uint16_t mascara,
                                 std::array<Extended, 13>& posiciones,
@@ -416,32 +454,7 @@ bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEst
     try {
         TMomentoDeCarta m(fechaUT, latitud, longitudEste, modoDeltaT);
         auto& [e, s, planetas, casas, casasAR, momento] = m;
-        // The Part of Fortune reads the Sun and the Moon.
-        std::uint16_t cuerpos = mascara & 0x0FFE;
-        if (mascara & (1u << ComunData::cParteFortuna))
-            cuerpos |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
-        // The file's bodies come with their equatorial coordinates.
-        const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
-        TCuerposEfemeride dados;
-        if (!ecuatoriales && sustituto && *sustituto && (*sustituto)(s.DiaJuliano, cuerpos, dados)) {
-            for (int n = 1; n <= ComunData::cNodoLunar; ++n)
-                if (cuerpos & (1u << n)) {
-                    planetas[n].Longitud = dados.Longitud[n];
-                    planetas[n].Latitud = dados.Latitud[n];
-                }
-        } else {
-            cuerpos =
-                Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, cuerpos);
-            if (calculados && !ecuatoriales) {
-                calculados->DiaJuliano = s.DiaJuliano;
-                calculados->Cuerpos = cuerpos;
-                for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
-                    calculados->Longitud[n] = planetas[n].Longitud;
-                    calculados->Latitud[n] = planetas[n].Latitud;
-                }
-            }
-        }
-        CuerposEcuatorialesFinitos(planetas, cuerpos, ecuatoriales, s.Oblicuidad);
+        const std::uint16_t cuerpos = CuerposPedidos(m, mascara, sustituto, calculados);
         // Only the bodies asked for (and those they read) are finished and
         // placed: each one's values depend on its own coordinates and the cusps,
         // whose signs and rulers nothing here reads.
@@ -470,23 +483,7 @@ bool CuerposYCirculoRAEnFecha(const TCartaData& carta, InfoPlanetas& planetas, I
     try {
         TMomentoDeCarta m(fechaUT, latitud, longitudEste, TModoDeltaT(carta.ModoDeltaT));
         auto& [e, s, cuerpos, casas, circulo, momento] = m;
-        // The Part of Fortune reads the Sun and the Moon.
-        std::uint16_t pedidos = mascara & 0x0FFE;
-        if (mascara & (1u << ComunData::cParteFortuna))
-            pedidos |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
-        const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
-        TCuerposEfemeride dados;
-        if (!ecuatoriales && sustituto && *sustituto && (*sustituto)(s.DiaJuliano, pedidos, dados)) {
-            for (int n = 1; n <= ComunData::cNodoLunar; ++n)
-                if (pedidos & (1u << n)) {
-                    cuerpos[n].Longitud = dados.Longitud[n];
-                    cuerpos[n].Latitud = dados.Latitud[n];
-                }
-        } else {
-            pedidos =
-                Efemerides::CalcularCuerpos(momento, cuerpos, s.DiaJuliano, s.Oblicuidad, pedidos);
-        }
-        CuerposEcuatorialesFinitos(cuerpos, pedidos, ecuatoriales, s.Oblicuidad);
+        const std::uint16_t pedidos = CuerposPedidos(m, mascara, sustituto, nullptr);
         // As the cast finishes them: cusps, bodies, the Part of Fortune with
         // the placement, the bodies again.
         for (InfoCasas* arr : {&casas, &circulo})

@@ -82,6 +82,9 @@ public:
     Extended Posicion(Integer m, Integer j, double t);
     Extended OrbeEn(Integer m, double t);
     bool EnOrbe(Integer m, Integer j, std::size_t v, double t);
+    // EnOrbe for every target and vector of body m at once: the position,
+    // separation and orb computed once, not once per pair.
+    void EnOrbeTodos(Integer m, double t, std::array<std::array<bool, 13>, 12>& dentro);
     Extended Velocidad(Integer m, double t);
     double PasoPrincipal(Integer m, double t);
     double PasoLejano(Integer m, double t);
@@ -101,6 +104,11 @@ public:
     // distance (degrees) of body m from its nearest orb boundary.
     double PasoMinimo(double t);
     Extended MargenEn(Integer m, double t);
+    // The main step of a progressed or solar-arc cusp whose orb is orbe.
+    static double PasoCuspideProgresada(Extended orbe);
+    // Bounded progressed cusps: how far (degrees) the cusp may move before
+    // an orb state or its sign (which sets its orb) can change.
+    Extended MargenCuspideEn(Integer m, double t);
     bool Acotado = false;
     std::vector<Integer> PorVelocidad;
     static double Cota(Integer m) { return m >= 1 && m <= 11 ? 2 * MaxDiario[m] : 0; }
@@ -186,6 +194,20 @@ bool TEvaluador::EnOrbe(Integer m, Integer j, std::size_t v, double t) {
            OrbeEn(m, t) + 1e-6L;
 }
 
+void TEvaluador::EnOrbeTodos(Integer m, double t, std::array<std::array<bool, 13>, 12>& dentro) {
+    const Extended limite = OrbeEn(m, t) + 1e-6L;
+    for (std::size_t j = 0; j < Blancos.size(); ++j) {
+        const Extended pos = Posicion(m, static_cast<Integer>(j), t);
+        if (!Usable(pos)) {
+            dentro[j].fill(false);
+            continue;
+        }
+        const Extended sep = Separacion(pos, PosBlanco[m][j]);
+        for (std::size_t v = 0; v < Vectores.size(); ++v)
+            dentro[j][v] = std::fabs(sep - Vectores[v].Angulo) <= limite;
+    }
+}
+
 Extended TEvaluador::Velocidad(Integer m, double t) {
     const Extended a = Posicion(m, 0, t);
     const Extended b = Posicion(m, 0, t + UnaHora);
@@ -204,19 +226,21 @@ Extended TEvaluador::Velocidad(Integer m, double t) {
 double TEvaluador::PasoPrincipal(Integer m, double t) {
     if (P.Ascensional && !P.MovilEsCasa && Blancos.size() == 1 && !Blancos[0].EsCasa)
         return 0.003472222;
+    if (P.MovilEsCasa && EsProgresion(P.Tipo)) return PasoCuspideProgresada(OrbeEn(m, t));
     const bool cuspideTransito = P.MovilEsCasa && P.Tipo == tbTransito;
-    Extended vel;
-    if (cuspideTransito)
-        vel = 800;
-    else if (P.MovilEsCasa && EsProgresion(P.Tipo))
-        vel = 2.190327422655384L;
-    else
-        vel = Velocidad(m, t);
+    const Extended vel = cuspideTransito ? 800 : Velocidad(m, t);
     Extended parte = OrbeEn(m, t) * 0.35L;
     if (cuspideTransito) parte *= 0.4L;
     if (!(parte > 0)) parte = 0.01L;
     const double maximo = EsDireccion(P.Tipo) ? 3.0 : 7.0;
     return std::clamp(static_cast<double>(parte / vel), UnMinuto, maximo);
+}
+
+// Their speed is taken as a transiting cusp's, per year.
+double TEvaluador::PasoCuspideProgresada(Extended orbe) {
+    Extended parte = orbe * 0.35L;
+    if (!(parte > 0)) parte = 0.01L;
+    return std::clamp(static_cast<double>(parte / 2.190327422655384L), UnMinuto, 7.0);
 }
 
 double TEvaluador::PasoLejano(Integer m, double t) {
@@ -379,6 +403,13 @@ Extended TEvaluador::MargenEn(Integer m, double t) {
     return margen;
 }
 
+Extended TEvaluador::MargenCuspideEn(Integer m, double t) {
+    const Extended pos = Posicion(m, 0, t);
+    if (!Usable(pos)) return 0;
+    const Extended enSigno = std::fmod(Norm(pos), 30.0L);
+    return std::min({MargenEn(m, t), enSigno, 30 - enSigno});
+}
+
 double TEvaluador::RefinarEntrada(Integer m, Integer j, std::size_t v, double t0, double t1) {
     double fuera = t0;
     return Acotar(m, j, v, t1, fuera, -PasoFijo(m, t1)) ? Biseccion(m, j, v, t1, fuera) : t1;
@@ -523,18 +554,45 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
                (t - evaluado[m]) * TEvaluador::Cota(m) < margen[m] - 1e-9L;
     };
 
+    // Bounded progressed cusps: likewise, with the orb each had then (its
+    // sign's ruler's) and the speed bound measured so far.
+    const bool cuspides = F.CuspidesAcotadas() && P.MovilEsCasa && EsProgresion(P.Tipo);
+    const Extended cotaCuspide =
+        2 * MaxDiario[ComunData::cSol] * DiaDeAnio * (P.Tipo == tbSecundaria ? 800 / 360.9856L : 1);
+    std::array<Extended, 13> orbeCuspide{}, posCuspide{}, cota{};
+    auto cuspideFija = [&](Integer m, double t) {
+        return cuspides && !std::isnan(evaluado[m]) &&
+               (t - evaluado[m]) * cota[m] < margen[m] - 1e-9L;
+    };
+    auto anotarCuspide = [&](Integer m, double t) {
+        const Extended pos = paso.Posicion(m, 0, t);
+        // Nothing is skipped before the cusp's speed has been measured once;
+        // a cusp found faster than the bound raises its own.
+        cota[m] = std::numeric_limits<Extended>::infinity();
+        if (!std::isnan(evaluado[m]) && t > evaluado[m] && Usable(pos) && Usable(posCuspide[m]))
+            cota[m] = std::max(cotaCuspide, 2 * Separacion(pos, posCuspide[m]) / (t - evaluado[m]));
+        evaluado[m] = t;
+        posCuspide[m] = pos;
+        orbeCuspide[m] = paso.OrbeEn(m, t);
+        margen[m] = paso.MargenCuspideEn(m, t);
+    };
+
     const double primero = paso.PasoMinimo(desde);
     const Integer intervalo =
         std::max<Integer>(1, static_cast<Integer>(std::nearbyint((hasta - desde) / primero)) / 300);
 
     paso.CartaEn(desde, S.CuerposUsados);
-    for (Integer m : S.Moviles)
+    std::array<std::array<bool, 13>, 12> dentro{};
+    for (Integer m : S.Moviles) {
+        paso.EnOrbeTodos(m, desde, dentro);
         for (Integer j = 0; j < nb; ++j)
             for (std::size_t v = 0; v < nv; ++v)
-                if (paso.EnOrbe(m, j, v, desde)) {
+                if (dentro[j][v]) {
                     Abierto[m][j][v] = EnDesde[m][j][v] = true;
                     Entrada0[m][j][v] = Entrada1[m][j][v] = desde;
                 }
+        if (cuspides) anotarCuspide(m, desde);
+    }
 
     double t0 = desde, t1 = desde + primero;
     Integer pasos = 0;
@@ -550,6 +608,17 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
             }
         }
         if (t1 > hasta) t1 = hasta;
+        if (cuspides && std::all_of(S.Moviles.begin(), S.Moviles.end(),
+                                    [&](Integer m) { return cuspideFija(m, t1); })) {
+            // The cusps' chart is not computed: every orb is the one it had.
+            t0 = t1;
+            if (t1 >= hasta) break;
+            double siguiente = std::numeric_limits<double>::infinity();
+            for (Integer m : S.Moviles)
+                siguiente = std::min(siguiente, TEvaluador::PasoCuspideProgresada(orbeCuspide[m]));
+            t1 = t1 + siguiente;
+            continue;
+        }
         std::uint16_t pedir = 0;
         for (Integer m : S.Moviles)
             if (!fijo(m, t1)) pedir |= static_cast<std::uint16_t>(1u << m);
@@ -557,11 +626,11 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
         for (Integer m : S.Moviles) {
             // No orb state of this body can have changed since it was last tested.
             if (fijo(m, t1)) continue;
+            paso.EnOrbeTodos(m, t1, dentro);
             for (Integer j = 0; j < nb; ++j)
                 for (std::size_t v = 0; v < nv; ++v) {
-                    const bool dentro = paso.EnOrbe(m, j, v, t1);
-                    if (dentro == Abierto[m][j][v]) continue;
-                    if (dentro) {
+                    if (dentro[j][v] == Abierto[m][j][v]) continue;
+                    if (dentro[j][v]) {
                         Abierto[m][j][v] = true;
                         EnDesde[m][j][v] = false;
                         Entrada0[m][j][v] = t0;
@@ -574,6 +643,7 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
                 evaluado[m] = t1;
                 margen[m] = paso.MargenEn(m, t1);
             }
+            if (cuspides) anotarCuspide(m, t1);
         }
         if (Pendientes.size() >= lote) Refinar(eventos);
         t0 = t1;

@@ -97,6 +97,12 @@ public:
     // twice the table's maximum daily motion: the sweep may then skip the
     // moments at which no body can have reached an orb boundary.
     virtual bool Acotada() const { return false; }
+    // Progressed and solar-arc cusps move with the progressed Sun, at most
+    // twice the Sun's maximum daily motion per year (secondary cusps: times
+    // the cusps' largest ratio to the sidereal time, 800/360.9856): the sweep
+    // may then skip the moments at which no cusp can have reached an orb
+    // boundary or changed sign.
+    virtual bool CuspidesAcotadas() const { return false; }
     // Calcular and PosicionEnFecha may run on several threads at once: the
     // sweep's refinements may then run on several cores.
     virtual bool Concurrente() const { return false; }
@@ -150,6 +156,7 @@ public:
     Extended PosicionEnFecha(double t, Integer Movil) override;
     bool SoloIndirecta(Integer Cuerpo, Integer Casa) override;
     bool Acotada() const override;
+    bool CuspidesAcotadas() const override { return true; }
     bool Concurrente() const override;
 
 private:

@@ -117,6 +117,7 @@ public:
     bool SoloIndirecta(Integer Cuerpo, Integer Casa) override {
         return completa_.SoloIndirecta(Cuerpo, Casa);
     }
+    bool CuspidesAcotadas() const override { return true; }
 
 private:
     const TCartaData& natal_;

@@ -264,6 +264,58 @@ TEST(AgendaBarridoSintetico, ProgressionsUseTheGoverningBodysOrb) {
     EXPECT_TRUE(ev[0].MovilEsCasa);
 }
 
+namespace {
+class TFuenteCuspidesAcotadas : public TFuenteSintetica {
+public:
+    bool CuspidesAcotadas() const override { return true; }
+};
+}  // namespace
+
+TEST(AgendaBarridoSintetico, BoundedProgressedCuspsSkipMomentsNotEvents) {
+    // Two cusps crossing sign boundaries (where their orb changes) past
+    // targets at every vector: as slow as progressed cusps, and far faster
+    // than the bound a source declares. Skipping the moments at which no
+    // state can change gives the plain stepping's events to the bit.
+    struct {
+        Int32 tipo;
+        Extended vel;
+        bool lenta;
+    } casos[] = {{tbSecundaria, 0.003L, true},
+                 {tbArcoSolar, 0.0028L, true},
+                 {tbSecundaria, 0.2L, false},
+                 {tbArcoSolar, -0.1L, false}};
+    for (const auto& c : casos) {
+        TFuenteSintetica plana;
+        TFuenteCuspidesAcotadas acotada;
+        plana.Mov =
+            acotada.Mov = [v = c.vel](Integer k, double t) { return 29.5L + 60 * k + v * t; };
+        TParametros p;
+        p.Moviles = {1, 4};
+        p.MovilEsCasa = true;
+        p.Tipo = c.tipo;
+        p.Blancos = {Blanco(1, 30.2L), Blanco(2, 123.4L), Blanco(3, 275)};
+        p.Filtro = TodosLosVectores();
+        p.Desde = 0;
+        p.Hasta = 366;
+        TArrEventos antes, ahora;
+        BarrerCon(plana, NatalVacio(), p, antes);
+        BarrerCon(acotada, NatalVacio(), p, ahora);
+        ASSERT_FALSE(antes.empty()) << c.vel;
+        ASSERT_EQ(antes.size(), ahora.size()) << c.vel;
+        for (std::size_t i = 0; i < antes.size(); ++i) {
+            EXPECT_EQ(antes[i].Movil, ahora[i].Movil) << c.vel << " " << i;
+            EXPECT_EQ(antes[i].Blanco, ahora[i].Blanco) << c.vel << " " << i;
+            EXPECT_EQ(antes[i].Vector, ahora[i].Vector) << c.vel << " " << i;
+            EXPECT_EQ(antes[i].Inicio, ahora[i].Inicio) << c.vel << " " << i;
+            EXPECT_EQ(antes[i].Partil, ahora[i].Partil) << c.vel << " " << i;
+            EXPECT_EQ(antes[i].Fin, ahora[i].Fin) << c.vel << " " << i;
+        }
+        if (c.lenta) {
+            EXPECT_LT(acotada.Llamadas * 4, plana.Llamadas) << c.vel;
+        }
+    }
+}
+
 TEST(AgendaBarridoSintetico, AFastBodysShortIntervalIsNotSteppedOver) {
     TFuenteSintetica f;
     // Body 2 at 12 degrees a day spends two hours within 30'; body 7 last in

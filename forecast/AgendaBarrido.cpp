@@ -695,6 +695,12 @@ private:
     static TCelda Construir(Integer n, long k, double largo) {
         constexpr Extended Pi = 3.141592653589793238462643383279502884L;
         TCelda c;
+        // Pluto's theories meet with a jump, and it is 0 beyond them: a
+        // polynomial across would smear that over the whole cell.
+        if (n == ComunData::cPluton &&
+            CalcAstron::TeoriaPluton(k * largo) !=
+                CalcAstron::TeoriaPluton(std::nextafter((k + 1) * largo, 0.0)))
+            return c;
         std::array<Extended, Nodos> lon{}, lat{}, ang{};
         InfoPlanetas p(13);
         for (int i = 0; i < Nodos; ++i) {

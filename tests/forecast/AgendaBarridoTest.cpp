@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "AgendaBarrido.h"
 #include "AgendaOrbes.h"
@@ -438,24 +439,35 @@ TEST(AgendaBarridoCartas, TheSunsTransitReturnsOnTheBirthday) {
 // On the analytic series the light source interpolates the bodies: the
 // series' values to well under a second of arc, on both sides of the cells'
 // edges (every cell length divides JD 2460384, 2024-03-14 12:00 TT, which
-// falls some 70 s of delta T after 12:00 UT).
+// falls some 70 s of delta T after 12:00 UT), and where Pluto's theories
+// meet (1700) or end (2100) within a cell.
 TEST(AgendaBarridoCartas, TheLightTransitSourceKeepsTheSeriesValues) {
     const TCartaData natal = Natal1985();
     TFuenteCarta ligera(natal, TTablasOrbes{}, tbTransito, false, false, 40.4, -3.7, 0, 0, true);
     TFuenteCarta plena(natal, TTablasOrbes{}, tbTransito, false, false, 40.4, -3.7, 0, 0, false);
-    const double borde = DateTimeRtl::EncodeDateTime(2024, 3, 14, 12, 0, 0, 0);
-    for (double d : {-0.01, -0.002, -0.0005, 0.0, 0.002, 0.01, 1.3, 3.99, 5.7, 11.1, 15.999}) {
-        TCartaMovil a, b;
-        ligera.Calcular(borde + d, 0x0FFE, a);
-        plena.Calcular(borde + d, 0x0FFE, b);
-        for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
-            Extended dl = std::fabs(Norm(a.Planetas[n].Longitud) - Norm(b.Planetas[n].Longitud));
-            if (dl > 180) dl = 360 - dl;
-            EXPECT_LT(dl, 1e-6L) << "body " << n << " at " << d;
-            EXPECT_NEAR(a.Planetas[n].Latitud, b.Planetas[n].Latitud, 1e-6L)
-                << "body " << n << " at " << d;
+    const struct {
+        double Base;
+        std::vector<double> Dias;
+    } casos[] = {
+        {DateTimeRtl::EncodeDateTime(2024, 3, 14, 12, 0, 0, 0),
+         {-0.01, -0.002, -0.0005, 0.0, 0.002, 0.01, 1.3, 3.99, 5.7, 11.1, 15.999}},
+        {DateTimeRtl::EncodeDate(1700, 1, 1), {-9, -3, -0.5, 0.5, 3}},
+        {DateTimeRtl::EncodeDate(2100, 1, 1), {-9, -3, -0.5, 0.5, 3}},
+    };
+    for (const auto& caso : casos)
+        for (double d : caso.Dias) {
+            const double t = caso.Base + d;
+            TCartaMovil a, b;
+            ligera.Calcular(t, 0x0FFE, a);
+            plena.Calcular(t, 0x0FFE, b);
+            for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
+                Extended dl = std::fabs(Norm(a.Planetas[n].Longitud) - Norm(b.Planetas[n].Longitud));
+                if (dl > 180) dl = 360 - dl;
+                EXPECT_LT(dl, 1e-6L) << "body " << n << " at " << t;
+                EXPECT_NEAR(a.Planetas[n].Latitud, b.Planetas[n].Latitud, 1e-6L)
+                    << "body " << n << " at " << t;
+            }
         }
-    }
 }
 
 // And the events are the plain source's: the same intervals, each exact

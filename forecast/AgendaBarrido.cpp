@@ -707,9 +707,12 @@ TResultadoBarrido Barrer(const TCartaData& Carta, const std::vector<Int32>& Movi
 
 // The analytic series' bodies from Chebyshev polynomials through a few
 // samples per cell of 4 to 16 days: an ascensional sweep asks for the same
-// few bodies every five minutes, and the series cost far more than the house
-// circle. A cell's samples are fixed moments, so a value depends only on the
-// moment, whichever thread asks first; within about 1e-8 degree of the series.
+// few bodies every five minutes, a transit sweep for the Moon every half
+// hour and in every refinement, and the series cost far more than anything
+// else there. A cell's samples are fixed moments, so a value depends only on
+// the moment, whichever thread asks first. Within about 1e-8 degree of the
+// series; Mercury to Mars within the series' own scatter of some 3e-7, which
+// shorter cells do not reduce.
 class TInterpolacionCuerpos {
 public:
     bool Valores(double jd, std::uint16_t cuerpos, CalcAstrol::TCuerposEfemeride& v) {
@@ -762,6 +765,12 @@ private:
     static TCelda Construir(Integer n, long k, double largo) {
         constexpr Extended Pi = 3.141592653589793238462643383279502884L;
         TCelda c;
+        // Pluto's theories meet with a jump, and it is 0 beyond them: a
+        // polynomial across would smear that over the whole cell.
+        if (n == ComunData::cPluton &&
+            CalcAstron::TeoriaPluton(k * largo) !=
+                CalcAstron::TeoriaPluton(std::nextafter((k + 1) * largo, 0.0)))
+            return c;
         std::array<Extended, Nodos> lon{}, lat{}, ang{};
         InfoPlanetas p(13);
         for (int i = 0; i < Nodos; ++i) {
@@ -872,7 +881,13 @@ std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovi
         PlanetasEnFecha(Natal, c.Planetas, ut);
         return Todos;
     }
-    return CuerposEnFecha(Natal, c.Planetas, ut, Pedidos);
+    // The same series values the ascensional charts interpolate: a year of
+    // the Moon's steps and refinements then costs next to nothing.
+    const TSustitutoEfemeride sustituto = [this](double jd, std::uint16_t cuerpos,
+                                                 TCuerposEfemeride& v) {
+        return Interpolacion->Valores(jd, cuerpos, v);
+    };
+    return CuerposEnFecha(Natal, c.Planetas, ut, Pedidos, &sustituto);
 }
 
 Extended TFuenteCarta::PosicionEnFecha(double t, Integer Movil) {

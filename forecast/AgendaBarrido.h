@@ -147,6 +147,9 @@ class TInterpolacionCuerpos;
 // The source Barrer uses; Ligera false computes every body of a transit
 // chart at every moment (the plain way, kept to check the light one).
 // Ascensional charts compute only the bodies asked for and the house circle.
+// Light transit charts take the analytic series' bodies from interpolation
+// (a DE file's bodies are read as ever); start and end positions are always
+// computed afresh.
 class TFuenteCarta : public TFuenteMovil {
 public:
     TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo, bool MovilEsCasa,

@@ -317,9 +317,12 @@ Extended PosicionKVL(const InfoCasas& casasAR, int cuadrante, Extended desplazam
 void PlanetasEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT);
 // Longitude and latitude of the bodies of mascara (bit n = body n, 1..11) as
 // PlanetasEnFecha gives them, without the others, the equatorial coordinates
-// or the retrograde flags. Returns the bits written.
+// or the retrograde flags. Returns the bits written. Sustituto as for
+// PosicionesCuadranteEnFecha: where it answers, its values stand in for the
+// analytic series.
 std::uint16_t CuerposEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT,
-                             std::uint16_t mascara);
+                             std::uint16_t mascara,
+                             const TSustitutoEfemeride* sustituto = nullptr);
 void CasasEnFecha(InfoCasas& casas, TModoDeltaT modoDeltaT, TLatitud latitud,
                   TLongitudEste longitudEste, TFechaUT fechaUT);
 void PlanetasYCircloRA(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,

@@ -26,13 +26,14 @@ struct TMomentoTT {
     Extended oblicuidad;
 };
 
-TMomentoTT MomentoTT(double fechaUT, double modoDeltaT) {
+// conOblicuidad false leaves the obliquity (a nutation series) to the caller.
+TMomentoTT MomentoTT(double fechaUT, double modoDeltaT, bool conOblicuidad = true) {
     const double dtDias = modoDeltaT == 1.0 ? ConstDeltaT::DeltaTDeFecha(fechaUT) / 86400.0 : 0;
     TMomentoTT m;
     m.tt = SumarHorasFecha(fechaUT, THoras(dtDias * 24));
     m.jd = DiaJulianoDecodificado(Decodificar(m.tt, Decodificacion::Suelo), 0);
     m.momento = Efemerides::Decidir(static_cast<double>(m.jd));
-    m.oblicuidad = Efemerides::OblicuidadVerdadera(m.momento);
+    m.oblicuidad = conOblicuidad ? Efemerides::OblicuidadVerdadera(m.momento) : 0;
     return m;
 }
 
@@ -45,9 +46,21 @@ void PlanetasEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT f
 }
 
 std::uint16_t CuerposEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TFechaUT fechaUT,
-                             std::uint16_t mascara) {
+                             std::uint16_t mascara, const TSustitutoEfemeride* sustituto) {
     Asegurar13(planetas);
-    const TMomentoTT m = MomentoTT(fechaUT.v, carta.ModoDeltaT);
+    TMomentoTT m = MomentoTT(fechaUT.v, carta.ModoDeltaT, false);
+    const std::uint16_t cuerpos = mascara & 0x0FFE;
+    TCuerposEfemeride dados;
+    if (!m.momento.ArchivoCuerpos && sustituto && *sustituto &&
+        (*sustituto)(static_cast<double>(m.jd), cuerpos, dados)) {
+        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
+            if (cuerpos & (1u << n)) {
+                planetas[n].Longitud = dados.Longitud[n];
+                planetas[n].Latitud = dados.Latitud[n];
+            }
+        return cuerpos;
+    }
+    m.oblicuidad = Efemerides::OblicuidadVerdadera(m.momento);
     return Efemerides::CalcularCuerpos(m.momento, planetas, m.jd, m.oblicuidad, mascara);
 }
 

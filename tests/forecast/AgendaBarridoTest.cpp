@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "AgendaBarrido.h"
 #include "AgendaOrbes.h"
@@ -487,7 +488,43 @@ TEST(AgendaBarridoCartas, TheSunsTransitReturnsOnTheBirthday) {
     EXPECT_NEAR(ev[0].Fin - ev[0].Inicio, 1.0 / 0.958, 0.05);  // a degree at the Sun's June pace
 }
 
-TEST(AgendaBarridoCartas, TheLightTransitSourceGivesTheSameEventsAsThePlainOne) {
+// On the analytic series the light source interpolates the bodies: the
+// series' values to well under a second of arc, on both sides of the cells'
+// edges (every cell length divides JD 2460384, 2024-03-14 12:00 TT, which
+// falls some 70 s of delta T after 12:00 UT), and where Pluto's theories
+// meet (1700) or end (2100) within a cell.
+TEST(AgendaBarridoCartas, TheLightTransitSourceKeepsTheSeriesValues) {
+    const TCartaData natal = Natal1985();
+    TFuenteCarta ligera(natal, TTablasOrbes{}, tbTransito, false, false, 40.4, -3.7, 0, 0, true);
+    TFuenteCarta plena(natal, TTablasOrbes{}, tbTransito, false, false, 40.4, -3.7, 0, 0, false);
+    const struct {
+        double Base;
+        std::vector<double> Dias;
+    } casos[] = {
+        {DateTimeRtl::EncodeDateTime(2024, 3, 14, 12, 0, 0, 0),
+         {-0.01, -0.002, -0.0005, 0.0, 0.002, 0.01, 1.3, 3.99, 5.7, 11.1, 15.999}},
+        {DateTimeRtl::EncodeDate(1700, 1, 1), {-9, -3, -0.5, 0.5, 3}},
+        {DateTimeRtl::EncodeDate(2100, 1, 1), {-9, -3, -0.5, 0.5, 3}},
+    };
+    for (const auto& caso : casos)
+        for (double d : caso.Dias) {
+            const double t = caso.Base + d;
+            TCartaMovil a, b;
+            ligera.Calcular(t, 0x0FFE, a);
+            plena.Calcular(t, 0x0FFE, b);
+            for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
+                Extended dl = std::fabs(Norm(a.Planetas[n].Longitud) - Norm(b.Planetas[n].Longitud));
+                if (dl > 180) dl = 360 - dl;
+                EXPECT_LT(dl, 1e-6L) << "body " << n << " at " << t;
+                EXPECT_NEAR(a.Planetas[n].Latitud, b.Planetas[n].Latitud, 1e-6L)
+                    << "body " << n << " at " << t;
+            }
+        }
+}
+
+// And the events are the plain source's: the same intervals, each exact
+// moment within a second, each entry and exit within the sweep's resolution.
+TEST(AgendaBarridoCartas, TheLightTransitSourceGivesThePlainOnesEvents) {
     const TCartaData natal = Natal1985();
     TTablasOrbes orbes;
     TParametros p;
@@ -503,13 +540,14 @@ TEST(AgendaBarridoCartas, TheLightTransitSourceGivesTheSameEventsAsThePlainOne) 
     BarrerCon(plena, natal, p, b);
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
+    constexpr double Segundo = 1.0 / 86400, Resolucion = 4e-6;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].Partil, b[i].Partil) << i;
-        EXPECT_EQ(a[i].Inicio, b[i].Inicio) << i;
-        EXPECT_EQ(a[i].Fin, b[i].Fin) << i;
-        EXPECT_EQ(a[i].PosPartil, b[i].PosPartil) << i;
         EXPECT_EQ(a[i].Movil, b[i].Movil) << i;
         EXPECT_EQ(a[i].Vector, b[i].Vector) << i;
+        EXPECT_EQ(a[i].Retrogrado, b[i].Retrogrado) << i;
+        EXPECT_NEAR(a[i].Partil, b[i].Partil, Segundo) << i;
+        EXPECT_NEAR(a[i].Inicio, b[i].Inicio, Resolucion) << i;
+        EXPECT_NEAR(a[i].Fin, b[i].Fin, Resolucion) << i;
     }
 }
 

@@ -232,14 +232,21 @@ void SolJ2000(Extended& X, Extended& Y, Extended& Z, Extended radioTierra, Exten
     Z = 0.397776982902L * r * cb * sl + 0.917482137087L * r * sb;
 }
 
+int TeoriaPluton(Extended jd) {
+    if (jd >= 2341972.5L && jd < 2488092.5L) return 1;
+    const double d = static_cast<double>(jd);
+    return d >= ConstPluto1550::JDInicio && d < ConstPluto1550::JDFin ? 2 : 0;
+}
+
 void Pluton(InfoPlanetas& planetas, Extended oblicuidad, Extended radioTierra, Extended jd) {
     if (planetas.size() <= 10) return;
     RecPlaneta& pluton = planetas[10];
     Extended x, y, z;
     double cx, cy, cz;
-    if (jd >= 2341972.5L && jd < 2488092.5L) {
+    const int teoria = TeoriaPluton(jd);
+    if (teoria == 1) {
         PlutonSerie(jd, x, y, z);
-    } else if (ConstPluto1550::PosicionPluton(static_cast<double>(jd), cx, cy, cz)) {
+    } else if (teoria == 2 && ConstPluto1550::PosicionPluton(static_cast<double>(jd), cx, cy, cz)) {
         constexpr Extended uaPorKm = 1 / 149597870.691L;
         x = cx * uaPorKm;
         y = cy * uaPorKm;

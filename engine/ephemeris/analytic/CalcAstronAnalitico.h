@@ -35,6 +35,9 @@ void PlanetaGeocentrico(Int32 planeta, InfoPlanetas& planetas, Extended L0, Exte
 void Luna(InfoPlanetas& planetas, Extended jd);
 
 // Pluto into body 10 (longitude and latitude; 0 and 0 outside both theories).
+// TeoriaPluton: which gives it at jd: 1 the series (1700-2100), 2 the table
+// (1550-1700), 0 none.
+int TeoriaPluton(Extended jd);
 void Pluton(InfoPlanetas& planetas, Extended oblicuidad, Extended radioTierra, Extended jd);
 // Poisson series 1700-2100: heliocentric equatorial J2000, au.
 void PlutonSerie(Extended jd, Extended& x, Extended& y, Extended& z);

@@ -10,7 +10,6 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "Paralelo.h"
 #include "Win1252.h"
 
 #include "AgeFileInterno.h"
@@ -84,19 +83,6 @@ std::wstring CajaLocal(std::string_view utf8, bool mayusculas) {
 
 std::wstring MayusculasLocal(std::string_view utf8) { return CajaLocal(utf8, true); }
 
-std::wstring ClaveOrden(std::string_view utf8) {
-    const std::wstring w = MinusculasLocal(utf8);
-    // Transformed once into a guess of its size; again only when it was short.
-    std::wstring clave(4 * w.size() + 16, L'\0');
-    size_t n = std::wcsxfrm(clave.data(), w.c_str(), clave.size());
-    if (n >= clave.size()) {
-        clave.assign(n + 1, L'\0');
-        n = std::wcsxfrm(clave.data(), w.c_str(), n + 1);
-    }
-    clave.resize(n);
-    return clave;
-}
-
 // Stable sort by the locale's collation. Equal texts share one key: names
 // repeat in a practice's file, and two equal keys are compared whole at every
 // meeting, so sorting every entry's key grew much faster than the list. The
@@ -114,21 +100,9 @@ void OrdenarPorTexto(std::vector<T>& v, Texto texto) {
         if (nuevo) distintos.push_back(t);
         grupoDe[i] = it->second;
     }
-    // The locale's sort keys are dear (a few microseconds each): a file of
-    // many distinct names has them made on every core.
-    std::vector<std::pair<std::wstring, size_t>> claves(distintos.size());
-    Paralelo::ParaCada(distintos.size(), distintos.size() >= 4096 ? Paralelo::HilosDisponibles() : 1,
-                       [&](size_t g) { claves[g] = {ClaveOrden(distintos[g]), g}; });
-    std::sort(claves.begin(), claves.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
     // Texts with equal keys share a rank, so that their entries keep their order.
-    std::vector<size_t> rango(distintos.size());
-    size_t r = 0;
-    for (size_t k = 0; k < claves.size(); ++k) {
-        if (k > 0 && claves[k].first != claves[k - 1].first) ++r;
-        rango[claves[k].second] = r;
-    }
-    std::vector<size_t> inicio(r + 2, 0);
+    std::vector<size_t> rango;
+    std::vector<size_t> inicio(RangosPorTexto(distintos, rango) + 1, 0);
     for (size_t i = 0; i < n; ++i) ++inicio[rango[grupoDe[i]] + 1];
     for (size_t k = 1; k < inicio.size(); ++k) inicio[k] += inicio[k - 1];
     std::vector<size_t> orden(n);

@@ -8,7 +8,6 @@
 #include <cwctype>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 
 #include "Win1252.h"
 
@@ -90,15 +89,24 @@ std::wstring MayusculasLocal(std::string_view utf8) { return CajaLocal(utf8, tru
 template <class T, class Texto>
 void OrdenarPorTexto(std::vector<T>& v, Texto texto) {
     const size_t n = v.size();
-    std::unordered_map<std::string_view, size_t> grupos;
-    grupos.reserve(n);
+    // Equal texts met through a table of open addressing: one allocation,
+    // not one per text.
+    constexpr uint32_t kLibre = 0xFFFFFFFF;
+    size_t huecos = 16;
+    while (huecos < 2 * n) huecos <<= 1;
+    std::vector<uint32_t> tabla(huecos, kLibre);
+    const std::hash<std::string_view> hash;
     std::vector<std::string_view> distintos;
     std::vector<size_t> grupoDe(n);
     for (size_t i = 0; i < n; ++i) {
         const std::string_view t = texto(v[i]);
-        const auto [it, nuevo] = grupos.try_emplace(t, distintos.size());
-        if (nuevo) distintos.push_back(t);
-        grupoDe[i] = it->second;
+        size_t h = hash(t) & (huecos - 1);
+        while (tabla[h] != kLibre && distintos[tabla[h]] != t) h = (h + 1) & (huecos - 1);
+        if (tabla[h] == kLibre) {
+            tabla[h] = static_cast<uint32_t>(distintos.size());
+            distintos.push_back(t);
+        }
+        grupoDe[i] = tabla[h];
     }
     // Texts with equal keys share a rank, so that their entries keep their order.
     std::vector<size_t> rango;

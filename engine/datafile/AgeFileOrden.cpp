@@ -64,6 +64,20 @@ void ParaCadaPunto(std::string_view utf8, F f) {
     }
 }
 
+// A weight in bytes whose order is the weights' order, so that first levels
+// compare with memcmp: two bytes below 0xFF00, else 0xFF and four bytes.
+template <class Vector>
+void CodificarPeso(wchar_t w, Vector& out) {
+    const auto v = static_cast<uint32_t>(w);
+    if (v < 0xFF00) {
+        out.push_back(static_cast<char>(v >> 8));
+        out.push_back(static_cast<char>(v & 0xFF));
+        return;
+    }
+    out.push_back(static_cast<char>(0xFF));
+    for (int d = 24; d >= 0; d -= 8) out.push_back(static_cast<char>(v >> d & 0xFF));
+}
+
 // Keys composed from the keys of single characters.
 class TCompositor {
 public:
@@ -108,7 +122,7 @@ public:
                 return;
             }
             const TCar& e = car_[k];
-            out.insert(out.end(), pesos_.begin() + e.ini[0], pesos_.begin() + e.ini[0] + e.largo[0]);
+            out.insert(out.end(), bytes0_.begin() + e.bytes0, bytes0_.begin() + e.bytes0 + e.largoBytes0);
         });
         return ok;
     }
@@ -132,6 +146,7 @@ private:
     struct TCar {
         wchar_t c = 0;
         std::array<uint32_t, 8> ini{}, largo{};
+        uint32_t bytes0 = 0, largoBytes0 = 0;  // the first level in bytes
     };
 
     // The library's key of one character split by level; false when it has
@@ -160,6 +175,9 @@ private:
             e.largo[l] = static_cast<uint32_t>(fin - ini);
             p = fin < k.size() ? fin + 1 : k.size();
         }
+        e.bytes0 = static_cast<uint32_t>(bytes0_.size());
+        for (uint32_t j = 0; j < e.largo[0]; ++j) CodificarPeso(pesos_[e.ini[0] + j], bytes0_);
+        e.largoBytes0 = static_cast<uint32_t>(bytes0_.size() - e.bytes0);
         return true;
     }
 
@@ -223,6 +241,7 @@ private:
             posicion_ = pos;
             car_.assign(1, TCar{});
             pesos_.clear();
+            bytes0_.clear();
             indicePropio_.assign(kMapa, 0);
             bool ok = true;
             for (const wchar_t* t : pruebas) {
@@ -248,6 +267,7 @@ private:
     std::vector<uint16_t> indicePropio_;
     std::vector<TCar> car_;
     std::vector<wchar_t> pesos_;
+    std::vector<char> bytes0_;
     size_t niveles_ = 0;
     bool posicion_ = false;
 };
@@ -294,10 +314,10 @@ size_t RangosPorTexto(const std::vector<std::string_view>& textos, std::vector<s
         }
     }
 
-    // First level of every key (or the whole key from the library), in one
-    // buffer per piece of work.
+    // First level of every key (or the whole key from the library), in bytes
+    // of the same order, in one buffer per piece of work.
     struct TTrozo {
-        std::vector<wchar_t, PaginasGrandes::TAsignador<wchar_t>> primeros;
+        std::vector<char, PaginasGrandes::TAsignador<char>> primeros;
         std::vector<std::wstring> libreria;
     };
     std::vector<TTrozo> trozo(trozos);
@@ -308,34 +328,48 @@ size_t RangosPorTexto(const std::vector<std::string_view>& textos, std::vector<s
     };
     constexpr uint32_t kSinLibreria = 0xFFFFFFFF;
     std::vector<TPrimero, PaginasGrandes::TAsignador<TPrimero>> primero(n);
+    // What the sort moves: the first 16 bytes of the first level as two
+    // numbers (zeros after its end), which decide most comparisons alone.
+    struct TOrden {
+        uint64_t a, b;
+        uint32_t i;
+    };
+    std::vector<TOrden, PaginasGrandes::TAsignador<TOrden>> orden(n);
     const size_t niveles = componer ? compositor->Niveles() : 0;
     Paralelo::ParaCada(trozos, hilos, [&](size_t t) {
         auto& tr = trozo[t];
         const auto [a, b] = rangoTrozo(t);
-        tr.primeros.reserve((b - a) * 32);
+        tr.primeros.reserve((b - a) * 64);
         for (size_t i = a; i < b; ++i) {
             const size_t ini = tr.primeros.size();
-            if (componer && compositor->Primer(textos[i], tr.primeros)) {
-                primero[i] = {static_cast<uint32_t>(t), static_cast<uint32_t>(ini),
-                              static_cast<uint32_t>(tr.primeros.size() - ini), kSinLibreria};
-                continue;
+            uint32_t libreria = kSinLibreria;
+            if (!componer || !compositor->Primer(textos[i], tr.primeros)) {
+                tr.primeros.resize(ini);
+                std::wstring clave = ClaveLibreria(MinusculasLocal(textos[i]));
+                // With one level the whole key is the first.
+                const size_t fin = niveles == 1 || !componer ? clave.size() : clave.find(kSep);
+                const size_t largo = fin == std::wstring::npos ? clave.size() : fin;
+                for (size_t k = 0; k < largo; ++k) CodificarPeso(clave[k], tr.primeros);
+                libreria = static_cast<uint32_t>(tr.libreria.size());
+                tr.libreria.push_back(std::move(clave));
             }
-            tr.primeros.resize(ini);
-            std::wstring clave = ClaveLibreria(MinusculasLocal(textos[i]));
-            // With one level the whole key is the first.
-            const size_t fin = niveles == 1 || !componer ? clave.size() : clave.find(kSep);
-            const size_t largo = fin == std::wstring::npos ? clave.size() : fin;
-            tr.primeros.insert(tr.primeros.end(), clave.begin(),
-                               clave.begin() + static_cast<std::ptrdiff_t>(largo));
+            const size_t largo = tr.primeros.size() - ini;
             primero[i] = {static_cast<uint32_t>(t), static_cast<uint32_t>(ini),
-                          static_cast<uint32_t>(largo), static_cast<uint32_t>(tr.libreria.size())};
-            tr.libreria.push_back(std::move(clave));
+                          static_cast<uint32_t>(largo), libreria};
+            unsigned char pre[16] = {};
+            std::copy_n(tr.primeros.data() + ini, std::min<size_t>(largo, 16), pre);
+            uint64_t x = 0, y = 0;
+            for (int k = 0; k < 8; ++k) {
+                x = x << 8 | pre[k];
+                y = y << 8 | pre[8 + k];
+            }
+            orden[i] = {x, y, static_cast<uint32_t>(i)};
         }
     });
 
     const auto vista = [&](size_t i) {
         const TPrimero& p = primero[i];
-        return std::wstring_view(trozo[p.trozo].primeros.data() + p.ini, p.largo);
+        return std::string_view(trozo[p.trozo].primeros.data() + p.ini, p.largo);
     };
     const auto claveEntera = [&](size_t i, std::wstring& buf) -> const std::wstring& {
         const TPrimero& p = primero[i];
@@ -345,18 +379,18 @@ size_t RangosPorTexto(const std::vector<std::string_view>& textos, std::vector<s
         return buf;
     };
     // Equal first levels are rare: the whole keys decide then.
-    const auto comparar = [&](uint32_t x, uint32_t y) {
-        const int c = vista(x).compare(vista(y));
+    const auto comparar = [&](const TOrden& x, const TOrden& y) {
+        if (x.a != y.a) return x.a < y.a ? -1 : 1;
+        if (x.b != y.b) return x.b < y.b ? -1 : 1;
+        const int c = vista(x.i).compare(vista(y.i));
         if (c != 0 || !componer) return c;
         thread_local std::wstring bx, by;
-        return claveEntera(x, bx).compare(claveEntera(y, by));
+        return claveEntera(x.i, bx).compare(claveEntera(y.i, by));
     };
     if (componer)
         for (const auto& p : primero) ComposicionesUltimas += p.libreria == kSinLibreria;
 
-    std::vector<uint32_t> orden(n);
-    for (size_t i = 0; i < n; ++i) orden[i] = static_cast<uint32_t>(i);
-    const auto menor = [&](uint32_t x, uint32_t y) { return comparar(x, y) < 0; };
+    const auto menor = [&](const TOrden& x, const TOrden& y) { return comparar(x, y) < 0; };
     // Sorted in pieces on every core, then merged.
     const size_t partes = hilos > 1 ? hilos : 1;
     std::vector<size_t> corte(partes + 1);
@@ -373,7 +407,7 @@ size_t RangosPorTexto(const std::vector<std::string_view>& textos, std::vector<s
     size_t r = 0;
     for (size_t k = 0; k < n; ++k) {
         if (k > 0 && comparar(orden[k - 1], orden[k]) != 0) ++r;
-        rango[orden[k]] = r;
+        rango[orden[k].i] = r;
     }
     return r + 1;
 }

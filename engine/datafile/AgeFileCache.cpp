@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "PaginasGrandes.h"
 #include "Win1252.h"
 
 #include "AgeFileInterno.h"
@@ -38,8 +39,9 @@ struct TEstado {
     fs::path ArchivoActual;
     TManejadorMensaje Mensaje;
     uint64_t Lecturas = 0;
-    std::vector<TEntradaListado> Listado;
-    std::string TextosListado;
+    // Large for a large file: on large pages.
+    std::vector<TEntradaListado, PaginasGrandes::TAsignador<TEntradaListado>> Listado;
+    std::basic_string<char, std::char_traits<char>, PaginasGrandes::TAsignador<char>> TextosListado;
     // Made by the first filtered listing: the start lists without a filter.
     std::wstring MayusculasListado;
     bool MayusculasValidas = false;
@@ -86,18 +88,18 @@ std::wstring MayusculasLocal(std::string_view utf8) { return CajaLocal(utf8, tru
 // repeat in a practice's file, and two equal keys are compared whole at every
 // meeting, so sorting every entry's key grew much faster than the list. The
 // distinct texts are ranked, then the entries placed by rank in one pass.
-template <class T, class Texto>
-void OrdenarPorTexto(std::vector<T>& v, Texto texto) {
+template <class Vector, class Texto>
+void OrdenarPorTexto(Vector& v, Texto texto) {
     const size_t n = v.size();
     // Equal texts met through a table of open addressing: one allocation,
     // not one per text.
     constexpr uint32_t kLibre = 0xFFFFFFFF;
     size_t huecos = 16;
     while (huecos < 2 * n) huecos <<= 1;
-    std::vector<uint32_t> tabla(huecos, kLibre);
+    std::vector<uint32_t, PaginasGrandes::TAsignador<uint32_t>> tabla(huecos, kLibre);
     const std::hash<std::string_view> hash;
     std::vector<std::string_view> distintos;
-    std::vector<size_t> grupoDe(n);
+    std::vector<uint32_t, PaginasGrandes::TAsignador<uint32_t>> grupoDe(n);
     for (size_t i = 0; i < n; ++i) {
         const std::string_view t = texto(v[i]);
         size_t h = hash(t) & (huecos - 1);
@@ -110,12 +112,12 @@ void OrdenarPorTexto(std::vector<T>& v, Texto texto) {
     }
     // Texts with equal keys share a rank, so that their entries keep their order.
     std::vector<size_t> rango;
-    std::vector<size_t> inicio(RangosPorTexto(distintos, rango) + 1, 0);
+    std::vector<size_t, PaginasGrandes::TAsignador<size_t>> inicio(RangosPorTexto(distintos, rango) + 1, 0);
     for (size_t i = 0; i < n; ++i) ++inicio[rango[grupoDe[i]] + 1];
     for (size_t k = 1; k < inicio.size(); ++k) inicio[k] += inicio[k - 1];
-    std::vector<size_t> orden(n);
-    for (size_t i = 0; i < n; ++i) orden[inicio[rango[grupoDe[i]]]++] = i;
-    std::vector<T> res;
+    std::vector<uint32_t, PaginasGrandes::TAsignador<uint32_t>> orden(n);
+    for (size_t i = 0; i < n; ++i) orden[inicio[rango[grupoDe[i]]]++] = static_cast<uint32_t>(i);
+    Vector res;
     res.reserve(n);
     for (size_t i : orden) res.push_back(std::move(v[i]));
     v = std::move(res);
@@ -150,7 +152,8 @@ struct TTablaUtf8 {
     }
 };
 
-void AgregarUtf8(std::string& out, std::string_view ansi) {
+template <class Texto>
+void AgregarUtf8(Texto& out, std::string_view ansi) {
     static const TTablaUtf8 tabla;
     char buf[256];
     size_t k = 0;
@@ -302,7 +305,7 @@ bool LlenarListaPersonas(const fs::path& Path, std::vector<TItemLista>& Lista,
     const char* collate = std::setlocale(LC_COLLATE, nullptr);
     const std::string localeActual = collate ? collate : "";
     if (!st.ListadoValido || st.ListadoLocale != localeActual) {
-        std::vector<TEntradaListado> entradas;
+        decltype(st.Listado) entradas;
         entradas.reserve(st.Indice.size());
         st.TextosListado.clear();
         st.TextosListado.reserve(st.Indice.size() * 24);

@@ -12,6 +12,7 @@
 // failed sample leaves every text to it.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
@@ -33,8 +34,11 @@ namespace {
 constexpr wchar_t kSep = L'\1';     // between levels of a key
 constexpr size_t kMapa = 0x10000;   // characters handled by the composition
 constexpr size_t kParaHilos = 4096; // distinct texts from which all cores work
+// Preparing the composition costs about as much as the library's keys of a
+// thousand texts: shorter lists take the library's keys.
+constexpr size_t kParaComponer = 2048;
 
-size_t ComposicionesUltimas = 0;
+std::atomic<size_t> ComposicionesUltimas{0};
 
 std::wstring ClaveLibreria(std::wstring_view w) {
     const std::wstring s(w);
@@ -288,7 +292,7 @@ size_t RangosPorTexto(const std::vector<std::string_view>& textos, std::vector<s
 
     // The characters met, before lower case.
     std::vector<std::vector<uint64_t>> bitsTrozo(trozos);
-    Paralelo::ParaCada(trozos, hilos, [&](size_t t) {
+    Paralelo::ParaCada(n >= kParaComponer ? trozos : 0, hilos, [&](size_t t) {
         auto& bits = bitsTrozo[t];
         bits.assign(kMapa / 64, 0);
         const auto [a, b] = rangoTrozo(t);
@@ -299,10 +303,10 @@ size_t RangosPorTexto(const std::vector<std::string_view>& textos, std::vector<s
     });
     std::vector<uint64_t> bits(kMapa / 64, 0);
     for (const auto& bt : bitsTrozo)
-        for (size_t k = 0; k < bits.size(); ++k) bits[k] |= bt[k];
+        for (size_t k = 0; k < bt.size(); ++k) bits[k] |= bt[k];
 
     const auto compositor = std::make_unique<TCompositor>();
-    bool componer = compositor->Preparar(bits);
+    bool componer = n >= kParaComponer && compositor->Preparar(bits);
     // A sample of the texts, as a last check of the composition.
     if (componer) {
         std::wstring compuesta;
@@ -387,8 +391,11 @@ size_t RangosPorTexto(const std::vector<std::string_view>& textos, std::vector<s
         thread_local std::wstring bx, by;
         return claveEntera(x.i, bx).compare(claveEntera(y.i, by));
     };
-    if (componer)
-        for (const auto& p : primero) ComposicionesUltimas += p.libreria == kSinLibreria;
+    if (componer) {
+        size_t compuestas = 0;
+        for (const auto& p : primero) compuestas += p.libreria == kSinLibreria;
+        ComposicionesUltimas = compuestas;
+    }
 
     const auto menor = [&](const TOrden& x, const TOrden& y) { return comparar(x, y) < 0; };
     // Sorted in pieces on every core, then merged.

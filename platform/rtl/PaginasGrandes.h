@@ -13,11 +13,14 @@
 namespace PaginasGrandes {
 
 inline constexpr std::size_t kPagina = std::size_t{2} << 20;
+// From this size a buffer takes whole large pages: one fault and one cleared
+// large page cost less than the small pages it replaces.
+inline constexpr std::size_t kDesde = std::size_t{256} << 10;
 
-// Memory for `bytes` bytes, freed with Liberar: on large pages from one large
-// page up, else from the ordinary heap. Throws std::bad_alloc.
+// Memory for `bytes` bytes, freed with Liberar: on large pages from kDesde
+// up, else from the ordinary heap. Throws std::bad_alloc.
 inline void* Reservar(std::size_t bytes) {
-    if (bytes < kPagina) return ::operator new(bytes);
+    if (bytes < kDesde) return ::operator new(bytes);
     const std::size_t total = (bytes + kPagina - 1) / kPagina * kPagina;
     void* p = std::aligned_alloc(kPagina, total);
     if (!p) throw std::bad_alloc();
@@ -27,7 +30,7 @@ inline void* Reservar(std::size_t bytes) {
 }
 
 inline void Liberar(void* p, std::size_t bytes) noexcept {
-    if (bytes < kPagina) ::operator delete(p);
+    if (bytes < kDesde) ::operator delete(p);
     else std::free(p);
 }
 
@@ -44,7 +47,8 @@ inline TBufer NuevoBufer(std::size_t bytes) {
     return TBufer(static_cast<char*>(Reservar(bytes)), TLiberarBytes{bytes});
 }
 
-// For the large vectors of one task.
+// For the large vectors of one task. Buffers between kDesde and a large page
+// reserve the whole page, but only pages touched take memory.
 template <class T>
 struct TAsignador {
     using value_type = T;

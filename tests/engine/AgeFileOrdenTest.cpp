@@ -69,8 +69,9 @@ class AgeFileOrdenTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(AgeFileOrdenTest, SortEqualsTheLibraryCollationOfLowerCase) {
     const TLocale locale(GetParam());
     if (!locale.Ok()) GTEST_SKIP() << GetParam() << " is not installed";
-    // Below and above the size from which the keys are made on every core.
-    for (const size_t n : {300u, 6000u}) {
+    // Below and above the size from which the keys are made on every core
+    // (shorter lists take the library's keys one by one).
+    for (const size_t n : {3000u, 6000u}) {
         const std::vector<std::string> nombres = NombresAlAzar(n, static_cast<unsigned>(n));
         std::vector<std::string> esperado = nombres;
         std::stable_sort(esperado.begin(), esperado.end(), [](const auto& a, const auto& b) {

@@ -31,11 +31,11 @@ namespace Interno {
 
 namespace {
 
-constexpr wchar_t kSep = L'\1';     // between levels of a key
-constexpr size_t kMapa = 0x10000;   // characters handled by the composition
-constexpr size_t kParaHilos = 4096; // distinct texts from which all cores work
-// Preparing the composition costs about as much as the library's keys of a
-// thousand texts: shorter lists take the library's keys.
+constexpr wchar_t kSep = L'\1';      // between levels of a key
+constexpr size_t kMapa = 0x10000;    // characters handled by the composition
+constexpr size_t kParaHilos = 4096;  // distinct texts from which all cores work
+// Preparing the composition (every pair of the characters met) costs as much
+// as the library's keys of some hundreds of texts: shorter lists take those.
 constexpr size_t kParaComponer = 2048;
 
 std::atomic<size_t> ComposicionesUltimas{0};
@@ -126,7 +126,8 @@ public:
                 return;
             }
             const TCar& e = car_[k];
-            out.insert(out.end(), bytes0_.begin() + e.bytes0, bytes0_.begin() + e.bytes0 + e.largoBytes0);
+            out.insert(out.end(), bytes0_.begin() + e.bytes0,
+                       bytes0_.begin() + e.bytes0 + e.largoBytes0);
         });
         return ok;
     }
@@ -137,8 +138,10 @@ public:
         bool ok = true;
         ParaCadaPunto(utf8, [&](char32_t cp) {
             const uint16_t k = cp < kMapa ? indice_[cp] : 0;
-            if (k == 0) ok = false;
-            else bajas += car_[k].c;
+            if (k == 0)
+                ok = false;
+            else
+                bajas += car_[k].c;
         });
         if (ok) ComponerBajas(bajas, out);
         return ok;
@@ -237,8 +240,9 @@ private:
         const std::wstring a = ClaveLibreria(L"a");
         const auto seps = static_cast<size_t>(std::count(a.begin(), a.end(), kSep));
         const std::pair<size_t, bool> modelos[] = {{seps, true}, {seps + 1, false}};
-        static const wchar_t* const pruebas[] = {L"", L"a", L"ab", L"ba", L"a b", L"a-b", L"\u00f1b",
-                                                 L"b\u00f1\u00f1b", L"\u00e1a", L"a'", L"z9"};
+        static const wchar_t* const pruebas[] = {L"",        L"a",   L"ab",      L"ba",
+                                                 L"a b",     L"a-b", L"\u00f1b", L"b\u00f1\u00f1b",
+                                                 L"\u00e1a", L"a'",  L"z9"};
         for (const auto& [n, pos] : modelos) {
             if (n == 0 || n > 8) continue;
             niveles_ = n;

@@ -30,8 +30,10 @@ inline void* Reservar(std::size_t bytes) {
 }
 
 inline void Liberar(void* p, std::size_t bytes) noexcept {
-    if (bytes < kDesde) ::operator delete(p);
-    else std::free(p);
+    if (bytes < kDesde)
+        ::operator delete(p);
+    else
+        std::free(p);
 }
 
 // A buffer of chars that remembers its size for Liberar.

@@ -36,10 +36,12 @@ private:
 // (Greek, Chinese, a character beyond the first plane, a stray byte).
 std::vector<std::string> NombresAlAzar(size_t n, unsigned semilla) {
     std::u32string alfabeto = U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    alfabeto += U"\u00e1\u00e9\u00ed\u00f3\u00fa\u00fc\u00f1\u00c1\u00c9\u00cd\u00d3\u00da\u00dc\u00d1";
+    alfabeto +=
+        U"\u00e1\u00e9\u00ed\u00f3\u00fa\u00fc\u00f1\u00c1\u00c9\u00cd\u00d3\u00da\u00dc\u00d1";
     alfabeto += U"     ''--0123456789\u00e7\u00c7\u00e0\u00c0\u00f8\u00d8\u00e6\u00df\u00aa";
-    const std::string raros[] = {"\xCE\xA9mega", "\xE5\x8C\x97\xE4\xBA\xAC", "Ana \xF0\x9F\x98\x80",
-                                 "Jos\xFF", "", "Persona #12"};
+    const std::string raros[] = {
+        "\xCE\xA9mega", "\xE5\x8C\x97\xE4\xBA\xAC", "Ana \xF0\x9F\x98\x80", "Jos\xFF", "",
+        "Persona #12"};
     std::mt19937 azar(semilla);
     std::vector<std::string> r;
     while (r.size() < n) {
@@ -58,7 +60,8 @@ std::vector<std::string> NombresAlAzar(size_t n, unsigned semilla) {
         }
         std::string t;
         const size_t largo = 1 + azar() % 24;
-        for (size_t k = 0; k < largo; ++k) Win1252::AppendUtf8(t, alfabeto[azar() % alfabeto.size()]);
+        for (size_t k = 0; k < largo; ++k)
+            Win1252::AppendUtf8(t, alfabeto[azar() % alfabeto.size()]);
         r.push_back(t);
     }
     return r;
@@ -91,11 +94,9 @@ TEST_P(AgeFileOrdenTest, SortEqualsTheLibraryCollationOfLowerCase) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, AgeFileOrdenTest,
-                         ::testing::Values("es_ES.UTF-8", "C.UTF-8"),
+INSTANTIATE_TEST_SUITE_P(Locales, AgeFileOrdenTest, ::testing::Values("es_ES.UTF-8", "C.UTF-8"),
                          [](const auto& info) {
-                             return std::string(info.param).substr(0, 1) == "e" ? "es_ES"
-                                                                                : "C";
+                             return std::string(info.param).substr(0, 1) == "e" ? "es_ES" : "C";
                          });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,7 +65,8 @@ inline void NombreDistinto(int i, std::string& nombre, std::string& apellidos) {
         x ^= x << 5;
         return x % n;
     };
-    const uint32_t nn = sizeof nombres / sizeof *nombres, na = sizeof apellidos1 / sizeof *apellidos1;
+    const auto nn = static_cast<uint32_t>(std::size(nombres));
+    const auto na = static_cast<uint32_t>(std::size(apellidos1));
     nombre = nombres[sig(nn)];
     if (sig(3) == 0) nombre += std::string(" ") + nombres[sig(nn)];
     apellidos = apellidos1[sig(na)];

@@ -112,7 +112,8 @@ void OrdenarPorTexto(Vector& v, Texto texto) {
     }
     // Texts with equal keys share a rank, so that their entries keep their order.
     std::vector<size_t> rango;
-    std::vector<size_t, PaginasGrandes::TAsignador<size_t>> inicio(RangosPorTexto(distintos, rango) + 1, 0);
+    const size_t rangos = RangosPorTexto(distintos, rango);
+    std::vector<size_t, PaginasGrandes::TAsignador<size_t>> inicio(rangos + 1, 0);
     for (size_t i = 0; i < n; ++i) ++inicio[rango[grupoDe[i]] + 1];
     for (size_t k = 1; k < inicio.size(); ++k) inicio[k] += inicio[k - 1];
     std::vector<uint32_t, PaginasGrandes::TAsignador<uint32_t>> orden(n);

@@ -1,6 +1,7 @@
 // The chart data file of a busy practice: 10,000 persons with events, 2,000
 // places, 200 countries, generated into a temporary folder at start; the cold
-// listing also on ten times as many persons, to show it grows linearly.
+// listing also on ten times as many persons, to show it grows linearly, and
+// on files whose names are nearly all different.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -42,8 +43,8 @@ BENCHMARK(BM_AgeFileListadoFrio)
 // The first listing in a fresh process, as at the program's start: every
 // iteration runs qv_listado_frio (beside this program), which lists once and
 // reports the time of that listing alone, without its own start.
-void BM_AgeFileListadoProcesoNuevo(benchmark::State& state) {
-    const fs::path p = Datos(static_cast<int>(state.range(0))).Copia("proceso.qvx");
+void ListadoProcesoNuevo(benchmark::State& state, bool distintos) {
+    const fs::path p = Datos(static_cast<int>(state.range(0)), distintos).Copia("proceso.qvx");
     std::error_code ec;
     const fs::path programa = fs::read_symlink("/proc/self/exe", ec).parent_path() / "qv_listado_frio";
     if (ec || !fs::exists(programa)) {
@@ -84,7 +85,21 @@ void BM_AgeFileListadoProcesoNuevo(benchmark::State& state) {
     }
     state.counters["personas"] = static_cast<double>(personas);
 }
+
+void BM_AgeFileListadoProcesoNuevo(benchmark::State& state) { ListadoProcesoNuevo(state, false); }
 BENCHMARK(BM_AgeFileListadoProcesoNuevo)
+    ->Arg(kPersonas)
+    ->Arg(10 * kPersonas)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
+
+// The same on a file whose names are nearly all different, as in a real
+// practice, where the locale's sort keys of every name are made and sorted.
+void BM_AgeFileListadoProcesoNuevoDistintos(benchmark::State& state) {
+    ListadoProcesoNuevo(state, true);
+}
+BENCHMARK(BM_AgeFileListadoProcesoNuevoDistintos)
     ->Arg(kPersonas)
     ->Arg(10 * kPersonas)
     ->Unit(benchmark::kMillisecond)

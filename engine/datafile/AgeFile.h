@@ -107,8 +107,8 @@ public:
     size_t size() const { return lineas_.size(); }
     bool empty() const { return lineas_.empty(); }
     std::string_view operator[](size_t i) const { return lineas_[i]; }
-    std::vector<std::string_view>::const_iterator begin() const { return lineas_.begin(); }
-    std::vector<std::string_view>::const_iterator end() const { return lineas_.end(); }
+    auto begin() const { return lineas_.begin(); }
+    auto end() const { return lineas_.end(); }
 
     void Reemplazar(size_t i, std::string Linea);
     void Insertar(size_t Pos, std::string Linea);
@@ -118,7 +118,7 @@ private:
     std::string_view Guardar(std::string Linea);
 
     AtomicFile::TBytes bytes_;
-    std::vector<std::string_view> lineas_;
+    std::vector<std::string_view, PaginasGrandes::TAsignador<std::string_view>> lineas_;
     std::deque<std::string> propias_;  // rebuilt lines; a deque keeps their place
 };
 

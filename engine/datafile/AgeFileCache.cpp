@@ -8,9 +8,8 @@
 #include <cwctype>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 
-#include "Paralelo.h"
+#include "PaginasGrandes.h"
 #include "Win1252.h"
 
 #include "AgeFileInterno.h"
@@ -40,8 +39,9 @@ struct TEstado {
     fs::path ArchivoActual;
     TManejadorMensaje Mensaje;
     uint64_t Lecturas = 0;
-    std::vector<TEntradaListado> Listado;
-    std::string TextosListado;
+    // Large for a large file: on large pages.
+    std::vector<TEntradaListado, PaginasGrandes::TAsignador<TEntradaListado>> Listado;
+    std::basic_string<char, std::char_traits<char>, PaginasGrandes::TAsignador<char>> TextosListado;
     // Made by the first filtered listing: the start lists without a filter.
     std::wstring MayusculasListado;
     bool MayusculasValidas = false;
@@ -84,56 +84,41 @@ std::wstring CajaLocal(std::string_view utf8, bool mayusculas) {
 
 std::wstring MayusculasLocal(std::string_view utf8) { return CajaLocal(utf8, true); }
 
-std::wstring ClaveOrden(std::string_view utf8) {
-    const std::wstring w = MinusculasLocal(utf8);
-    // Transformed once into a guess of its size; again only when it was short.
-    std::wstring clave(4 * w.size() + 16, L'\0');
-    size_t n = std::wcsxfrm(clave.data(), w.c_str(), clave.size());
-    if (n >= clave.size()) {
-        clave.assign(n + 1, L'\0');
-        n = std::wcsxfrm(clave.data(), w.c_str(), n + 1);
-    }
-    clave.resize(n);
-    return clave;
-}
-
 // Stable sort by the locale's collation. Equal texts share one key: names
 // repeat in a practice's file, and two equal keys are compared whole at every
 // meeting, so sorting every entry's key grew much faster than the list. The
 // distinct texts are ranked, then the entries placed by rank in one pass.
-template <class T, class Texto>
-void OrdenarPorTexto(std::vector<T>& v, Texto texto) {
+template <class Vector, class Texto>
+void OrdenarPorTexto(Vector& v, Texto texto) {
     const size_t n = v.size();
-    std::unordered_map<std::string_view, size_t> grupos;
-    grupos.reserve(n);
+    // Equal texts met through a table of open addressing: one allocation,
+    // not one per text.
+    constexpr uint32_t kLibre = 0xFFFFFFFF;
+    size_t huecos = 16;
+    while (huecos < 2 * n) huecos <<= 1;
+    std::vector<uint32_t, PaginasGrandes::TAsignador<uint32_t>> tabla(huecos, kLibre);
+    const std::hash<std::string_view> hash;
     std::vector<std::string_view> distintos;
-    std::vector<size_t> grupoDe(n);
+    std::vector<uint32_t, PaginasGrandes::TAsignador<uint32_t>> grupoDe(n);
     for (size_t i = 0; i < n; ++i) {
         const std::string_view t = texto(v[i]);
-        const auto [it, nuevo] = grupos.try_emplace(t, distintos.size());
-        if (nuevo) distintos.push_back(t);
-        grupoDe[i] = it->second;
+        size_t h = hash(t) & (huecos - 1);
+        while (tabla[h] != kLibre && distintos[tabla[h]] != t) h = (h + 1) & (huecos - 1);
+        if (tabla[h] == kLibre) {
+            tabla[h] = static_cast<uint32_t>(distintos.size());
+            distintos.push_back(t);
+        }
+        grupoDe[i] = tabla[h];
     }
-    // The locale's sort keys are dear (a few microseconds each): a file of
-    // many distinct names has them made on every core.
-    std::vector<std::pair<std::wstring, size_t>> claves(distintos.size());
-    Paralelo::ParaCada(distintos.size(), distintos.size() >= 4096 ? Paralelo::HilosDisponibles() : 1,
-                       [&](size_t g) { claves[g] = {ClaveOrden(distintos[g]), g}; });
-    std::sort(claves.begin(), claves.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
     // Texts with equal keys share a rank, so that their entries keep their order.
-    std::vector<size_t> rango(distintos.size());
-    size_t r = 0;
-    for (size_t k = 0; k < claves.size(); ++k) {
-        if (k > 0 && claves[k].first != claves[k - 1].first) ++r;
-        rango[claves[k].second] = r;
-    }
-    std::vector<size_t> inicio(r + 2, 0);
+    std::vector<size_t> rango;
+    const size_t rangos = RangosPorTexto(distintos, rango);
+    std::vector<size_t, PaginasGrandes::TAsignador<size_t>> inicio(rangos + 1, 0);
     for (size_t i = 0; i < n; ++i) ++inicio[rango[grupoDe[i]] + 1];
     for (size_t k = 1; k < inicio.size(); ++k) inicio[k] += inicio[k - 1];
-    std::vector<size_t> orden(n);
-    for (size_t i = 0; i < n; ++i) orden[inicio[rango[grupoDe[i]]]++] = i;
-    std::vector<T> res;
+    std::vector<uint32_t, PaginasGrandes::TAsignador<uint32_t>> orden(n);
+    for (size_t i = 0; i < n; ++i) orden[inicio[rango[grupoDe[i]]]++] = static_cast<uint32_t>(i);
+    Vector res;
     res.reserve(n);
     for (size_t i : orden) res.push_back(std::move(v[i]));
     v = std::move(res);
@@ -168,7 +153,8 @@ struct TTablaUtf8 {
     }
 };
 
-void AgregarUtf8(std::string& out, std::string_view ansi) {
+template <class Texto>
+void AgregarUtf8(Texto& out, std::string_view ansi) {
     static const TTablaUtf8 tabla;
     char buf[256];
     size_t k = 0;
@@ -320,7 +306,7 @@ bool LlenarListaPersonas(const fs::path& Path, std::vector<TItemLista>& Lista,
     const char* collate = std::setlocale(LC_COLLATE, nullptr);
     const std::string localeActual = collate ? collate : "";
     if (!st.ListadoValido || st.ListadoLocale != localeActual) {
-        std::vector<TEntradaListado> entradas;
+        decltype(st.Listado) entradas;
         entradas.reserve(st.Indice.size());
         st.TextosListado.clear();
         st.TextosListado.reserve(st.Indice.size() * 24);

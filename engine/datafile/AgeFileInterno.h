@@ -63,6 +63,12 @@ bool ReemplazarLinea(TLineasArchivo& lineas, char tipo, Int32 Id, std::string nu
 
 // Lower case in the user's locale.
 std::wstring MinusculasLocal(std::string_view utf8);
+// The rank of every text in the order of the user's collation of its lower
+// case, equal texts sharing one; returns the number of ranks.
+size_t RangosPorTexto(const std::vector<std::string_view>& textos, std::vector<size_t>& rango);
+// How many texts of the last ranking had their keys composed, not made by the
+// library one by one.
+size_t TextosDeClaveCompuesta();
 
 // The cached lines of Path, read again when the file changed.
 TLineasArchivo& CacheMutable(const fs::path& Path);

@@ -218,7 +218,7 @@ bool ReadFile(const std::filesystem::path& path, TBytes& bytes, uint64_t maxByte
     if (fd < 0) return false;
     // One byte more than the file: a file that grew while it is read shows.
     size_t cap = static_cast<size_t>(size) + 1, used = 0;
-    auto data = std::make_unique_for_overwrite<char[]>(cap);
+    auto data = PaginasGrandes::NuevoBufer(cap);
     for (;;) {
         if (used == cap) {
             // A file that grows while it is read obeys the limit too.
@@ -227,7 +227,7 @@ bool ReadFile(const std::filesystem::path& path, TBytes& bytes, uint64_t maxByte
                 return false;
             }
             const size_t bigger = static_cast<size_t>(std::min<uint64_t>(maxBytes + 1, 2 * cap));
-            auto more = std::make_unique_for_overwrite<char[]>(bigger);
+            auto more = PaginasGrandes::NuevoBufer(bigger);
             std::memcpy(more.get(), data.get(), used);
             data = std::move(more);
             cap = bigger;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "PaginasGrandes.h"
+
 namespace AtomicFile {
 
 // Refuses (false, nothing written) a target that exists and is not a regular
@@ -53,7 +55,7 @@ bool ReadFile(const std::filesystem::path& path, std::string& bytes,
 // A file's bytes in a buffer that the read writes first, without clearing it
 // before: for large files read whole.
 struct TBytes {
-    std::unique_ptr<char[]> Data;
+    PaginasGrandes::TBufer Data;
     size_t Size = 0;
 };
 // The same read and checks as above.

@@ -59,17 +59,7 @@ TEstado& Estado() {
 std::wstring AWide(std::string_view utf8) {
     std::wstring r;
     r.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        size_t len = Win1252::DecodeUtf8(utf8, i, cp);
-        if (len == 0) {
-            // A byte that starts no valid sequence stands for itself.
-            cp = static_cast<unsigned char>(utf8[i]);
-            len = 1;
-        }
-        r += static_cast<wchar_t>(cp);
-        i += len;
-    }
+    ParaCadaPunto(utf8, [&](char32_t cp) { r += static_cast<wchar_t>(cp); });
     return r;
 }
 

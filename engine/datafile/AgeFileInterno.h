@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AgeFile.h"
+#include "Win1252.h"
 
 namespace AgeFile {
 namespace Interno {
@@ -60,6 +61,22 @@ bool BorrarLinea(TLineasArchivo& lineas, char tipo, Int32 Id, const fs::path& Pa
 // there is none.
 bool ReemplazarLinea(TLineasArchivo& lineas, char tipo, Int32 Id, std::string nueva,
                      const fs::path& Path, size_t minCampos = 0);
+
+// The code points of a UTF-8 text as MinusculasLocal reads them: a byte that
+// starts no valid sequence stands for itself.
+template <class F>
+void ParaCadaPunto(std::string_view utf8, F f) {
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        size_t len = Win1252::DecodeUtf8(utf8, i, cp);
+        if (len == 0) {
+            cp = static_cast<unsigned char>(utf8[i]);
+            len = 1;
+        }
+        f(cp);
+        i += len;
+    }
+}
 
 // Lower case in the user's locale.
 std::wstring MinusculasLocal(std::string_view utf8);

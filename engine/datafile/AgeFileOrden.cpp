@@ -52,22 +52,6 @@ std::wstring ClaveLibreria(std::wstring_view w) {
     return clave;
 }
 
-// The code points of a UTF-8 text as MinusculasLocal reads them: a byte that
-// starts no valid sequence stands for itself.
-template <class F>
-void ParaCadaPunto(std::string_view utf8, F f) {
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        size_t len = Win1252::DecodeUtf8(utf8, i, cp);
-        if (len == 0) {
-            cp = static_cast<unsigned char>(utf8[i]);
-            len = 1;
-        }
-        f(cp);
-        i += len;
-    }
-}
-
 // A weight in bytes whose order is the weights' order, so that first levels
 // compare with memcmp: two bytes below 0xFF00, else 0xFF and four bytes.
 template <class Vector>

@@ -55,11 +55,7 @@ void BM_AgendaVentana(benchmark::State& state) {
     }
     p.Orbe = OrbeDeGrupo(orbes);
     p.Ascensional = EsAscensional(modo);
-    p.Tipo = EsDP(modo)          ? (modo == mDPConversa ? AgendaBarrido::tbDPConversa
-                                                        : AgendaBarrido::tbDPDirecta)
-             : EsSecundaria(modo) ? AgendaBarrido::tbSecundaria
-             : EsArcoSolar(modo)  ? AgendaBarrido::tbArcoSolar
-                                  : AgendaBarrido::tbTransito;
+    p.Tipo = TipoBarrido(modo);
     const double lat = direccional ? 0 : entrada.Latitud;
     const double lon = direccional ? 0 : -entrada.Longitud;
     AgendaBarrido::TFuenteCarta fuente(e.Natal, e.Orbes, p.Tipo, false, p.Ascensional, lat, lon,

@@ -31,15 +31,22 @@ bool Efemeride(benchmark::State& state, bool jpl) {
     return true;
 }
 
-void SucesosAnioRS(benchmark::State& state, bool jpl) {
-    if (!Efemeride(state, jpl)) return;
+// Madrid, 1 June 1985, 09:12 UT: the return chart of the year's events and
+// the birth chart of "Buscar progresiones".
+TCartaData Carta1985() {
     TCartaData entrada;
     entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 6, 1, 9, 12, 0, 0);
     entrada.Latitud = 40.4168;
     entrada.Longitud = 3.7038;
     entrada.ModoDeltaT = 1.0;
-    TCartaData rs;
-    CalcAstrol::CalcularCarta(entrada, rs);
+    TCartaData carta;
+    CalcAstrol::CalcularCarta(entrada, carta);
+    return carta;
+}
+
+void SucesosAnioRS(benchmark::State& state, bool jpl) {
+    if (!Efemeride(state, jpl)) return;
+    const TCartaData rs = Carta1985();
     std::vector<Int32> planetas;
     for (Int32 k = 1; k <= 11; ++k) planetas.push_back(k);
     RevSolarSucesos::TArrEventos eventos;
@@ -59,13 +66,7 @@ BENCHMARK_CAPTURE(SucesosAnioRS, JPL, true)->Unit(benchmark::kMillisecond)->Iter
 
 void BuscarProgresionesRS(benchmark::State& state, bool jpl) {
     if (!Efemeride(state, jpl)) return;
-    TCartaData entrada;
-    entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 6, 1, 9, 12, 0, 0);
-    entrada.Latitud = 40.4168;
-    entrada.Longitud = 3.7038;
-    entrada.ModoDeltaT = 1.0;
-    TCartaData natal;
-    CalcAstrol::CalcularCarta(entrada, natal);
+    TCartaData natal = Carta1985();
     natal.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
     natal.HoraLocal = DateTimeRtl::EncodeTime(11, 12, 0, 0);
     natal.Zona = 2;

@@ -689,11 +689,7 @@ void TFormAgendaAstrologica::Calcular() {
     progreso->repaint();
     if (AlMostrarProgreso) AlMostrarProgreso(progreso);
 
-    const int tipo = EsDP(modo) ? (modo == mDPConversa ? AgendaBarrido::tbDPConversa
-                                                        : AgendaBarrido::tbDPDirecta)
-                     : EsSecundaria(modo) ? AgendaBarrido::tbSecundaria
-                     : EsArcoSolar(modo)  ? AgendaBarrido::tbArcoSolar
-                                          : AgendaBarrido::tbTransito;
+    const int tipo = TipoBarrido(modo);
     AgendaBarrido::TResultadoBarrido r;
     eventos_.clear();
     bool cierrePedido = false;

@@ -30,6 +30,13 @@ inline bool EsSecundaria(int m) { return m == mSecundaria; }
 inline bool EsArcoSolar(int m) { return m == mArcoSolar; }
 inline bool EsTransito(int m) { return m == mTransitoEcliptico || m == mTransitoAscensional; }
 inline bool EsDireccional(int m) { return EsDP(m) || EsSecundaria(m) || EsArcoSolar(m); }
+// The sweep kind of a mode.
+inline AgendaBarrido::TTipoBarrido TipoBarrido(int m) {
+    if (EsDP(m)) return m == mDPConversa ? AgendaBarrido::tbDPConversa : AgendaBarrido::tbDPDirecta;
+    if (EsSecundaria(m)) return AgendaBarrido::tbSecundaria;
+    if (EsArcoSolar(m)) return AgendaBarrido::tbArcoSolar;
+    return AgendaBarrido::tbTransito;
+}
 std::string CodigoDP(int m);  // "DPC" or "DPD"
 
 extern const char* const NombresFoco[12];

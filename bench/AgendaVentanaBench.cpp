@@ -1,74 +1,31 @@
-// The agenda window's calculation in each mode from its defaults: focus the
-// Sun, body to body, the mode's orb, the filter boxes the focus marks, the
-// natal place as the event place, Desde and 3 or 12 months; directional
-// modes on the widened window, keeping the range. Analytic back-end.
+// The agenda window's "Calcular" in each mode from its defaults (see
+// AgendaVentanaDatos.h), from 2025-01-01 for 3 and 12 months, and 10 years
+// for the growth with the range; analytic back-end. The preparation and the
+// sweep are the window's own routines.
 #include <benchmark/benchmark.h>
 
-#include "AgendaAstrologicaModelo.h"
-#include "AgendaBarrido.h"
-#include "CalcAstrol.h"
-#include "DateTimeRtl.h"
+#include "AgendaVentanaDatos.h"
 #include "JPLEngine.h"
 
 namespace {
-
-using namespace AgendaAstrologicaModelo;
 
 void BM_AgendaVentana(benchmark::State& state) {
     JPLEngine::LiberarCatalogo();
     const int modo = static_cast<int>(state.range(0));
     const int meses = static_cast<int>(state.range(1));
-    TCartaData entrada;
-    entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0);
-    entrada.Latitud = 40.4168;
-    entrada.Longitud = 3.7038;
-    entrada.ModoDeltaT = 1.0;
-    TEntradaCalculo e;
-    CalcAstrol::CalcularCarta(entrada, e.Natal);
-    e.Modo = modo;
-    e.Relacion = rPlaPla;
-    e.Foco = 1;
-    const TMarcado marca = MarcadoDeFoco(e.Natal, e.Orbes, modo, rPlaPla, 1);
-    for (int i = 1; i <= 12; ++i) e.Filtro.Planetas[i - 1] = marca.Planetas[i];
-    for (int a = 0; a <= 12; ++a) e.Filtro.VectoresAngulo[a] = marca.Vectores[a];
-    std::vector<Int32> moviles;
-    AgendaBarrido::TArrBlancos blancos;
-    if (!MovilesYBlancos(e, moviles, blancos).empty()) {
-        state.SkipWithError("no moving points");
+    const AgendaVentanaDatos::TCalculo c = AgendaVentanaDatos::Calculo(
+        AgendaVentanaDatos::NatalMadrid1985(), modo, DateTimeRtl::EncodeDate(2025, 1, 1), meses);
+    if (!c.Error.empty()) {
+        state.SkipWithError(c.Error.c_str());
         return;
     }
-    TEstadoOrbes orbes;
-    AjustarOrbes(modo, false, 1, orbes);
-    const double desde = DateTimeRtl::EncodeDate(2025, 1, 1);
-    const double hasta = DateTimeRtl::IncMonth(desde, meses);
-    const bool direccional = EsDireccional(modo);
-    AgendaBarrido::TParametros p;
-    p.Moviles = moviles;
-    p.Blancos = blancos;
-    p.Filtro = e.Filtro;
-    p.Desde = desde;
-    p.Hasta = hasta;
-    if (direccional) {
-        VentanaAmpliada(e.Natal, desde, hasta, p.Desde, p.Hasta);
-        p.RangoDesde = desde;
-        p.RangoHasta = hasta;
-    }
-    p.Orbe = OrbeDeGrupo(orbes);
-    p.Ascensional = EsAscensional(modo);
-    p.Tipo = TipoBarrido(modo);
-    const double lat = direccional ? 0 : entrada.Latitud;
-    const double lon = direccional ? 0 : -entrada.Longitud;
-    AgendaBarrido::TFuenteCarta fuente(e.Natal, e.Orbes, p.Tipo, false, p.Ascensional, lat, lon,
-                                       direccional ? NacimientoLocal(e.Natal) : 0,
-                                       direccional ? e.Natal.Zona : 0);
     AgendaBarrido::TArrEventos eventos;
     for (auto _ : state) {
-        AgendaBarrido::BarrerCon(fuente, e.Natal, p, eventos);
-        if (direccional) AgendaBarrido::FiltrarRango(eventos, desde, hasta);
+        AgendaAstrologicaModelo::BarrerAgenda(c.Entrada, c.Barrido, eventos);
         benchmark::DoNotOptimize(eventos.data());
     }
     state.counters["eventos"] = static_cast<double>(eventos.size());
-    state.counters["moviles"] = static_cast<double>(moviles.size());
+    state.counters["moviles"] = static_cast<double>(c.Barrido.Parametros.Moviles.size());
 }
 
 }  // namespace
@@ -80,3 +37,9 @@ BENCHMARK(BM_AgendaVentana)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+// Ten years, once each: forty times the range of three months.
+BENCHMARK(BM_AgendaVentana)
+    ->ArgNames({"modo", "meses"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {120}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

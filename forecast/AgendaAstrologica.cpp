@@ -658,28 +658,24 @@ void TFormAgendaAstrologica::Calcular() {
     if (host_.GetTolerancias) host_.GetTolerancias(e.Orbes);
     const bool direccional = EsDireccional(modo);
 
-    double barridoDesde = desde, barridoHasta = hasta;
     if (direccional) {
         if (std::none_of(e.Filtro.VectoresAngulo.begin(), e.Filtro.VectoresAngulo.end(),
                          [](Byte b) { return b != 0; }))
             return MsgDlg::Information(this, "Marque al menos un angulo en Vectores (CBTA).");
         const std::string pregunta = PreguntaAntesDeNacer(e.Natal, modo, relacion, desde);
         if (!pregunta.empty() && !MsgDlg::Confirm(this, pregunta)) return;
-        const std::string ancho = VentanaAmpliada(e.Natal, desde, hasta, barridoDesde, barridoHasta);
-        if (!ancho.empty()) return MsgDlg::Information(this, ancho);
     }
-    std::vector<Int32> moviles;
-    AgendaBarrido::TArrBlancos blancos;
     double lat = 0, lon = 0;
     if (EsTransito(modo)) {
         if (PideLugar(modo, relacion) && host_.RefrescarSucesos) host_.RefrescarSucesos();
         if (host_.GetLugarSuceso) host_.GetLugarSuceso(lat, lon);
     }
-    const std::string error = MovilesYBlancos(e, moviles, blancos);
+    // The benchmark runs the same preparation and sweep.
+    TBarridoAgenda barrido;
+    const std::string error = PrepararBarrido(e, desde, hasta, LeerOrbes(), lat, lon, barrido);
     if (!error.empty()) return MsgDlg::Information(this, error);
 
     CalcAstrol::FijarCartaActiva(e.Natal);
-    const Extended orbe = OrbeDeGrupo(LeerOrbes());
     const auto inicio = std::chrono::steady_clock::now();
     const std::string titulo = TituloCalculo(modo, relacion);
     auto* progreso = new TFormAgendaCalcProgress(this);
@@ -689,7 +685,6 @@ void TFormAgendaAstrologica::Calcular() {
     progreso->repaint();
     if (AlMostrarProgreso) AlMostrarProgreso(progreso);
 
-    const int tipo = TipoBarrido(modo);
     AgendaBarrido::TResultadoBarrido r;
     eventos_.clear();
     bool cierrePedido = false;
@@ -697,34 +692,13 @@ void TFormAgendaAstrologica::Calcular() {
         // Only the progress window takes input meanwhile; closing this window
         // or the main one stops the sweep as "Detener" and closes it after.
         SearchGuard guardia(this, progreso);
-        AgendaBarrido::TParametros p;
-        p.Moviles = moviles;
-        p.Blancos = blancos;
-        p.Filtro = e.Filtro;
-        p.Desde = barridoDesde;
-        p.Hasta = barridoHasta;
-        p.Orbe = orbe;
-        p.Progreso = [progreso, &guardia](double f, Integer n) {
+        barrido.Parametros.Progreso = [progreso, &guardia](double f, Integer n) {
             if (!progreso) return false;
             progreso->Actualizar(f, n);
             if (guardia.CierrePedido() && !progreso->Detenido) progreso->btnDetenerClick();
             return !progreso->Detenido;
         };
-        p.MovilEsCasa = relacion == rCasaPla;
-        p.Ascensional = EsAscensional(modo);
-        p.Tipo = tipo;
-        p.OrbesEstrechos = direccional && LeerOrbes().Seleccion == o0300;
-        // The widened window finds the intervals open at Desde; only those
-        // the range keeps are refined.
-        if (direccional) {
-            p.RangoDesde = desde;
-            p.RangoHasta = hasta;
-        }
-        AgendaBarrido::TFuenteCarta fuente(e.Natal, e.Orbes, tipo, p.MovilEsCasa, p.Ascensional,
-                                           direccional ? 0 : lat, direccional ? 0 : lon,
-                                           direccional ? NacimientoLocal(e.Natal) : 0,
-                                           direccional ? e.Natal.Zona : 0);
-        r = AgendaBarrido::BarrerCon(fuente, e.Natal, p, eventos_);
+        r = BarrerAgenda(e, barrido, eventos_);
         cierrePedido = guardia.CierrePedido();
         progreso_ = nullptr;
     } catch (const std::exception& ex) {
@@ -735,7 +709,6 @@ void TFormAgendaAstrologica::Calcular() {
     }
     progreso_ = nullptr;
     delete progreso;
-    if (direccional) AgendaBarrido::FiltrarRango(eventos_, desde, hasta);
     segundos_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     const bool incompleto = r.Fin == AgendaBarrido::TFinBarrido::Limite;
     lblResultado_->setText(Q(TextoResultado(eventos_.size(), segundos_, incompleto)));

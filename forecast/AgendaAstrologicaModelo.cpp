@@ -332,6 +332,60 @@ std::string MovilesYBlancos(const TEntradaCalculo& e, std::vector<Int32>& movile
     return "";
 }
 
+TFiltroAgenda FiltroMarcado(const TFiltroAgenda& host, const TMarcado& m) {
+    TFiltroAgenda f = host;
+    for (int i = 1; i <= 12; ++i) {
+        f.Planetas[i - 1] = m.Planetas[i];
+        f.Casas[i - 1] = m.Casas[i];
+    }
+    for (int a = 0; a <= 12; ++a) f.VectoresAngulo[a] = m.Vectores[a];
+    return f;
+}
+
+std::string PrepararBarrido(const TEntradaCalculo& e, double desde, double hasta,
+                            const TEstadoOrbes& orbes, double latitud, double longitud,
+                            TBarridoAgenda& b) {
+    b = TBarridoAgenda{};
+    b.Desde = desde;
+    b.Hasta = hasta;
+    b.Direccional = EsDireccional(e.Modo);
+    AgendaBarrido::TParametros& p = b.Parametros;
+    p.Desde = desde;
+    p.Hasta = hasta;
+    if (b.Direccional) {
+        const std::string ancho = VentanaAmpliada(e.Natal, desde, hasta, p.Desde, p.Hasta);
+        if (!ancho.empty()) return ancho;
+        // The widened window finds the intervals open at Desde; only those
+        // the range keeps are refined.
+        p.RangoDesde = desde;
+        p.RangoHasta = hasta;
+        b.NacimientoLocal = NacimientoLocal(e.Natal);
+        b.Zona = e.Natal.Zona;
+    } else {
+        b.Latitud = latitud;
+        b.Longitud = longitud;
+    }
+    const std::string error = MovilesYBlancos(e, p.Moviles, p.Blancos);
+    if (!error.empty()) return error;
+    p.Filtro = e.Filtro;
+    p.Orbe = OrbeDeGrupo(orbes);
+    p.MovilEsCasa = e.Relacion == rCasaPla;
+    p.Ascensional = EsAscensional(e.Modo);
+    p.Tipo = TipoBarrido(e.Modo);
+    p.OrbesEstrechos = b.Direccional && orbes.Seleccion == o0300;
+    return "";
+}
+
+AgendaBarrido::TResultadoBarrido BarrerAgenda(const TEntradaCalculo& e, const TBarridoAgenda& b,
+                                              AgendaBarrido::TArrEventos& eventos) {
+    const AgendaBarrido::TParametros& p = b.Parametros;
+    AgendaBarrido::TFuenteCarta fuente(e.Natal, e.Orbes, p.Tipo, p.MovilEsCasa, p.Ascensional,
+                                       b.Latitud, b.Longitud, b.NacimientoLocal, b.Zona);
+    const AgendaBarrido::TResultadoBarrido r = AgendaBarrido::BarrerCon(fuente, e.Natal, p, eventos);
+    if (b.Direccional) AgendaBarrido::FiltrarRango(eventos, b.Desde, b.Hasta);
+    return r;
+}
+
 std::string TextoResultado(std::size_t eventos, double segundos, bool incompleto) {
     return "Eventos: " + std::to_string(eventos) + "   Busqueda: " +
            NumText::FormatScreen(segundos, 2) + " s" + (incompleto ? " (incompleto)" : "");

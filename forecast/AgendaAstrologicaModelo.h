@@ -96,11 +96,33 @@ struct TEntradaCalculo {
     TFiltroAgenda Filtro{};
     TTablasOrbes Orbes{};
 };
+// The host's filter record once the focus has marked its boxes: the marked
+// bodies, cusps and vectors replace the host's, its relation switches stay.
+TFiltroAgenda FiltroMarcado(const TFiltroAgenda& host, const TMarcado& m);
 // Whether the mode reads the event place (and brings the event panel up to date first).
 bool PideLugar(int modo, int relacion);
 // The moving points and targets, or the message that stops the calculation.
 std::string MovilesYBlancos(const TEntradaCalculo& e, std::vector<Int32>& moviles,
                             AgendaBarrido::TArrBlancos& blancos);
+
+// One calculation's sweep: its arguments, the range asked for (directional
+// modes sweep the widened window and keep the range) and its source's place.
+struct TBarridoAgenda {
+    AgendaBarrido::TParametros Parametros;
+    double Desde = 0, Hasta = 0;
+    bool Direccional = false;
+    double Latitud = 0, Longitud = 0;      // transits: the event place, east positive
+    double NacimientoLocal = 0, Zona = 0;  // directional modes
+};
+// The window's calculation up to the sweep: the widened window, the moving
+// points and targets, the orb of the group. "" and the sweep, or the message
+// that stops the calculation. latitud, longitud: the event place.
+std::string PrepararBarrido(const TEntradaCalculo& e, double desde, double hasta,
+                            const TEstadoOrbes& orbes, double latitud, double longitud,
+                            TBarridoAgenda& b);
+// The sweep on the calculator's charts, its events cut to the range asked for.
+AgendaBarrido::TResultadoBarrido BarrerAgenda(const TEntradaCalculo& e, const TBarridoAgenda& b,
+                                              AgendaBarrido::TArrEventos& eventos);
 
 std::string TextoResultado(std::size_t eventos, double segundos, bool incompleto);
 std::string TextoResumen(int modo, int relacion, std::size_t eventos, double segundos);

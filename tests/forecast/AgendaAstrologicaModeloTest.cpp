@@ -1,0 +1,124 @@
+// The agenda window's calculation without its widgets: the widened window of
+// the directional modes, and what the widening finds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "AgendaAstrologicaModelo.h"
+#include "CalcAstrol.h"
+#include "CartasDP.h"
+#include "DateTimeRtl.h"
+#include "JPLEngine.h"
+
+using namespace AgendaAstrologicaModelo;
+
+namespace {
+
+const std::string Demasiado =
+    "El barrido DP ampliado supera 12000 dias (~32 años).\r\nAcorte Desde/Hasta.";
+
+TEST(AgendaVentanaAmpliada, DatesAndRefusal) {
+    const double d = DateTimeRtl::EncodeDate(2025, 1, 1);
+    const double nacimiento = DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0);
+    struct {
+        const char* nombre;
+        double tt, ut;  // the chart's terrestrial and universal birth moments
+        double desde, hasta;
+        double inicio, fin;
+        bool rechazada;
+    } casos[] = {
+        {"800 days each side", nacimiento + 0.0006, nacimiento, d, d + 90, d - 800, d + 890, false},
+        {"never before the birth day", nacimiento + 0.0006, nacimiento, nacimiento + 100,
+         nacimiento + 190, std::floor(nacimiento), nacimiento + 990, false},
+        {"universal time without a terrestrial one", 0, nacimiento, nacimiento + 10,
+         nacimiento + 20, std::floor(nacimiento), nacimiento + 820, false},
+        {"Hasta before Desde: an empty window", nacimiento + 0.0006, nacimiento, d, d - 2000,
+         d - 800, d - 800 + 1e-6, false},
+        {"12000 days in all", nacimiento + 0.0006, nacimiento, d, d + 10399, d - 800, d + 11199,
+         false},
+        {"12001 days", nacimiento + 0.0006, nacimiento, d, d + 10400, d - 800, d + 11200, true},
+    };
+    for (const auto& c : casos) {
+        TCartaData natal;
+        natal.FechaHoraTT = c.tt;
+        natal.FechaHoraUT = c.ut;
+        double inicio = 0, fin = 0;
+        const std::string r = VentanaAmpliada(natal, c.desde, c.hasta, inicio, fin);
+        EXPECT_EQ(r, c.rechazada ? Demasiado : "") << c.nombre;
+        EXPECT_DOUBLE_EQ(inicio, c.inicio) << c.nombre;
+        EXPECT_DOUBLE_EQ(fin, c.fin) << c.nombre;
+    }
+}
+
+// "Calcular" with every control at the window's default: focus the Sun,
+// body to body, the default orb tables, the bodies the focus marks on the
+// main window's filter, the mode's orb.
+TBarridoAgenda Preparar(const TEntradaCalculo& e, double desde, double hasta) {
+    TEstadoOrbes orbes;
+    AjustarOrbes(e.Modo, false, e.Foco, orbes);
+    TBarridoAgenda b;
+    EXPECT_EQ(PrepararBarrido(e, desde, hasta, orbes, 0, 0, b), "");
+    return b;
+}
+
+TEntradaCalculo Defecto(int modo) {
+    TEntradaCalculo e;
+    e.Modo = modo;
+    e.Relacion = rPlaPla;
+    e.Foco = 1;
+    TCartaData natal;
+    CalcAstrol::CalcularCartaB(
+        CartasDP::Natal(DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0)), natal);
+    natal.Zona = 1;
+    e.Natal = natal;
+    ComunData::OrbesPorDefecto(e.Orbes);
+    TFiltroAgenda host;
+    host.VectoresAngulo.fill(1);
+    host.ModoPlanetaPlaneta = host.ModoPlanetaCasa = 1;
+    e.Filtro = FiltroMarcado(host, MarcadoDeFoco(e.Natal, e.Orbes, modo, e.Relacion, e.Foco));
+    return e;
+}
+
+using TClave = std::tuple<Int32, Int32, Int32>;
+
+// Directions over three months: intervals that opened more than a year before
+// Desde get their true entry and exact moment from the widened window. A
+// sweep from eight years earlier is the reference.
+TEST(AgendaVentanaAmpliada, DirectionsFindTheEntriesLongBeforeDesde) {
+    JPLEngine::LiberarCatalogo();
+    for (int modo : {mDPDirecta, mDPConversa}) {
+        const TEntradaCalculo e = Defecto(modo);
+        // Directed Part of Fortune and node: intervals from mid 2025 into 2027.
+        const double desde = DateTimeRtl::EncodeDate(2027, 4, 1);
+        const double hasta = DateTimeRtl::IncMonth(desde, 3);
+        const TBarridoAgenda b = Preparar(e, desde, hasta);
+        AgendaBarrido::TArrEventos eventos;
+        BarrerAgenda(e, b, eventos);
+
+        TBarridoAgenda ancho = b;
+        ancho.Parametros.Desde = desde - 3000;
+        ancho.Parametros.Hasta = hasta + 3000;
+        AgendaBarrido::TArrEventos referencia;
+        BarrerAgenda(e, ancho, referencia);
+
+        std::map<TClave, const AgendaBarrido::TEventoAgenda*> porClave;
+        for (const auto& r : referencia) porClave[{r.Movil, r.Blanco, r.Vector}] = &r;
+        ASSERT_EQ(eventos.size(), referencia.size()) << modo;
+        int lejanos = 0;
+        for (const auto& ev : eventos) {
+            const auto it = porClave.find({ev.Movil, ev.Blanco, ev.Vector});
+            ASSERT_NE(it, porClave.end()) << modo << " " << ev.Movil << " " << ev.Vector;
+            const auto& r = *it->second;
+            EXPECT_NEAR(ev.Inicio, r.Inicio, 1e-4) << modo << " " << ev.Movil << " " << ev.Vector;
+            EXPECT_NEAR(ev.Partil, r.Partil, 1e-2) << modo << " " << ev.Movil << " " << ev.Vector;
+            EXPECT_NEAR(ev.Fin, r.Fin, 1e-4) << modo << " " << ev.Movil << " " << ev.Vector;
+            lejanos += ev.Inicio < desde - 400;
+        }
+        EXPECT_GE(lejanos, 1) << modo;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "../../bench/AgendaVentanaDatos.h"
 #include "../forecast/CartasDP.h"
 #include "AgendaAstrologica.h"
 #include "AgendaProgress.h"
@@ -287,6 +289,56 @@ TEST_F(VentanaAgenda, ClosingTheMainWindowStopsTheSweepFirst) {
     EXPECT_FALSE(principal->isVisible());
     EXPECT_FALSE(w->Ocupado());
     EXPECT_TRUE(mensajes.empty());
+}
+
+// The agenda benchmarks build the window's inputs without the window: from
+// the main window's filter at start and the default orb tables, "Calcular"
+// finds the events the benchmarks' calculation finds, in every mode but the
+// slow secondary progressions.
+TEST_F(VentanaAgenda, TheBenchmarksCalculationIsTheWindows) {
+    natal = AgendaVentanaDatos::NatalMadrid1985();
+    const TFiltroAgenda inicial = AgendaVentanaDatos::FiltroInicial();
+    for (int i = 1; i <= 12; ++i) {
+        Caja(QString("chkPlaneta%1").arg(i))->setChecked(inicial.Planetas[i - 1]);
+        Caja(QString("chkCasa%1").arg(i))->setChecked(inicial.Casas[i - 1]);
+        Caja(QString("chkCasa%1").arg(i))->setEnabled(true);
+    }
+    for (int a = 0; a <= 12; ++a)
+        Caja(QString("chkVectorAngulo%1").arg(15 * a))->setChecked(inicial.VectoresAngulo[a]);
+    host.GetTolerancias = [](TTablasOrbes& o) { ComunData::OrbesPorDefecto(o); };
+    host.GetLugarSuceso = [this](double& lat, double& lon) {
+        lat = natal.Latitud;
+        lon = -natal.Longitud;
+    };
+    TFormAgendaAstrologica* w = Abrir();
+    const double desde = DateTimeRtl::EncodeDate(2027, 4, 1);
+    Fechas(2027, 4, 1, 2027, 6, 30);
+    std::size_t total = 0;
+    for (int modo : {0, 1, 2, 3, 5}) {
+        Modo(modo);
+        Hijo<QPushButton>("btnCalcular")->click();
+        const AgendaVentanaDatos::TCalculo c = AgendaVentanaDatos::Calculo(natal, modo, desde, 3);
+        ASSERT_EQ(c.Error, "") << modo;
+        AgendaBarrido::TArrEventos eventos;
+        AgendaAstrologicaModelo::BarrerAgenda(c.Entrada, c.Barrido, eventos);
+        ASSERT_EQ(w->Eventos().size(), eventos.size()) << modo;
+        for (std::size_t k = 0; k < eventos.size(); ++k) {
+            const auto &a = w->Eventos()[k], &b = eventos[k];
+            EXPECT_EQ(std::tie(a.Movil, a.Blanco, a.Vector, a.Inicio, a.Partil, a.Fin),
+                      std::tie(b.Movil, b.Blanco, b.Vector, b.Inicio, b.Partil, b.Fin))
+                << modo << " " << k;
+        }
+        total += eventos.size();
+    }
+    EXPECT_GE(total, 10u);
+
+    const fs::path dir = fs::path(QV_ARTIFACTS_DIR);
+    fs::create_directories(dir);
+    pagina->resize(1180, 560);
+    pagina->layout()->activate();
+    w->resize(1180, 560);
+    EXPECT_TRUE(
+        w->grab().save(QString::fromStdString((dir / "FormAgendaAstrologicaArcoSolar.png").string())));
 }
 
 TEST(AgendaProgreso, CountersAndStop) {

@@ -314,7 +314,7 @@ TEST_F(VentanaAgenda, TheBenchmarksCalculationIsTheWindows) {
     const double desde = DateTimeRtl::EncodeDate(2027, 4, 1);
     Fechas(2027, 4, 1, 2027, 6, 30);
     std::size_t total = 0;
-    for (int modo : {0, 1, 2, 3, 5}) {
+    for (int modo : {5, 0, 1, 3, 2}) {
         Modo(modo);
         Hijo<QPushButton>("btnCalcular")->click();
         const AgendaVentanaDatos::TCalculo c = AgendaVentanaDatos::Calculo(natal, modo, desde, 3);
@@ -337,8 +337,8 @@ TEST_F(VentanaAgenda, TheBenchmarksCalculationIsTheWindows) {
     pagina->resize(1180, 560);
     pagina->layout()->activate();
     w->resize(1180, 560);
-    EXPECT_TRUE(
-        w->grab().save(QString::fromStdString((dir / "FormAgendaAstrologicaArcoSolar.png").string())));
+    EXPECT_TRUE(w->grab().save(
+        QString::fromStdString((dir / "FormAgendaAstrologicaDirecciones.png").string())));
 }
 
 TEST(AgendaProgreso, CountersAndStop) {

@@ -119,7 +119,7 @@ bool DownloadJplEphemerides(QWidget* Owner) {
         std::error_code ec;
         std::filesystem::create_directories(destino.parent_path(), ec);
         progreso->Estado("Preparando " + e.name + "...");
-        if (!FileDownload::DescargarArchivo(e.url, destino, progreso, error, Comprobacion(e),
+        if (!FileDownload::DescargarArchivo(e.url, destino, progreso, error, Comprobacion(e, progreso),
                                             Variante())) {
             progreso->Terminar();
             MsgDlg::Error(Owner, error);

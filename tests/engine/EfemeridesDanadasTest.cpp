@@ -36,7 +36,10 @@ constexpr double kDesde = kPrimero + kDanado * kPaso;  // 1999-12-24 0h
 class EfemeridesDanadas : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = Sinteticas::CarpetaTemporal("danada");
+        // ctest runs the cases at once: one folder each.
+        dir_ = Sinteticas::CarpetaTemporal(
+            std::string("danada_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         archivo_ = dir_ / "lnxp1999p2002.421";
         fs::copy_file(Sinteticas::Fixture("lnxp1999p2002.421"), archivo_);
         // The damage of the report: the record's end date set to its start.

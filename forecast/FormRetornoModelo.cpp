@@ -236,9 +236,9 @@ std::string TLunacionesModelo::Calcular(int Anio, int Mes, bool Llena) {
     LunacionesGeo::CalcularLunacion(Anio, Mes, fase, 1, m, cus, ar, Latitud, Longitud, Zona,
                                     nullptr, c);
     if (!HistoricoTime::FechaValida(m))
-        return JPLEngine::Activo() ? std::string(TextoLunacionFallo) + " " +
-                                         JPLEngine::DescribirRango() + "."
-                                   : TextoLunacionSinJPL();
+        return JPLEngine::Activo()
+                   ? std::string(TextoLunacionFallo) + " " + JPLEngine::DescribirRango() + "."
+                   : TextoLunacionSinJPL();
     Carta = c;
     Cuspides = cus;
     CirculoAR = ar;

@@ -190,7 +190,8 @@ std::string QueLlego(const fs::path& archivo, bool truncado) {
         const auto u = static_cast<unsigned char>(c);
         return u >= 0x20 || c == '\n' || c == '\r' || c == '\t';
     });
-    if (!texto) return "un archivo de " + tamano + " que no tiene la cabecera de una efemeride JPL DE";
+    if (!texto)
+        return "un archivo de " + tamano + " que no tiene la cabecera de una efemeride JPL DE";
     std::string linea = TextUtil::Trim(inicio);
     linea = linea.substr(0, linea.find_first_of("\r\n"));
     if (linea.size() > 60) {

@@ -69,36 +69,43 @@ TMomento Decidir(double jd) {
 }
 
 Extended OblicuidadVerdadera(const TMomento& m) {
-    if (m.Archivo) try {
+    if (m.Archivo) {
+        try {
             return JPLAstro::OblicuidadVerdaderaGrados(*m.Archivo, m.JD);
         } catch (const JPLBin::EDE431Error&) {
             AvisarDanado(*m.Archivo);
         }
+    }
     return CalcAstron::Oblicuidad(true, m.JD);
 }
 
 Extended NutacionLongitud(const TMomento& m) {
-    if (m.Archivo) try {
+    if (m.Archivo) {
+        try {
             return JPLAstro::NutacionLongitudGrados(*m.Archivo, m.JD);
         } catch (const JPLBin::EDE431Error&) {
             AvisarDanado(*m.Archivo);
         }
+    }
     return CalcAstron::NutacionLongitud(m.JD);
 }
 
 Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT, Extended jd,
                           Extended oblicuidad) {
-    if (m.ArchivoCuerpos) try {
+    if (m.ArchivoCuerpos) {
+        try {
             return JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
         } catch (const JPLBin::EDE431Error&) {
             AvisarDanado(*m.ArchivoCuerpos);
         }
+    }
     return CalcAstron::CalcularPlanetasAnaliticos(planetas, fechaTT, jd, oblicuidad);
 }
 
 std::uint16_t CalcularCuerpos(const TMomento& m, InfoPlanetas& planetas, Extended jd,
                               Extended oblicuidad, std::uint16_t mascara) {
-    if (m.ArchivoCuerpos) try {
+    if (m.ArchivoCuerpos) {
+        try {
             JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
             return 0x0FFE;
         } catch (const JPLBin::EDE431Error&) {
@@ -114,6 +121,7 @@ std::uint16_t CalcularCuerpos(const TMomento& m, InfoPlanetas& planetas, Extende
                                                      planetas[n].Latitud, oblicuidad);
             return hechos;
         }
+    }
     return CalcAstron::CuerposAnaliticos(planetas, jd, oblicuidad, mascara);
 }
 

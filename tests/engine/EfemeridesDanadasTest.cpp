@@ -115,11 +115,11 @@ TEST_F(EfemeridesDanadas, MomentsOfTheDamagedRecordComeFromTheSeriesAndTheUserHe
         double jd;
         bool obliquidadDelArchivo, cuerposDelArchivo;
     } casos[] = {
-        {2451545.0, false, false},          // J2000, inside the damaged record
-        {kDesde, false, false},             // its first day
-        {kDesde - 5, true, false},          // the retrograde test reaches into it
+        {2451545.0, false, false},            // J2000, inside the damaged record
+        {kDesde, false, false},               // its first day
+        {kDesde - 5, true, false},            // the retrograde test reaches into it
         {kDesde + kPaso + 0.2, true, false},  // light time reaches back into it
-        {kDesde + kPaso + 1, true, true},   // the next record serves as before
+        {kDesde + kPaso + 1, true, true},     // the next record serves as before
         {kDesde - 40, true, true},
     };
     for (const auto& c : casos) {
@@ -201,4 +201,21 @@ TEST_F(EfemeridesDanadas, AFileThatNoLongerOpensIsLeftOut) {
     EXPECT_EQ(avisos_[0], "No se pudo abrir el archivo de efemerides JPL " + archivo_.string() +
                               ".\r\n\r\nLas fechas que cubre se calculan con las series "
                               "analiticas (VSOP87), con menos precision.");
+}
+
+// A record that read sound once and no longer reads (the file cut short while
+// in use): that moment too comes from the series, and the user hears of it.
+TEST_F(EfemeridesDanadas, ARecordThatNoLongerReadsFallsBackToo) {
+    const double jd = kDesde + 3 * kPaso + 10;  // record 15
+    EXPECT_FALSE(Iguales(Carta(jd), CartaAnalitica(jd)));
+    // Other moments take the thread's two held records; then the cut.
+    Carta(kDesde - 100);
+    Carta(kDesde - 200);
+    fs::resize_file(archivo_, 8144 * 16);  // data records 0..13 remain
+    TCartaData c;
+    ASSERT_NO_THROW(c = Carta(jd));
+    EXPECT_TRUE(Iguales(c, CartaAnalitica(jd)));
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_NE(avisos_[0].find(" el registro 15 (del "), std::string::npos) << avisos_[0];
+    EXPECT_NE(avisos_[0].find(") no se puede leer."), std::string::npos) << avisos_[0];
 }

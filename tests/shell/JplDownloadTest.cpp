@@ -317,7 +317,8 @@ TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceT
         {"lnxp2000p2002.441", "/json",
          "Se esperaba un archivo de efemerides JPL DE y llego un texto de " + tamano +
              " que empieza por \"{\"error\": \"mantenimiento\", \"relleno\": "
-             "\"xxxxxxxxxxxxxxxxxxxxx...\"." + conserva + h + "/json",
+             "\"xxxxxxxxxxxxxxxxxxxxx...\"." +
+             conserva + h + "/json",
          ""},
         {"lnxp2000p2002.441", "/html",
          "Se esperaba un archivo de efemerides JPL DE y llego un texto de " + tamano +
@@ -325,15 +326,18 @@ TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceT
          ""},
         {"lnxp2000p2002.441", "/danado",
          "El archivo descargado esta dañado: el registro 64 (del 19/05/2001 al 27/05/2001) no "
-         "lleva las fechas que le corresponden." + conserva + h + "/danado",
+         "lleva las fechas que le corresponden." +
+             conserva + h + "/danado",
          ""},
         {"lnxp2000p2002.441", "/corto",
          "El archivo descargado no cubre los años que anuncia el catalogo (cubre 1999 d.C. - 2000 "
-         "d.C.; el catalogo, 2000 d.C. - 2002 d.C.)." + conserva + h + "/corto",
+         "d.C.; el catalogo, 2000 d.C. - 2002 d.C.)." +
+             conserva + h + "/corto",
          ""},
         {"propio.441", "/corto",
          "El archivo descargado cubre menos años que el instalado (1999 d.C. - 2000 d.C. frente a "
-         "1999 d.C. - 2002 d.C.)." + conserva + h + "/corto",
+         "1999 d.C. - 2002 d.C.)." +
+             conserva + h + "/corto",
          ""},
         {"lnxp2000p2002.441", "/bueno", "", ""},
     };

@@ -455,8 +455,7 @@ TEST_F(MainFormTest, EphemerisDownloadEntryAndTheRunningDownloadGuard) {
     TFormMain form;
     mensajes_.clear();
     form.findChild<QAction*>("mniConfigDescargarJpl")->trigger();
-    EXPECT_EQ(mensajes_,
-              std::vector<std::string>{JplDownload::SinCatalogo()});
+    EXPECT_EQ(mensajes_, std::vector<std::string>{JplDownload::SinCatalogo()});
     {
         // While a download runs the entry does nothing, and closing asks it to stop first.
         const FileDownload::TEnCurso enCurso;

@@ -109,7 +109,7 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName)
     ultimoRegistro_ = static_cast<int64_t>(registros) - 1;
     if (stream_.Tamano() / BytesPorRegistro < ultimoRegistro_ + 3)
         throw EDE431Truncado("DE431: archivo truncado (" + I(ultimoRegistro_ + 1) +
-              " registros de datos esperados) " + FileName.string());
+                             " registros de datos esperados) " + FileName.string());
 
     double constantes[ValoresPorRegistro];
     if (!stream_.Leer(BytesPorRegistro, constantes, BytesPorRegistro))
@@ -173,8 +173,8 @@ TComprobacion TDE431Reader::ComprobarTodo(
     std::vector<double> bloque(static_cast<size_t>(kBloqueComprobacion) * ValoresPorRegistro);
     for (int64_t n = 0; n < total;) {
         const int64_t cuenta = std::min(kBloqueComprobacion, total - n);
-        const bool leido = stream_.Leer((n + 2) * BytesPorRegistro, bloque.data(),
-                                        cuenta * BytesPorRegistro);
+        const bool leido =
+            stream_.Leer((n + 2) * BytesPorRegistro, bloque.data(), cuenta * BytesPorRegistro);
         for (int64_t k = 0; k < cuenta; ++k, ++n) {
             if (estados_[n].load(std::memory_order_acquire) > Sano) return TComprobacion::Danada;
             const uint8_t e =

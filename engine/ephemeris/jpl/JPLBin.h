@@ -102,7 +102,8 @@ public:
     int64_t RegistroDeDia(double JD) const;
     // Reads and checks every data record in order, in blocks; Seguir hears
     // of the records done after each block and stops the check with false.
-    TComprobacion ComprobarTodo(const std::function<bool(int64_t Hechos, int64_t Total)>& Seguir = {});
+    TComprobacion ComprobarTodo(
+        const std::function<bool(int64_t Hechos, int64_t Total)>& Seguir = {});
     // The first damaged record found (Registro -1: none yet).
     TRegistroDanado PrimerDanado() const;
     // True for the first caller only, once a damaged record has been found:
@@ -137,7 +138,7 @@ private:
     uint64_t serie_ = 0;          // unique over the process's readers
     int64_t ultimoRegistro_ = 0;  // index of the last data record
     std::atomic<int64_t> registrosLeidos_{0};
-    int usados_ = 2;  // values of a record the items read
+    int usados_ = 2;                                   // values of a record the items read
     std::unique_ptr<std::atomic<uint8_t>[]> estados_;  // one per data record
     std::atomic<int64_t> primerDanado_{-1};
     std::atomic<bool> avisado_{false};

@@ -302,7 +302,8 @@ std::string FechaDeDia(double jd) {
     JPLAstro::CalendarioDeDiaJuliano(jd, true, a, m, d, h);
     const auto dos = [](int v) { return (v < 10 ? "0" : "") + NumText::FormatInt(v); };
     return dos(d) + "/" + dos(m) + "/" +
-           (a >= 1 ? NumText::FormatInt(a) : NumText::FormatInt(1 - static_cast<int64_t>(a)) + " a.C.");
+           (a >= 1 ? NumText::FormatInt(a)
+                   : NumText::FormatInt(1 - static_cast<int64_t>(a)) + " a.C.");
 }
 
 }  // namespace

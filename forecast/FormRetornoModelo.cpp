@@ -108,6 +108,12 @@ std::string FechaHoraTexto(double Momento) {
     return Fmt("%.2d/%.2d/%.4d %.2d:%.2d:%.2d", d, m, y, h, mi, s);
 }
 
+std::string TextoLunacionSinJPL() {
+    // Two lines of the window's result label.
+    return "No hay efemerides JPL instaladas: copie un archivo JPL DE en " +
+           JPLEngine::CarpetaJPL() + " y reinicie Quorvalind.";
+}
+
 std::string MensajeJPL(const char* Cuerpo) {
     return std::string("El Retorno de ") + Cuerpo + " requiere las efemerides JPL/NASA instaladas.\n\n" +
            JPLEngine::ComoInstalar();
@@ -230,9 +236,9 @@ std::string TLunacionesModelo::Calcular(int Anio, int Mes, bool Llena) {
     LunacionesGeo::CalcularLunacion(Anio, Mes, fase, 1, m, cus, ar, Latitud, Longitud, Zona,
                                     nullptr, c);
     if (!HistoricoTime::FechaValida(m))
-        return JPLEngine::Activo() ? std::string(TextoLunacionFallo) + " " +
-                                         JPLEngine::DescribirRango() + "."
-                                   : std::string(TextoLunacionSinJPL);
+        return JPLEngine::Activo()
+                   ? std::string(TextoLunacionFallo) + " " + JPLEngine::DescribirRango() + "."
+                   : TextoLunacionSinJPL();
     Carta = c;
     Cuspides = cus;
     CirculoAR = ar;

@@ -88,10 +88,8 @@ bool CalcularCartaRetornoParaRueda(const TDescripcion& D, TRetornoModelo* Abiert
 // The lunations window.
 constexpr const char* TextoLunacionFallo =
     "No se pudo calcular (verifique que las efemerides DE431 esten activas).";
-// The same label without any JPL file installed: how to get one, short.
-constexpr const char* TextoLunacionSinJPL =
-    "No hay efemerides JPL instaladas: instale la DE405 con scripts/setup.sh o configure "
-    "[JplDownload] ManifestUrl en Quorvalind.ini.";
+// The same label without any JPL file installed: how to get one.
+std::string TextoLunacionSinJPL();
 
 class TLunacionesModelo {
 public:

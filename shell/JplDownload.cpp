@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "AppVersion.h"
@@ -37,6 +38,11 @@ const FileDownload::TVariante& Variante() {
         "Quorvalind/2.0 (jpl download; local desktop app)", FileDownload::TAceptacion::Efemerides,
         "el archivo binario esperado", "Compruebe la URL y que los .441 esten en el hosting.", 5.0};
     return v;
+}
+
+std::string SinCatalogo() {
+    return "Esta instalacion no tiene un catalogo de efemerides JPL del que descargar.\r\n\r\n" +
+           JPLEngine::ComoInstalar();
 }
 
 std::string ManifestUrl() { return AppVersion::ManifestUrl(kSeccion, "/jpl/manifest.json"); }
@@ -110,7 +116,7 @@ int LeerManifest(std::vector<TJplManifestEntry>& Entradas, std::string& Error) {
     Error.clear();
     const std::string direccion = ManifestUrl();
     if (direccion.empty()) {
-        Error = kSinCatalogo;
+        Error = SinCatalogo();
         return 0;
     }
     std::string texto, errorPeticion;
@@ -166,13 +172,53 @@ bool NecesitaDescarga(const TJplManifestEntry& Entrada) {
     return !FileDownload::ArchivoValido(destino, Entrada.bytes, Variante().Aceptacion);
 }
 
+namespace {
+
+// What arrived instead of a DE file, in a few plain words: the start of a
+// text, or the size of other bytes.
+std::string QueLlego(const fs::path& archivo, bool truncado) {
+    std::error_code ec;
+    const auto tam = static_cast<int64_t>(fs::file_size(archivo, ec));
+    const std::string tamano =
+        FileDownload::FormatearTamano(ec ? 0 : tam, NumText::ScreenDecimalSeparator());
+    if (truncado) return "una efemeride JPL DE incompleta (" + tamano + "): le faltan registros";
+    std::string inicio(4096, '\0');
+    std::ifstream f(archivo, std::ios::binary);
+    f.read(inicio.data(), static_cast<std::streamsize>(inicio.size()));
+    inicio.resize(static_cast<size_t>(f.gcount()));
+    const bool texto = !inicio.empty() && std::all_of(inicio.begin(), inicio.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 || c == '\n' || c == '\r' || c == '\t';
+    });
+    if (!texto)
+        return "un archivo de " + tamano + " que no tiene la cabecera de una efemeride JPL DE";
+    std::string linea = TextUtil::Trim(inicio);
+    linea = linea.substr(0, linea.find_first_of("\r\n"));
+    if (linea.size() > 60) {
+        size_t corte = 60;
+        while (corte > 0 && (static_cast<unsigned char>(linea[corte]) & 0xC0) == 0x80) --corte;
+        linea = linea.substr(0, corte) + "...";
+    }
+    return "un texto de " + tamano + " que empieza por \"" + linea + "\"";
+}
+
+}  // namespace
+
 bool EfemerideAceptable(const fs::path& Archivo, const TJplManifestEntry& Entrada,
-                        std::string& Motivo) {
+                        std::string& Motivo, FileDownload::TProgreso* Progreso) {
     Motivo.clear();
     double desde = 0, hasta = 0;
     std::string error;
+    try {
+        const JPLBin::TDE431Reader lector(Archivo);
+    } catch (const JPLBin::EDE431Error& e) {
+        Motivo = "Se esperaba un archivo de efemerides JPL DE y llego " +
+                 QueLlego(Archivo, dynamic_cast<const JPLBin::EDE431Truncado*>(&e) != nullptr) +
+                 ".";
+        return false;
+    }
     if (!AniosDeArchivo(Archivo, desde, hasta, error)) {
-        Motivo = "El archivo descargado no es una efemeride JPL valida (" + error + ").";
+        Motivo = "El archivo descargado no se pudo leer.";
         return false;
     }
     int a = 0, b = 0;
@@ -189,16 +235,38 @@ bool EfemerideAceptable(const fs::path& Archivo, const TJplManifestEntry& Entrad
                  TextoAnios(desde, hasta) + " frente a " + TextoAnios(d, h) + ").";
         return false;
     }
-    return true;
+    // Every record is read once before the file may serve: a damaged one
+    // would otherwise surface only when a chart reaches its days.
+    try {
+        JPLBin::TDE431Reader lector(Archivo);
+        const auto seguir = [Progreso](int64_t, int64_t) {
+            if (!Progreso) return true;
+            Progreso->ProcesarEventos();
+            return !Progreso->Cancelado() && !FileDownload::CancelacionPedida();
+        };
+        switch (lector.ComprobarTodo(seguir)) {
+        case JPLBin::TComprobacion::Correcta: return true;
+        case JPLBin::TComprobacion::Cancelada: Motivo = "Descarga cancelada."; return false;
+        case JPLBin::TComprobacion::Danada:
+            Motivo = "El archivo descargado esta dañado: " +
+                     JPLEngine::DondeDanado(lector.PrimerDanado()) + ".";
+            return false;
+        }
+    } catch (const JPLBin::EDE431Error&) {
+        // Changed since it opened above.
+    }
+    Motivo = "El archivo descargado no se pudo leer.";
+    return false;
 }
 
-FileDownload::TComprobacion Comprobacion(const TJplManifestEntry& Entrada) {
+FileDownload::TComprobacion Comprobacion(const TJplManifestEntry& Entrada,
+                                         FileDownload::TProgreso* Progreso) {
     FileDownload::TComprobacion c;
     c.Bytes = Entrada.bytes;
     c.Sha256 = Entrada.sha256;
     c.PermitirHttp = !EmpiezaSinCaso(TextUtil::Trim(ManifestUrl()), "https://");
-    c.Contenido = [Entrada](const fs::path& archivo, std::string& motivo) {
-        return EfemerideAceptable(archivo, Entrada, motivo);
+    c.Contenido = [Entrada, Progreso](const fs::path& archivo, std::string& motivo) {
+        return EfemerideAceptable(archivo, Entrada, motivo, Progreso);
     };
     return c;
 }

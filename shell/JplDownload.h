@@ -15,11 +15,9 @@ namespace JplDownload {
 
 inline constexpr int kMaxEntradas = 32;
 inline constexpr const char* kSeccion = "JplDownload";
-// No manifest address is built in: where to give one, and the other way to a DE file.
-inline constexpr const char* kSinCatalogo =
-    "No hay un catalogo de efemerides configurado: indique su direccion en [JplDownload] "
-    "ManifestUrl de Quorvalind.ini.\r\n\r\nLa efemeride DE405 de Debian se instala sin "
-    "catalogo con scripts/setup.sh.";
+// No manifest address: nothing to download from, and the way to a DE file
+// that needs none.
+std::string SinCatalogo();
 
 struct TJplManifestEntry {
     std::string name;
@@ -48,12 +46,14 @@ bool NecesitaDescarga(const TJplManifestEntry& Entrada);
 
 // A downloaded file against its entry before it replaces an installed one:
 // it opens as a DE file, covers the years its name carries (a year's slack at
-// either end) and no fewer years than the file installed under its name.
-// False with the reason otherwise.
+// either end) and no fewer years than the file installed under its name, and
+// every data record reads sound. False with the reason otherwise. Progreso,
+// when given, is served during the reading and may cancel it.
 bool EfemerideAceptable(const std::filesystem::path& Archivo, const TJplManifestEntry& Entrada,
-                        std::string& Motivo);
+                        std::string& Motivo, FileDownload::TProgreso* Progreso = nullptr);
 // What the download of an entry checks: size, checksum, address, content.
-FileDownload::TComprobacion Comprobacion(const TJplManifestEntry& Entrada);
+FileDownload::TComprobacion Comprobacion(const TJplManifestEntry& Entrada,
+                                         FileDownload::TProgreso* Progreso = nullptr);
 
 bool AniosDeNombre(const std::string& Nombre, int& Desde, int& Hasta);
 std::string TextoAnio(int Anio);

@@ -119,8 +119,8 @@ bool DownloadJplEphemerides(QWidget* Owner) {
         std::error_code ec;
         std::filesystem::create_directories(destino.parent_path(), ec);
         progreso->Estado("Preparando " + e.name + "...");
-        if (!FileDownload::DescargarArchivo(e.url, destino, progreso, error, Comprobacion(e),
-                                            Variante())) {
+        if (!FileDownload::DescargarArchivo(e.url, destino, progreso, error,
+                                            Comprobacion(e, progreso), Variante())) {
             progreso->Terminar();
             MsgDlg::Error(Owner, error);
             return false;

@@ -26,6 +26,7 @@
 #include "CalcAstrol.h"
 #include "CartaActivaMgr.h"
 #include "Cartas.h"
+#include "Efemerides.h"
 #include "ExceptionGuard.h"
 #include "FileDownload.h"
 #include "FormAcercaDe.h"
@@ -137,6 +138,14 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     Paso("CargarAjustesRueda");
     CargarAjustesGenerales();
     Paso("CargarAjustesGenerales");
+    // A damaged DE file is told on this window's thread, whichever
+    // computation (a worker's sweep too) found it; the engine tells it once.
+    Efemerides::EstablecerManejadorAviso([this](const std::string& texto) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, texto] { ExceptionGuard::Run(this, [&] { MsgDlg::Warning(this, texto); }); },
+            Qt::QueuedConnection);
+    });
     std::string errorJpl;
     JPLEngine::Inicializar(errorJpl);
     Paso("JPLEngine.Inicializar");
@@ -154,6 +163,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 TFormMain::~TFormMain() { FormDestroy(); }
 
 void TFormMain::FormDestroy() {
+    Efemerides::EstablecerManejadorAviso({});
     JPLEngine::LiberarCatalogo();
     Paso("JPLEngine.LiberarCatalogo");
     if (SucesosPanelGlue) {

@@ -1,7 +1,8 @@
 // jplcomprobar FILE DE FIRST_JD LAST_JD
 // Reads a JPL DE file back with the program's own reader before the set-up
 // puts it in place: the header must name the given ephemeris and range, the
-// file must hold exactly its records, every item must evaluate in every
+// file must hold exactly its records, each with the dates the header's grid
+// gives it and finite coefficients, every item must evaluate in every
 // record, consecutive records must join, and the Earth, Moon and Sun must lie
 // where they can. Exit status 0 when all holds, 1 with the reason otherwise.
 #include <cmath>
@@ -58,6 +59,11 @@ void Comprobar(const std::filesystem::path& archivo, int de, double primero, dou
     if (std::filesystem::file_size(archivo) !=
         static_cast<uintmax_t>(registros + 2) * JPLBin::BytesPorRegistro)
         throw TFallo{"tamano distinto del de sus registros"};
+    // The reader's own check of every record, as the program's download makes it.
+    if (r.ComprobarTodo() != JPLBin::TComprobacion::Correcta) {
+        const JPLBin::TRegistroDanado d = r.PrimerDanado();
+        throw TFallo{"registro " + NumText::FormatInt(d.Registro) + " danado: " + d.Motivo};
+    }
 
     double tierra[3], luna[3], sol[3], v[3], w[3];
     for (int64_t k = 0; k < registros; ++k) {

@@ -1,5 +1,7 @@
 #include "Efemerides.h"
 
+#include <mutex>
+
 #include "CalcAstron.h"
 #include "CalcAstronAnalitico.h"
 #include "JPLAstro.h"
@@ -7,41 +9,118 @@
 
 namespace Efemerides {
 
+namespace {
+
+struct TAvisos {
+    std::mutex Cerrojo;
+    TManejadorAviso Manejador;
+};
+
+TAvisos& Avisos() {
+    static TAvisos a;
+    return a;
+}
+
+// The user hears of a damaged file once, whichever thread found it.
+void AvisarDanado(JPLBin::TDE431Reader& r) {
+    if (r.TomarAviso())
+        Avisar(JPLEngine::TextoArchivoDanado(r.Archivo().string(), r.PrimerDanado()));
+}
+
+bool Sirve(JPLBin::TDE431Reader& r, double desde, double hasta) {
+    if (r.TramoSano(desde, hasta)) return true;
+    AvisarDanado(r);
+    return false;
+}
+
+}  // namespace
+
+void EstablecerManejadorAviso(TManejadorAviso Manejador) {
+    const std::lock_guard<std::mutex> l(Avisos().Cerrojo);
+    Avisos().Manejador = std::move(Manejador);
+}
+
+void Avisar(const std::string& Texto) {
+    TManejadorAviso m;
+    {
+        const std::lock_guard<std::mutex> l(Avisos().Cerrojo);
+        m = Avisos().Manejador;
+    }
+    if (m) m(Texto);
+}
+
+JPLBin::TDE431Reader* ArchivoSano(double jd, double desde, double hasta) {
+    if (!JPLEngine::Activo()) return nullptr;
+    JPLBin::TDE431Reader* r = JPLEngine::ElegirArchivo(jd);
+    return r && Sirve(*r, desde, hasta) ? r : nullptr;
+}
+
 TMomento Decidir(double jd) {
     TMomento m;
     m.JD = jd;
-    if (!JPLEngine::Activo()) return m;
-    m.Archivo = JPLEngine::ElegirArchivo(jd);
+    m.Archivo = ArchivoSano(jd, jd, jd);
     if (m.Archivo) {
         const JPLBin::TDE431Header& h = m.Archivo->Header();
-        if (!(jd - LecturaAntes < h.PrimerDia || jd + LecturaDespues > h.UltimoDia))
+        if (!(jd - LecturaAntes < h.PrimerDia || jd + LecturaDespues > h.UltimoDia) &&
+            Sirve(*m.Archivo, jd - LecturaAntes, jd + LecturaDespues))
             m.ArchivoCuerpos = m.Archivo;
     }
     return m;
 }
 
 Extended OblicuidadVerdadera(const TMomento& m) {
-    if (m.Archivo) return JPLAstro::OblicuidadVerdaderaGrados(*m.Archivo, m.JD);
+    if (m.Archivo) {
+        try {
+            return JPLAstro::OblicuidadVerdaderaGrados(*m.Archivo, m.JD);
+        } catch (const JPLBin::EDE431Error&) {
+            AvisarDanado(*m.Archivo);
+        }
+    }
     return CalcAstron::Oblicuidad(true, m.JD);
 }
 
 Extended NutacionLongitud(const TMomento& m) {
-    if (m.Archivo) return JPLAstro::NutacionLongitudGrados(*m.Archivo, m.JD);
+    if (m.Archivo) {
+        try {
+            return JPLAstro::NutacionLongitudGrados(*m.Archivo, m.JD);
+        } catch (const JPLBin::EDE431Error&) {
+            AvisarDanado(*m.Archivo);
+        }
+    }
     return CalcAstron::NutacionLongitud(m.JD);
 }
 
 Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT, Extended jd,
                           Extended oblicuidad) {
-    if (m.ArchivoCuerpos)
-        return JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
+    if (m.ArchivoCuerpos) {
+        try {
+            return JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
+        } catch (const JPLBin::EDE431Error&) {
+            AvisarDanado(*m.ArchivoCuerpos);
+        }
+    }
     return CalcAstron::CalcularPlanetasAnaliticos(planetas, fechaTT, jd, oblicuidad);
 }
 
 std::uint16_t CalcularCuerpos(const TMomento& m, InfoPlanetas& planetas, Extended jd,
                               Extended oblicuidad, std::uint16_t mascara) {
     if (m.ArchivoCuerpos) {
-        JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
-        return 0x0FFE;
+        try {
+            JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
+            return 0x0FFE;
+        } catch (const JPLBin::EDE431Error&) {
+            AvisarDanado(*m.ArchivoCuerpos);
+            // The caller takes a file's bodies with their equatorial
+            // coordinates: give the series' bodies theirs.
+            const std::uint16_t hechos =
+                CalcAstron::CuerposAnaliticos(planetas, jd, oblicuidad, mascara);
+            for (int n = 1; n <= 11; ++n)
+                if (hechos & (1u << n))
+                    CalcAstron::EclipticaAEcuatorial(planetas[n].AscensionRecta,
+                                                     planetas[n].Declinacion, planetas[n].Longitud,
+                                                     planetas[n].Latitud, oblicuidad);
+            return hechos;
+        }
     }
     return CalcAstron::CuerposAnaliticos(planetas, jd, oblicuidad, mascara);
 }

@@ -3,6 +3,8 @@
 // covers it, or the analytic theories. Obliquity, nutation and a chart's
 // bodies all follow the one decision; the back-ends below only compute.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "ComunData.h"
 #include "JPLBin.h"
@@ -26,10 +28,23 @@ struct TMomento {
     JPLBin::TDE431Reader* ArchivoCuerpos = nullptr;
 };
 
-// Opening errors of the covering file (JPLBin::EDE431Error) pass to the caller.
+// A moment whose records of the file are damaged (or whose file no longer
+// opens) is served by the analytic series, as a moment outside the file; the
+// user hears of a damaged file once, through the notice handler.
 TMomento Decidir(double jd);
 
-// Degrees.
+// The covering file of jd when its records over desde..hasta serve; nullptr
+// (outside every file) otherwise.
+JPLBin::TDE431Reader* ArchivoSano(double jd, double desde, double hasta);
+
+// The notice that a DE file cannot serve some moments. The user interface
+// installs the handler; it may be called from any computing thread.
+using TManejadorAviso = std::function<void(const std::string& Texto)>;
+void EstablecerManejadorAviso(TManejadorAviso Manejador);
+void Avisar(const std::string& Texto);
+
+// Degrees. A read that fails after all (the file changed under the program)
+// falls back to the analytic series, here and below.
 Extended OblicuidadVerdadera(const TMomento& m);
 Extended NutacionLongitud(const TMomento& m);
 

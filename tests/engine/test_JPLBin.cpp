@@ -155,6 +155,10 @@ TEST(JPLBin, DamagedHeadersAreRefused) {
     Sinteticas::Poner(b, 2660, de.Primero + 8.0 * 1e12);
     Sinteticas::Escribir(dir / "enorme", b);
     EXPECT_EQ(MensajeAlAbrir(dir / "enorme").rfind("DE431: cabecera no valida (", 0), 0u);
+    // Bytes of some other file give no numbers of hundreds of digits.
+    Sinteticas::Escribir(dir / "texto", std::vector<unsigned char>(8144 * 3, 'x'));
+    EXPECT_EQ(MensajeAlAbrir(dir / "texto"),
+              "DE431: cabecera no valida (rango [no valido, no valido], paso no valido)");
     b = de.Bytes();
     b.resize(b.size() - 100);
     Sinteticas::Escribir(dir / "truncado", b);
@@ -173,16 +177,70 @@ TEST(JPLBin, DamagedHeadersAreRefused) {
     EXPECT_THROW(r.Posicion(JPLBin::ItemLibraciones, sinLib.Primero, x, y, z), EDE431Error);
 }
 
-TEST(JPLBin, DamagedDataRecordIsAnError) {
+// A damaged record is refused on every read, named with the days the header
+// gives it, and leaves the other records serving; the whole-file check finds
+// the first one.
+TEST(JPLBin, DamagedDataRecordsAreFoundLazilyAndByTheWholeFileCheck) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_registro");
     Sinteticas::TDE de;
-    auto b = de.Bytes();
-    Sinteticas::Poner(b, 8144 * 3 + 8, de.Primero + 8);  // record 1 ends where it starts
-    Sinteticas::Escribir(dir / "de.431", b);
+    de.Registros = 4;
+    const size_t r1 = 8144 * 3;  // data record 1
+    const struct {
+        const char* nombre;
+        size_t pos;
+        double valor;
+        const char* motivo;
+    } casos[] = {
+        {"ends where it starts", r1 + 8, de.Primero + 8, "no lleva las fechas que le corresponden"},
+        {"starts off the grid", r1, de.Primero + 8.5, "no lleva las fechas que le corresponden"},
+        {"dates of record 2", r1, de.Primero + 16, "no lleva las fechas que le corresponden"},
+        {"NaN coefficient", r1 + 8 * 40, std::nan(""), "contiene valores que no son numeros"},
+        {"infinite coefficient", r1 + 8 * 3, HUGE_VAL, "contiene valores que no son numeros"},
+    };
+    for (const auto& c : casos) {
+        auto b = de.Bytes();
+        Sinteticas::Poner(b, c.pos, c.valor);
+        Sinteticas::Escribir(dir / "de.431", b);
+        {
+            TDE431Reader r(dir / "de.431");
+            EXPECT_EQ(r.PrimerDanado().Registro, -1) << c.nombre;  // nothing read at opening
+            double x, y, z;
+            EXPECT_NO_THROW(r.Posicion(JPLBin::ItemSol, de.Primero + 1, x, y, z)) << c.nombre;
+            EXPECT_FALSE(r.TomarAviso()) << c.nombre;
+            for (int vez = 0; vez < 2; ++vez)
+                EXPECT_THROW(r.Posicion(JPLBin::ItemSol, de.Primero + 9, x, y, z), EDE431Error)
+                    << c.nombre;
+            EXPECT_NO_THROW(r.Posicion(JPLBin::ItemSol, de.Primero + 17, x, y, z)) << c.nombre;
+            EXPECT_FALSE(r.TramoSano(de.Primero + 7, de.Primero + 17)) << c.nombre;
+            EXPECT_TRUE(r.TramoSano(de.Primero + 16, de.Primero + 99)) << c.nombre;
+            const JPLBin::TRegistroDanado d = r.PrimerDanado();
+            EXPECT_EQ(d.Registro, 1) << c.nombre;
+            EXPECT_EQ(d.Desde, de.Primero + 8) << c.nombre;
+            EXPECT_EQ(d.Hasta, de.Primero + 16) << c.nombre;
+            EXPECT_EQ(d.Motivo, c.motivo) << c.nombre;
+            EXPECT_TRUE(r.TomarAviso()) << c.nombre;
+            EXPECT_FALSE(r.TomarAviso()) << c.nombre;  // once
+        }
+        TDE431Reader r(dir / "de.431");
+        EXPECT_EQ(r.ComprobarTodo(), JPLBin::TComprobacion::Danada) << c.nombre;
+        EXPECT_EQ(r.PrimerDanado().Registro, 1) << c.nombre;
+    }
+    // A sound file passes, in blocks the caller hears of and may stop.
+    de.Escribir(dir / "de.431");
     TDE431Reader r(dir / "de.431");
-    double x, y, z;
-    EXPECT_NO_THROW(r.Posicion(JPLBin::ItemSol, de.Primero + 1, x, y, z));
-    EXPECT_THROW(r.Posicion(JPLBin::ItemSol, de.Primero + 9, x, y, z), EDE431Error);
+    std::vector<int64_t> avance;
+    EXPECT_EQ(r.ComprobarTodo([&](int64_t hechos, int64_t total) {
+        avance.push_back(hechos);
+        EXPECT_EQ(total, 4);
+        return true;
+    }),
+              JPLBin::TComprobacion::Correcta);
+    EXPECT_EQ(avance, std::vector<int64_t>{4});
+    EXPECT_EQ(r.ComprobarTodo([](int64_t, int64_t) { return false; }),
+              JPLBin::TComprobacion::Cancelada);
+    // So does the real fixture.
+    TDE431Reader f(Sinteticas::Fixture("lnxp1999p2002.421"));
+    EXPECT_EQ(f.ComprobarTodo(), JPLBin::TComprobacion::Correcta);
 }
 
 // Real DE431/DE441 files are 2.6-2.8 GB: records beyond 2 GB must be reached.

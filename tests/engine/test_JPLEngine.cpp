@@ -184,15 +184,6 @@ TEST_F(JPLEngineTest, FileBackEndForObliquityNutationAndEarth) {
     EXPECT_FALSE(JPLEngine::FechaAceptada(1e9));
 }
 
-TEST_F(JPLEngineTest, OpeningErrorsOfACataloguedFilePassToTheCaller) {
-    const fs::path dir = CarpetaConFixture("eng_roto");
-    JPLEngine::EscanearCarpeta(dir.string());
-    fs::resize_file(dir / "lnxp1999p2002.421", 5000);  // damaged after the scan
-    EXPECT_THROW(JPLEngine::ElegirArchivo(2451545.0), JPLBin::EDE431Error);
-    std::string error;
-    EXPECT_THROW(JPLEngine::ValidarDiaJuliano(error, 2451545.0), JPLBin::EDE431Error);
-}
-
 TEST_F(JPLEngineTest, EquationOfTimeAcrossTheEquinox) {
     // Near 20 March 2000 the mean longitude and the right ascension sit on
     // either side of 0/360; the result must stay a few minutes.

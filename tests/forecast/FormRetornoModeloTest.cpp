@@ -128,7 +128,7 @@ TEST_F(FormRetornoModeloTest, OutsideTheFileTheRangeIsNamed) {
 TEST_F(FormRetornoModeloTest, LunationsWithoutDEFile) {
     TLunacionesModelo l;
     EXPECT_EQ(l.GetNombreFase(), "Luna Nueva");
-    EXPECT_EQ(l.Calcular(2001, 3, true), TextoLunacionSinJPL);
+    EXPECT_EQ(l.Calcular(2001, 3, true), TextoLunacionSinJPL());
     EXPECT_FALSE(l.HayResultado);
     TCartaData c;
     EXPECT_FALSE(l.GetCartaLunacion(c));

@@ -175,7 +175,7 @@ TEST_F(VentanasRetorno, Lunations) {
     EXPECT_EQ(v->GetNombreFase(), "Luna Nueva");
     Guardar(v);
     v->Calcular();  // no DE file: how to get one
-    EXPECT_EQ(lbl->text().toStdString(), TextoLunacionSinJPL);
+    EXPECT_EQ(lbl->text().toStdString(), TextoLunacionSinJPL());
     Guardar(v, "_sinJPL");
     EXPECT_EQ(aplicados, 0);
 

@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // A refused input is the reader's right answer: nothing to keep.
             }
         }
+        r.ComprobarTodo();
+        r.PrimerDanado();
     } catch (const JPLBin::EDE431Error&) {
         // A refused input is the reader's right answer: nothing to keep.
     }

@@ -91,7 +91,7 @@ class Conversion(unittest.TestCase):
         with open(ruta, 'wb') as f:
             f.write(revuelto)
         casos = [
-            ([ruta, '405', '2436912.5', '2473488.5'], 'no empalman'),
+            ([ruta, '405', '2436912.5', '2473488.5'], 'registro 500 danado'),
             ([os.path.join(self.buena, NOMBRE), '421', '2436912.5', '2473488.5'], 'DE405'),
             ([os.path.join(self.buena, NOMBRE), '405', '2436912.5', '2473520.5'], 'rango'),
         ]

@@ -166,8 +166,11 @@ protected:
 TEST_F(JplDownloadCommandTest, NoManifestAddressMakesNoRequest) {
     EXPECT_EQ(JplDownload::ManifestUrl(), "");
     EXPECT_FALSE(JplDownload::DownloadJplEphemerides(nullptr));
-    EXPECT_EQ(mensajes_,
-              (std::vector<std::string>{JplDownload::kSinCatalogo}));
+    ASSERT_EQ(mensajes_, (std::vector<std::string>{JplDownload::SinCatalogo()}));
+    // The user is told where to put a file, not how to set the program up.
+    EXPECT_NE(mensajes_[0].find(JPLEngine::CarpetaJPL()), std::string::npos) << mensajes_[0];
+    for (const char* ajeno : {"scripts/", "setup.sh", ".ini", "ManifestUrl"})
+        EXPECT_EQ(mensajes_[0].find(ajeno), std::string::npos) << ajeno;
 }
 
 TEST_F(JplDownloadCommandTest, ManifestFailures) {
@@ -267,10 +270,11 @@ TEST_F(JplDownloadCommandTest, DownloadsTheChosenFilesAndTheEngineTakesThemUp) {
               (std::vector<std::string>{"No selecciono ningun archivo para descargar."}));
 }
 
-// A downloaded file is read with the program's own DE reader and its years
-// compared with its name's and the installed file's before it replaces
-// anything: junk of the right size, an HTML page behind a line break or a
-// file of fewer years leaves the installed file as it was, and says why.
+// A downloaded file is read with the program's own DE reader, its years
+// compared with its name's and the installed file's and every record checked
+// before it replaces anything: junk of the right size, an HTML page behind a
+// line break, a file of fewer years or one with a damaged record leaves the
+// installed file byte for byte as it was, and says plainly why.
 TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceTheInstalledOne) {
     const fs::path fuente = CarpetaTemporal("jpl_revision");
     Sinteticas::TDE de;
@@ -285,10 +289,16 @@ TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceT
     std::ofstream(fuente / "json.bin", std::ios::binary) << json;
     std::ofstream(fuente / "html.bin", std::ios::binary)
         << "\n<html>" + std::string(static_cast<size_t>(tam) - 7, ' ');
+    // A sound header over a record whose end date is its start date.
+    auto danado = de.Bytes();
+    Sinteticas::Poner(danado, 8144 * (64 + 2) + 8, de.Primero + 64 * de.Paso);
+    Sinteticas::Escribir(fuente / "danado.bin", danado);
+    const std::string tamano =
+        FileDownload::FormatearTamano(tam, NumText::ScreenDecimalSeparator());
 
     FakeWeb::TServidor s({.Tls = false});
     std::string rutas = "{";
-    for (const char* n : {"bueno", "corto", "json", "html"})
+    for (const char* n : {"bueno", "corto", "json", "html", "danado"})
         rutas += std::string(rutas.size() > 1 ? "," : "") + "\"/" + n + "\": {\"file\": \"" +
                  (fuente / (std::string(n) + ".bin")).string() + "\"}";
     s.Rutas(rutas + "}");
@@ -305,16 +315,29 @@ TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceT
         std::string nombre, ruta, inicio, fin;  // the error's start and end; both empty: accepted
     } casos[] = {
         {"lnxp2000p2002.441", "/json",
-         "El archivo descargado no es una efemeride JPL valida (DE431: ", ")." + conserva + h + "/json"},
+         "Se esperaba un archivo de efemerides JPL DE y llego un texto de " + tamano +
+             " que empieza por \"{\"error\": \"mantenimiento\", \"relleno\": "
+             "\"xxxxxxxxxxxxxxxxxxxxx...\"." +
+             conserva + h + "/json",
+         ""},
         {"lnxp2000p2002.441", "/html",
-         "El archivo descargado no es una efemeride JPL valida (DE431: ", ")." + conserva + h + "/html"},
+         "Se esperaba un archivo de efemerides JPL DE y llego un texto de " + tamano +
+             " que empieza por \"<html>\"." + conserva + h + "/html",
+         ""},
+        {"lnxp2000p2002.441", "/danado",
+         "El archivo descargado esta dañado: el registro 64 (del 19/05/2001 al 27/05/2001) no "
+         "lleva las fechas que le corresponden." +
+             conserva + h + "/danado",
+         ""},
         {"lnxp2000p2002.441", "/corto",
          "El archivo descargado no cubre los años que anuncia el catalogo (cubre 1999 d.C. - 2000 "
-         "d.C.; el catalogo, 2000 d.C. - 2002 d.C.)." + conserva + h + "/corto",
+         "d.C.; el catalogo, 2000 d.C. - 2002 d.C.)." +
+             conserva + h + "/corto",
          ""},
         {"propio.441", "/corto",
          "El archivo descargado cubre menos años que el instalado (1999 d.C. - 2000 d.C. frente a "
-         "1999 d.C. - 2002 d.C.)." + conserva + h + "/corto",
+         "1999 d.C. - 2002 d.C.)." +
+             conserva + h + "/corto",
          ""},
         {"lnxp2000p2002.441", "/bueno", "", ""},
     };

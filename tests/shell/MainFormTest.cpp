@@ -1,6 +1,8 @@
 // The main window offscreen on a fresh program folder: what start-up writes,
 // the order of its steps, the menus after the release switch, the routing of
 // entries and buttons, the exit question and the tear-down.
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,9 @@
 
 #include "../support/DEInstalado.h"
 #include "AppVersion.h"
+#include "CalcAstrol.h"
+#include "CalcAstron.h"
+#include "CalcAstronAnalitico.h"
 #include "FileDownload.h"
 #include "IniFile.h"
 #include "JplDownload.h"
@@ -119,6 +124,76 @@ TEST_F(MainFormTest, TitleNamesTheInstalledEphemeris) {
     EXPECT_TRUE(form.windowTitle().endsWith(" - Efemerides: VSOP87"))
         << form.windowTitle().toStdString();
     EXPECT_EQ(form.Cartas.Calculo.Radix.Planetas.size(), 13u);
+}
+
+// The DE fixture moved in time so that today falls in its record 23, whose
+// end date is then set to its start date (the 8 bytes of a damaged disk).
+// Its path in the jpl folder.
+fs::path DEConHoyDanado(const fs::path& jpl, double hoy, double& desde) {
+    std::ifstream f(fs::path(QV_FIXTURES_DIR) / "jpl/lnxp1999p2002.421", std::ios::binary);
+    std::string b(std::istreambuf_iterator<char>(f), {});
+    const auto leer = [&](size_t pos) {
+        double v;
+        std::memcpy(&v, b.data() + pos, 8);
+        return v;
+    };
+    const auto poner = [&](size_t pos, double v) { std::memcpy(b.data() + pos, &v, 8); };
+    const double paso = leer(2668);
+    const double corrimiento = std::floor(hoy) + 0.5 - 23 * paso - 16 - leer(2652);
+    poner(2652, leer(2652) + corrimiento);
+    poner(2660, leer(2660) + corrimiento);
+    for (size_t r = 2; r * 8144 < b.size(); ++r) {
+        poner(r * 8144, leer(r * 8144) + corrimiento);
+        poner(r * 8144 + 8, leer(r * 8144 + 8) + corrimiento);
+    }
+    desde = leer(25 * 8144);
+    poner(25 * 8144 + 8, desde);
+    const auto anio = [](double jd) { return static_cast<int>(2000 + (jd - 2451545) / 365.25); };
+    const fs::path p = jpl / ("lnxp" + std::to_string(anio(leer(2652))) + "p" +
+                              std::to_string(anio(leer(2660)) + 1) + ".421");
+    std::ofstream(p, std::ios::binary) << b;
+    return p;
+}
+
+// A DE file whose record of today is damaged: the window comes up, its chart
+// of the moment from the analytic series, and says once, when it runs, which
+// file is damaged and where. Every later moment of that record goes straight
+// to the series.
+TEST_F(MainFormTest, DamagedRecordOfTodayStartsOnTheAnalyticSeries) {
+    fs::copy(fs::path(QV_SOURCE_DIR) / "data/ico", carpeta_ / "ico");
+    fs::create_directories(carpeta_ / "jpl");
+    double desde = 0;
+    const fs::path archivo =
+        DEConHoyDanado(carpeta_ / "jpl", CalcAstrol::AhoraUTC() + 2415018.5, desde);
+    TFormMain form;
+    form.show();
+    EXPECT_TRUE(mensajes_.empty());  // not from inside the constructor
+    for (int i = 0; i < 100 && mensajes_.empty(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(mensajes_.size(), 1u);
+    EXPECT_EQ(mensajes_[0].rfind("El archivo de efemerides JPL " + archivo.string() +
+                                     " esta dañado: el registro 23 (del ",
+                                 0),
+              0u)
+        << mensajes_[0];
+    EXPECT_NE(mensajes_[0].find("se calculan con las series analiticas"), std::string::npos);
+
+    const TCartaData& c = form.Cartas.Calculo.Radix;
+    ASSERT_EQ(c.Planetas.size(), 13u);
+    EXPECT_GE(c.DiaJuliano, desde);
+    EXPECT_EQ(c.Oblicuidad, static_cast<double>(CalcAstron::Oblicuidad(true, c.DiaJuliano)));
+    InfoPlanetas a(ComunData::LongitudArregloCarta);
+    CalcAstron::CalcularPlanetasAnaliticos(a, c.FechaHoraTT, c.DiaJuliano, c.Oblicuidad);
+    for (int i = 1; i <= 11; ++i)
+        EXPECT_EQ(c.Planetas[i].Longitud, CalcAstron::Normalizar360(a[i].Longitud)) << i;
+    // The rest of the file serves: the title still names it.
+    EXPECT_TRUE(form.windowTitle().endsWith("(JPL DE405)")) << form.windowTitle().toStdString();
+    GuardarVentana(form, "FormMain_efemeride_danada");
+
+    // Casting again in that record tells nothing more.
+    form.IniciarCartaDelMomento();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(mensajes_.size(), 1u);
 }
 
 TEST_F(MainFormTest, UnwritableSettingsFileDoesNotStopTheStart) {
@@ -380,8 +455,7 @@ TEST_F(MainFormTest, EphemerisDownloadEntryAndTheRunningDownloadGuard) {
     TFormMain form;
     mensajes_.clear();
     form.findChild<QAction*>("mniConfigDescargarJpl")->trigger();
-    EXPECT_EQ(mensajes_,
-              std::vector<std::string>{JplDownload::kSinCatalogo});
+    EXPECT_EQ(mensajes_, std::vector<std::string>{JplDownload::SinCatalogo()});
     {
         // While a download runs the entry does nothing, and closing asks it to stop first.
         const FileDownload::TEnCurso enCurso;

@@ -64,8 +64,12 @@ TEST(RuedaSetupModel, Rules) {
              "Rango segun archivos en la carpeta jpl.\r\nCarpeta: /p/jpl/"},
     };
     for (const auto& c : efemerides) EXPECT_EQ(EphemerisText(c.e), c.esperado);
-    EXPECT_NE(JPLEngine::ComoInstalar().find("scripts/setup.sh"), std::string::npos);
-    EXPECT_NE(JPLEngine::ComoInstalar().find("[JplDownload] ManifestUrl"), std::string::npos);
+    // What a user can do: which file, in which real folder; nothing of
+    // set-up scripts or settings keys.
+    const std::string como = JPLEngine::ComoInstalar();
+    EXPECT_NE(como.find("en la carpeta " + JPLEngine::CarpetaJPL() + " "), std::string::npos);
+    for (const char* ajeno : {"scripts/", "setup.sh", ".ini", "ManifestUrl"})
+        EXPECT_EQ(como.find(ajeno), std::string::npos) << ajeno;
     EXPECT_EQ(InitialPage(5), 2);
     EXPECT_EQ(InitialPage(1), 1);
     EXPECT_EQ(InitialPage(7), 0);
@@ -143,7 +147,9 @@ TEST_F(SetupFixture, GeneralPage) {
     EXPECT_EQ(cbFont->itemText(0), "Fuente Que No Existe");
     EXPECT_EQ(cbFont->currentIndex(), 0);
     EXPECT_TRUE(Find<QLabel>(*f, "lblEfemerides")->text().contains("no encontradas"));
-    EXPECT_TRUE(Find<QLabel>(*f, "lblEfemerides")->text().contains("scripts/setup.sh"));
+    EXPECT_TRUE(Find<QLabel>(*f, "lblEfemerides")
+                    ->text()
+                    .contains(QString::fromStdString(JPLEngine::CarpetaJPL())));
 
     auto* cbSize = Find<QComboBox>(*f, "cbSize");
     cbSize->lineEdit()->setText("40");

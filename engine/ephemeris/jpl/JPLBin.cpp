@@ -1,5 +1,6 @@
 #include "JPLBin.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -17,6 +18,16 @@ namespace JPLBin {
 namespace {
 
 std::string F2(double v) { return NumText::FormatFixed(v, 2, '.'); }
+// A number read from a header: bytes of some other file give values of
+// hundreds of digits, which say nothing to anyone.
+std::string Leido(double v) {
+    return std::isfinite(v) && std::fabs(v) < 1e12 ? F2(v) : std::string("no valido");
+}
+
+// A record's dates may differ from the header's grid by rounding only.
+constexpr double kToleranciaDia = 1e-6;
+// Records read at once by the whole-file check (1 MB).
+constexpr int64_t kBloqueComprobacion = 128;
 std::string I(int64_t v) { return NumText::FormatInt(v); }
 
 template <typename T>
@@ -77,29 +88,121 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName)
     const TDE431Header& h = header_;
     if (!std::isfinite(h.PrimerDia) || !std::isfinite(h.UltimoDia) || !std::isfinite(h.Paso) ||
         !(h.Paso > 0) || !(h.UltimoDia > h.PrimerDia))
-        Error("DE431: cabecera no valida (rango [" + F2(h.PrimerDia) + ", " + F2(h.UltimoDia) +
-              "], paso " + F2(h.Paso) + ")");
+        Error("DE431: cabecera no valida (rango [" + Leido(h.PrimerDia) + ", " +
+              Leido(h.UltimoDia) + "], paso " + Leido(h.Paso) + ")");
     if (h.NCON < 1 || h.NCON > ValoresPorRegistro)
         Error("DE431: cabecera no valida (NCON=" + I(h.NCON) + ")");
     if (!std::isfinite(h.AU) || !(h.AU > 0) || !std::isfinite(h.EMRAT) || !(h.EMRAT > 0))
         Error("DE431: cabecera no valida (AU/EMRAT)");
-    for (int i = 0; i < 12; ++i) ComprobarItem(i, h.Items[i]);
-    const Int32* lib = h.Items[12];
-    if (lib[0] != 0 || lib[1] != 0 || lib[2] != 0)  // librations are optional
-        ComprobarItem(12, lib);
+    for (int i = 0; i <= ItemLibraciones; ++i) {
+        const Int32* t = h.Items[i];
+        if (i == ItemLibraciones && t[0] == 0 && t[1] == 0 && t[2] == 0)
+            continue;  // librations are optional
+        ComprobarItem(i, t);
+        const int componentes = i == ItemNutaciones ? 2 : 3;
+        usados_ = std::max(usados_, t[0] - 1 + t[2] * componentes * t[1]);
+    }
 
     const double registros = (h.UltimoDia - h.PrimerDia) / h.Paso;
     if (!(registros >= 1) || registros > 1e9)
-        Error("DE431: cabecera no valida (" + F2(registros) + " registros)");
+        Error("DE431: cabecera no valida (" + Leido(registros) + " registros)");
     ultimoRegistro_ = static_cast<int64_t>(registros) - 1;
     if (stream_.Tamano() / BytesPorRegistro < ultimoRegistro_ + 3)
-        Error("DE431: archivo truncado (" + I(ultimoRegistro_ + 1) +
-              " registros de datos esperados) " + FileName.string());
+        throw EDE431Truncado("DE431: archivo truncado (" + I(ultimoRegistro_ + 1) +
+                             " registros de datos esperados) " + FileName.string());
 
     double constantes[ValoresPorRegistro];
     if (!stream_.Leer(BytesPorRegistro, constantes, BytesPorRegistro))
         Error("DE431: archivo demasiado corto " + FileName.string());
     header_.Constantes.assign(constantes, constantes + h.NCON);
+    estados_ = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(ultimoRegistro_ + 1));
+}
+
+uint8_t TDE431Reader::Validar(const double* b, int64_t N) const {
+    const double desde = header_.PrimerDia + static_cast<double>(N) * header_.Paso;
+    if (!(std::fabs(b[0] - desde) <= kToleranciaDia) ||
+        !(std::fabs(b[1] - (desde + header_.Paso)) <= kToleranciaDia))
+        return FechasMal;
+    for (int i = 2; i < usados_; ++i)
+        if (!std::isfinite(b[i])) return ValorNoFinito;
+    return Sano;
+}
+
+bool TDE431Reader::Marcar(int64_t N, uint8_t Estado) {
+    if (Estado == Sano) {
+        uint8_t previo = Desconocido;
+        estados_[N].compare_exchange_strong(previo, Sano, std::memory_order_acq_rel);
+        return true;
+    }
+    estados_[N].store(Estado, std::memory_order_release);  // damage outranks an earlier read
+    int64_t ninguno = -1;
+    primerDanado_.compare_exchange_strong(ninguno, N, std::memory_order_acq_rel);
+    return false;
+}
+
+bool TDE431Reader::RegistroSano(int64_t N) {
+    if (N < 0 || N > ultimoRegistro_) return false;
+    const uint8_t e = estados_[N].load(std::memory_order_acquire);
+    if (e != Desconocido) return e == Sano;
+    try {
+        Registro(N);
+        return true;
+    } catch (const EDE431Error&) {
+        return false;
+    }
+}
+
+int64_t TDE431Reader::RegistroDeDia(double JD) const {
+    // The last covered day belongs to the last record (at t = 1).
+    const double q = std::trunc((JD - header_.PrimerDia) / header_.Paso);
+    if (!(q > 0)) return 0;
+    return q >= static_cast<double>(ultimoRegistro_) ? ultimoRegistro_ : static_cast<int64_t>(q);
+}
+
+bool TDE431Reader::TramoSano(double Desde, double Hasta) {
+    const int64_t a = RegistroDeDia(std::max(Desde, header_.PrimerDia));
+    const int64_t b = RegistroDeDia(std::min(Hasta, header_.UltimoDia));
+    for (int64_t n = a; n <= b; ++n)
+        if (!RegistroSano(n)) return false;
+    return true;
+}
+
+TComprobacion TDE431Reader::ComprobarTodo(
+    const std::function<bool(int64_t Hechos, int64_t Total)>& Seguir) {
+    const int64_t total = ultimoRegistro_ + 1;
+    std::vector<double> bloque(static_cast<size_t>(kBloqueComprobacion) * ValoresPorRegistro);
+    for (int64_t n = 0; n < total;) {
+        const int64_t cuenta = std::min(kBloqueComprobacion, total - n);
+        const bool leido =
+            stream_.Leer((n + 2) * BytesPorRegistro, bloque.data(), cuenta * BytesPorRegistro);
+        for (int64_t k = 0; k < cuenta; ++k, ++n) {
+            if (estados_[n].load(std::memory_order_acquire) > Sano) return TComprobacion::Danada;
+            const uint8_t e =
+                leido ? Validar(bloque.data() + k * ValoresPorRegistro, n) : uint8_t{Ilegible};
+            if (!Marcar(n, e)) return TComprobacion::Danada;
+        }
+        if (Seguir && !Seguir(n, total)) return TComprobacion::Cancelada;
+    }
+    return TComprobacion::Correcta;
+}
+
+TRegistroDanado TDE431Reader::PrimerDanado() const {
+    TRegistroDanado d;
+    d.Registro = primerDanado_.load(std::memory_order_acquire);
+    if (d.Registro < 0) return d;
+    d.Desde = header_.PrimerDia + static_cast<double>(d.Registro) * header_.Paso;
+    d.Hasta = d.Desde + header_.Paso;
+    switch (estados_[d.Registro].load(std::memory_order_acquire)) {
+    case Ilegible: d.Motivo = "no se puede leer"; break;
+    case FechasMal: d.Motivo = "no lleva las fechas que le corresponden"; break;
+    default: d.Motivo = "contiene valores que no son numeros"; break;
+    }
+    return d;
+}
+
+bool TDE431Reader::TomarAviso() {
+    return primerDanado_.load(std::memory_order_acquire) >= 0 &&
+           !avisado_.exchange(true, std::memory_order_acq_rel);
 }
 
 TDE431Reader::TRegistrosHilo& TDE431Reader::RegistrosDelHilo() {
@@ -127,13 +230,17 @@ const double* TDE431Reader::Registro(int64_t N) {
         return c.Buffers[otro];
     }
     if (N < 0 || N > ultimoRegistro_) Error("DE431: registro " + I(N) + " fuera del archivo");
+    const uint8_t estado = estados_[N].load(std::memory_order_acquire);
+    if (estado > Sano) Error("DE431: registro " + I(N) + " danado");
     // The other buffer is the least recently used one: read into it.
     c.Registros[otro] = -1;
     double* b = c.Buffers[otro];
-    if (!stream_.Leer((N + 2) * BytesPorRegistro, b, BytesPorRegistro))
+    if (!stream_.Leer((N + 2) * BytesPorRegistro, b, BytesPorRegistro)) {
+        Marcar(N, Ilegible);
         Error("DE431: error de lectura del registro " + I(N));
+    }
     registrosLeidos_.fetch_add(1, std::memory_order_relaxed);
-    if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !(b[1] > b[0]))
+    if (estado == Desconocido && !Marcar(N, Validar(b, N)))
         Error("DE431: registro " + I(N) + " danado");
     c.Registros[otro] = N;
     c.Actual = otro;
@@ -152,11 +259,7 @@ void TDE431Reader::Posicion(int Item, double JD, double& X, double& Y, double& Z
         Error("DE431: JD " + F2(JD) + " fuera del rango cubierto [" + F2(h.PrimerDia) + ", " +
               F2(h.UltimoDia) + "]");
 
-    // The last covered day belongs to the last record (at t = 1).
-    const double q = std::trunc((JD - h.PrimerDia) / h.Paso);
-    const int64_t registro =
-        q >= static_cast<double>(ultimoRegistro_) ? ultimoRegistro_ : static_cast<int64_t>(q);
-    const double* buffer = Registro(registro);
+    const double* buffer = Registro(RegistroDeDia(JD));
     const double f = (JD - buffer[0]) / (buffer[1] - buffer[0]);
     const double sf = nsub * f;
     const double st = std::trunc(sf);

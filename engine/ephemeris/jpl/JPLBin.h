@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "LecturaBinaria.h"
@@ -41,6 +44,11 @@ class EDE431Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// A file with a usable header that holds fewer records than it announces.
+class EDE431Truncado : public EDE431Error {
+public:
+    using EDE431Error::EDE431Error;
+};
 
 struct TDE431Header {
     double PrimerDia = 0;     // first covered Julian day
@@ -53,6 +61,16 @@ struct TDE431Header {
     Int32 NumeroEfemeride = 0;
     std::vector<double> Constantes;
 };
+
+// A data record that cannot serve: its number, the days the header assigns
+// to it (its own dates may be the damage) and why, in plain Spanish.
+struct TRegistroDanado {
+    int64_t Registro = -1;
+    double Desde = 0, Hasta = 0;
+    std::string Motivo;
+};
+
+enum class TComprobacion { Correcta, Danada, Cancelada };
 
 class TDE431Reader {
 public:
@@ -72,6 +90,26 @@ public:
     // The Earth: Earth-Moon barycentre minus the Moon times 1/(1 + EMRAT).
     void PosicionTierra(double JD, double& X, double& Y, double& Z);
 
+    // Each data record is checked the first time any thread reads it: its
+    // dates must be those the header's grid gives it and its coefficients
+    // finite. A damaged record raises EDE431Error on every read and stays
+    // marked, while the rest of the file keeps serving.
+    // True when record N serves; reads and checks it when not yet known.
+    bool RegistroSano(int64_t N);
+    // Every record holding a day of Desde..Hasta (limited to the file's range).
+    bool TramoSano(double Desde, double Hasta);
+    // The record that holds JD (the last one for the last covered day).
+    int64_t RegistroDeDia(double JD) const;
+    // Reads and checks every data record in order, in blocks; Seguir hears
+    // of the records done after each block and stops the check with false.
+    TComprobacion ComprobarTodo(
+        const std::function<bool(int64_t Hechos, int64_t Total)>& Seguir = {});
+    // The first damaged record found (Registro -1: none yet).
+    TRegistroDanado PrimerDanado() const;
+    // True for the first caller only, once a damaged record has been found:
+    // the user hears of a damaged file once.
+    bool TomarAviso();
+
     const TDE431Header& Header() const { return header_; }
     const std::filesystem::path& Archivo() const { return archivo_; }
     // Data records read from the file so far (the cache avoids re-reads).
@@ -88,6 +126,11 @@ public:
 private:
     TRegistrosHilo& RegistrosDelHilo();
     const double* Registro(int64_t N);  // the thread's buffer holding record N
+    // State of a record: unknown, sound, or damaged with its reason.
+    enum : uint8_t { Desconocido = 0, Sano, Ilegible, FechasMal, ValorNoFinito };
+    uint8_t Validar(const double* b, int64_t N) const;
+    // Records the state found for N; true when N serves.
+    bool Marcar(int64_t N, uint8_t Estado);
 
     std::filesystem::path archivo_;
     TLecturaBinaria stream_;  // positioned reads: safe from several threads
@@ -95,6 +138,10 @@ private:
     uint64_t serie_ = 0;          // unique over the process's readers
     int64_t ultimoRegistro_ = 0;  // index of the last data record
     std::atomic<int64_t> registrosLeidos_{0};
+    int usados_ = 2;                                   // values of a record the items read
+    std::unique_ptr<std::atomic<uint8_t>[]> estados_;  // one per data record
+    std::atomic<int64_t> primerDanado_{-1};
+    std::atomic<bool> avisado_{false};
 };
 
 }  // namespace JPLBin

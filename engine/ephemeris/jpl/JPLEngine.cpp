@@ -158,18 +158,39 @@ void LiberarCatalogo() { Estado().Reset(); }
 bool Activo() { return Estado().JPLActivo != 0 && !Estado().Catalogo.empty(); }
 
 JPLBin::TDE431Reader* ElegirArchivo(double JD) {
-    TDE431CatalogEntry* mejor = nullptr;
-    for (auto& e : Estado().Catalogo) {
-        if (!(e.PrimerDia <= JD && JD <= e.UltimoDia)) continue;
-        if (!mejor || e.UltimoDia - e.PrimerDia < mejor->UltimoDia - mejor->PrimerDia) mejor = &e;
+    JPLBin::TDE431Reader* r = nullptr;
+    std::vector<std::string> perdidos;
+    {
+        std::lock_guard<std::mutex> lock(AperturaMutex());
+        for (;;) {
+            TDE431CatalogEntry* mejor = nullptr;
+            for (auto& e : Estado().Catalogo) {
+                if (e.NoAbre || !(e.PrimerDia <= JD && JD <= e.UltimoDia)) continue;
+                if (!mejor || e.UltimoDia - e.PrimerDia < mejor->UltimoDia - mejor->PrimerDia)
+                    mejor = &e;
+            }
+            if (!mejor) break;
+            try {
+                if (!mejor->Lector)
+                    mejor->Lector = std::make_unique<JPLBin::TDE431Reader>(mejor->Archivo);
+                r = mejor->Lector.get();
+                break;
+            } catch (const JPLBin::EDE431Error&) {
+                // Removed or replaced since the scan: its days go to the next
+                // covering file, or to the analytic series.
+                mejor->NoAbre = true;
+                perdidos.push_back(mejor->Archivo);
+            }
+        }
     }
-    if (!mejor) return nullptr;
-    std::lock_guard<std::mutex> lock(AperturaMutex());
-    if (!mejor->Lector) mejor->Lector = std::make_unique<JPLBin::TDE431Reader>(mejor->Archivo);
-    return mejor->Lector.get();
+    for (const std::string& a : perdidos)
+        Efemerides::Avisar("No se pudo abrir el archivo de efemerides JPL " + a +
+                           ".\r\n\r\nLas fechas que cubre se calculan con las series analiticas "
+                           "(VSOP87), con menos precision.");
+    return r;
 }
 
-JPLBin::TDE431Reader* ArchivoParaJD(double JD) { return ElegirArchivo(JD); }
+JPLBin::TDE431Reader* ArchivoParaJD(double JD) { return Efemerides::ArchivoSano(JD, JD, JD); }
 
 bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin) {
     std::string s = TextUtil::LowerCase(Nombre);
@@ -232,10 +253,14 @@ Extended EcuacionDeTiempo(Extended& LongitudMediaSol, const Efemerides::TMomento
 
 bool TierraBaricentrica(double& X, double& Y, double& Z, double JD) {
     X = Y = Z = 0;
-    if (!Activo()) return false;
-    JPLBin::TDE431Reader* r = ElegirArchivo(JD);
+    JPLBin::TDE431Reader* r = Efemerides::ArchivoSano(JD, JD, JD);
     if (!r) return false;
-    r->PosicionTierra(JD, X, Y, Z);
+    try {
+        r->PosicionTierra(JD, X, Y, Z);
+    } catch (const JPLBin::EDE431Error&) {
+        X = Y = Z = 0;  // as outside the file: the record checked sound but no longer reads
+        return false;
+    }
     return true;
 }
 
@@ -264,9 +289,35 @@ std::string EfemeridesEnUso() {
 }
 
 std::string ComoInstalar() {
-    return "Para instalar la efemeride DE405 de Debian ejecute scripts/setup.sh; con un catalogo "
-           "en [JplDownload] ManifestUrl de Quorvalind.ini, use Configuracion > Descargar "
-           "efemerides JPL/NASA.";
+    return "Para usarlas, copie un archivo de efemerides JPL DE para Linux (por ejemplo "
+           "lnxm13000p17000.431) en la carpeta " +
+           CarpetaJPL() + " y vuelva a abrir Quorvalind.";
+}
+
+namespace {
+
+std::string FechaDeDia(double jd) {
+    int a, m, d;
+    double h;
+    JPLAstro::CalendarioDeDiaJuliano(jd, true, a, m, d, h);
+    const auto dos = [](int v) { return (v < 10 ? "0" : "") + NumText::FormatInt(v); };
+    return dos(d) + "/" + dos(m) + "/" +
+           (a >= 1 ? NumText::FormatInt(a)
+                   : NumText::FormatInt(1 - static_cast<int64_t>(a)) + " a.C.");
+}
+
+}  // namespace
+
+std::string DondeDanado(const JPLBin::TRegistroDanado& Danado) {
+    return "el registro " + NumText::FormatInt(Danado.Registro) + " (del " +
+           FechaDeDia(Danado.Desde) + " al " + FechaDeDia(Danado.Hasta) + ") " + Danado.Motivo;
+}
+
+std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegistroDanado& Danado) {
+    return "El archivo de efemerides JPL " + Archivo + " esta dañado: " + DondeDanado(Danado) +
+           ".\r\n\r\nEsas fechas se calculan con las series analiticas (VSOP87), con menos "
+           "precision; el resto del archivo se sigue usando. Para recuperar la precision, "
+           "reemplace el archivo por una copia sana.";
 }
 
 std::string MensajeFueraDeRango() {

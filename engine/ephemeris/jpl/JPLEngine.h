@@ -20,6 +20,7 @@ struct TDE431CatalogEntry {
     double UltimoDia = 0;
     std::unique_ptr<JPLBin::TDE431Reader> Lector;  // opened on first use
     Int32 NumeroEfemeride = 0;                     // the DE number in the file's header
+    bool NoAbre = false;  // failed to open after the scan: left out from then on
 };
 
 // Unit state: the catalogue with its open readers. Computations on several
@@ -40,7 +41,8 @@ void EscanearCarpeta(const std::string& Carpeta);
 void LiberarCatalogo();
 bool Activo();
 // The covering file's reader, opened on first use; nullptr when no file
-// covers JD. Opening errors (JPLBin::EDE431Error) pass to the caller.
+// covers JD. A file that no longer opens is left out from then on and the
+// user is told once (Efemerides::Avisar).
 JPLBin::TDE431Reader* ElegirArchivo(double JD);
 JPLBin::TDE431Reader* ArchivoParaJD(double JD);
 // Years from a file name such as lnxm13000p17000.431; false without two years.
@@ -63,8 +65,13 @@ std::string LineaEstado();
 // The DE numbers of the catalogued files, "DE405" or "DE405, DE441"; empty
 // without files.
 std::string EfemeridesEnUso();
-// How to get a JPL file when none is installed.
+// How to get a JPL file when none is installed: which file, in which folder.
 std::string ComoInstalar();
+// Where a DE file is damaged: "el registro 765 (del 14/12/2026 al
+// 15/01/2027) no lleva las fechas que le corresponden".
+std::string DondeDanado(const JPLBin::TRegistroDanado& Danado);
+// The notice of a damaged file in use.
+std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegistroDanado& Danado);
 std::string MensajeFueraDeRango();
 bool FechaAceptada(TDateTime Fecha);
 bool ValidarDiaJuliano(std::string& Error, double JD);

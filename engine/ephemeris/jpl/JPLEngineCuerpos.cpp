@@ -52,8 +52,14 @@ void AEcuatorial(RecPlaneta& p, const TOblicuidadTrig& e) {
 }  // namespace
 
 void CuerposJPL(InfoPlanetas& Planetas, double JD) {
-    if (!Activo()) return;
-    if (JPLBin::TDE431Reader* r = ElegirArchivo(JD)) CuerposDeArchivo(*r, Planetas, JD);
+    // The light time reads up to a third of a day back.
+    JPLBin::TDE431Reader* r = Efemerides::ArchivoSano(JD, JD - Efemerides::LecturaAntes, JD);
+    if (!r) return;
+    try {
+        CuerposDeArchivo(*r, Planetas, JD);
+    } catch (const JPLBin::EDE431Error&) {
+        Planetas.clear();  // as outside the file
+    }
 }
 
 void CalcularNodo(InfoPlanetas& Planetas, double JD) {

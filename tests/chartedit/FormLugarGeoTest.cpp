@@ -489,7 +489,8 @@ TEST_F(FormLugarGeoTest, OnlineZoneCheckKeepsTheWindowServedAndCanBeCancelled) {
         SCOPED_TRACE(static_cast<int>(modo));
         cajas_.clear();
         s.OlvidarVistos();
-        TVigiaEspera vigia(modo, 300);
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(modo, 300, "FormEsperaRed", [&] { return !s.Vistos().empty(); });
         validar->click();
         vigia.Fin();
         EXPECT_GE(vigia.FinTrasCancelarMs(), 0);

@@ -543,7 +543,9 @@ TEST_F(MapPickerBrowser, LookUpsAgainstAStallingServerKeepTheMapServed) {
         ini(c.estancado);
         boxes_.clear();
         picks_.clear();
-        TVigiaEspera vigia(c.cancelar, 300);
+        s.OlvidarVistos();
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(c.cancelar, 300, "FormEsperaRed", [&] { return !s.Vistos().empty(); });
         f.DispatchWebMessage(c.mensaje);
         vigia.Fin();
         EXPECT_TRUE(vigia.VioVentana());

@@ -449,8 +449,10 @@ TEST_F(AppUpdateCheckTest, ManualCheckAndSignatureWaitInCancellableWindows) {
         mensajes_.clear();
         respuestas_ = {true};  // the offer, when there is one
         const bool firma = std::string(c.ventana) != "FormEsperaRed";
+        // Cancelled once the server holds the request.
         TVigiaEspera vigia(c.cancelar ? TVigiaEspera::TCancelar::Boton : TVigiaEspera::TCancelar::No,
-                           300, c.ventana, firma ? std::function<bool()>(firmaPedida) : nullptr);
+                           300, c.ventana,
+                           firma ? std::function<bool()>(firmaPedida) : [&] { return !Pedidos().empty(); });
         buscar->trigger();
         vigia.Fin();
         EXPECT_TRUE(vigia.VioVentana());

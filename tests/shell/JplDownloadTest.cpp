@@ -152,15 +152,20 @@ protected:
                      "\r\nConnectTimeout=1\r\nStallTimeout=2\r\n[JplDownload]\r\nManifestUrl=" +
                      manifest + "\r\n");
     }
-    // Answers the selection window when it opens: its picture, then a button.
+    // Answers the selection window when it opens (the catalogue request
+    // serves events before): its picture, then a button.
     static void AlSeleccionar(const char* boton, std::function<void()> despues = {}) {
-        QTimer::singleShot(0, [boton, despues] {
+        auto* t = new QTimer;
+        QObject::connect(t, &QTimer::timeout, [t, boton, despues] {
             auto* d = dynamic_cast<TFormJplChunkSelect*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
+            if (!d) return;
+            t->stop();
+            t->deleteLater();
             GuardarVentana(*d, "FormJplChunkSelect");
             if (despues) despues();
             d->findChild<QPushButton*>(boton)->click();
         });
+        t->start(10);
     }
     TTempProgramFolder carpeta_{"qv_jpl_cmd"};
     std::vector<std::string> mensajes_;
@@ -197,7 +202,9 @@ TEST_F(JplDownloadCommandTest, ManifestRequestWaitsInACancellableWindow) {
     for (const auto modo : {TVigiaEspera::TCancelar::Boton, TVigiaEspera::TCancelar::Esc}) {
         SCOPED_TRACE(static_cast<int>(modo));
         mensajes_.clear();
-        TVigiaEspera vigia(modo, 300);
+        s.OlvidarVistos();
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(modo, 300, "FormEsperaRed", [&] { return !s.Vistos().empty(); });
         descargar->trigger();
         vigia.Fin();
         // Generous margins over the 0.5 s and 100 ms asked for.

@@ -869,7 +869,9 @@ TEST_F(SucesosPaginaTest, OnlineZoneCheckKeepsTheWindowServed) {
 
     ini(30);
     {
-        TVigiaEspera vigia(TVigiaEspera::TCancelar::Boton, 300);
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(TVigiaEspera::TCancelar::Boton, 300, "FormEsperaRed",
+                           [&] { return !s.Vistos().empty(); });
         validar->click();
         vigia.Fin();
         // Generous margins over the 0.5 s and 100 ms asked for.

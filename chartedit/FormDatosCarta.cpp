@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "BirthDateControls.h"
+#include "EsperaRed.h"
 #include "ExceptionGuard.h"
 #include "FontMap.h"
 #include "FormGeoNamesSetup.h"
@@ -21,7 +22,6 @@
 #include "SpinEdit.h"
 #include "SpinWrap.h"
 #include "TimezoneOnline.h"
-#include "WaitCursor.h"
 
 namespace FormDatosCarta {
 
@@ -495,13 +495,12 @@ void TFormDatosCarta::ValidarTZ() {
     if (!FormGeoNamesSetup::EnsureGeoNamesUser()) return;
     double offset = 0;
     std::string tzId, fuente, mensaje;
-    bool ok;
-    {
-        TWaitCursor reloj;
+    bool ok = false;
+    EsperaRed::Ejecutar(this, TimezoneOnline::kTextoConsultaZona, [&] {
         // Stored longitudes are west positive; the services want east.
         ok = TimezoneOnline::LookupUtcOffset(offset, tzId, fuente, l.Latitud, -l.Longitud, fecha,
                                              mensaje);
-    }
+    });
     if (!ok) {
         MsgDlg::Information(this, TFormDatosCartaModelo::TextoFalloTZ(mensaje));
         return;

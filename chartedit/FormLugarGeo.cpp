@@ -18,6 +18,7 @@
 
 #include "ComunData.h"
 #include "DateTimeRtl.h"
+#include "EsperaRed.h"
 #include "ExceptionGuard.h"
 #include "FontMap.h"
 #include "FormGeoNamesSetup.h"
@@ -30,7 +31,6 @@
 #include "SpinWrap.h"
 #include "TextUtil.h"
 #include "TimezoneOnline.h"
-#include "WaitCursor.h"
 
 namespace fs = std::filesystem;
 
@@ -462,10 +462,9 @@ void TFormLugarGeo::ValidarTZ() {
     double offset = 0;
     std::string tzId, fuente, mensaje;
     bool ok = false;
-    {
-        const TWaitCursor espera;
+    EsperaRed::Ejecutar(this, TimezoneOnline::kTextoConsultaZona, [&] {
         ok = Dialogos().LookupUtcOffset(offset, tzId, fuente, lat, lon, momento, mensaje);
-    }
+    });
     if (!ok) {
         MsgDlg::Information(
             this, "No se pudo validar la TZ online.\r\nRevise Internet / geonames_user.txt.\r\n" +

@@ -15,6 +15,7 @@
 
 #include "AppVersion.h"
 #include "AtomicFile.h"
+#include "EsperaRed.h"
 #include "ExceptionGuard.h"
 #include "FontMap.h"
 #include "HttpClient.h"
@@ -22,7 +23,6 @@
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
 #include "TextUtil.h"
-#include "WaitCursor.h"
 
 namespace fs = std::filesystem;
 
@@ -293,8 +293,8 @@ void TFormMapPicker::HandlePick(double lat, double lon) {
     std::string name, country, locality;
     {
         TBusy busy(busy_);
-        TWaitCursor hourglass;
-        ReverseGeocode(name, country, locality, lat, lon);
+        EsperaRed::Ejecutar(this, MapPicker::kTextoNombreLugar,
+                            [&] { ReverseGeocode(name, country, locality, lat, lon); });
     }
     if (!TextUtil::Trim(name).empty())
         lblCoord->setText(QString::fromStdString(AppliedText(name, lat, lon)));
@@ -316,9 +316,9 @@ void TFormMapPicker::Search(const std::string& query) {
                       QStringLiteral("\"..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     std::string answer;
-    {
-        TWaitCursor hourglass;
-        answer = SearchAnswer(q);
+    if (!EsperaRed::Ejecutar(this, MapPicker::kTextoBusqueda, [&] { answer = SearchAnswer(q); })) {
+        lblCoord->setText(QStringLiteral("Busqueda cancelada. Mapa sin cambios."));
+        return;
     }
     if (TextUtil::Trim(answer).empty()) {
         lblCoord->setText(

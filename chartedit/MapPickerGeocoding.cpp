@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <deque>
-#include <thread>
 
 #include "ComunData.h"
 #include "DateTimeRtl.h"
@@ -155,7 +154,8 @@ std::string GeocodingHost() {
 
 void TEstadoGeocoding::Reset() {
     HttpGet = [](const std::string& url) { return HttpClient::GetText(url, kGeocodingUserAgent); };
-    Esperar = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+    // The pause serves a window waiting for the look-up, like the request.
+    Esperar = [](std::chrono::milliseconds ms) { HttpClient::Pausa(ms); };
     IntervaloMinimo = std::chrono::milliseconds(1000);
     UltimaPeticion = {};
 }

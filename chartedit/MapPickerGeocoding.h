@@ -12,6 +12,9 @@
 namespace MapPicker {
 
 inline constexpr const char* kGeocodingUserAgent = "Quorvalind/2.0 (map picker; local desktop app)";
+// The texts of the window the look-ups wait in.
+inline constexpr const char* kTextoBusqueda = "Buscando el lugar...";
+inline constexpr const char* kTextoNombreLugar = "Buscando el nombre del lugar...";
 
 // Key GeocodingHost of [Web]: nominatim.openstreetmap.org.
 std::string GeocodingHost();

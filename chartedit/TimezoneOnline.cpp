@@ -247,6 +247,12 @@ bool LookupUtcOffset(double& OffsetHoras, std::string& TzId, std::string& Fuente
             Fuente = "GeoNames";
             return true;
         }
+        // A cancel ends the whole look-up: no fallback after it.
+        if (HttpClient::EsperaCancelada()) {
+            OffsetHoras = 0;
+            Mensaje = kTextoCancelada;
+            return false;
+        }
         if (noHoy) {
             OffsetHoras = 0;
             Mensaje = (Mensaje.empty() ? std::string("GeoNames no respondio.") : Mensaje) +
@@ -267,6 +273,10 @@ bool LookupUtcOffset(double& OffsetHoras, std::string& TzId, std::string& Fuente
         return true;
     }
     OffsetHoras = 0;
+    if (HttpClient::EsperaCancelada()) {
+        Mensaje = kTextoCancelada;
+        return false;
+    }
     if (user.empty()) Mensaje += "\r\n" + TextoRegistro();
     return false;
 }

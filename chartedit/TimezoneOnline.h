@@ -2,8 +2,8 @@
 // The offset from universal time of a place at a local date-time, asked of
 // GeoNames (historic daylight-saving rules; needs a registered user name)
 // with a fallback service trusted for today's date only; the GeoNames user
-// name; and the small zone routines the editors share. Requests are
-// synchronous; callers show the hourglass and word the result themselves.
+// name; and the small zone routines the editors share. Requests wait
+// through the caller's HttpClient::TEspera; callers word the result.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +13,10 @@
 namespace TimezoneOnline {
 
 inline constexpr const char* kUserAgent = "Quorvalind/3.0.2 (timezone lookup; local)";
+// The text of the window the look-up waits in, and the reason of a look-up
+// the user cancelled there.
+inline constexpr const char* kTextoConsultaZona = "Consultando la zona horaria en linea...";
+inline constexpr const char* kTextoCancelada = "Consulta cancelada.";
 
 // Settings of section [Web] (keys and the public services used by default).
 std::string GeoNamesHost();   // GeoNamesHost: secure.geonames.org

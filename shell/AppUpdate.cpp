@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "AppVersion.h"
 #include "AtomicFile.h"
+#include "EsperaRed.h"
 #include "FormDownloadProgress.h"
 #include "HttpClient.h"
 #include "IniFile.h"
@@ -100,7 +103,8 @@ bool DescargarInstalador(const std::string& Url, const fs::path& Destino,
     return FileDownload::DescargarArchivo(Url, Destino, Progreso, Error, c, Variante());
 }
 
-bool DescargarFirma(const std::string& Url, const fs::path& Destino) {
+bool DescargarFirma(const std::string& Url, const fs::path& Destino,
+                    FileDownload::TProgreso* Progreso) {
     const fs::path ruta = RutaFirma(Destino);
     ::unlink(ruta.c_str());
     HttpClient::TPeticion p;
@@ -117,8 +121,14 @@ bool DescargarFirma(const std::string& Url, const fs::path& Destino) {
         demasiado = firma.size() > kMaxFirma;
         return !demasiado;
     };
+    std::optional<HttpClient::TEspera> espera;
+    if (Progreso)
+        espera.emplace([Progreso] {
+            Progreso->ProcesarEventos();
+            return !Progreso->Cancelado();
+        });
     HttpClient::TRespuesta r;
-    if (!HttpClient::Get(p, r) || demasiado || firma.empty()) return false;
+    if (!HttpClient::GetEsperando(p, r) || demasiado || firma.empty()) return false;
     return AtomicFile::WriteFileAtomic(ruta, firma);
 }
 
@@ -152,13 +162,34 @@ bool EjecutarInstalador(const fs::path& Ruta) {
 bool CheckForUpdates(QWidget* Owner, bool Silent) {
     // One download or check at a time.
     if (FileDownload::EnCurso()) return false;
-    const FileDownload::TEnCurso enCurso;
     TAppUpdateInfo info;
     std::string error;
-    if (!LeerManifest(info, error)) {
+    bool leido = false;
+    {
+        const FileDownload::TEnCurso enCurso;
+        if (Silent) {
+            // Nothing to show and nothing the user can start meanwhile.
+            const HttpClient::TEspera espera([] {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return true;
+            });
+            leido = LeerManifest(info, error);
+        } else {
+            EsperaRed::Ejecutar(Owner, "Buscando actualizaciones...",
+                                [&] { leido = LeerManifest(info, error); });
+        }
+    }
+    if (!leido) {
         if (!Silent) MsgDlg::Error(Owner, "No se pudo comprobar actualizaciones:\r\n" + error);
         return false;
     }
+    return OfrecerActualizacion(Owner, Silent, info);
+}
+
+bool OfrecerActualizacion(QWidget* Owner, bool Silent, const TAppUpdateInfo& info) {
+    if (FileDownload::EnCurso()) return false;
+    const FileDownload::TEnCurso enCurso;
+    std::string error;
     const std::string stamp = AppVersion::BuildStamp();
     if (AppVersion::CompareBuildStamps(info.build_date, stamp) <= 0) {
         if (!Silent)
@@ -196,8 +227,13 @@ bool CheckForUpdates(QWidget* Owner, bool Silent) {
         MsgDlg::Error(Owner, "No se pudo descargar la actualizacion:\r\n" + error);
         return false;
     }
-    DescargarFirma(info.url + ".sig", destino);
+    DescargarFirma(info.url + ".sig", destino, progreso);
+    const bool cancelado = progreso->Cancelado();
     progreso->Terminar();
+    if (cancelado) {
+        MsgDlg::Error(Owner, "No se pudo descargar la actualizacion:\r\nDescarga cancelada.");
+        return false;
+    }
 
     if (!VerificarInstalador(destino)) {
         MsgDlg::Error(Owner, "No se pudo verificar la firma de la actualizacion descargada:\r\n" +
@@ -214,6 +250,43 @@ bool CheckForUpdates(QWidget* Owner, bool Silent) {
     }
     return true;
 }
+
+struct TComprobacionFondo::TEstado {
+    std::atomic<bool> Parar{false};
+    bool Terminada = false;  // the window's thread only
+    TAlTerminar AlTerminar;
+};
+
+TComprobacionFondo::TComprobacionFondo(QObject* Contexto, TAlTerminar AlTerminar)
+    : estado_(std::make_shared<TEstado>()) {
+    estado_->AlTerminar = std::move(AlTerminar);
+    hilo_ = std::thread([e = estado_, Contexto] {
+        TAppUpdateInfo info;
+        std::string error;
+        bool leido = false;
+        {
+            const HttpClient::TEspera espera([&e] { return !e->Parar.load(); }, false);
+            leido = LeerManifest(info, error);
+        }
+        QMetaObject::invokeMethod(
+            Contexto,
+            [e, leido, info] {
+                if (e->Parar.load() || e->Terminada) return;
+                e->Terminada = true;
+                e->AlTerminar(leido, info);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+TComprobacionFondo::~TComprobacionFondo() { Cancelar(); }
+
+void TComprobacionFondo::Cancelar() {
+    estado_->Parar.store(true);
+    if (hilo_.joinable()) hilo_.join();
+}
+
+bool TComprobacionFondo::EnCurso() const { return !estado_->Parar.load() && !estado_->Terminada; }
 
 void SetClavesForTests(const std::vector<std::string>& ClavesPem) {
     Estado().ClavesPrueba = ClavesPem;

@@ -5,11 +5,15 @@
 // the program files after the program has ended.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "AppUpdate_Firma.h"
 #include "FileDownload.h"
 
+class QObject;
 class QWidget;
 
 namespace AppUpdate {
@@ -50,8 +54,11 @@ std::filesystem::path CarpetaTemporal(std::string& Error);
 bool DescargarInstalador(const std::string& Url, const std::filesystem::path& Destino,
                          FileDownload::TProgreso* Progreso, std::string& Error, int64_t Esperado,
                          const std::string& Sha256 = "");
-// Url + ".sig" into Destino + ".sig" (at most kMaxFirma bytes); false when missing.
-bool DescargarFirma(const std::string& Url, const std::filesystem::path& Destino);
+// Url + ".sig" into Destino + ".sig" (at most kMaxFirma bytes); false when
+// missing. With a progress window the request runs on a worker thread while
+// the window is served, and its "Cancelar" stops it.
+bool DescargarFirma(const std::string& Url, const std::filesystem::path& Destino,
+                    FileDownload::TProgreso* Progreso = nullptr);
 // The archive against its ".sig" with the program's keys.
 bool VerificarInstalador(const std::filesystem::path& Ruta);
 
@@ -61,7 +68,34 @@ bool VerificarInstalador(const std::filesystem::path& Ruta);
 bool EjecutarInstalador(const std::filesystem::path& Ruta);
 
 // True when the install program was started (the program is then ending).
+// The manifest request waits in a window with "Cancelar"; a silent check
+// shows none and only keeps the windows painted.
 bool CheckForUpdates(QWidget* Owner, bool Silent);
+// What follows a manifest that was read: the comparison, the questions, the
+// download and the install; as CheckForUpdates.
+bool OfrecerActualizacion(QWidget* Owner, bool Silent, const TAppUpdateInfo& Info);
+
+// The silent check at start: the manifest is read on a worker thread, the
+// window is never blocked. AlTerminar runs on Contexto's thread when the
+// request has ended, with whether the manifest was read; never after
+// Cancelar, which stops the request and waits for the worker (well under a
+// second). Contexto outlives this object.
+class TComprobacionFondo {
+public:
+    using TAlTerminar = std::function<void(bool Leido, const TAppUpdateInfo& Info)>;
+    TComprobacionFondo(QObject* Contexto, TAlTerminar AlTerminar);
+    ~TComprobacionFondo();
+    TComprobacionFondo(const TComprobacionFondo&) = delete;
+    TComprobacionFondo& operator=(const TComprobacionFondo&) = delete;
+    void Cancelar();
+    // Started and neither ended nor cancelled.
+    bool EnCurso() const;
+
+private:
+    struct TEstado;
+    std::shared_ptr<TEstado> estado_;
+    std::thread hilo_;
+};
 
 // Tests check downloads with their own key; an empty list restores the built-in keys.
 void SetClavesForTests(const std::vector<std::string>& ClavesPem);

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <system_error>
 
+#include "EsperaRed.h"
 #include "FontMap.h"
 #include "FormDownloadProgress.h"
 #include "JPLEngine.h"
@@ -88,7 +89,10 @@ bool DownloadJplEphemerides(QWidget* Owner) {
     const FileDownload::TEnCurso enCurso;
     std::vector<TJplManifestEntry> entradas;
     std::string error;
-    if (LeerManifest(entradas, error) == 0) {
+    int leidas = 0;
+    EsperaRed::Ejecutar(Owner, "Leyendo el catalogo JPL...",
+                        [&] { leidas = LeerManifest(entradas, error); });
+    if (leidas == 0) {
         MsgDlg::Error(Owner, error.empty() ? "No se pudo cargar el catalogo JPL." : error);
         return false;
     }

@@ -160,7 +160,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     ActualizarTitulo();
 }
 
-TFormMain::~TFormMain() { FormDestroy(); }
+TFormMain::~TFormMain() {
+    comprobacionFondo_.reset();
+    FormDestroy();
+}
 
 void TFormMain::FormDestroy() {
     Efemerides::EstablecerManejadorAviso({});
@@ -313,11 +316,32 @@ void TFormMain::TimerReacomodarTimer() {
 
 void TFormMain::TimerBuscarActualizacionTimer() {
     LiberarTimer(TimerActualizacion);
-    if (FileDownload::EnCurso()) return;
-    ExceptionGuard::Run(this, [this] { ConfigBuscarActualizacionesClick(true); });
+    if (FileDownload::EnCurso() || (comprobacionFondo_ && comprobacionFondo_->EnCurso())) return;
+    // The download entries wait for it, as for any download.
+    ActivarDescargas(false);
+    comprobacionFondo_ = std::make_unique<AppUpdate::TComprobacionFondo>(
+        this, [this](bool leido, const AppUpdate::TAppUpdateInfo& info) {
+            ExceptionGuard::Run(this, [&] { ComprobacionFondoTerminada(leido, info); });
+        });
+}
+
+void TFormMain::ComprobacionFondoTerminada(bool leido, const AppUpdate::TAppUpdateInfo& info) {
+    ActivarDescargas(true);
+    // A silent check has nothing to say when the manifest could not be read.
+    if (!leido) return;
+    EjecutarDescarga([&] { return AppUpdate::OfrecerActualizacion(this, true, info); });
+    if (cerrarTrasDescarga_) close();
+}
+
+void TFormMain::CancelarComprobacionFondo() {
+    if (!comprobacionFondo_ || !comprobacionFondo_->EnCurso()) return;
+    comprobacionFondo_->Cancelar();
+    ActivarDescargas(true);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+    // Its answer would come while the exit question is open.
+    CancelarComprobacionFondo();
     if (cerrarTrasDescarga_ && !FileDownload::EnCurso()) {
         event->accept();
         return;
@@ -338,20 +362,21 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+void TFormMain::ActivarDescargas(bool activas) {
+    for (const TOrden o : {TOrden::DescargarJpl, TOrden::BuscarActualizaciones})
+        if (QAction* a = Accion(o)) a->setEnabled(activas);
+}
+
 bool TFormMain::EjecutarDescarga(const std::function<bool()>& comando) {
-    const auto activar = [this](bool activas) {
-        for (const TOrden o : {TOrden::DescargarJpl, TOrden::BuscarActualizaciones})
-            if (QAction* a = Accion(o)) a->setEnabled(activas);
-    };
-    activar(false);
+    ActivarDescargas(false);
     bool ok = false;
     try {
         ok = comando();
     } catch (...) {
-        activar(true);
+        ActivarDescargas(true);
         throw;
     }
-    activar(true);
+    ActivarDescargas(true);
     return ok;
 }
 

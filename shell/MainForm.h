@@ -48,6 +48,10 @@ class TWheelViewGlue;
 class TSucesosPanelGlue;
 class TSucesosPanelServicios;
 class TCartasCrud;
+namespace AppUpdate {
+class TComprobacionFondo;
+struct TAppUpdateInfo;
+}  // namespace AppUpdate
 struct TSidePanelContext;
 struct TSidePanelExtContext;
 
@@ -300,6 +304,10 @@ private:
     void FijarOperaciones();
     // Runs a download command with both download entries disabled.
     bool EjecutarDescarga(const std::function<bool()>& comando);
+    void ActivarDescargas(bool activas);
+    // The silent update check at start, in the background; closing cancels it.
+    void ComprobacionFondoTerminada(bool leido, const AppUpdate::TAppUpdateInfo& info);
+    void CancelarComprobacionFondo();
     void ConfigurarGrillas();
     void ConectarPanelFiltro();
     void FijarOperacionesFiltro();
@@ -325,4 +333,5 @@ private:
     bool ajustando_ = false;
     bool formShowPendiente_ = false;
     bool cerrarTrasDescarga_ = false;  // closing waits for the running download
+    std::unique_ptr<AppUpdate::TComprobacionFondo> comprobacionFondo_;
 };

@@ -24,6 +24,7 @@
 #include "BirthDateControls.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
+#include "EsperaRed.h"
 #include "ExceptionGuard.h"
 #include "FormEventos.h"
 #include "FormRetorno.h"
@@ -611,12 +612,18 @@ public:
     }
     void ReverseGeocode(std::string& texto, std::string& pais, std::string& lugar, double lat,
                         double lonEste) override {
-        MapPicker::ReverseGeocode(texto, pais, lugar, lat, lonEste);
+        EsperaRed::Ejecutar(f_, MapPicker::kTextoNombreLugar, [&] {
+            MapPicker::ReverseGeocode(texto, pais, lugar, lat, lonEste);
+        });
     }
     bool LookupUtcOffset(double& horas, std::string& tzId, std::string& fuente, double lat,
                          double lonEste, double fechaLocal, std::string& mensaje) override {
-        return TimezoneOnline::LookupUtcOffset(horas, tzId, fuente, lat, lonEste, fechaLocal,
-                                               mensaje);
+        bool ok = false;
+        EsperaRed::Ejecutar(f_, TimezoneOnline::kTextoConsultaZona, [&] {
+            ok = TimezoneOnline::LookupUtcOffset(horas, tzId, fuente, lat, lonEste, fechaLocal,
+                                                 mensaje);
+        });
+        return ok;
     }
 
 private:

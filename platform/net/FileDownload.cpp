@@ -72,9 +72,10 @@ bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string
     Error.clear();
     HttpClient::TPeticion p = Peticion(Url, Variante);
     HttpClient::TRespuesta r;
-    if (!HttpClient::Get(p, r)) {
-        Error = r.Fallo == HttpClient::TFallo::Lectura ? "Error de lectura HTTP."
-                                                       : "No se pudo abrir la URL:\r\n" + Url;
+    if (!HttpClient::GetEsperando(p, r)) {
+        Error = HttpClient::EsperaCancelada()             ? "Consulta cancelada."
+                : r.Fallo == HttpClient::TFallo::Lectura ? "Error de lectura HTTP."
+                                                         : "No se pudo abrir la URL:\r\n" + Url;
         return false;
     }
     Cuerpo = std::move(r.Cuerpo);

@@ -53,7 +53,8 @@ void PedirCancelacion();
 bool CancelacionPedida();
 
 // The body of a text GET; false with the error text on failure (a body cut
-// off mid-way is a failure and gives no body).
+// off mid-way is a failure and gives no body). It waits through the
+// thread's HttpClient::TEspera when there is one.
 bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string& Cuerpo,
                   std::string& Error);
 

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "IniFile.h"
 #include "ProgramFolder.h"
@@ -306,7 +308,101 @@ std::string GetText(const std::string& Url, const std::string& UserAgent) {
     p.Url = Url;
     p.UserAgent = UserAgent;
     TRespuesta r;
-    return Get(p, r) ? std::move(r.Cuerpo) : std::string();
+    return GetEsperando(p, r) ? std::move(r.Cuerpo) : std::string();
+}
+
+bool GetEnHilo(const TPeticion& Peticion, TRespuesta& Respuesta,
+               const std::function<bool()>& Esperar) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool hecho = false;
+    std::atomic<bool> parar{false};
+    TPeticion p = Peticion;
+    p.AlEsperar = [&parar, propio = Peticion.AlEsperar] {
+        return !parar.load() && (!propio || propio());
+    };
+    TRespuesta r;
+    bool ok = false;
+    std::thread hilo([&] {
+        ok = Get(p, r);
+        const std::lock_guard<std::mutex> l(m);
+        hecho = true;
+        cv.notify_all();
+    });
+    try {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> l(m);
+                if (cv.wait_for(l, std::chrono::milliseconds(kEsperaMs / 5), [&] { return hecho; }))
+                    break;
+            }
+            if (!parar.load() && !Esperar()) parar.store(true);
+        }
+    } catch (...) {
+        parar.store(true);
+        hilo.join();
+        throw;
+    }
+    hilo.join();
+    Respuesta = std::move(r);
+    return ok;
+}
+
+namespace {
+thread_local TEspera* t_espera = nullptr;
+
+void Detenida(TRespuesta& r) {
+    r = TRespuesta{};
+    r.Error = "detenida";
+    r.Fallo = TFallo::Receptor;
+}
+}  // namespace
+
+TEspera::TEspera(std::function<bool()> Esperar, bool EnHilo)
+    : esperar_(std::move(Esperar)), enHilo_(EnHilo), anterior_(t_espera) {
+    t_espera = this;
+}
+
+TEspera::~TEspera() { t_espera = anterior_; }
+
+bool TEspera::Seguir() {
+    if (!cancelada_ && esperar_ && !esperar_()) cancelada_ = true;
+    return !cancelada_;
+}
+
+bool GetEsperando(const TPeticion& Peticion, TRespuesta& Respuesta) {
+    TEspera* e = t_espera;
+    if (!e) return Get(Peticion, Respuesta);
+    if (e->cancelada_) {
+        Detenida(Respuesta);
+        return false;
+    }
+    bool ok = false;
+    if (e->enHilo_) {
+        ok = GetEnHilo(Peticion, Respuesta, [e] { return e->Seguir(); });
+    } else {
+        TPeticion p = Peticion;
+        p.AlEsperar = [e, propio = Peticion.AlEsperar] {
+            return e->Seguir() && (!propio || propio());
+        };
+        ok = Get(p, Respuesta);
+    }
+    if (!ok && e->cancelada_) Detenida(Respuesta);
+    return ok;
+}
+
+bool EsperaCancelada() { return t_espera && t_espera->Cancelada(); }
+
+bool Pausa(std::chrono::milliseconds Duracion) {
+    using Reloj = std::chrono::steady_clock;
+    const auto fin = Reloj::now() + Duracion;
+    for (;;) {
+        if (t_espera && !t_espera->Seguir()) return false;
+        const auto ahora = Reloj::now();
+        if (ahora >= fin) return true;
+        std::this_thread::sleep_for(
+            std::min<Reloj::duration>(fin - ahora, std::chrono::milliseconds(kEsperaMs / 5)));
+    }
 }
 
 }  // namespace HttpClient

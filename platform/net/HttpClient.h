@@ -5,6 +5,7 @@
 // hosts are keys of section [Web] of Quorvalind.ini, read at each request and
 // never written. Any failure gives an empty body: the HTTP status is not
 // examined, whatever body arrives is the answer.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,8 +81,48 @@ struct TRespuesta {
 // Performs the GET; false on any failure (Cuerpo is then empty).
 bool Get(const TPeticion& Peticion, TRespuesta& Respuesta);
 
-// The body of a text GET over https, empty on any failure.
+// The body of a text GET over https, empty on any failure. It waits through
+// this thread's TEspera when there is one.
 std::string GetText(const std::string& Url, const std::string& UserAgent);
+
+// Get on a worker thread while this thread runs Esperar at least every
+// kEsperaMs until the request ends, so a window keeps serving its events.
+// Esperar returning false stops the request within kEsperaMs (a failure,
+// TFallo::Receptor). The request's own callbacks run on the worker.
+bool GetEnHilo(const TPeticion& Peticion, TRespuesta& Respuesta,
+               const std::function<bool()>& Esperar);
+
+// How a thread waits for the web requests it makes through GetEsperando
+// (text look-ups of the windows). While one lives on a thread, each such
+// request runs on a worker thread and Esperar is called as in GetEnHilo
+// (EnHilo false: the request runs on this thread itself, which is then a
+// worker of its own, and Esperar only says whether to go on). Once Esperar
+// has said stop, every later request of the scope fails at once.
+class TEspera {
+public:
+    explicit TEspera(std::function<bool()> Esperar, bool EnHilo = true);
+    ~TEspera();
+    TEspera(const TEspera&) = delete;
+    TEspera& operator=(const TEspera&) = delete;
+    bool Cancelada() const { return cancelada_; }
+    // Esperar once, unless already stopped; false when stopped.
+    bool Seguir();
+
+private:
+    friend bool GetEsperando(const TPeticion&, TRespuesta&);
+    std::function<bool()> esperar_;
+    bool enHilo_;
+    bool cancelada_ = false;
+    TEspera* anterior_;
+};
+
+// Get, waiting through this thread's TEspera when there is one.
+bool GetEsperando(const TPeticion& Peticion, TRespuesta& Respuesta);
+// This thread's TEspera was stopped (the user cancelled the look-up).
+bool EsperaCancelada();
+// A pause between requests that serves this thread's TEspera; false when
+// it was stopped.
+bool Pausa(std::chrono::milliseconds Duracion);
 
 // A query value in percent form: its UTF-8 bytes, letters, digits and
 // "-._~" as they are, a blank as "+", every other byte as %XX (upper case).

@@ -18,12 +18,16 @@
 #include "AgeFile.h"
 #include "AtomicFile.h"
 #include "DateTimeRtl.h"
+#include "FakeWeb.h"
 #include "FormDatosCarta.h"
 #include "FormLugarGeo.h"
 #include "FormPais.h"
 #include "MsgDlg.h"
 #include "SpinEdit.h"
 #include "SpinWrap.h"
+#include "TempProgramFolder.h"
+#include "TimezoneOnline.h"
+#include "VigiaEspera.h"
 
 namespace fs = std::filesystem;
 using FormLugarGeo::TDms;
@@ -440,6 +444,67 @@ TEST_F(FormLugarGeoTest, ValidarTZWritesTheZoneOnlyOnSuccess) {
     EXPECT_EQ(cajas_[0].Text, "Indique latitud y longitud antes de validar la zona horaria.");
     EXPECT_EQ(f.focusWidget()->objectName(), "seLatGra");
     EXPECT_EQ(pedidaFecha, 0);
+}
+
+// The real online check against a server that accepts and stalls: the
+// window is served all along; GeoNames' stall ends at the time limit and
+// the fallback answers for today's date; "Cancelar" and Esc end the look-up
+// at once, with no fallback request after it.
+TEST_F(FormLugarGeoTest, OnlineZoneCheckKeepsTheWindowServedAndCanBeCancelled) {
+    FakeWeb::TServidor s;
+    s.Rutas(R"({"/timezoneJSON": {"silent": 60},
+                "/api/TimeZone/coordinate": {"body":
+                    "{\"timeZone\": \"Europe/Madrid\", \"currentUtcOffset\": {\"seconds\": 7200}}"}})");
+    TTempProgramFolder carpeta("qv_lugargeo_web");
+    const auto ini = [&](int estancado) {
+        carpeta.Ini("[Web]\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
+                    "\r\nConnectTimeout=2\r\nStallTimeout=" + std::to_string(estancado) +
+                    "\r\nGeoNamesHost=" + s.Host() + "\r\nFallbackHost=" + s.Host() + "\r\n");
+    };
+    TimezoneOnline::Estado().Reset();
+    ::setenv("GEONAMES_USER", "prueba", 1);
+    FormLugarGeo::Dialogos().EnsureGeoNamesUser = [] { return true; };
+    TFormLugarGeo f;
+    f.SetLugar(TAgeLocation{0, "Madrid", "España", 40.4168, 3.7038, 0});
+    f.show();
+    auto* validar = Hijo<QPushButton>(f, "btnValidarTZ");
+
+    ini(1);
+    {
+        TVigiaEspera vigia;
+        validar->click();
+        vigia.Fin();
+        EXPECT_TRUE(vigia.VioVentana());
+        // Generous margin over the 100 ms asked for; a blocked window misses seconds.
+        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+    }
+    ASSERT_EQ(cajas_.size(), 1u);
+    EXPECT_EQ(cajas_[0].Text.rfind("TZ validada: UTC+2:00  (TimeAPI.io)\r\n", 0), 0u)
+        << cajas_[0].Text;
+    EXPECT_EQ(Texto(f, "seTZHora"), "2");
+
+    ini(30);
+    f.SetLugar(TAgeLocation{0, "Madrid", "España", 40.4168, 3.7038, 1});
+    for (const auto modo : {TVigiaEspera::TCancelar::Boton, TVigiaEspera::TCancelar::Esc}) {
+        SCOPED_TRACE(static_cast<int>(modo));
+        cajas_.clear();
+        s.OlvidarVistos();
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(modo, 300, "FormEsperaRed", [&] { return !s.Vistos().empty(); });
+        validar->click();
+        vigia.Fin();
+        EXPECT_GE(vigia.FinTrasCancelarMs(), 0);
+        EXPECT_LT(vigia.FinTrasCancelarMs(), 1500);
+        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+        ASSERT_EQ(cajas_.size(), 1u);
+        EXPECT_EQ(cajas_[0].Text,
+                  "No se pudo validar la TZ online.\r\nRevise Internet / "
+                  "geonames_user.txt.\r\nConsulta cancelada.");
+        EXPECT_EQ(Texto(f, "seTZHora"), "1");
+        ASSERT_EQ(s.Vistos().size(), 1u);
+        EXPECT_EQ(s.Vistos()[0].Path, "/timezoneJSON");
+    }
+    ::unsetenv("GEONAMES_USER");
 }
 
 TEST_F(FormLugarGeoTest, LayoutAndPicture) {

@@ -27,10 +27,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "FakeWeb.h"
 #include "MapPickerForm.h"
 #include "MapPickerGeocoding.h"
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
+#include "VigiaEspera.h"
 
 namespace fs = std::filesystem;
 using MapPicker::TFormMapPicker;
@@ -495,6 +497,68 @@ TEST_F(MapPickerGeocoder, LongQueryIsCutOnlyInTheLabel) {
               "Buscando \"" + QString::fromStdString(query).left(48).toStdString() + "\"...");
     ASSERT_EQ(urls_.size(), 1u);
     EXPECT_NE(urls_[0].find(MapPicker::UrlEncodeUtf8(query)), std::string::npos) << urls_[0];
+}
+
+// The search and the pick's name with the real requests, against a
+// geocoding server that accepts and stalls: each waits in a window with
+// "Cancelar" while the map is served; "Cancelar" or Esc end it at once (a
+// cancelled search leaves the map); left alone, the stall ends at its limit
+// and the no-answer texts follow.
+TEST_F(MapPickerBrowser, LookUpsAgainstAStallingServerKeepTheMapServed) {
+    FakeWeb::TServidor s;
+    s.Rutas(R"({"/search": {"silent": 60}, "/reverse": {"silent": 60}})");
+    const auto ini = [&](int estancado) {
+        std::ofstream(dir_ / "Quorvalind.ini")
+            << "[Web]\r\nMapTileUrl=" << tiles_.UrlTemplate()
+            << "\r\nCAFile=" << FakeWeb::Certificados().Ca.string()
+            << "\r\nConnectTimeout=2\r\nStallTimeout=" << estancado
+            << "\r\nGeocodingHost=" << s.Host() << "\r\n";
+    };
+    MapPicker::Estado().Reset();
+    MapPicker::Estado().IntervaloMinimo = std::chrono::milliseconds(0);
+    TFormMapPicker& f = Open();
+    const std::string buscar = R"({"type":"nominatim","q":"Lisboa"})";
+    const std::string elegir = R"({"type":"pick","lat":40.5,"lon":-3.5})";
+    const std::string punto =
+        "Punto: " + MapPicker::CoordinateText(40.5, -3.5) +
+        " - aplicado al panel. Cierre cuando termine.";
+    const struct {
+        const char* caso;
+        std::string mensaje;
+        int estancado;
+        TVigiaEspera::TCancelar cancelar;
+        std::string etiqueta;
+        std::vector<std::string> cajas;
+    } casos[] = {
+        {"search, cancelled", buscar, 30, TVigiaEspera::TCancelar::Boton,
+         "Busqueda cancelada. Mapa sin cambios.", {}},
+        {"search, stall limit", buscar, 1, TVigiaEspera::TCancelar::No,
+         "Sin respuesta del servidor. Revise internet e intente de nuevo.",
+         {"No hubo respuesta de OpenStreetMap. Compruebe la conexion a internet."}},
+        {"pick, cancelled", elegir, 30, TVigiaEspera::TCancelar::Esc, punto, {}},
+        {"pick, stall limit", elegir, 1, TVigiaEspera::TCancelar::No, punto, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ini(c.estancado);
+        boxes_.clear();
+        picks_.clear();
+        s.OlvidarVistos();
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(c.cancelar, 300, "FormEsperaRed", [&] { return !s.Vistos().empty(); });
+        f.DispatchWebMessage(c.mensaje);
+        vigia.Fin();
+        EXPECT_TRUE(vigia.VioVentana());
+        // Generous margins over the 100 ms and 0.5 s asked for.
+        EXPECT_LT(vigia.MayorHuecoMs(), 400);
+        if (c.cancelar != TVigiaEspera::TCancelar::No) {
+            EXPECT_GE(vigia.FinTrasCancelarMs(), 0);
+            EXPECT_LT(vigia.FinTrasCancelarMs(), 1500);
+        }
+        EXPECT_EQ(Label("lblCoord").toStdString(), c.etiqueta);
+        EXPECT_EQ(boxes_, c.cajas);
+        EXPECT_EQ(picks_.size(), c.mensaje == elegir ? 1u : 0u);
+    }
 }
 
 TEST_F(MapPickerBrowser, UnwritableMapFolderStillShowsTheMap) {

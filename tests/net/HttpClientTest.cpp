@@ -2,6 +2,7 @@
 // time-outs all end in an empty body, never in a hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,76 @@ TEST_F(HttpClientTest, PlainHttpOnlyWhereAskedAndStreamingHasNoTextCap) {
     // The receiver can stop the transfer: a failure.
     p.AlRecibir = [](std::string_view) { return false; };
     EXPECT_FALSE(HttpClient::Get(p, r));
+}
+
+// A text request waited for through a TEspera runs on a worker thread: the
+// waiting thread is called at least every 100 ms while the server stalls, a
+// stop ends the request at once, and every later request of the scope fails
+// without reaching the server. Without a stop the time limits still hold.
+TEST_F(HttpClientTest, WaitedRequestsServeTheCallerAndStopAtOnce) {
+    using Reloj = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    TServidor s;
+    s.Rutas(R"({"/calla": {"silent": 60}, "/a": {"body": "ok"}})");
+    Ini("StallTimeout=30\r\nTotalTimeout=60\r\n");
+    const struct {
+        const char* caso;
+        bool enHilo;
+    } casos[] = {{"worker thread", true}, {"on a worker of its own", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        s.OlvidarVistos();
+        const auto t0 = Reloj::now();
+        auto ultima = t0, parada = t0;
+        Reloj::duration mayor{};
+        bool parar = false;
+        {
+            HttpClient::TEspera espera(
+                [&] {
+                    const auto ahora = Reloj::now();
+                    mayor = std::max(mayor, ahora - ultima);
+                    ultima = ahora;
+                    if (!parar && ahora - t0 > milliseconds(400)) {
+                        parar = true;
+                        parada = ahora;
+                    }
+                    return !parar;
+                },
+                c.enHilo);
+            EXPECT_EQ(HttpClient::GetText(s.Url("/calla"), "t"), "");
+            const auto fin = Reloj::now();
+            EXPECT_TRUE(parar);
+            EXPECT_TRUE(espera.Cancelada());
+            EXPECT_TRUE(HttpClient::EsperaCancelada());
+            // Generous margins: the limits are 100 ms and 0.5 s.
+            EXPECT_LT(mayor, milliseconds(350));
+            EXPECT_LT(fin - parada, milliseconds(1500));
+            // Stopped: no further request, no pause.
+            EXPECT_EQ(HttpClient::GetText(s.Url("/a"), "t"), "");
+            EXPECT_FALSE(HttpClient::Pausa(milliseconds(5000)));
+            EXPECT_LT(Reloj::now() - fin, milliseconds(1000));
+        }
+        EXPECT_FALSE(HttpClient::EsperaCancelada());
+        EXPECT_EQ(s.Vistos().size(), 1u);
+    }
+
+    // Not stopped: the answer comes through, and a stall ends at its limit.
+    Ini("StallTimeout=1\r\nTotalTimeout=60\r\n");
+    int llamadas = 0;
+    HttpClient::TEspera espera([&] {
+        ++llamadas;
+        return true;
+    });
+    EXPECT_EQ(HttpClient::GetText(s.Url("/a"), "t"), "ok");
+    const auto t0 = Reloj::now();
+    HttpClient::TPeticion p;
+    p.Url = s.Url("/calla");
+    HttpClient::TRespuesta r;
+    EXPECT_FALSE(HttpClient::GetEsperando(p, r));
+    EXPECT_EQ(r.Fallo, HttpClient::TFallo::Conexion);  // no status line came
+    EXPECT_LT(Reloj::now() - t0, std::chrono::seconds(6));
+    EXPECT_GT(llamadas, 5);
+    EXPECT_FALSE(espera.Cancelada());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTimer>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "PaquetePrueba.h"
 #include "ShellFixtures.h"
 #include "TempProgramFolder.h"
+#include "VigiaEspera.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -347,6 +350,120 @@ TEST_F(AppUpdateCheckTest, StartUpCheckRunsTheInstallProgramAndEndsTheLoop) {
                                                    std::to_string(::getpid()) + "\n");
     EXPECT_EQ(fs::status(Privada() / AppUpdate::kInstalador).permissions() & fs::perms::all,
               fs::perms::owner_all);
+}
+
+// The silent check at start, against a server that accepts and stalls, runs
+// in the background: the window is served all along, the download entries
+// wait for it and come back when the stall ends at its limit, with nothing
+// said. Closing the window while it runs ends it at once.
+TEST_F(AppUpdateCheckTest, StartUpCheckNeverBlocksTheWindow) {
+    s_.Rutas(R"({"/m.json": {"silent": 60}})");
+    const auto ini = [&](int estancado) {
+        carpeta_.Ini("[Web]\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
+                     "\r\nConnectTimeout=2\r\nStallTimeout=" + std::to_string(estancado) +
+                     "\r\n[AppUpdate]\r\nManifestUrl=" + s_.Url("/m.json") +
+                     "\r\n[Startup]\r\nShowSplash=0\r\n");
+    };
+    const auto pedido = [&] { return !s_.Vistos().empty(); };
+    ini(2);
+    {
+        TFormMain form;
+        form.show();
+        auto* buscar = form.findChild<QAction*>("mniConfigBuscarActualizaciones");
+        auto* jpl = form.findChild<QAction*>("mniConfigDescargarJpl");
+        TVigiaEspera vigia;
+        ASSERT_TRUE(QTest::qWaitFor(pedido, 10000));
+        EXPECT_EQ(form.TimerActualizacion, nullptr);
+        EXPECT_FALSE(buscar->isEnabled());
+        EXPECT_FALSE(jpl->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return buscar->isEnabled(); }, 15000));
+        vigia.Fin();
+        EXPECT_TRUE(jpl->isEnabled());
+        // Generous margin over the 100 ms asked for; the stall lasts seconds.
+        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+        EXPECT_TRUE(mensajes_.empty());
+    }
+    ini(30);
+    s_.OlvidarVistos();
+    respuestas_ = {true};  // the exit question
+    TFormMain form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor(pedido, 10000));
+    QElapsedTimer reloj;
+    reloj.start();
+    form.close();
+    EXPECT_LT(reloj.elapsed(), 1500);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(mensajes_, std::vector<std::string>{"¿Desea salir de Quorvalind?"});
+    EXPECT_TRUE(form.findChild<QAction*>("mniConfigBuscarActualizaciones")->isEnabled());
+}
+
+// The menu entry's manifest request and the signature's request, against a
+// server that accepts and stalls: each waits in a window with "Cancelar"
+// while every window is served; "Cancelar" ends it at once; left alone, the
+// stall ends at its limit with the failure message.
+TEST_F(AppUpdateCheckTest, ManualCheckAndSignatureWaitInCancellableWindows) {
+    const auto ini = [&](int estancado) {
+        carpeta_.Ini("[Web]\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
+                     "\r\nConnectTimeout=2\r\nStallTimeout=" + std::to_string(estancado) +
+                     "\r\n[AppUpdate]\r\nManifestUrl=" + s_.Url("/m.json") +
+                     "\r\n[Startup]\r\nShowSplash=0\r\nCheckUpdateOnStartup=0\r\n");
+    };
+    const std::string noComprobo = "No se pudo comprobar actualizaciones:\r\n";
+    json firmaCallada = Oferta();
+    firmaCallada["/dl/Quorvalind-2.1.tar.xz.sig"] = {{"silent", 60}};
+    const auto firmaPedida = [&] {
+        for (const auto& v : s_.Vistos())
+            if (v.Path == "/dl/Quorvalind-2.1.tar.xz.sig") return true;
+        return false;
+    };
+    const fs::path archivo = Privada() / "Quorvalind-2.1.tar.xz";
+    const struct {
+        const char* caso;
+        std::string rutas;
+        int estancado;
+        const char* ventana;
+        bool cancelar;
+        std::vector<std::string> mensajes;
+    } casos[] = {
+        {"manifest, cancelled", R"({"/m.json": {"silent": 60}})", 30, "FormEsperaRed", true,
+         {noComprobo + "Consulta cancelada."}},
+        {"manifest, stall limit", R"({"/m.json": {"silent": 60}})", 1, "FormEsperaRed", false,
+         {noComprobo + "No se pudo abrir la URL:\r\n" + s_.Url("/m.json")}},
+        {"signature, cancelled", firmaCallada.dump(), 30, "FormAppUpdateProgress", true,
+         {Pregunta1(), "No se pudo descargar la actualizacion:\r\nDescarga cancelada."}},
+        {"signature, stall limit", firmaCallada.dump(), 1, "FormAppUpdateProgress", false,
+         {Pregunta1(),
+          "No se pudo verificar la firma de la actualizacion descargada:\r\n" + archivo.string()}},
+    };
+    ini(30);
+    TFormMain form;
+    form.show();
+    QApplication::processEvents();
+    auto* buscar = form.findChild<QAction*>("mniConfigBuscarActualizaciones");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        s_.Rutas(c.rutas);
+        s_.OlvidarVistos();
+        ini(c.estancado);
+        mensajes_.clear();
+        respuestas_ = {true};  // the offer, when there is one
+        const bool firma = std::string(c.ventana) != "FormEsperaRed";
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(c.cancelar ? TVigiaEspera::TCancelar::Boton : TVigiaEspera::TCancelar::No,
+                           300, c.ventana,
+                           firma ? std::function<bool()>(firmaPedida) : [&] { return !Pedidos().empty(); });
+        buscar->trigger();
+        vigia.Fin();
+        EXPECT_TRUE(vigia.VioVentana());
+        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+        if (c.cancelar) {
+            EXPECT_GE(vigia.FinTrasCancelarMs(), 0);
+            EXPECT_LT(vigia.FinTrasCancelarMs(), 1500);
+        }
+        EXPECT_EQ(mensajes_, c.mensajes);
+        EXPECT_TRUE(buscar->isEnabled());
+    }
 }
 
 TEST_F(AppUpdateCheckTest, MenuEntryRunsAManualCheck) {

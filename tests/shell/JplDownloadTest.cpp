@@ -2,6 +2,7 @@
 // the command end to end against a loopback server.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -16,10 +17,12 @@
 #include "JPLEngine.h"
 #include "JplDownload.h"
 #include "JplDownload_Ventanas.h"
+#include "MainForm.h"
 #include "MsgDlg.h"
 #include "NumText.h"
 #include "ShellFixtures.h"
 #include "TempProgramFolder.h"
+#include "VigiaEspera.h"
 
 namespace fs = std::filesystem;
 using JplDownload::TJplManifestEntry;
@@ -149,15 +152,20 @@ protected:
                      "\r\nConnectTimeout=1\r\nStallTimeout=2\r\n[JplDownload]\r\nManifestUrl=" +
                      manifest + "\r\n");
     }
-    // Answers the selection window when it opens: its picture, then a button.
+    // Answers the selection window when it opens (the catalogue request
+    // serves events before): its picture, then a button.
     static void AlSeleccionar(const char* boton, std::function<void()> despues = {}) {
-        QTimer::singleShot(0, [boton, despues] {
+        auto* t = new QTimer;
+        QObject::connect(t, &QTimer::timeout, [t, boton, despues] {
             auto* d = dynamic_cast<TFormJplChunkSelect*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
+            if (!d) return;
+            t->stop();
+            t->deleteLater();
             GuardarVentana(*d, "FormJplChunkSelect");
             if (despues) despues();
             d->findChild<QPushButton*>(boton)->click();
         });
+        t->start(10);
     }
     TTempProgramFolder carpeta_{"qv_jpl_cmd"};
     std::vector<std::string> mensajes_;
@@ -171,6 +179,55 @@ TEST_F(JplDownloadCommandTest, NoManifestAddressMakesNoRequest) {
     EXPECT_NE(mensajes_[0].find(JPLEngine::CarpetaJPL()), std::string::npos) << mensajes_[0];
     for (const char* ajeno : {"scripts/", "setup.sh", ".ini", "ManifestUrl"})
         EXPECT_EQ(mensajes_[0].find(ajeno), std::string::npos) << ajeno;
+}
+
+// The catalogue request of the main window's command against a server that
+// accepts and stalls: it waits in a window with "Cancelar" while every
+// window is served; "Cancelar" and Esc end it at once; left alone, the
+// stall ends at its limit with the failure message; the entry is usable
+// again afterwards.
+TEST_F(JplDownloadCommandTest, ManifestRequestWaitsInACancellableWindow) {
+    FakeWeb::TServidor s;
+    s.Rutas(R"({"/jpl/manifest.json": {"silent": 60}})");
+    const std::string url = s.Url("/jpl/manifest.json");
+    const auto ini = [&](int estancado) {
+        carpeta_.Ini("[Web]\r\nCAFile=" + FakeWeb::Certificados().Ca.string() +
+                     "\r\nConnectTimeout=2\r\nStallTimeout=" + std::to_string(estancado) +
+                     "\r\n[JplDownload]\r\nManifestUrl=" + url +
+                     "\r\n[Startup]\r\nShowSplash=0\r\nCheckUpdateOnStartup=0\r\n");
+    };
+    ini(30);
+    TFormMain form;
+    form.show();
+    QApplication::processEvents();
+    QAction* descargar = form.findChild<QAction*>("mniConfigDescargarJpl");
+    ASSERT_NE(descargar, nullptr);
+    for (const auto modo : {TVigiaEspera::TCancelar::Boton, TVigiaEspera::TCancelar::Esc}) {
+        SCOPED_TRACE(static_cast<int>(modo));
+        mensajes_.clear();
+        s.OlvidarVistos();
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(modo, 300, "FormEsperaRed", [&] { return !s.Vistos().empty(); });
+        descargar->trigger();
+        vigia.Fin();
+        // Generous margins over the 0.5 s and 100 ms asked for.
+        EXPECT_GE(vigia.FinTrasCancelarMs(), 0);
+        EXPECT_LT(vigia.FinTrasCancelarMs(), 1500);
+        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+        EXPECT_EQ(mensajes_, std::vector<std::string>{"No se pudo leer el catalogo JPL:\r\n" + url +
+                                                      "\r\n\r\nConsulta cancelada."});
+        EXPECT_TRUE(descargar->isEnabled());
+    }
+    ini(1);
+    mensajes_.clear();
+    TVigiaEspera vigia;
+    descargar->trigger();
+    vigia.Fin();
+    EXPECT_TRUE(vigia.VioVentana());
+    EXPECT_GT(vigia.Tics(), 20);
+    EXPECT_LT(vigia.MayorHuecoMs(), 350);
+    EXPECT_EQ(mensajes_, std::vector<std::string>{"No se pudo leer el catalogo JPL:\r\n" + url +
+                                                  "\r\n\r\nNo se pudo abrir la URL:\r\n" + url});
 }
 
 TEST_F(JplDownloadCommandTest, ManifestFailures) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include "CalcAstrol.h"
 #include "Cartas.h"
 #include "DateTimeRtl.h"
+#include "FakeWeb.h"
 #include "HistoricoTime.h"
 #include "IniFile.h"
 #include "JPLEngine.h"
@@ -30,6 +32,8 @@
 #include "ShellFixtures.h"
 #include "SpinEdit.h"
 #include "TextUtil.h"
+#include "TimezoneOnline.h"
+#include "VigiaEspera.h"
 
 namespace {
 
@@ -836,6 +840,65 @@ TEST_F(SucesosPaginaTest, AFreshPanelStartsAtThePresentWithNoPlace) {
     EXPECT_EQ(Hijo<QComboBox>("cbPais")->currentText(), "*");
     EXPECT_EQ(form_->GetLatitudPanel(), 0);
     EXPECT_EQ(form_->GetLongitudPanel(), 0);
+}
+
+// "Validar TZ" of the real window against a time-zone server that accepts
+// and stalls: the look-up waits in a window with "Cancelar" while the main
+// window is served; "Cancelar" ends it at once with no fallback request;
+// left alone, GeoNames' stall ends at its limit and the fallback answers
+// for today's date.
+TEST_F(SucesosPaginaTest, OnlineZoneCheckKeepsTheWindowServed) {
+    FakeWeb::TServidor s;
+    s.Rutas(R"({"/timezoneJSON": {"silent": 60},
+                "/api/TimeZone/coordinate": {"body":
+                    "{\"timeZone\": \"Europe/Madrid\", \"currentUtcOffset\": {\"seconds\": 7200}}"}})");
+    const auto ini = [&](int estancado) {
+        TIniFile f(carpeta_ / "Quorvalind.ini");
+        f.WriteString("Web", "CAFile", FakeWeb::Certificados().Ca.string());
+        f.WriteString("Web", "ConnectTimeout", "2");
+        f.WriteString("Web", "StallTimeout", std::to_string(estancado));
+        f.WriteString("Web", "GeoNamesHost", s.Host());
+        f.WriteString("Web", "FallbackHost", s.Host());
+    };
+    TimezoneOnline::Estado().Reset();
+    ::setenv("GEONAMES_USER", "prueba", 1);
+    form_->show();
+    QApplication::processEvents();
+    auto* validar = Hijo<QAbstractButton>("btnAutoTZ");
+    ASSERT_NE(validar, nullptr);
+
+    ini(30);
+    {
+        // Cancelled once the server holds the request.
+        TVigiaEspera vigia(TVigiaEspera::TCancelar::Boton, 300, "FormEsperaRed",
+                           [&] { return !s.Vistos().empty(); });
+        validar->click();
+        vigia.Fin();
+        // Generous margins over the 0.5 s and 100 ms asked for.
+        EXPECT_GE(vigia.FinTrasCancelarMs(), 0);
+        EXPECT_LT(vigia.FinTrasCancelarMs(), 1500);
+        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+    }
+    EXPECT_EQ(mensajes_, std::vector<std::string>{"No se pudo validar la TZ online.\r\nRevise "
+                                                  "Internet / geonames_user.txt.\r\nConsulta "
+                                                  "cancelada."});
+    ASSERT_EQ(s.Vistos().size(), 1u);
+    EXPECT_EQ(s.Vistos()[0].Path, "/timezoneJSON");
+
+    ini(1);
+    mensajes_.clear();
+    {
+        TVigiaEspera vigia;
+        validar->click();
+        vigia.Fin();
+        EXPECT_TRUE(vigia.VioVentana());
+        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+    }
+    ASSERT_EQ(mensajes_.size(), 1u);
+    EXPECT_EQ(mensajes_[0].rfind("TZ validada: UTC+2:00  (TimeAPI.io)\r\n", 0), 0u)
+        << mensajes_[0];
+    EXPECT_EQ(Hijo<TSpinEdit>("seTZGra")->Text(), "2");
+    ::unsetenv("GEONAMES_USER");
 }
 
 TEST_F(SucesosPaginaTest, AMinuteTypedIntoThePageReachesTheEventThroughTheTimer) {

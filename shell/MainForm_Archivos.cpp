@@ -108,9 +108,9 @@ fs::path ConExtensionPorDefecto(const fs::path& elegido, const std::string& exte
     return r;
 }
 
-bool CrearArchivoDatos(const fs::path& ruta) {
+bool CrearArchivoDatos(const fs::path& ruta, std::string* error) {
     AgeFile::TLineas lineas{AgeFile::TextoCabecera()};
-    const bool ok = AgeFile::GuardarLineas(lineas, ruta);
+    const bool ok = AgeFile::GuardarLineas(lineas, ruta, error);
     AgeFile::InvalidarCache();
     return ok;
 }
@@ -155,9 +155,12 @@ void TFormMain::ArchivoCrearClick() {
     std::string elegido;
     if (!MainForm::ElegirArchivo(this, d, elegido)) return;
     const fs::path ruta = MainForm::ConExtensionPorDefecto(elegido, d.ExtensionPorDefecto);
-    if (!MainForm::CrearArchivoDatos(ruta)) {
+    std::string motivo;
+    if (!MainForm::CrearArchivoDatos(ruta, &motivo)) {
+        // The reason (permission, missing folder, full disk), as every save gives it.
         MsgDlg::Information(this, "No se pudo crear el archivo de datos: " +
-                                      ruta.filename().string());
+                                      ruta.filename().string() +
+                                      (motivo.empty() ? "" : "\r\n\r\n" + motivo));
         return;
     }
     CambiarArchivoDatos(ruta.string());

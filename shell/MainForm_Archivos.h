@@ -43,8 +43,9 @@ std::filesystem::path ConExtensionPorDefecto(const std::filesystem::path& elegid
                                              const std::string& extension);
 
 // A new data file holding the header line alone, written atomically; an
-// existing file of that name is replaced. False when it cannot be written.
-bool CrearArchivoDatos(const std::filesystem::path& ruta);
+// existing file of that name is replaced. False when it cannot be written,
+// with the reason in error.
+bool CrearArchivoDatos(const std::filesystem::path& ruta, std::string* error = nullptr);
 // Copies the data file over the backup through a temporary file; false
 // (nothing written) when the backup would be the data file itself, the data
 // file cannot be read or the write fails.

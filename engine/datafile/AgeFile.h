@@ -159,8 +159,10 @@ void CargarLineas(const std::filesystem::path& Path, TLineas& Lines);
 // TLineasArchivo::Dividir.
 void LeerArchivo(const std::filesystem::path& Path, TLineasArchivo& Lines,
                  const std::function<void(size_t, std::string_view)>& PorLinea = {});
-// False when the file could not be written; the old file is then untouched.
-bool GuardarLineas(TLineas& Lines, const std::filesystem::path& Path);
+// False when the file could not be written, with the reason in Error; the
+// old file is then untouched.
+bool GuardarLineas(TLineas& Lines, const std::filesystem::path& Path,
+                   std::string* Error = nullptr);
 void SepararCampos(std::string_view Linea, std::vector<std::string>& Fields);
 void SepararPor(std::string_view Texto, char Separador, std::vector<std::string>& Parts);
 std::string UnirCampos(const std::vector<std::string>& Fields);

@@ -42,7 +42,7 @@ bool TieneCabecera(const TLineasArchivo& lineas) {
 
 // Every line followed by CR LF, in one write.
 template <class Lineas>
-bool EscribirLineas(const Lineas& lineas, const fs::path& Path) {
+bool EscribirLineas(const Lineas& lineas, const fs::path& Path, std::string* Error = nullptr) {
     size_t total = 0;
     for (const auto& l : lineas) total += l.size() + 2;
     std::string bytes;
@@ -51,7 +51,7 @@ bool EscribirLineas(const Lineas& lineas, const fs::path& Path) {
         bytes += l;
         bytes += "\r\n";
     }
-    return AtomicFile::WriteFileAtomic(Path, bytes);
+    return AtomicFile::WriteFileAtomic(Path, bytes, Error);
 }
 
 }  // namespace
@@ -328,12 +328,13 @@ void CargarLineas(const fs::path& Path, TLineas& Lines) {
     for (const std::string_view l : leidas) Lines.emplace_back(l);
 }
 
-bool GuardarLineas(TLineas& Lines, const fs::path& Path) {
+bool GuardarLineas(TLineas& Lines, const fs::path& Path, std::string* Error) {
+    if (Error) Error->clear();
     return SinExcepciones(
         [&] {
             if (Path.empty()) return false;
             if (EsArchivoQVX(Path)) AsegurarCabecera(Lines);
-            return EscribirLineas(Lines, Path);
+            return EscribirLineas(Lines, Path, Error);
         },
         false);
 }

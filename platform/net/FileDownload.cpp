@@ -1,6 +1,7 @@
 #include "FileDownload.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 // UI thread only, like the transfers themselves.
 bool g_enCurso = false;
 bool g_cancelar = false;
+TConsultaEspacio g_consultaEspacio;
 
 bool EsHttps(const std::string& url) {
     return TextUtil::LowerCase(TextUtil::Trim(url)).rfind("https://", 0) == 0;
@@ -85,6 +87,15 @@ bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string
     }
     return true;
 }
+
+int64_t EspacioLibre(const fs::path& Carpeta) {
+    if (g_consultaEspacio) return g_consultaEspacio(Carpeta);
+    struct statvfs st {};
+    if (::statvfs(Carpeta.c_str(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
+}
+
+void FijarConsultaEspacio(TConsultaEspacio Consulta) { g_consultaEspacio = std::move(Consulta); }
 
 bool ArchivoValido(const fs::path& Ruta, int64_t Esperado, TAceptacion Aceptacion) {
     std::error_code ec;
@@ -166,6 +177,17 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     const fs::path parte = fs::path(Destino.string() + ".part");
     // A stale part file (or whatever was planted under its name) goes first.
     ::unlink(parte.c_str());
+    const fs::path carpeta = Destino.has_parent_path() ? Destino.parent_path() : fs::path(".");
+    const char sep = NumText::ScreenDecimalSeparator();
+    // Before the request: room for the file, when its size is known, and the reserve.
+    const int64_t necesario = kReservaDisco + (Esperado > 0 ? Esperado + kHolguraTamano : 0);
+    if (const int64_t libre = EspacioLibre(carpeta); libre >= 0 && libre < necesario) {
+        Error = "No hay espacio suficiente en el disco para la descarga: quedan " +
+                FormatearTamano(libre, sep) + " libres en:\r\n" + carpeta.string() +
+                "\r\nSe necesitan al menos " + FormatearTamano(necesario, sep) +
+                ".\r\n\r\nURL:\r\n" + Url;
+        return false;
+    }
     const int fd =
         ::open(parte.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -183,7 +205,7 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     const int64_t limite = Esperado > 0 ? std::min(tope, Esperado + kHolguraTamano) : tope;
     long estado = 0;
     bool estadoMalo = false, cancelado = false, escrituraFallida = false, excedido = false;
-    int64_t total = 0, hecho = 0, avisado = 0;
+    int64_t total = 0, hecho = 0, avisado = 0, mirado = 0, libreAlParar = -1;
     TSha256 suma;
     const auto cancelar = [&] {
         if (g_cancelar || (Progreso && Progreso->Cancelado())) cancelado = true;
@@ -220,6 +242,17 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
         }
         if (!sha.empty()) suma.Sumar(d);
         hecho += static_cast<int64_t>(d.size());
+        // An answer without a size could otherwise fill the disk; a look every
+        // few MiB is enough against it and costs nothing per block.
+        if (hecho - mirado >= kIntervaloEspacio) {
+            mirado = hecho;
+            const int64_t libre = EspacioLibre(carpeta);
+            const int64_t falta = Esperado > 0 ? std::max<int64_t>(0, limite - hecho) : 0;
+            if (libre >= 0 && libre - falta < kReservaDisco) {
+                libreAlParar = libre;
+                return false;
+            }
+        }
         if (Progreso && hecho - avisado >= kBloqueProgreso) {
             avisado = hecho;
             Progreso->Progreso(total, hecho);
@@ -257,6 +290,10 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
         return fallar("El servidor envia mas datos de los esperados (mas de " +
                       FormatearTamano(limite, NumText::ScreenDecimalSeparator()) +
                       ").\r\n\r\nURL:\r\n" + Url);
+    if (libreAlParar >= 0)
+        return fallar("La descarga se detuvo para no llenar el disco: quedan " +
+                      FormatearTamano(libreAlParar, sep) + " libres en:\r\n" + carpeta.string() +
+                      "\r\n\r\nURL:\r\n" + Url);
     if (r.Fallo == HttpClient::TFallo::Lenta)
         return fallar("La descarga es demasiado lenta: menos de " +
                       FormatearTamano(r.Limites.DownloadMinSpeed,

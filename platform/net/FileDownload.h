@@ -13,6 +13,11 @@ namespace FileDownload {
 inline constexpr int64_t kMinimoArchivo = 1048576;  // 1 MiB
 inline constexpr int64_t kHolguraTamano = 4096;
 inline constexpr int64_t kBloqueProgreso = 65536;
+// Free space a download leaves on the target's file system: it does not
+// start, and it stops, when less would stay.
+inline constexpr int64_t kReservaDisco = int64_t{256} << 20;
+// Bytes written between two looks at the free space.
+inline constexpr int64_t kIntervaloEspacio = int64_t{4} << 20;
 
 enum class TAceptacion {
     Efemerides,  // anything but an HTML page
@@ -73,11 +78,21 @@ struct TComprobacion {
 // Streams Url into Destino + ".part" and renames it over Destino when it
 // passes ArchivoValido, the checksum and the caller's check. The transfer
 // stops at the expected size (plus kHolguraTamano) or the hard cap of [Web],
-// and at the time and speed limits of [Web]; the window hears from it at
-// least every 100 ms. No ".part" file outlives a failure.
+// at the time and speed limits of [Web], and when the target's file system
+// would keep less than kReservaDisco free (checked before the request and
+// every kIntervaloEspacio written); the window hears from it at least every
+// 100 ms. No ".part" file outlives a failure.
 bool DescargarArchivo(const std::string& Url, const std::filesystem::path& Destino,
                       TProgreso* Progreso, std::string& Error, const TComprobacion& Comprobacion,
                       const TVariante& Variante);
+
+// Bytes an ordinary user may still write on the file system holding
+// Carpeta; -1 when unknown (the download then goes on unchecked).
+int64_t EspacioLibre(const std::filesystem::path& Carpeta);
+// Tests put a small file system in place of the system's query; an empty
+// function brings the system's back.
+using TConsultaEspacio = std::function<int64_t(const std::filesystem::path& Carpeta)>;
+void FijarConsultaEspacio(TConsultaEspacio Consulta);
 
 bool ArchivoValido(const std::filesystem::path& Ruta, int64_t Esperado, TAceptacion Aceptacion);
 

@@ -15,13 +15,30 @@ namespace AtomicFile {
 namespace {
 
 std::atomic<int> g_injectedFailures{0};
+std::atomic<int> g_injectedErrno{0};
+
+// The reasons a user meets and can act on, in Spanish whatever the locale;
+// the system's text for the rest.
+std::string Reason(int err) {
+    switch (err) {
+    case EACCES:
+    case EPERM: return "permiso denegado";
+    case ENOENT: return "la carpeta no existe";
+    case ENOTDIR: return "una parte de la ruta no es una carpeta";
+    case ENOSPC: return "el disco está lleno";
+    case EDQUOT: return "se agotó la cuota de disco";
+    case EROFS: return "el disco es de solo lectura";
+    case ENAMETOOLONG: return "el nombre es demasiado largo";
+    default: return std::generic_category().message(err);
+    }
+}
 
 void SetError(std::string* error, const std::string& text, int err) {
     if (!error) return;
     *error = text;
     if (err != 0) {
         *error += ": ";
-        *error += std::generic_category().message(err);
+        *error += Reason(err);
     }
 }
 
@@ -157,6 +174,9 @@ bool TTemporal::Reemplazar(std::string* error) {
     }
     int pending = g_injectedFailures.load();
     while (pending > 0 && !g_injectedFailures.compare_exchange_weak(pending, pending - 1)) {}
+    if (pending > 0 && g_injectedErrno.load() != 0)
+        return Fallar(error, "No se pudo escribir el archivo \"" + target_.string() + "\"",
+                      g_injectedErrno.load());
     if (pending > 0)
         return Fallar(error,
                       "No se pudo guardar el archivo \"" + target_.string() + "\" (fallo simulado)",
@@ -299,6 +319,9 @@ void RemoveStaleTemporaries(const std::filesystem::path& targetIn) {
     }
 }
 
-void InjectWriteFailures(int count) { g_injectedFailures.store(count < 0 ? 0 : count); }
+void InjectWriteFailures(int count, int err) {
+    g_injectedErrno.store(err);
+    g_injectedFailures.store(count < 0 ? 0 : count);
+}
 
 }  // namespace AtomicFile

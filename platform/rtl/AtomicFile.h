@@ -66,7 +66,8 @@ bool ReadFile(const std::filesystem::path& path, TBytes& bytes,
 // beside it; a temporary that a live save is still writing is kept.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 
-// Tests only: makes the next N atomic writes fail before the rename.
-void InjectWriteFailures(int count);
+// Tests only: makes the next N atomic writes fail before the rename; with
+// err, as a write that failed with that errno (ENOSPC: a full disk).
+void InjectWriteFailures(int count, int err = 0);
 
 }  // namespace AtomicFile

@@ -49,7 +49,7 @@ void TStringGrid::SetColCount(int n) {
     objects_.swap(objects);
     colCount_ = n;
     colWidths_.resize(static_cast<size_t>(n), defaultColWidth_);
-    fixedCols_ = std::min(fixedCols_, std::max(0, n - 1));
+    fijarFijas(fixedCols_, leftCol_, std::min(fixedCols_, std::max(0, n - 1)));
     col_ = std::clamp(col_, fixedCols_, std::max(fixedCols_, n - 1));
     clampScroll();
     repaintGrid();
@@ -62,24 +62,31 @@ void TStringGrid::SetRowCount(int n) {
     cells_.resize(static_cast<size_t>(colCount_) * static_cast<size_t>(n));
     objects_.resize(cells_.size(), 0);
     rowHeights_.resize(static_cast<size_t>(n), defaultRowHeight_);
-    fixedRows_ = std::min(fixedRows_, std::max(0, n - 1));
+    fijarFijas(fixedRows_, topRow_, std::min(fixedRows_, std::max(0, n - 1)));
     row_ = std::clamp(row_, fixedRows_, std::max(fixedRows_, n - 1));
     clampScroll();
     repaintGrid();
 }
 
+// A new count of fixed cells scrolls back to the first scrollable one. The
+// bars count from there: keeping the old first cell would leave a bar at its
+// start with cells hidden before it.
+void TStringGrid::fijarFijas(int& fijas, int& primera, int n) {
+    if (n == fijas) return;
+    fijas = n;
+    primera = n;
+}
+
 void TStringGrid::SetFixedCols(int n) {
-    fixedCols_ = std::clamp(n, 0, std::max(0, colCount_ - 1));
+    fijarFijas(fixedCols_, leftCol_, std::clamp(n, 0, std::max(0, colCount_ - 1)));
     col_ = std::max(col_, fixedCols_);
-    leftCol_ = std::max(leftCol_, fixedCols_);
     clampScroll();
     repaintGrid();
 }
 
 void TStringGrid::SetFixedRows(int n) {
-    fixedRows_ = std::clamp(n, 0, std::max(0, rowCount_ - 1));
+    fijarFijas(fixedRows_, topRow_, std::clamp(n, 0, std::max(0, rowCount_ - 1)));
     row_ = std::max(row_, fixedRows_);
-    topRow_ = std::max(topRow_, fixedRows_);
     clampScroll();
     repaintGrid();
 }
@@ -231,6 +238,10 @@ void TStringGrid::clampScroll() {
 }
 
 void TStringGrid::updateScrollBars() {
+    // A new range may show or hide a bar, which resizes the viewport and
+    // comes back here before this call ends; the bars must not feed their
+    // clamped values back meanwhile.
+    const bool syncing = syncingBars_;
     syncingBars_ = true;
     verticalScrollBar()->setRange(0, std::max(0, maxTopRow() - fixedRows_));
     verticalScrollBar()->setValue(topRow_ - fixedRows_);
@@ -238,7 +249,7 @@ void TStringGrid::updateScrollBars() {
     horizontalScrollBar()->setRange(0, std::max(0, maxLeftCol() - fixedCols_));
     horizontalScrollBar()->setValue(leftCol_ - fixedCols_);
     horizontalScrollBar()->setPageStep(1);
-    syncingBars_ = false;
+    syncingBars_ = syncing;
 }
 
 void TStringGrid::SetTopRow(int row) {

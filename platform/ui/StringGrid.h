@@ -161,6 +161,7 @@ private:
     int maxTopRow() const;
     int maxLeftCol() const;
     void updateScrollBars();
+    static void fijarFijas(int& fijas, int& primera, int n);
     void clampScroll();
     size_t index(int col, int row) const;
     bool inRange(int col, int row) const;

@@ -250,6 +250,86 @@ TEST_F(FileDownloadTest, EndlessAnswersStopAtTheExpectedSizeOrTheCap) {
     }
 }
 
+// The target's file system simulated small: its free space shrinks with the
+// part file (and, with otro, with another writer as fast). An endless answer
+// stops once less than the reserve would stay free, looking every few MiB and
+// not per block; a download that cannot fit never starts.
+TEST_F(FileDownloadTest, ADownloadNeverFillsTheDisk) {
+    carpeta_.Ini("[Web]\r\nConnectTimeout=1\r\nMaxDownloadBytes=200000000\r\n");
+    TServidor s({.Tls = false});
+    s.Rutas(std::string(R"({"/sin_fin": {"body": "0123456789abcdef", "repeat": 4096, "endless": true},)") +
+            kXml + "}");
+    const std::string h = "http://" + s.Host();
+    constexpr int64_t MiB = 1048576, R = FileDownload::kReservaDisco;
+    const char sep = NumText::ScreenDecimalSeparator();
+    const auto T = [&](int64_t n) { return FileDownload::FormatearTamano(n, sep); };
+    const std::string parte = Destino().string() + ".part";
+    int64_t capacidad = 0, otro = 0, ultima = -1, escrito = 0;
+    int consultas = 0;
+    fs::path preguntada;
+    FileDownload::FijarConsultaEspacio([&](const fs::path& c) {
+        ++consultas;
+        preguntada = c;
+        std::error_code ec;
+        const auto p = fs::file_size(parte, ec);
+        escrito = ec ? 0 : static_cast<int64_t>(p);
+        ultima = capacidad < 0 ? -1 : capacidad - (1 + otro) * escrito;
+        return ultima;
+    });
+    std::ofstream(Destino()) << "viejo";
+    const std::string antes = "No hay espacio suficiente en el disco para la descarga: quedan ";
+    const std::string detenida = "La descarga se detuvo para no llenar el disco: quedan ";
+    const struct {
+        std::string ruta;
+        int64_t esperado, capacidad, otro;
+        std::string error;  // up to the free space; empty: accepted
+        int64_t necesario;  // named by a refusal before the request
+        int64_t corte;      // where the writes cross the reserve
+    } casos[] = {
+        {"/sin_fin", 0, R + 6 * MiB, 0, detenida, 0, 6 * MiB},
+        {"/sin_fin", 50 * MiB, R + 60 * MiB, 1, detenida, 0, 10 * MiB},
+        {"/sin_fin", 0, R - 1, 0, antes, R, 0},
+        {"/xml", 50 * MiB, R + 50 * MiB, 0, antes, R + 50 * MiB + 4096, 0},
+        {"/xml", kTamXml, R + kTamXml + 4096, 0, "", 0, 0},
+        // An unknown free space never stops a download.
+        {"/xml", 0, -1, 0, "", 0, 0},
+    };
+    for (const auto& c : casos) {
+        const std::string url = h + c.ruta;
+        const std::string caso = url + " " + std::to_string(c.capacidad);
+        capacidad = c.capacidad;
+        otro = c.otro;
+        consultas = 0;
+        const size_t vistos = s.Vistos().size();
+        std::string error;
+        EXPECT_EQ(Descargar(url, error, c.esperado), c.error.empty()) << caso;
+        EXPECT_EQ(s.Vistos().size() > vistos, c.necesario == 0) << caso;
+        EXPECT_EQ(preguntada, carpeta_.Dir());
+        EXPECT_FALSE(Parte()) << caso;
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "") << caso;
+            EXPECT_EQ(fs::file_size(Destino()), static_cast<uintmax_t>(kTamXml));
+            std::ofstream(Destino()) << "viejo";
+            continue;
+        }
+        EXPECT_EQ(Leer(Destino()), "viejo") << caso;
+        EXPECT_EQ(error, c.error + T(ultima) + " libres en:\r\n" + carpeta_.Dir().string() +
+                             (c.necesario ? "\r\nSe necesitan al menos " + T(c.necesario) + "."
+                                          : std::string()) +
+                             "\r\n\r\nURL:\r\n" + url);
+        if (c.corte > 0) {
+            // Stopped at the first look past the crossing, one look per 4 MiB.
+            EXPECT_GE(escrito, c.corte) << caso;
+            EXPECT_LT(escrito, c.corte + FileDownload::kIntervaloEspacio + MiB) << caso;
+            EXPECT_LE(consultas, 1 + escrito / FileDownload::kIntervaloEspacio) << caso;
+        }
+    }
+    FileDownload::FijarConsultaEspacio({});
+    // The system's own answer for a real folder.
+    EXPECT_GT(FileDownload::EspacioLibre(carpeta_.Dir()), 0);
+    EXPECT_EQ(FileDownload::EspacioLibre(carpeta_.Dir() / "no"), -1);
+}
+
 // Plain http only when allowed; a checksum when given; the caller's last
 // look decides, and a refusal says whether the installed file stays.
 TEST_F(FileDownloadTest, AddressChecksumAndContentChecks) {

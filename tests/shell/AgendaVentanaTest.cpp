@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "AgendaAstrologica.h"
 #include "AgendaRtf.h"
@@ -116,4 +117,65 @@ TEST_F(AgendaVentana, ATransitAgendaReadsThePanelsZoneAndPlace) {
     EXPECT_NE(texto.find("Ana Real"), std::string::npos) << texto;
     EXPECT_NE(texto.find("20/mar/2026 05:20:00 pm HL"), std::string::npos) << texto;
     EXPECT_NE(texto.find("05:20:00 pm HL\nMadrid, Espa"), std::string::npos) << texto;
+}
+
+// On a 1366 x 768 screen the agenda's grid is narrower than its columns: the
+// first column ("Transito", which body and which aspect) must show whenever
+// the horizontal bar stands at its left end, before and after Calcular, and
+// the bar must move the grid. Also on a larger screen, where fewer columns
+// hide.
+TEST_F(AgendaVentana, TheFirstColumnShowsWheneverTheBarStandsLeft) {
+    Activar(ana_);
+    ElegirPais("España");
+    PonerFechaHora(2026, 3, 20, 17, 20);
+    for (int i = 1; i <= 12; ++i)
+        Hijo<QCheckBox>(QString("chkPlaneta%1").arg(i).toUtf8())->setChecked(i == 1 || i == 5);
+    const struct {
+        int ancho, alto;
+    } pantallas[] = {{1366, 768}, {1600, 1000}};
+    for (const auto& p : pantallas) {
+        const std::string caso = std::to_string(p.ancho) + "x" + std::to_string(p.alto);
+        form_->setWindowState(Qt::WindowNoState);
+        form_->resize(p.ancho, p.alto);
+        form_->show();
+        Esperar(50);
+        mensajes_.clear();
+        Menu("mniHerramientasAgenda");  // the place question is answered "Sí"
+        ASSERT_NE(AgendaAstrologica::GetInstancia(), nullptr);
+        Esperar(50);
+        auto* sg = DeAgenda<TStringGrid>("sgTe");
+        ASSERT_TRUE(sg->isVisible()) << caso;
+        QScrollBar* barra = sg->horizontalScrollBar();
+        const auto primeraEnVista = [&](const char* momento) {
+            EXPECT_EQ(sg->LeftCol(), 0) << caso << " " << momento;
+            EXPECT_EQ(barra->value(), barra->minimum()) << caso << " " << momento;
+            EXPECT_EQ(sg->CellRect(0, 0).Left, 0) << caso << " " << momento;
+            EXPECT_EQ(sg->Cell(0, 0), "Transito") << caso;
+        };
+        primeraEnVista("al abrir");
+        BirthDateControls::TControlesFecha desde{DeAgenda<TSpinEdit>("gbDesdeDia"),
+                                                 DeAgenda<QComboBox>("gbDesdeMes"),
+                                                 DeAgenda<TSpinEdit>("gbDesdeAnio")};
+        BirthDateControls::TControlesFecha hasta{DeAgenda<TSpinEdit>("gbHastaDia"),
+                                                 DeAgenda<QComboBox>("gbHastaMes"),
+                                                 DeAgenda<TSpinEdit>("gbHastaAnio")};
+        BirthDateControls::SetYMD(desde, 2026, 3, 20);
+        BirthDateControls::SetYMD(hasta, 2026, 6, 20);
+        DeAgenda<QPushButton>("btnCalcular")->click();
+        Esperar(50);
+        ASSERT_FALSE(AgendaAstrologica::GetInstancia()->Eventos().empty())
+            << testing::PrintToString(mensajes_);
+        primeraEnVista("tras Calcular");
+        GuardarVentana(*form_, "AgendaAstrologica_" + caso);
+
+        // Some columns are out of view, and the bar brings them in and back.
+        if (p.ancho == 1366) {
+            EXPECT_GT(barra->maximum(), 0) << caso;
+        }
+        barra->setValue(barra->maximum());
+        EXPECT_EQ(sg->LeftCol(), barra->maximum()) << caso;
+        EXPECT_TRUE(sg->CellRect(0, 1) == TRect{} || barra->maximum() == 0) << caso;
+        barra->setValue(barra->minimum());
+        primeraEnVista("de vuelta a la izquierda");
+    }
 }

@@ -2,7 +2,13 @@
 // chooser, today's date fixed, data files in a temporary program folder and
 // compared byte for byte; the switch of data file with an active chart; the
 // place commands' refresh of the event panel's countries.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -50,6 +56,31 @@ void Escribir(const fs::path& p, const std::string& bytes) {
 }
 
 const std::string kCabecera = AgeFile::TextoCabecera() + "\r\n";
+
+// chattr +i / -i on a folder; false where the file system or the user's
+// rights do not allow it.
+bool FijarInmutable(const fs::path& carpeta, bool si) {
+    const int fd = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int banderas = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &banderas) == 0;
+    if (ok) {
+        banderas = si ? (banderas | FS_IMMUTABLE_FL) : (banderas & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &banderas) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The flag for one test's life, taken off however the test ends.
+struct TInmutable {
+    explicit TInmutable(fs::path c) : carpeta(std::move(c)), ok(FijarInmutable(carpeta, true)) {}
+    ~TInmutable() {
+        if (ok) FijarInmutable(carpeta, false);
+    }
+    fs::path carpeta;
+    bool ok;
+};
 
 class TPanelContador : public TSucesosPanelNulo {
 public:
@@ -213,7 +244,10 @@ TEST_F(ArchivosTest, EachCommandAsksItsDialogAndCancelChangesNothing) {
     AtomicFile::InjectWriteFailures(1);
     Responder(carpeta_ / "Nuevo.qvx");
     ASSERT_TRUE(Ejecutar("mniArchivoCrear"));
-    EXPECT_EQ(mensajes_, std::vector<std::string>{"No se pudo crear el archivo de datos: Nuevo.qvx"});
+    EXPECT_EQ(mensajes_, std::vector<std::string>{
+                             "No se pudo crear el archivo de datos: Nuevo.qvx\r\n\r\nNo se pudo "
+                             "guardar el archivo \"" +
+                             (carpeta_ / "Nuevo.qvx").string() + "\" (fallo simulado)"});
     EXPECT_FALSE(fs::exists(carpeta_ / "Nuevo.qvx"));
 
     EXPECT_EQ(form_->GetArchivoDatos(), datos_.string());
@@ -222,6 +256,55 @@ TEST_F(ArchivosTest, EachCommandAsksItsDialogAndCancelChangesNothing) {
     EXPECT_EQ(Leer(datos_), antes);
     EXPECT_EQ(panel_.Llenar, 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(carpeta_), fs::directory_iterator{}), 2);
+}
+
+// A data file that cannot be created says why, as the other saves do, and
+// the current data file stays. Root writes in any folder whatever its
+// permission bits: an immutable folder stands for one the user may not write
+// where the file system allows it, an injected refusal otherwise.
+TEST_F(ArchivosTest, CreateSaysWhyItCouldNotWriteTheFile) {
+    const fs::path bloqueada = carpeta_ / "bloqueada";
+    fs::create_directories(bloqueada);
+    const TInmutable guarda(bloqueada);
+    const bool inmutable = guarda.ok;
+    Escribir(carpeta_ / "notas.txt", "x");
+    const std::string antes = Leer(datos_);
+    const struct {
+        fs::path ruta;
+        int inyectado;  // errno of a write made to fail
+        std::string motivo;
+    } casos[] = {
+        {carpeta_ / "falta" / "Nuevo.qvx", 0,
+         "No se pudo crear el archivo temporal en \"" + (carpeta_ / "falta").string() +
+             "\": la carpeta no existe"},
+        {carpeta_ / "notas.txt" / "Nuevo.qvx", 0,
+         "No se pudo crear el archivo temporal en \"" + (carpeta_ / "notas.txt").string() +
+             "\": una parte de la ruta no es una carpeta"},
+        {bloqueada / "Nuevo.qvx", inmutable ? 0 : EACCES,
+         inmutable ? "No se pudo crear el archivo temporal en \"" + bloqueada.string() +
+                         "\": permiso denegado"
+                   : "No se pudo escribir el archivo \"" + (bloqueada / "Nuevo.qvx").string() +
+                         "\": permiso denegado"},
+        {carpeta_ / "Nuevo.qvx", ENOSPC,
+         "No se pudo escribir el archivo \"" + (carpeta_ / "Nuevo.qvx").string() +
+             "\": el disco está lleno"},
+    };
+    for (const auto& c : casos) {
+        if (c.inyectado) AtomicFile::InjectWriteFailures(1, c.inyectado);
+        Responder(c.ruta);
+        ASSERT_TRUE(Ejecutar("mniArchivoCrear"));
+        AtomicFile::InjectWriteFailures(0);
+        EXPECT_EQ(mensajes_, std::vector<std::string>{"No se pudo crear el archivo de datos: "
+                                                      "Nuevo.qvx\r\n\r\n" +
+                                                      c.motivo})
+            << c.ruta;
+        EXPECT_FALSE(fs::exists(c.ruta)) << c.ruta;
+        EXPECT_EQ(form_->GetArchivoDatos(), datos_.string());
+        EXPECT_EQ(DataIni(), datos_.string());
+    }
+    EXPECT_EQ(Leer(datos_), antes);
+    EXPECT_TRUE(fs::is_empty(bloqueada));
+    EXPECT_EQ(panel_.Llenar, 0);
 }
 
 TEST_F(ArchivosTest, OpenShowsTheFileAndAMissingOneIsStillRemembered) {

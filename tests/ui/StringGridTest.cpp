@@ -2,11 +2,14 @@
 // mapping between points and cells, the current cell with a refusing select
 // handler, keyboard and mouse, in-place editing and painting on a canvas.
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "RecordingCanvas.h"
@@ -209,6 +212,76 @@ TEST(StringGrid, UpdatesSuspendedUntilTheLastEnd) {
     EXPECT_TRUE(t.g.viewport()->updatesEnabled());
     t.g.EndUpdate(true);  // unmatched: harmless
     EXPECT_FALSE(t.g.Updating());
+}
+
+// The left column and the horizontal bar are one: after every change of
+// size, widths, counts or fixed columns, and whichever of the two is moved,
+// the bar's value is the number of scrollable columns scrolled out, its range
+// the number that can be, and the first scrollable column is in view exactly
+// when the bar stands at its left end.
+TEST(StringGrid, TheLeftColumnAndTheHorizontalBarAgree) {
+    TStringGrid g;
+    g.setFrameShape(QFrame::NoFrame);
+    QScrollBar* barra = g.horizontalScrollBar();
+    const auto agree = [&](const std::string& paso) {
+        const int fijas = g.FixedCols();
+        EXPECT_EQ(barra->value(), g.LeftCol() - fijas) << paso;
+        EXPECT_GE(g.LeftCol(), fijas) << paso;
+        // A hidden grid learns its size when shown.
+        if (!g.isVisible()) return;
+        // The last column fits exactly when nothing more can scroll.
+        int ancho = 0;
+        for (int c = 0; c < g.ColCount(); ++c)
+            if (c < fijas || c >= fijas + barra->maximum()) ancho += g.ColWidth(c) + 1;
+        // (unless the last column alone is wider than the grid)
+        EXPECT_TRUE(ancho <= g.viewport()->width() || fijas + barra->maximum() == g.ColCount() - 1)
+            << paso;
+        if (barra->maximum() > 0) {
+            EXPECT_GT(ancho + g.ColWidth(fijas + barra->maximum() - 1) + 1,
+                      g.viewport()->width())
+                << paso;
+        }
+        const bool primera = g.CellRect(fijas, 0) != TRect{};
+        EXPECT_EQ(primera, barra->value() == 0) << paso;
+    };
+    const struct {
+        const char* paso;
+        std::function<void()> hacer;
+        int leftCol;  // -1: whatever the rule gives
+    } pasos[] = {
+        // Built hidden and narrow as a window builds its grids, then shown.
+        {"estrecha", [&] { g.resize(300, 200); }, -1},
+        {"8 columnas", [&] { g.SetColCount(8); }, -1},
+        {"sin columna fija", [&] { g.SetFixedCols(0); }, 0},
+        {"anchos", [&] { for (int c = 0; c < 8; ++c) g.SetColWidth(c, 130 + 10 * (c % 2)); }, 0},
+        {"mostrada", [&] { g.resize(600, 200); g.show(); }, 0},
+        {"filas con barra vertical", [&] { g.SetRowCount(40); }, 0},
+        {"a la columna 3", [&] { g.SetLeftCol(3); }, 3},
+        {"mas alla del final", [&] { g.SetLeftCol(100); }, -1},
+        {"la barra a la izquierda", [&] { barra->setValue(0); }, 0},
+        {"la barra a la columna 2", [&] { barra->setValue(2); }, 2},
+        {"mas ancha", [&] { g.resize(900, 200); }, -1},
+        {"todas caben", [&] { g.resize(1200, 200); }, 0},
+        {"menos ancha", [&] { g.resize(400, 200); }, 0},
+        {"columna ensanchada", [&] { g.SetLeftCol(4); g.SetColWidth(7, 500); }, 4},
+        {"columna estrechada", [&] { g.SetColWidth(7, 20); }, -1},
+        {"menos columnas", [&] { g.SetColCount(3); }, -1},
+        {"mas columnas", [&] { g.SetColCount(12); }, -1},
+        {"pocas filas", [&] { g.SetRowCount(2); }, -1},
+        {"una columna fija", [&] { g.SetFixedCols(1); }, 1},
+        {"a la columna 5", [&] { g.SetLeftCol(5); }, 5},
+        {"ninguna fija otra vez", [&] { g.SetFixedCols(0); }, 0},
+        {"ancho por defecto", [&] { g.SetLeftCol(2); g.SetDefaultColWidth(30); }, 0},
+        {"oculta y agrandada", [&] { g.hide(); g.SetDefaultColWidth(90); g.show(); }, 0},
+    };
+    for (const auto& p : pasos) {
+        p.hacer();
+        QApplication::processEvents();
+        agree(p.paso);
+        if (p.leftCol >= 0) {
+            EXPECT_EQ(g.LeftCol(), p.leftCol) << p.paso;
+        }
+    }
 }
 
 TEST(StringGrid, SavesAPicture) {

@@ -5,8 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "AgendaFiltro.h"
 #include "AgendaOrbes.h"
@@ -42,6 +47,15 @@ Extended Separacion(Extended a, Extended b) {
 
 bool EsProgresion(Int32 tipo) { return tipo == tbSecundaria || tipo == tbArcoSolar; }
 bool EsDireccion(Int32 tipo) { return tipo == tbDPDirecta || tipo == tbDPConversa; }
+
+// Directional sweeps of bodies: every body sizes its steps by its own speed,
+// whose steps never carry it across an orb, so each body is swept alone (on
+// several cores where the source allows it) and finds what the sweep of all
+// finds; a slow body need not be cast at the steps of the Part of Fortune,
+// some 20 times shorter. Its speed is read from its own last two steps.
+bool PorMoviles(const TParametros& p) {
+    return !p.MovilEsCasa && !p.Ascensional && (EsProgresion(p.Tipo) || EsDireccion(p.Tipo));
+}
 
 struct TVectorLista {
     Extended Angulo;
@@ -111,6 +125,12 @@ public:
     Extended MargenCuspideEn(Integer m, double t);
     bool Acotado = false;
     std::vector<Integer> PorVelocidad;
+    // The stepping of a body swept alone: its speed from its position at the
+    // step before instead of one more chart an hour on.
+    bool Retrospectiva = false;
+    void AnotarPaso(Integer m, double t) {
+        Previo[m] = {t, Posicion(m, 0, t)};
+    }
     static double Cota(Integer m) { return m >= 1 && m <= 11 ? 2 * MaxDiario[m] : 0; }
 
 private:
@@ -134,7 +154,24 @@ private:
     };
     std::array<TEntradaCache, 4> Cache;
     std::size_t Proxima = 0;
+    struct TPosicionPrevia {
+        double t = std::numeric_limits<double>::quiet_NaN();
+        Extended Pos = 0;
+    };
+    std::array<TPosicionPrevia, 13> Previo{};
+    // The step's own position and the one before it, when both are usable.
+    bool VelocidadRetrospectiva(Integer m, double t, Extended& vel);
 };
+
+bool TEvaluador::VelocidadRetrospectiva(Integer m, double t, Extended& vel) {
+    if (!Retrospectiva) return false;
+    const TPosicionPrevia& a = Previo[m];
+    if (!(t > a.t) || !Usable(a.Pos)) return false;
+    const Extended b = Posicion(m, 0, t);
+    if (!Usable(b)) return false;
+    vel = Separacion(b, a.Pos) / (t - a.t);
+    return true;
+}
 
 const TCartaMovil& TEvaluador::CartaEn(double t, std::uint16_t pedidos) {
     if (P.MovilEsCasa) pedidos &= Entera;
@@ -209,9 +246,12 @@ void TEvaluador::EnOrbeTodos(Integer m, double t, std::array<std::array<bool, 13
 }
 
 Extended TEvaluador::Velocidad(Integer m, double t) {
-    const Extended a = Posicion(m, 0, t);
-    const Extended b = Posicion(m, 0, t + UnaHora);
-    Extended vel = (Usable(a) && Usable(b)) ? Separacion(b, a) * 24 : 0;
+    Extended vel = 0;
+    if (!VelocidadRetrospectiva(m, t, vel)) {
+        const Extended a = Posicion(m, 0, t);
+        const Extended b = Posicion(m, 0, t + UnaHora);
+        vel = (Usable(a) && Usable(b)) ? Separacion(b, a) * 24 : 0;
+    }
     if (vel < 1e-9L) {
         if (EsDireccion(P.Tipo))
             vel = 0.0026986129978703497L;
@@ -382,7 +422,11 @@ double TEvaluador::PasoMinimo(double t) {
         return paso;
     }
     // Every moving body at both moments of the speed probe, in one call each.
-    if (!(P.Ascensional && Blancos.size() == 1 && !Blancos[0].EsCasa) && !P.MovilEsCasa) {
+    const bool previos = Retrospectiva && std::all_of(Moviles.begin(), Moviles.end(), [&](Integer m) {
+                             return Previo[m].t < t;
+                         });
+    if (!(P.Ascensional && Blancos.size() == 1 && !Blancos[0].EsCasa) && !P.MovilEsCasa &&
+        !previos) {
         CartaEn(t, CuerposUsados);
         CartaEn(t + UnaHora, CuerposUsados);
     }
@@ -541,6 +585,7 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
 
     TEvaluador paso(F, P, S);
     paso.Acotado = F.Acotada() && P.Tipo == tbTransito && !P.Ascensional && !P.MovilEsCasa;
+    paso.Retrospectiva = PorMoviles(P);
     paso.PorVelocidad = S.Moviles;
     std::stable_sort(paso.PorVelocidad.begin(), paso.PorVelocidad.end(),
                      [](Integer a, Integer b) { return MaxDiario[a] > MaxDiario[b]; });
@@ -592,6 +637,7 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
                     Entrada0[m][j][v] = Entrada1[m][j][v] = desde;
                 }
         if (cuspides) anotarCuspide(m, desde);
+        if (paso.Retrospectiva) paso.AnotarPaso(m, desde);
     }
 
     double t0 = desde, t1 = desde + primero;
@@ -649,6 +695,8 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
         t0 = t1;
         if (t1 >= hasta) break;
         t1 = t1 + paso.PasoMinimo(t1);
+        if (paso.Retrospectiva)
+            for (Integer m : S.Moviles) paso.AnotarPaso(m, t0);
     }
     r.Alcanzado = t0;
     if (r.Fin == TFinBarrido::Completo && t0 < hasta) r.Fin = TFinBarrido::Limite;
@@ -661,6 +709,113 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
     OrdenarPorPartil(eventos);
     return r;
 }
+
+// The bodies of a directional sweep one by one, each alone; on several
+// threads the calling one only reports progress (the mean of the bodies'
+// fractions) and passes a stop on.
+TResultadoBarrido BarrerPorMoviles(TFuenteMovil& f, const TCartaData& natal, const TParametros& p,
+                                   unsigned hilos, TArrEventos& eventos) {
+    std::vector<Int32> moviles;
+    for (Int32 m : p.Moviles)
+        if (m >= 1 && m <= 12 && std::find(moviles.begin(), moviles.end(), m) == moviles.end())
+            moviles.push_back(m);
+    const std::size_t n = moviles.size();
+    std::vector<TArrEventos> hallados(n);
+    std::vector<TResultadoBarrido> resultados(n);
+    std::vector<std::atomic<double>> fracciones(n);
+    std::vector<std::atomic<Integer>> cuentas(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        fracciones[k] = 0;
+        cuentas[k] = 0;
+    }
+    std::atomic<bool> detener{false};
+    auto fraccion = [&] {
+        double suma = 0;
+        for (const auto& x : fracciones) suma += x;
+        return suma / static_cast<double>(n);
+    };
+    auto eventosHastaAhora = [&] {
+        Integer suma = 0;
+        for (const auto& x : cuentas) suma += x;
+        return suma;
+    };
+    const bool paralelo = hilos > 1 && n > 1;
+    auto barrer = [&](std::size_t k) {
+        TParametros q = p;
+        q.Moviles = {moviles[k]};
+        q.Hilos = 1;
+        q.Progreso = [&, k](double x, Integer e) {
+            fracciones[k] = x;
+            cuentas[k] = e;
+            // One thread: the caller hears from every body's sweep in turn.
+            if (!paralelo && p.Progreso && !p.Progreso(fraccion(), eventosHastaAhora()))
+                detener = true;
+            return !detener;
+        };
+        TBarrido b(f, natal, q, 1);
+        resultados[k] = b.Ejecutar(hallados[k]);
+        fracciones[k] = 1;
+        cuentas[k] = static_cast<Integer>(hallados[k].size());
+    };
+    if (!paralelo) {
+        for (std::size_t k = 0; k < n; ++k) barrer(k);
+    } else {
+        std::mutex m;
+        std::condition_variable cv;
+        std::size_t hechos = 0;
+        std::exception_ptr error;
+        std::atomic<std::size_t> siguiente{0};
+        auto trabajar = [&] {
+            for (std::size_t k; (k = siguiente.fetch_add(1)) < n;) {
+                try {
+                    barrer(k);
+                } catch (...) {
+                    std::lock_guard<std::mutex> l(m);
+                    if (!error) error = std::current_exception();
+                    detener = true;
+                }
+                std::lock_guard<std::mutex> l(m);
+                ++hechos;
+                cv.notify_all();
+            }
+        };
+        std::vector<std::thread> hebras;
+        const unsigned h = static_cast<unsigned>(std::min<std::size_t>(hilos, n));
+        for (unsigned i = 0; i < h; ++i) hebras.emplace_back(trabajar);
+        {
+            std::unique_lock<std::mutex> l(m);
+            while (hechos < n) {
+                cv.wait_for(l, std::chrono::milliseconds(50));
+                if (hechos >= n) break;
+                l.unlock();
+                if (p.Progreso && !detener && !p.Progreso(fraccion(), eventosHastaAhora()))
+                    detener = true;
+                l.lock();
+            }
+        }
+        for (auto& t : hebras) t.join();
+        if (error) std::rethrow_exception(error);
+    }
+    // A stop outranks the step limit; an unfinished sweep reports the
+    // earliest moment reached.
+    TResultadoBarrido r;
+    r.Alcanzado = p.Desde;
+    double parcial = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < n; ++k) {
+        const TResultadoBarrido& x = resultados[k];
+        if (x.Fin == TFinBarrido::Completo) {
+            r.Alcanzado = std::max(r.Alcanzado, x.Alcanzado);
+        } else {
+            if (r.Fin != TFinBarrido::Detenido) r.Fin = x.Fin;
+            parcial = std::min(parcial, x.Alcanzado);
+        }
+        eventos.insert(eventos.end(), std::make_move_iterator(hallados[k].begin()),
+                       std::make_move_iterator(hallados[k].end()));
+    }
+    if (r.Fin != TFinBarrido::Completo) r.Alcanzado = parcial;
+    OrdenarPorPartil(eventos);
+    return r;
+}
 }  // namespace
 
 TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
@@ -670,11 +825,12 @@ TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
     if (Parametros.Hilos != 1 && Fuente.Concurrente())
         hilos = Parametros.Hilos > 1 ? static_cast<unsigned>(Parametros.Hilos)
                                      : Paralelo::HilosDisponibles();
-    TBarrido b(Fuente, Carta, Parametros, hilos);
     try {
+        if (PorMoviles(Parametros)) return BarrerPorMoviles(Fuente, Carta, Parametros, hilos, Eventos);
+        TBarrido b(Fuente, Carta, Parametros, hilos);
         return b.Ejecutar(Eventos);
     } catch (...) {
-        // What was found before depends on how the refinements were shared out.
+        // What was found before depends on how the work was shared out.
         Eventos.clear();
         throw;
     }
@@ -830,12 +986,22 @@ std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovi
     const TFechaObjetivo objetivo(t);
     switch (Tipo) {
         case tbArcoSolar:
-            if (MovilEsCasa)
-                ArcoSolarSimpleB(Natal, c.Casas, zona, local, objetivo);
-            else
-                ArcoSolarSimple(Natal, c.Planetas, zona, local, objetivo);
-            return Todos;
         case tbSecundaria:
+            // Of the progressed chart only what the moving points read: the
+            // bodies asked for, or the progressed Sun alone.
+            if (Ligera && ProgresionLigera(Natal, Tipo == tbArcoSolar,
+                                           MovilEsCasa ? 0 : static_cast<std::uint16_t>(Pedidos & Todos),
+                                           MovilEsCasa, c.Planetas, c.Casas, zona, local, objetivo))
+                return Tipo == tbArcoSolar || MovilEsCasa
+                           ? Todos
+                           : static_cast<std::uint16_t>(Pedidos & Todos);
+            if (Tipo == tbArcoSolar) {
+                if (MovilEsCasa)
+                    ArcoSolarSimpleB(Natal, c.Casas, zona, local, objetivo);
+                else
+                    ArcoSolarSimple(Natal, c.Planetas, zona, local, objetivo);
+                return Todos;
+            }
             if (MovilEsCasa)
                 ProgresionSimpleB(Natal, c.Casas, zona, local, objetivo);
             else

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "AgendaFiltro.h"
 #include "AgendaOrbes.h"
@@ -483,6 +484,15 @@ public:
     TBarrido(TFuenteMovil& f, const TCartaData& natal, const TParametros& p, unsigned hilos)
         : F(f), Natal(natal), P(p), Hilos(hilos) {}
     TResultadoBarrido Ejecutar(TArrEventos& eventos);
+    // A stretch of a longer sweep: its intervals are kept as the stepping
+    // closes them, unrefined, those open at its end among them.
+    bool Crudo = false;
+    std::vector<TIntervalo>& Intervalos() { return Pendientes; }
+    // The whole sweep's refinement of the stretches' intervals, joined.
+    void RefinarIntervalos(std::vector<TIntervalo> intervalos, TArrEventos& eventos);
+    // The constant step of a sweep whose steps never depend on a position
+    // (transiting cusps; ascensional bodies against one body), else 0.
+    double PasoConstante();
 
 private:
     TFuenteMovil& F;
@@ -503,6 +513,7 @@ private:
 };
 
 bool TBarrido::Preparar() {
+    S = TPreparado{};
     if (Natal.Planetas.size() < 13 || !(P.Hasta > P.Desde)) return false;
     if (P.Ascensional && P.Tipo != tbTransito) return false;
     for (Int32 m : P.Moviles)
@@ -553,16 +564,35 @@ void TBarrido::Cerrar(Integer m, Integer j, std::size_t v, double t0, double t1,
     Abierto[m][j][v] = false;
 }
 
+void TBarrido::RefinarIntervalos(std::vector<TIntervalo> intervalos, TArrEventos& eventos) {
+    if (!Preparar()) return;
+    for (const TIntervalo& i : intervalos)
+        if (!FueraDelRango(i)) Pendientes.push_back(i);
+    Refinar(eventos);
+    OrdenarPorPartil(eventos);
+}
+
+double TBarrido::PasoConstante() {
+    if (!Preparar()) return 0;
+    const bool cuspides = P.MovilEsCasa && P.Tipo == tbTransito;
+    const bool ascensional = P.Ascensional && !P.MovilEsCasa && S.Blancos.size() == 1 &&
+                             !S.Blancos[0].EsCasa;
+    if (!cuspides && !ascensional) return 0;
+    TEvaluador e(F, P, S);
+    return e.PasoMinimo(P.Desde);
+}
+
 void TBarrido::Refinar(TArrEventos& eventos) {
     const std::size_t n = Pendientes.size();
-    if (!n) return;
+    if (!n || Crudo) return;
     std::vector<std::optional<TEventoAgenda>> hechos(n);
     Paralelo::ParaCada(n, Hilos, [&](std::size_t k) {
         const TIntervalo& i = Pendientes[k];
         TEvaluador e(F, P, S);
-        const double entrada = i.EnDesde ? e.BordeMasAlla(i.m, i.j, i.v, P.Desde, -1)
+        // Open at a range end: its moments are that end.
+        const double entrada = i.EnDesde ? e.BordeMasAlla(i.m, i.j, i.v, i.Entrada0, -1)
                                          : e.RefinarEntrada(i.m, i.j, i.v, i.Entrada0, i.Entrada1);
-        const double salida = i.EnHasta ? e.BordeMasAlla(i.m, i.j, i.v, P.Hasta, +1)
+        const double salida = i.EnHasta ? e.BordeMasAlla(i.m, i.j, i.v, i.Salida0, +1)
                                         : e.RefinarSalida(i.m, i.j, i.v, i.Salida0, i.Salida1);
         TEventoAgenda ev;
         if (e.Emitir(i.m, i.j, i.v, entrada, salida, ev)) hechos[k] = std::move(ev);
@@ -710,18 +740,12 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
     return r;
 }
 
-// The bodies of a directional sweep one by one, each alone; on several
-// threads the calling one only reports progress (the mean of the bodies'
-// fractions) and passes a stop on.
-TResultadoBarrido BarrerPorMoviles(TFuenteMovil& f, const TCartaData& natal, const TParametros& p,
-                                   unsigned hilos, TArrEventos& eventos) {
-    std::vector<Int32> moviles;
-    for (Int32 m : p.Moviles)
-        if (m >= 1 && m <= 12 && std::find(moviles.begin(), moviles.end(), m) == moviles.end())
-            moviles.push_back(m);
-    const std::size_t n = moviles.size();
-    std::vector<TArrEventos> hallados(n);
-    std::vector<TResultadoBarrido> resultados(n);
+// Pieces of one sweep, one after another or on several threads; on several
+// the calling one only reports progress (the mean of the pieces' fractions)
+// and passes a stop on. barrer(k, progreso) runs piece k.
+using TPieza = std::function<void(std::size_t, const TProgresoAgenda&)>;
+void EjecutarPiezas(std::size_t n, unsigned hilos, const TProgresoAgenda& progreso,
+                    const TPieza& barrer) {
     std::vector<std::atomic<double>> fracciones(n);
     std::vector<std::atomic<Integer>> cuentas(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -734,88 +758,196 @@ TResultadoBarrido BarrerPorMoviles(TFuenteMovil& f, const TCartaData& natal, con
         for (const auto& x : fracciones) suma += x;
         return suma / static_cast<double>(n);
     };
-    auto eventosHastaAhora = [&] {
+    auto eventos = [&] {
         Integer suma = 0;
         for (const auto& x : cuentas) suma += x;
         return suma;
     };
     const bool paralelo = hilos > 1 && n > 1;
-    auto barrer = [&](std::size_t k) {
-        TParametros q = p;
-        q.Moviles = {moviles[k]};
-        q.Hilos = 1;
-        q.Progreso = [&, k](double x, Integer e) {
+    auto pieza = [&](std::size_t k) {
+        barrer(k, [&, k](double x, Integer e) {
             fracciones[k] = x;
             cuentas[k] = e;
-            // One thread: the caller hears from every body's sweep in turn.
-            if (!paralelo && p.Progreso && !p.Progreso(fraccion(), eventosHastaAhora()))
-                detener = true;
+            // One thread: the caller hears from every piece in turn.
+            if (!paralelo && progreso && !progreso(fraccion(), eventos())) detener = true;
             return !detener;
-        };
-        TBarrido b(f, natal, q, 1);
-        resultados[k] = b.Ejecutar(hallados[k]);
+        });
         fracciones[k] = 1;
-        cuentas[k] = static_cast<Integer>(hallados[k].size());
     };
     if (!paralelo) {
-        for (std::size_t k = 0; k < n; ++k) barrer(k);
-    } else {
-        std::mutex m;
-        std::condition_variable cv;
-        std::size_t hechos = 0;
-        std::exception_ptr error;
-        std::atomic<std::size_t> siguiente{0};
-        auto trabajar = [&] {
-            for (std::size_t k; (k = siguiente.fetch_add(1)) < n;) {
-                try {
-                    barrer(k);
-                } catch (...) {
-                    std::lock_guard<std::mutex> l(m);
-                    if (!error) error = std::current_exception();
-                    detener = true;
-                }
-                std::lock_guard<std::mutex> l(m);
-                ++hechos;
-                cv.notify_all();
-            }
-        };
-        std::vector<std::thread> hebras;
-        const unsigned h = static_cast<unsigned>(std::min<std::size_t>(hilos, n));
-        for (unsigned i = 0; i < h; ++i) hebras.emplace_back(trabajar);
-        {
-            std::unique_lock<std::mutex> l(m);
-            while (hechos < n) {
-                cv.wait_for(l, std::chrono::milliseconds(50));
-                if (hechos >= n) break;
-                l.unlock();
-                if (p.Progreso && !detener && !p.Progreso(fraccion(), eventosHastaAhora()))
-                    detener = true;
-                l.lock();
-            }
-        }
-        for (auto& t : hebras) t.join();
-        if (error) std::rethrow_exception(error);
+        for (std::size_t k = 0; k < n; ++k) pieza(k);
+        return;
     }
-    // A stop outranks the step limit; an unfinished sweep reports the
-    // earliest moment reached.
+    std::mutex m;
+    std::condition_variable cv;
+    std::size_t hechos = 0;
+    std::exception_ptr error;
+    std::atomic<std::size_t> siguiente{0};
+    auto trabajar = [&] {
+        for (std::size_t k; (k = siguiente.fetch_add(1)) < n;) {
+            try {
+                pieza(k);
+            } catch (...) {
+                std::lock_guard<std::mutex> l(m);
+                if (!error) error = std::current_exception();
+                detener = true;
+            }
+            std::lock_guard<std::mutex> l(m);
+            ++hechos;
+            cv.notify_all();
+        }
+    };
+    std::vector<std::thread> hebras;
+    const auto h = static_cast<unsigned>(std::min<std::size_t>(hilos, n));
+    for (unsigned i = 0; i < h; ++i) hebras.emplace_back(trabajar);
+    {
+        std::unique_lock<std::mutex> l(m);
+        while (hechos < n) {
+            cv.wait_for(l, std::chrono::milliseconds(50));
+            if (hechos >= n) break;
+            l.unlock();
+            if (progreso && !detener && !progreso(fraccion(), eventos())) detener = true;
+            l.lock();
+        }
+    }
+    for (auto& t : hebras) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
+// How pieces ended, as one sweep: a stop outranks the step limit; an
+// unfinished sweep reports the earliest moment reached.
+TResultadoBarrido Juntar(const std::vector<TResultadoBarrido>& resultados, double desde) {
     TResultadoBarrido r;
-    r.Alcanzado = p.Desde;
+    r.Alcanzado = desde;
     double parcial = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < n; ++k) {
-        const TResultadoBarrido& x = resultados[k];
+    for (const TResultadoBarrido& x : resultados) {
         if (x.Fin == TFinBarrido::Completo) {
             r.Alcanzado = std::max(r.Alcanzado, x.Alcanzado);
         } else {
             if (r.Fin != TFinBarrido::Detenido) r.Fin = x.Fin;
             parcial = std::min(parcial, x.Alcanzado);
         }
-        eventos.insert(eventos.end(), std::make_move_iterator(hallados[k].begin()),
-                       std::make_move_iterator(hallados[k].end()));
     }
     if (r.Fin != TFinBarrido::Completo) r.Alcanzado = parcial;
-    OrdenarPorPartil(eventos);
     return r;
 }
+
+// The bodies of a directional sweep one by one, each alone.
+TResultadoBarrido BarrerPorMoviles(TFuenteMovil& f, const TCartaData& natal, const TParametros& p,
+                                   unsigned hilos, TArrEventos& eventos) {
+    std::vector<Int32> moviles;
+    for (Int32 m : p.Moviles)
+        if (m >= 1 && m <= 12 && std::find(moviles.begin(), moviles.end(), m) == moviles.end())
+            moviles.push_back(m);
+    const std::size_t n = moviles.size();
+    std::vector<TArrEventos> hallados(n);
+    std::vector<TResultadoBarrido> resultados(n);
+    EjecutarPiezas(n, hilos, p.Progreso, [&](std::size_t k, const TProgresoAgenda& progreso) {
+        TParametros q = p;
+        q.Moviles = {moviles[k]};
+        q.Hilos = 1;
+        q.Progreso = progreso;
+        TBarrido b(f, natal, q, 1);
+        resultados[k] = b.Ejecutar(hallados[k]);
+    });
+    for (TArrEventos& h : hallados)
+        eventos.insert(eventos.end(), std::make_move_iterator(h.begin()),
+                       std::make_move_iterator(h.end()));
+    OrdenarPorPartil(eventos);
+    return Juntar(resultados, p.Desde);
+}
+
+// A sweep of constant steps in stretches, each from one of the whole sweep's
+// own step moments, on several threads where the source allows it: a
+// moment's orb states never depend on the moments before it. The intervals
+// open across a stretch's end are joined to their continuation before the
+// whole sweep refines them, so the result is the whole sweep's. False when
+// the sweep is too short to share out.
+bool BarrerPorTramos(TFuenteMovil& f, const TCartaData& natal, const TParametros& p,
+                     unsigned hilos, TArrEventos& eventos, TResultadoBarrido& r) {
+    constexpr std::size_t Tramos = 16;
+    TBarrido todo(f, natal, p, hilos);
+    const double c = todo.PasoConstante();
+    if (!(c > 0)) return false;
+    // The step moments m(1..n) as the whole sweep takes them.
+    auto recorrer = [&](const auto& cada) {
+        double t1 = p.Desde + c;
+        for (Integer pasos = 1; pasos <= p.LimitePasos; ++pasos) {
+            if (t1 > p.Hasta) t1 = p.Hasta;
+            cada(pasos, t1);
+            if (t1 >= p.Hasta) break;
+            t1 = t1 + c;
+        }
+    };
+    Integer n = 0;
+    recorrer([&](Integer k, double) { n = k; });
+    if (n < static_cast<Integer>(4 * Tramos)) return false;
+    std::array<Integer, Tramos> indice{};
+    std::array<double, Tramos> inicio{};
+    for (std::size_t k = 1; k < Tramos; ++k)
+        indice[k] = static_cast<Integer>(static_cast<long long>(n) * static_cast<long long>(k) /
+                                         static_cast<long long>(Tramos));
+    inicio[0] = p.Desde;
+    recorrer([&](Integer k, double t) {
+        for (std::size_t j = 1; j < Tramos; ++j)
+            if (indice[j] == k) inicio[j] = t;
+    });
+    std::vector<std::vector<TIntervalo>> tramos(Tramos);
+    std::vector<TResultadoBarrido> resultados(Tramos);
+    EjecutarPiezas(Tramos, hilos, p.Progreso, [&](std::size_t k, const TProgresoAgenda& progreso) {
+        TParametros q = p;
+        q.Desde = inicio[k];
+        if (k + 1 < Tramos) q.Hasta = inicio[k + 1];
+        // The last stretch stops where the whole sweep's step limit would.
+        else q.LimitePasos = p.LimitePasos - indice[k];
+        q.RangoDesde = -1e300;
+        q.RangoHasta = 1e300;
+        q.Hilos = 1;
+        q.Progreso = progreso;
+        TBarrido b(f, natal, q, 1);
+        b.Crudo = true;
+        TArrEventos nada;
+        resultados[k] = b.Ejecutar(nada);
+        tramos[k] = std::move(b.Intervalos());
+    });
+    // After a stop (or the step limit) only what the stretches before it and
+    // the stopped one found counts, as a whole sweep stopped there finds.
+    std::size_t ultimo = Tramos - 1;
+    for (std::size_t k = 0; k < Tramos; ++k)
+        if (resultados[k].Fin != TFinBarrido::Completo) {
+            ultimo = k;
+            break;
+        }
+    // Each interval open at a stretch's end continues from the next one's
+    // start.
+    using TClave = std::tuple<Integer, Integer, std::size_t>;
+    std::map<TClave, TIntervalo> abiertos;
+    std::vector<TIntervalo> juntos;
+    for (std::size_t k = 0; k <= ultimo; ++k) {
+        const bool sigue = k < ultimo;
+        for (TIntervalo i : tramos[k]) {
+            const TClave clave{i.m, i.j, i.v};
+            if (i.EnDesde && k > 0) {
+                const auto it = abiertos.find(clave);
+                if (it != abiertos.end()) {
+                    i.Entrada0 = it->second.Entrada0;
+                    i.Entrada1 = it->second.Entrada1;
+                    i.EnDesde = it->second.EnDesde;
+                    abiertos.erase(it);
+                }
+            }
+            if (i.EnHasta && sigue)
+                abiertos[clave] = i;
+            else
+                juntos.push_back(i);
+        }
+    }
+    todo.RefinarIntervalos(std::move(juntos), eventos);
+    resultados.resize(ultimo + 1);
+    r = Juntar(resultados, p.Desde);
+    return true;
+}
+
 }  // namespace
 
 TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
@@ -827,6 +959,9 @@ TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
                                      : Paralelo::HilosDisponibles();
     try {
         if (PorMoviles(Parametros)) return BarrerPorMoviles(Fuente, Carta, Parametros, hilos, Eventos);
+        TResultadoBarrido r;
+        if (Fuente.Concurrente() && BarrerPorTramos(Fuente, Carta, Parametros, hilos, Eventos, r))
+            return r;
         TBarrido b(Fuente, Carta, Parametros, hilos);
         return b.Ejecutar(Eventos);
     } catch (...) {

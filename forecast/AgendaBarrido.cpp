@@ -11,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <thread>
 #include <tuple>
 
@@ -390,9 +391,10 @@ bool TEvaluador::Emitir(Integer m, Integer j, std::size_t v, double entrada, dou
         e.PosInicio = Norm(e.PosInicio);
         e.PosFin = Norm(e.PosFin);
         if (!P.MovilEsCasa) {
-            // The retrograde flag is read from the whole chart.
-            const TCartaMovil& c =
-                CartaEn(e.Partil, static_cast<std::uint16_t>((1u << m) | Entera));
+            // The retrograde flag, read against a cusp, needs the whole
+            // chart; the body's mode of ascension is the light one's too.
+            const TCartaMovil& c = CartaEn(
+                e.Partil, static_cast<std::uint16_t>((1u << m) | (b.EsCasa ? Entera : 0)));
             if (static_cast<int>(c.Planetas.size()) > m) {
                 e.NombreMovil = c.Planetas[m].ModoAscension;
                 e.Retrogrado = b.EsCasa && c.Planetas[m].Retrogrado != 0;
@@ -1029,7 +1031,7 @@ private:
         bool Valida = false;
         TCoeficientes Lon{}, Lat{};
     };
-    std::mutex M;
+    std::shared_mutex M;
     std::map<std::pair<Integer, long>, TCelda> Celdas;
 
     static double Largo(Integer n) {
@@ -1046,10 +1048,18 @@ private:
         }
         return x * b1 - b2 + c[0] / 2;
     }
+    // A cell is built outside the lock: stretches of one sweep on several
+    // cores each need cells of their own. Two threads building the same cell
+    // build the same values; the first kept stays.
     const TCelda* Celda(Integer n, long k, double largo) {
-        std::lock_guard<std::mutex> l(M);
-        auto [it, nueva] = Celdas.try_emplace({n, k});
-        if (nueva) it->second = Construir(n, k, largo);
+        {
+            std::shared_lock<std::shared_mutex> l(M);
+            const auto it = Celdas.find({n, k});
+            if (it != Celdas.end()) return it->second.Valida ? &it->second : nullptr;
+        }
+        TCelda nueva = Construir(n, k, largo);
+        std::unique_lock<std::shared_mutex> l(M);
+        const auto it = Celdas.try_emplace({n, k}, nueva).first;
         return it->second.Valida ? &it->second : nullptr;
     }
     // The series at the cell's Chebyshev nodes; none where a file serves.

@@ -102,6 +102,8 @@ void Comparar(const TArrEventos& viejo, const TArrEventos& nuevo, const std::str
             EXPECT_EQ(x.PosBlanco, y.PosBlanco) << donde;
             EXPECT_EQ(x.Ascensional, y.Ascensional) << donde;
             EXPECT_EQ(x.NombreBlanco, y.NombreBlanco) << donde;
+            EXPECT_EQ(x.NombreMovil, y.NombreMovil) << donde;
+            EXPECT_EQ(x.Retrogrado, y.Retrogrado) << donde;
             EXPECT_NEAR(x.Inicio, y.Inicio, Resolucion) << donde;
             EXPECT_NEAR(x.Fin, y.Fin, Resolucion) << donde;
             t.PeorBorde = std::max({t.PeorBorde, std::fabs(x.Inicio - y.Inicio),

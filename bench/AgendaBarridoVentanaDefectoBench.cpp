@@ -70,8 +70,8 @@ void BM_AgendaBarridoVentanaDefecto(benchmark::State& state) {
     const double lon = direccional ? 0 : -entrada.Longitud;
     AgendaBarrido::TArrEventos eventos;
     for (auto _ : state) {
-        AgendaBarrido::TFuenteCarta fuente(e.Natal, e.Orbes, p.Tipo, false, p.Ascensional, lat,
-                                           lon, direccional ? NacimientoLocal(e.Natal) : 0,
+        AgendaBarrido::TFuenteCarta fuente(e.Natal, e.Orbes, p.Tipo, false, p.Ascensional, lat, lon,
+                                           direccional ? NacimientoLocal(e.Natal) : 0,
                                            direccional ? e.Natal.Zona : 0);
         AgendaBarrido::BarrerCon(fuente, e.Natal, p, eventos);
         if (direccional) AgendaBarrido::FiltrarRango(eventos, desde, hasta);

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
-#include <map>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <thread>
 #include <tuple>
 
@@ -20,7 +19,6 @@
 #include "Biseccion.h"
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
-#include "Efemerides.h"
 #include "Paralelo.h"
 
 namespace AgendaBarrido {
@@ -130,9 +128,7 @@ public:
     // The stepping of a body swept alone: its speed from its position at the
     // step before instead of one more chart an hour on.
     bool Retrospectiva = false;
-    void AnotarPaso(Integer m, double t) {
-        Previo[m] = {t, Posicion(m, 0, t)};
-    }
+    void AnotarPaso(Integer m, double t) { Previo[m] = {t, Posicion(m, 0, t)}; }
     static double Cota(Integer m) { return m >= 1 && m <= 11 ? 2 * MaxDiario[m] : 0; }
 
 private:
@@ -298,9 +294,16 @@ double TEvaluador::PasoFijo(Integer m, double t) {
 }
 
 double TEvaluador::Biseccion(Integer m, Integer j, std::size_t v, double dentro, double fuera) {
-    const int n = EsDireccion(P.Tipo) ? 55 : 45;
-    Biseccion::Bisecar(dentro, fuera, Biseccion::Veces(n),
-                       [&](double medio) { return EnOrbe(m, j, v, medio); });
+    // Once the ends are neighbouring dates the midpoint is one of them and
+    // the halvings left change nothing: they are not computed.
+    auto veces = Biseccion::Veces(EsDireccion(P.Tipo) ? 55 : 45);
+    Biseccion::Bisecar(
+        dentro, fuera,
+        [&](double a, double b) {
+            const double medio = (a + b) / 2;
+            return veces(a, b) || medio == a || medio == b;
+        },
+        [&](double medio) { return EnOrbe(m, j, v, medio); });
     return dentro;
 }
 
@@ -393,8 +396,8 @@ bool TEvaluador::Emitir(Integer m, Integer j, std::size_t v, double entrada, dou
         if (!P.MovilEsCasa) {
             // The retrograde flag, read against a cusp, needs the whole
             // chart; the body's mode of ascension is the light one's too.
-            const TCartaMovil& c = CartaEn(
-                e.Partil, static_cast<std::uint16_t>((1u << m) | (b.EsCasa ? Entera : 0)));
+            const TCartaMovil& c =
+                CartaEn(e.Partil, static_cast<std::uint16_t>((1u << m) | (b.EsCasa ? Entera : 0)));
             if (static_cast<int>(c.Planetas.size()) > m) {
                 e.NombreMovil = c.Planetas[m].ModoAscension;
                 e.Retrogrado = b.EsCasa && c.Planetas[m].Retrogrado != 0;
@@ -425,9 +428,8 @@ double TEvaluador::PasoMinimo(double t) {
         return paso;
     }
     // Every moving body at both moments of the speed probe, in one call each.
-    const bool previos = Retrospectiva && std::all_of(Moviles.begin(), Moviles.end(), [&](Integer m) {
-                             return Previo[m].t < t;
-                         });
+    const bool previos = Retrospectiva && std::all_of(Moviles.begin(), Moviles.end(),
+                                                      [&](Integer m) { return Previo[m].t < t; });
     if (!(P.Ascensional && Blancos.size() == 1 && !Blancos[0].EsCasa) && !P.MovilEsCasa &&
         !previos) {
         CartaEn(t, CuerposUsados);
@@ -577,8 +579,8 @@ void TBarrido::RefinarIntervalos(std::vector<TIntervalo> intervalos, TArrEventos
 double TBarrido::PasoConstante() {
     if (!Preparar()) return 0;
     const bool cuspides = P.MovilEsCasa && P.Tipo == tbTransito;
-    const bool ascensional = P.Ascensional && !P.MovilEsCasa && S.Blancos.size() == 1 &&
-                             !S.Blancos[0].EsCasa;
+    const bool ascensional =
+        P.Ascensional && !P.MovilEsCasa && S.Blancos.size() == 1 && !S.Blancos[0].EsCasa;
     if (!cuspides && !ascensional) return 0;
     TEvaluador e(F, P, S);
     return e.PasoMinimo(P.Desde);
@@ -865,8 +867,8 @@ TResultadoBarrido BarrerPorMoviles(TFuenteMovil& f, const TCartaData& natal, con
 // open across a stretch's end are joined to their continuation before the
 // whole sweep refines them, so the result is the whole sweep's. False when
 // the sweep is too short to share out.
-bool BarrerPorTramos(TFuenteMovil& f, const TCartaData& natal, const TParametros& p,
-                     unsigned hilos, TArrEventos& eventos, TResultadoBarrido& r) {
+bool BarrerPorTramos(TFuenteMovil& f, const TCartaData& natal, const TParametros& p, unsigned hilos,
+                     TArrEventos& eventos, TResultadoBarrido& r) {
     constexpr std::size_t Tramos = 16;
     TBarrido todo(f, natal, p, hilos);
     const double c = todo.PasoConstante();
@@ -901,7 +903,8 @@ bool BarrerPorTramos(TFuenteMovil& f, const TCartaData& natal, const TParametros
         q.Desde = inicio[k];
         if (k + 1 < Tramos) q.Hasta = inicio[k + 1];
         // The last stretch stops where the whole sweep's step limit would.
-        else q.LimitePasos = p.LimitePasos - indice[k];
+        else
+            q.LimitePasos = p.LimitePasos - indice[k];
         q.RangoDesde = -1e300;
         q.RangoHasta = 1e300;
         q.Hilos = 1;
@@ -960,7 +963,8 @@ TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
         hilos = Parametros.Hilos > 1 ? static_cast<unsigned>(Parametros.Hilos)
                                      : Paralelo::HilosDisponibles();
     try {
-        if (PorMoviles(Parametros)) return BarrerPorMoviles(Fuente, Carta, Parametros, hilos, Eventos);
+        if (PorMoviles(Parametros))
+            return BarrerPorMoviles(Fuente, Carta, Parametros, hilos, Eventos);
         TResultadoBarrido r;
         if (Fuente.Concurrente() && BarrerPorTramos(Fuente, Carta, Parametros, hilos, Eventos, r))
             return r;
@@ -994,252 +998,6 @@ TResultadoBarrido Barrer(const TCartaData& Carta, const std::vector<Int32>& Movi
     TFuenteCarta fuente(Carta, Orbes, Tipo, MovilEsCasa, Ascensional, Latitud, Longitud,
                         NacimientoLocal, ZonaHoras);
     return BarrerCon(fuente, Carta, p, Eventos);
-}
-
-// ---- The chart calculator's moving charts ----------------------------------
-
-// The analytic series' bodies from Chebyshev polynomials through a few
-// samples per cell of 4 to 16 days: an ascensional sweep asks for the same
-// few bodies every five minutes, a transit sweep for the Moon every half
-// hour and in every refinement, and the series cost far more than anything
-// else there. A cell's samples are fixed moments, so a value depends only on
-// the moment, whichever thread asks first. Within about 1e-8 degree of the
-// series; Mercury to Mars within the series' own scatter of some 3e-7, which
-// shorter cells do not reduce.
-class TInterpolacionCuerpos {
-public:
-    bool Valores(double jd, std::uint16_t cuerpos, CalcAstrol::TCuerposEfemeride& v) {
-        for (Integer n = 1; n <= ComunData::cNodoLunar; ++n) {
-            if (!(cuerpos & (1u << n))) continue;
-            const double largo = Largo(n);
-            const double celda = std::floor(jd / largo);
-            const TCelda* c = Celda(n, static_cast<long>(celda), largo);
-            if (!c) return false;
-            const Extended x = (jd - (celda + 0.5) * largo) / (largo / 2);
-            v.Longitud[static_cast<std::size_t>(n)] = Norm(Clenshaw(c->Lon, x));
-            v.Latitud[static_cast<std::size_t>(n)] = Clenshaw(c->Lat, x);
-        }
-        v.DiaJuliano = jd;
-        v.Cuerpos = cuerpos;
-        return true;
-    }
-
-private:
-    static constexpr int Nodos = 12;
-    using TCoeficientes = std::array<Extended, Nodos>;
-    struct TCelda {
-        bool Valida = false;
-        TCoeficientes Lon{}, Lat{};
-    };
-    std::shared_mutex M;
-    std::map<std::pair<Integer, long>, TCelda> Celdas;
-
-    static double Largo(Integer n) {
-        if (n == ComunData::cLuna) return 4;
-        if (n == ComunData::cMercurio || n == ComunData::cNodoLunar) return 8;
-        return 16;
-    }
-    static Extended Clenshaw(const TCoeficientes& c, Extended x) {
-        Extended b1 = 0, b2 = 0;
-        for (int j = Nodos - 1; j >= 1; --j) {
-            const Extended b = 2 * x * b1 - b2 + c[static_cast<std::size_t>(j)];
-            b2 = b1;
-            b1 = b;
-        }
-        return x * b1 - b2 + c[0] / 2;
-    }
-    // A cell is built outside the lock: stretches of one sweep on several
-    // cores each need cells of their own. Two threads building the same cell
-    // build the same values; the first kept stays.
-    const TCelda* Celda(Integer n, long k, double largo) {
-        {
-            std::shared_lock<std::shared_mutex> l(M);
-            const auto it = Celdas.find({n, k});
-            if (it != Celdas.end()) return it->second.Valida ? &it->second : nullptr;
-        }
-        TCelda nueva = Construir(n, k, largo);
-        std::unique_lock<std::shared_mutex> l(M);
-        const auto it = Celdas.try_emplace({n, k}, nueva).first;
-        return it->second.Valida ? &it->second : nullptr;
-    }
-    // The series at the cell's Chebyshev nodes; none where a file serves.
-    static TCelda Construir(Integer n, long k, double largo) {
-        constexpr Extended Pi = 3.141592653589793238462643383279502884L;
-        TCelda c;
-        // Pluto's theories meet with a jump, and it is 0 beyond them: a
-        // polynomial across would smear that over the whole cell.
-        if (n == ComunData::cPluton &&
-            CalcAstron::TeoriaPluton(k * largo) !=
-                CalcAstron::TeoriaPluton(std::nextafter((k + 1) * largo, 0.0)))
-            return c;
-        std::array<Extended, Nodos> lon{}, lat{}, ang{};
-        InfoPlanetas p(13);
-        for (int i = 0; i < Nodos; ++i) {
-            ang[static_cast<std::size_t>(i)] = Pi * (i + 0.5L) / Nodos;
-            const double t = (k + 0.5) * largo +
-                             largo / 2 * static_cast<double>(std::cos(ang[static_cast<std::size_t>(i)]));
-            const Efemerides::TMomento m = Efemerides::Decidir(t);
-            if (m.ArchivoCuerpos || m.Archivo) return c;
-            Efemerides::CalcularCuerpos(m, p, t, Efemerides::OblicuidadVerdadera(m),
-                                        static_cast<std::uint16_t>(1u << n));
-            Extended l = p[static_cast<std::size_t>(n)].Longitud;
-            if (!std::isfinite(static_cast<double>(l))) return c;
-            // Unwrapped from one node to the next.
-            if (i > 0) {
-                const Extended previa = lon[static_cast<std::size_t>(i - 1)];
-                while (l - previa > 180) l -= 360;
-                while (l - previa < -180) l += 360;
-            }
-            lon[static_cast<std::size_t>(i)] = l;
-            lat[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(n)].Latitud;
-        }
-        for (int j = 0; j < Nodos; ++j) {
-            Extended sl = 0, sb = 0;
-            for (int i = 0; i < Nodos; ++i) {
-                const Extended w = std::cos(j * ang[static_cast<std::size_t>(i)]);
-                sl += lon[static_cast<std::size_t>(i)] * w;
-                sb += lat[static_cast<std::size_t>(i)] * w;
-            }
-            c.Lon[static_cast<std::size_t>(j)] = 2 * sl / Nodos;
-            c.Lat[static_cast<std::size_t>(j)] = 2 * sb / Nodos;
-        }
-        c.Valida = true;
-        return c;
-    }
-};
-
-TFuenteCarta::TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo,
-                           bool MovilEsCasa, bool Ascensional, double Latitud, double Longitud,
-                           double NacimientoLocal, double ZonaHoras, bool Ligera)
-    : Natal(Carta),
-      Orbes(Orbes),
-      Tipo(Tipo),
-      MovilEsCasa(MovilEsCasa),
-      Ascensional(Ascensional),
-      Latitud(Latitud),
-      Longitud(Longitud),
-      NacimientoLocal(NacimientoLocal),
-      ZonaHoras(ZonaHoras),
-      Ligera(Ligera),
-      Interpolacion(std::make_shared<TInterpolacionCuerpos>()) {}
-
-std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovil& c) {
-    using namespace CalcAstrol;
-    constexpr std::uint16_t Todos = 0x1FFE;
-    const TZona zona(ZonaHoras);
-    const TFechaLocal local(NacimientoLocal);
-    const TFechaObjetivo objetivo(t);
-    switch (Tipo) {
-        case tbArcoSolar:
-        case tbSecundaria:
-            // Of the progressed chart only what the moving points read: the
-            // bodies asked for, or the progressed Sun alone.
-            if (Ligera && ProgresionLigera(Natal, Tipo == tbArcoSolar,
-                                           MovilEsCasa ? 0 : static_cast<std::uint16_t>(Pedidos & Todos),
-                                           MovilEsCasa, c.Planetas, c.Casas, zona, local, objetivo))
-                return Tipo == tbArcoSolar || MovilEsCasa
-                           ? Todos
-                           : static_cast<std::uint16_t>(Pedidos & Todos);
-            if (Tipo == tbArcoSolar) {
-                if (MovilEsCasa)
-                    ArcoSolarSimpleB(Natal, c.Casas, zona, local, objetivo);
-                else
-                    ArcoSolarSimple(Natal, c.Planetas, zona, local, objetivo);
-                return Todos;
-            }
-            if (MovilEsCasa)
-                ProgresionSimpleB(Natal, c.Casas, zona, local, objetivo);
-            else
-                ProgresionSimple(Natal, c.Planetas, zona, local, objetivo);
-            return Todos;
-        case tbDPDirecta:
-        case tbDPConversa:
-            if (MovilEsCasa)
-                CalcularDireccionRectifConversa(Natal, Tipo == tbDPConversa, c.Casas, objetivo);
-            else
-                CalcularDireccionRectif(Natal, Tipo == tbDPConversa, c.Planetas, objetivo);
-            return Todos;
-        default:
-            break;
-    }
-    const TFechaUT ut(t);
-    if (Ascensional) {
-        std::uint16_t r = Todos | Entera;
-        if (!Ligera || (Pedidos & Entera)) {
-            PlanetasYCircloRA(Natal, c.Planetas, c.CasasAR, ut, TLatitud(Latitud),
-                              TLongitudEste(Longitud));
-        } else {
-            // Moving cusps read only the circle.
-            r = MovilEsCasa ? 0 : static_cast<std::uint16_t>(Pedidos & Todos);
-            const TSustitutoEfemeride sustituto = [this](double jd, std::uint16_t cuerpos,
-                                                         TCuerposEfemeride& v) {
-                return Interpolacion->Valores(jd, cuerpos, v);
-            };
-            CuerposYCirculoRAEnFecha(Natal, c.Planetas, c.CasasAR, ut, TLatitud(Latitud),
-                                     TLongitudEste(Longitud), r, &sustituto);
-        }
-        if (MovilEsCasa)
-            CasasEnFecha(c.Casas, TModoDeltaT(Natal.ModoDeltaT), TLatitud(Latitud),
-                         TLongitudEste(Longitud), ut);
-        return r;
-    }
-    if (MovilEsCasa) {
-        CasasEnFecha(c.Casas, TModoDeltaT(Natal.ModoDeltaT), TLatitud(Latitud),
-                     TLongitudEste(Longitud), ut);
-        return Todos;
-    }
-    if (!Ligera) {
-        PlanetasEnFecha(Natal, c.Planetas, ut);
-        return Todos;
-    }
-    // The same series values the ascensional charts interpolate: a year of
-    // the Moon's steps and refinements then costs next to nothing.
-    const TSustitutoEfemeride sustituto = [this](double jd, std::uint16_t cuerpos,
-                                                 TCuerposEfemeride& v) {
-        return Interpolacion->Valores(jd, cuerpos, v);
-    };
-    return CuerposEnFecha(Natal, c.Planetas, ut, Pedidos, &sustituto);
-}
-
-Extended TFuenteCarta::PosicionEnFecha(double t, Integer Movil) {
-    if (Movil < 1 || Movil > 12) return NaN;
-    if (Tipo == tbTransito && !MovilEsCasa && Movil <= ComunData::cNodoLunar) {
-        // The outer-chart cast's longitude, computing only this body.
-        std::array<Extended, 13> lon{};
-        if (!CalcAstrol::LongitudesEnFecha(CalcAstrol::TFechaUT(t), CalcAstrol::TLatitud(Latitud),
-                                           CalcAstrol::TLongitudEste(Longitud),
-                                           CalcAstrol::TModoDeltaT(1.0),
-                                           static_cast<std::uint16_t>(1u << Movil), lon))
-            return NaN;
-        return lon[Movil];
-    }
-    if (Tipo == tbTransito) {
-        // The outer-chart cast, into a record of its own.
-        TCartaData r;
-        const double modo = MovilEsCasa ? Natal.ModoDeltaT : 1.0;
-        if (!CalcAstrol::CalcularCartaEnRegistro(CalcAstrol::TFechaUT(t),
-                                                 CalcAstrol::TLatitud(Latitud),
-                                                 CalcAstrol::TLongitudEste(Longitud),
-                                                 CalcAstrol::TModoDeltaT(modo), r))
-            return NaN;
-        if (MovilEsCasa) return r.Casas.size() > 12 ? Extended(r.Casas[Movil].Longitud) : NaN;
-        return r.Planetas[Movil].Longitud;
-    }
-    TCartaMovil c;
-    Calcular(t, static_cast<std::uint16_t>(1u << Movil), c);
-    if (MovilEsCasa) return c.Casas.size() > 12 ? Extended(c.Casas[Movil].Longitud) : NaN;
-    return c.Planetas.size() > 12 ? c.Planetas[Movil].Longitud : NaN;
-}
-
-bool TFuenteCarta::Acotada() const {
-    return Ligera && Tipo == tbTransito && !Ascensional && !MovilEsCasa;
-}
-
-// The calculations write only into the records they are given.
-bool TFuenteCarta::Concurrente() const { return true; }
-
-bool TFuenteCarta::SoloIndirecta(Integer Cuerpo, Integer Casa) {
-    return AgendaFiltro::IsRelatedIndirectOnly(Natal, Cuerpo, Casa, Orbes);
 }
 
 // ---- Lists -----------------------------------------------------------------

@@ -142,9 +142,8 @@ void Interno::FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas,
     }
 }
 
-Efemerides::TMomento Interno::MomentoYCasas(const TEntrada& e, TCartaData& salida,
-                                            InfoCasas& casas, InfoCasas& casasAR,
-                                            Decodificacion modo, bool gemeloC) {
+Efemerides::TMomento Interno::MomentoYCasas(const TEntrada& e, TCartaData& salida, InfoCasas& casas,
+                                            InfoCasas& casasAR, Decodificacion modo, bool gemeloC) {
     // Delta T of the moment (zero unless the chart applies it).
     salida.DeltaT = DeltaTDeCarta(e.FechaHoraUT, e.AnioExplicito, e.ModoDeltaT, modo);
 

@@ -30,8 +30,8 @@ void CuerposEcuatorialesFinitos(InfoPlanetas& planetas, std::uint16_t cuerpos, b
         if (!(cuerpos & (1u << n))) continue;
         RecPlaneta& p = planetas[n];
         if (!ecuatoriales)
-            CalcAstron::EclipticaAEcuatorial(p.AscensionRecta, p.Declinacion, p.Longitud,
-                                             p.Latitud, oblicuidad);
+            CalcAstron::EclipticaAEcuatorial(p.AscensionRecta, p.Declinacion, p.Longitud, p.Latitud,
+                                             oblicuidad);
         ExigirFinito(p.Longitud);
         ExigirFinito(p.Latitud);
         ExigirFinito(p.AscensionRecta);
@@ -47,8 +47,8 @@ void Interno::CalcularCartaParcial(const TCartaData& entrada, std::uint16_t masc
                                    TCuerposEfemeride* calculados) {
     mascara &= 0x1FFE;
     if (calculados) *calculados = TCuerposEfemeride{};
-    c.Momento = MomentoYCasas(TEntrada(entrada), c.Datos, c.Casas, c.CasasAR,
-                              Decodificacion::Suelo, false);
+    c.Momento =
+        MomentoYCasas(TEntrada(entrada), c.Datos, c.Casas, c.CasasAR, Decodificacion::Suelo, false);
     const TCartaData& s = c.Datos;
     std::uint16_t cuerpos = mascara & 0x0FFE;
     if (mascara & Fortuna) cuerpos |= Sol | Luna;
@@ -63,8 +63,8 @@ void Interno::CalcularCartaParcial(const TCartaData& entrada, std::uint16_t masc
             }
     } else {
         const std::uint16_t pedidos = cuerpos;
-        cuerpos = Efemerides::CalcularCuerpos(c.Momento, c.Planetas, s.DiaJuliano, s.Oblicuidad,
-                                              pedidos);
+        cuerpos =
+            Efemerides::CalcularCuerpos(c.Momento, c.Planetas, s.DiaJuliano, s.Oblicuidad, pedidos);
         if (calculados && !ecuatoriales) {
             calculados->DiaJuliano = s.DiaJuliano;
             calculados->Cuerpos = cuerpos;
@@ -79,8 +79,8 @@ void Interno::CalcularCartaParcial(const TCartaData& entrada, std::uint16_t masc
 
     InfoPlanetas& p = c.Planetas;
     // Those asked for and those the Part of Fortune reads.
-    const auto leidos = static_cast<std::uint16_t>(
-        (mascara & 0x0FFE) | (mascara & Fortuna ? Sol | Luna : 0));
+    const auto leidos =
+        static_cast<std::uint16_t>((mascara & 0x0FFE) | (mascara & Fortuna ? Sol | Luna : 0));
     if (acabado == TAcabado::Longitudes) {
         // The cast normalises a body twice: finishing step, then again after
         // the Part of Fortune, which reads the Sun and the Moon in between.
@@ -129,8 +129,7 @@ bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitu
 
 bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                 TModoDeltaT modoDeltaT, std::uint16_t mascara,
-                                std::array<Extended, 13>& posiciones,
-                                TCuerposEfemeride* calculados,
+                                std::array<Extended, 13>& posiciones, TCuerposEfemeride* calculados,
                                 const TSustitutoEfemeride* sustituto) {
     posiciones.fill(0);
     mascara &= 0x1FFE;
@@ -172,11 +171,11 @@ bool CuerposYCirculoRAEnFecha(const TCartaData& carta, InfoPlanetas& planetas, I
 }
 
 bool CuerposDeCarta(const TCartaData& entrada, std::uint16_t mascara, InfoPlanetas& planetas,
-                    double& oblicuidad) {
+                    double& oblicuidad, const TSustitutoEfemeride* sustituto) {
     Asegurar13(planetas);
     try {
         TCartaParcial c;
-        CalcularCartaParcial(entrada, mascara, TAcabado::Longitudes, c);
+        CalcularCartaParcial(entrada, mascara, TAcabado::Longitudes, c, sustituto);
         std::uint16_t escritos = mascara & 0x1FFE;
         if (mascara & Fortuna) escritos |= Sol | Luna;
         for (int n = 1; n < N; ++n)

@@ -703,7 +703,12 @@ TEST(AgendaBarridoCartas, PiecesGiveTheWholeSweepsEvents) {
         {"transiting cusps", tbTransito, true, false, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"ascensional bodies", tbTransito, false, true, 20, {1, 2, 3, 7}},
         {"secondary bodies", tbSecundaria, false, false, 400, {1, 2, 8, 11, 12}},
-        {"solar arc bodies", tbArcoSolar, false, false, 6000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"solar arc bodies",
+         tbArcoSolar,
+         false,
+         false,
+         6000,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
     };
     for (const TCasoPiezas& k : casos) {
         const bool transito = k.Tipo == tbTransito;
@@ -712,8 +717,8 @@ TEST(AgendaBarridoCartas, PiecesGiveTheWholeSweepsEvents) {
         TFuenteEntera entera(fuente);
         TParametros p;
         p.Moviles = k.Moviles;
-        TBlancoAgenda sol = Blanco(1, k.Asc ? natal.Planetas[1].PosicionAscensional
-                                            : natal.Planetas[1].Longitud);
+        TBlancoAgenda sol =
+            Blanco(1, k.Asc ? natal.Planetas[1].PosicionAscensional : natal.Planetas[1].Longitud);
         p.Blancos = {sol};
         p.Filtro = k.Asc ? SoloVectores({0, 12}) : TodosLosVectores();
         p.Desde = transito ? desde : natal.FechaHoraUT + 3000;

@@ -328,9 +328,9 @@ void Ventana(const TNatal& c) {
     ASSERT_GE(natal.Planetas.size(), 13u);
     TTotales t;
     for (const TModoVentana& k : ModosVentana) {
-        const std::string caso = std::string(c.Nombre) + ", " +
-                                 AgendaAstrologicaModelo::NombresModo[k.Modo] +
-                                 (k.Relacion == AgendaAstrologicaModelo::rCasaPla ? " C-P" : " P-P");
+        const std::string caso =
+            std::string(c.Nombre) + ", " + AgendaAstrologicaModelo::NombresModo[k.Modo] +
+            (k.Relacion == AgendaAstrologicaModelo::rCasaPla ? " C-P" : " P-P");
         const TConteoVentana n = CompararVentana(natal, k, c.Desde, caso, t);
         std::printf("%s: %zu events, %zu of the Part of Fortune, %zu of cusps\n", caso.c_str(),
                     n.Eventos, n.Fortuna, n.Cuspides);

@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <tuple>
 
 #include "AgendaFiltro.h"
 #include "AgendaOrbes.h"
 #include "Biseccion.h"
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
-#include "Efemerides.h"
 #include "Paralelo.h"
 
 namespace AgendaBarrido {
@@ -42,6 +47,15 @@ Extended Separacion(Extended a, Extended b) {
 
 bool EsProgresion(Int32 tipo) { return tipo == tbSecundaria || tipo == tbArcoSolar; }
 bool EsDireccion(Int32 tipo) { return tipo == tbDPDirecta || tipo == tbDPConversa; }
+
+// Directional sweeps of bodies: every body sizes its steps by its own speed,
+// whose steps never carry it across an orb, so each body is swept alone (on
+// several cores where the source allows it) and finds what the sweep of all
+// finds; a slow body need not be cast at the steps of the Part of Fortune,
+// some 20 times shorter. Its speed is read from its own last two steps.
+bool PorMoviles(const TParametros& p) {
+    return !p.MovilEsCasa && !p.Ascensional && (EsProgresion(p.Tipo) || EsDireccion(p.Tipo));
+}
 
 struct TVectorLista {
     Extended Angulo;
@@ -111,6 +125,10 @@ public:
     Extended MargenCuspideEn(Integer m, double t);
     bool Acotado = false;
     std::vector<Integer> PorVelocidad;
+    // The stepping of a body swept alone: its speed from its position at the
+    // step before instead of one more chart an hour on.
+    bool Retrospectiva = false;
+    void AnotarPaso(Integer m, double t) { Previo[m] = {t, Posicion(m, 0, t)}; }
     static double Cota(Integer m) { return m >= 1 && m <= 11 ? 2 * MaxDiario[m] : 0; }
 
 private:
@@ -134,7 +152,24 @@ private:
     };
     std::array<TEntradaCache, 4> Cache;
     std::size_t Proxima = 0;
+    struct TPosicionPrevia {
+        double t = std::numeric_limits<double>::quiet_NaN();
+        Extended Pos = 0;
+    };
+    std::array<TPosicionPrevia, 13> Previo{};
+    // The step's own position and the one before it, when both are usable.
+    bool VelocidadRetrospectiva(Integer m, double t, Extended& vel);
 };
+
+bool TEvaluador::VelocidadRetrospectiva(Integer m, double t, Extended& vel) {
+    if (!Retrospectiva) return false;
+    const TPosicionPrevia& a = Previo[m];
+    if (!(t > a.t) || !Usable(a.Pos)) return false;
+    const Extended b = Posicion(m, 0, t);
+    if (!Usable(b)) return false;
+    vel = Separacion(b, a.Pos) / (t - a.t);
+    return true;
+}
 
 const TCartaMovil& TEvaluador::CartaEn(double t, std::uint16_t pedidos) {
     if (P.MovilEsCasa) pedidos &= Entera;
@@ -209,9 +244,12 @@ void TEvaluador::EnOrbeTodos(Integer m, double t, std::array<std::array<bool, 13
 }
 
 Extended TEvaluador::Velocidad(Integer m, double t) {
-    const Extended a = Posicion(m, 0, t);
-    const Extended b = Posicion(m, 0, t + UnaHora);
-    Extended vel = (Usable(a) && Usable(b)) ? Separacion(b, a) * 24 : 0;
+    Extended vel = 0;
+    if (!VelocidadRetrospectiva(m, t, vel)) {
+        const Extended a = Posicion(m, 0, t);
+        const Extended b = Posicion(m, 0, t + UnaHora);
+        vel = (Usable(a) && Usable(b)) ? Separacion(b, a) * 24 : 0;
+    }
     if (vel < 1e-9L) {
         if (EsDireccion(P.Tipo))
             vel = 0.0026986129978703497L;
@@ -256,9 +294,16 @@ double TEvaluador::PasoFijo(Integer m, double t) {
 }
 
 double TEvaluador::Biseccion(Integer m, Integer j, std::size_t v, double dentro, double fuera) {
-    const int n = EsDireccion(P.Tipo) ? 55 : 45;
-    Biseccion::Bisecar(dentro, fuera, Biseccion::Veces(n),
-                       [&](double medio) { return EnOrbe(m, j, v, medio); });
+    // Once the ends are neighbouring dates the midpoint is one of them and
+    // the halvings left change nothing: they are not computed.
+    auto veces = Biseccion::Veces(EsDireccion(P.Tipo) ? 55 : 45);
+    Biseccion::Bisecar(
+        dentro, fuera,
+        [&](double a, double b) {
+            const double medio = (a + b) / 2;
+            return veces(a, b) || medio == a || medio == b;
+        },
+        [&](double medio) { return EnOrbe(m, j, v, medio); });
     return dentro;
 }
 
@@ -349,9 +394,10 @@ bool TEvaluador::Emitir(Integer m, Integer j, std::size_t v, double entrada, dou
         e.PosInicio = Norm(e.PosInicio);
         e.PosFin = Norm(e.PosFin);
         if (!P.MovilEsCasa) {
-            // The retrograde flag is read from the whole chart.
+            // The retrograde flag, read against a cusp, needs the whole
+            // chart; the body's mode of ascension is the light one's too.
             const TCartaMovil& c =
-                CartaEn(e.Partil, static_cast<std::uint16_t>((1u << m) | Entera));
+                CartaEn(e.Partil, static_cast<std::uint16_t>((1u << m) | (b.EsCasa ? Entera : 0)));
             if (static_cast<int>(c.Planetas.size()) > m) {
                 e.NombreMovil = c.Planetas[m].ModoAscension;
                 e.Retrogrado = b.EsCasa && c.Planetas[m].Retrogrado != 0;
@@ -382,7 +428,10 @@ double TEvaluador::PasoMinimo(double t) {
         return paso;
     }
     // Every moving body at both moments of the speed probe, in one call each.
-    if (!(P.Ascensional && Blancos.size() == 1 && !Blancos[0].EsCasa) && !P.MovilEsCasa) {
+    const bool previos = Retrospectiva && std::all_of(Moviles.begin(), Moviles.end(),
+                                                      [&](Integer m) { return Previo[m].t < t; });
+    if (!(P.Ascensional && Blancos.size() == 1 && !Blancos[0].EsCasa) && !P.MovilEsCasa &&
+        !previos) {
         CartaEn(t, CuerposUsados);
         CartaEn(t + UnaHora, CuerposUsados);
     }
@@ -439,6 +488,15 @@ public:
     TBarrido(TFuenteMovil& f, const TCartaData& natal, const TParametros& p, unsigned hilos)
         : F(f), Natal(natal), P(p), Hilos(hilos) {}
     TResultadoBarrido Ejecutar(TArrEventos& eventos);
+    // A stretch of a longer sweep: its intervals are kept as the stepping
+    // closes them, unrefined, those open at its end among them.
+    bool Crudo = false;
+    std::vector<TIntervalo>& Intervalos() { return Pendientes; }
+    // The whole sweep's refinement of the stretches' intervals, joined.
+    void RefinarIntervalos(std::vector<TIntervalo> intervalos, TArrEventos& eventos);
+    // The constant step of a sweep whose steps never depend on a position
+    // (transiting cusps; ascensional bodies against one body), else 0.
+    double PasoConstante();
 
 private:
     TFuenteMovil& F;
@@ -459,6 +517,7 @@ private:
 };
 
 bool TBarrido::Preparar() {
+    S = TPreparado{};
     if (Natal.Planetas.size() < 13 || !(P.Hasta > P.Desde)) return false;
     if (P.Ascensional && P.Tipo != tbTransito) return false;
     for (Int32 m : P.Moviles)
@@ -509,16 +568,35 @@ void TBarrido::Cerrar(Integer m, Integer j, std::size_t v, double t0, double t1,
     Abierto[m][j][v] = false;
 }
 
+void TBarrido::RefinarIntervalos(std::vector<TIntervalo> intervalos, TArrEventos& eventos) {
+    if (!Preparar()) return;
+    for (const TIntervalo& i : intervalos)
+        if (!FueraDelRango(i)) Pendientes.push_back(i);
+    Refinar(eventos);
+    OrdenarPorPartil(eventos);
+}
+
+double TBarrido::PasoConstante() {
+    if (!Preparar()) return 0;
+    const bool cuspides = P.MovilEsCasa && P.Tipo == tbTransito;
+    const bool ascensional =
+        P.Ascensional && !P.MovilEsCasa && S.Blancos.size() == 1 && !S.Blancos[0].EsCasa;
+    if (!cuspides && !ascensional) return 0;
+    TEvaluador e(F, P, S);
+    return e.PasoMinimo(P.Desde);
+}
+
 void TBarrido::Refinar(TArrEventos& eventos) {
     const std::size_t n = Pendientes.size();
-    if (!n) return;
+    if (!n || Crudo) return;
     std::vector<std::optional<TEventoAgenda>> hechos(n);
     Paralelo::ParaCada(n, Hilos, [&](std::size_t k) {
         const TIntervalo& i = Pendientes[k];
         TEvaluador e(F, P, S);
-        const double entrada = i.EnDesde ? e.BordeMasAlla(i.m, i.j, i.v, P.Desde, -1)
+        // Open at a range end: its moments are that end.
+        const double entrada = i.EnDesde ? e.BordeMasAlla(i.m, i.j, i.v, i.Entrada0, -1)
                                          : e.RefinarEntrada(i.m, i.j, i.v, i.Entrada0, i.Entrada1);
-        const double salida = i.EnHasta ? e.BordeMasAlla(i.m, i.j, i.v, P.Hasta, +1)
+        const double salida = i.EnHasta ? e.BordeMasAlla(i.m, i.j, i.v, i.Salida0, +1)
                                         : e.RefinarSalida(i.m, i.j, i.v, i.Salida0, i.Salida1);
         TEventoAgenda ev;
         if (e.Emitir(i.m, i.j, i.v, entrada, salida, ev)) hechos[k] = std::move(ev);
@@ -541,6 +619,7 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
 
     TEvaluador paso(F, P, S);
     paso.Acotado = F.Acotada() && P.Tipo == tbTransito && !P.Ascensional && !P.MovilEsCasa;
+    paso.Retrospectiva = PorMoviles(P);
     paso.PorVelocidad = S.Moviles;
     std::stable_sort(paso.PorVelocidad.begin(), paso.PorVelocidad.end(),
                      [](Integer a, Integer b) { return MaxDiario[a] > MaxDiario[b]; });
@@ -592,6 +671,7 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
                     Entrada0[m][j][v] = Entrada1[m][j][v] = desde;
                 }
         if (cuspides) anotarCuspide(m, desde);
+        if (paso.Retrospectiva) paso.AnotarPaso(m, desde);
     }
 
     double t0 = desde, t1 = desde + primero;
@@ -649,6 +729,8 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
         t0 = t1;
         if (t1 >= hasta) break;
         t1 = t1 + paso.PasoMinimo(t1);
+        if (paso.Retrospectiva)
+            for (Integer m : S.Moviles) paso.AnotarPaso(m, t0);
     }
     r.Alcanzado = t0;
     if (r.Fin == TFinBarrido::Completo && t0 < hasta) r.Fin = TFinBarrido::Limite;
@@ -661,6 +743,216 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
     OrdenarPorPartil(eventos);
     return r;
 }
+
+// Pieces of one sweep, one after another or on several threads; on several
+// the calling one only reports progress (the mean of the pieces' fractions)
+// and passes a stop on. barrer(k, progreso) runs piece k.
+using TPieza = std::function<void(std::size_t, const TProgresoAgenda&)>;
+void EjecutarPiezas(std::size_t n, unsigned hilos, const TProgresoAgenda& progreso,
+                    const TPieza& barrer) {
+    std::vector<std::atomic<double>> fracciones(n);
+    std::vector<std::atomic<Integer>> cuentas(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        fracciones[k] = 0;
+        cuentas[k] = 0;
+    }
+    std::atomic<bool> detener{false};
+    auto fraccion = [&] {
+        double suma = 0;
+        for (const auto& x : fracciones) suma += x;
+        return suma / static_cast<double>(n);
+    };
+    auto eventos = [&] {
+        Integer suma = 0;
+        for (const auto& x : cuentas) suma += x;
+        return suma;
+    };
+    const bool paralelo = hilos > 1 && n > 1;
+    auto pieza = [&](std::size_t k) {
+        barrer(k, [&, k](double x, Integer e) {
+            fracciones[k] = x;
+            cuentas[k] = e;
+            // One thread: the caller hears from every piece in turn.
+            if (!paralelo && progreso && !progreso(fraccion(), eventos())) detener = true;
+            return !detener;
+        });
+        fracciones[k] = 1;
+    };
+    if (!paralelo) {
+        for (std::size_t k = 0; k < n; ++k) pieza(k);
+        return;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    std::size_t hechos = 0;
+    std::exception_ptr error;
+    std::atomic<std::size_t> siguiente{0};
+    auto trabajar = [&] {
+        for (std::size_t k; (k = siguiente.fetch_add(1)) < n;) {
+            try {
+                pieza(k);
+            } catch (...) {
+                std::lock_guard<std::mutex> l(m);
+                if (!error) error = std::current_exception();
+                detener = true;
+            }
+            std::lock_guard<std::mutex> l(m);
+            ++hechos;
+            cv.notify_all();
+        }
+    };
+    std::vector<std::thread> hebras;
+    const auto h = static_cast<unsigned>(std::min<std::size_t>(hilos, n));
+    for (unsigned i = 0; i < h; ++i) hebras.emplace_back(trabajar);
+    {
+        std::unique_lock<std::mutex> l(m);
+        while (hechos < n) {
+            cv.wait_for(l, std::chrono::milliseconds(50));
+            if (hechos >= n) break;
+            l.unlock();
+            if (progreso && !detener && !progreso(fraccion(), eventos())) detener = true;
+            l.lock();
+        }
+    }
+    for (auto& t : hebras) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
+// How pieces ended, as one sweep: a stop outranks the step limit; an
+// unfinished sweep reports the earliest moment reached.
+TResultadoBarrido Juntar(const std::vector<TResultadoBarrido>& resultados, double desde) {
+    TResultadoBarrido r;
+    r.Alcanzado = desde;
+    double parcial = std::numeric_limits<double>::infinity();
+    for (const TResultadoBarrido& x : resultados) {
+        if (x.Fin == TFinBarrido::Completo) {
+            r.Alcanzado = std::max(r.Alcanzado, x.Alcanzado);
+        } else {
+            if (r.Fin != TFinBarrido::Detenido) r.Fin = x.Fin;
+            parcial = std::min(parcial, x.Alcanzado);
+        }
+    }
+    if (r.Fin != TFinBarrido::Completo) r.Alcanzado = parcial;
+    return r;
+}
+
+// The bodies of a directional sweep one by one, each alone.
+TResultadoBarrido BarrerPorMoviles(TFuenteMovil& f, const TCartaData& natal, const TParametros& p,
+                                   unsigned hilos, TArrEventos& eventos) {
+    std::vector<Int32> moviles;
+    for (Int32 m : p.Moviles)
+        if (m >= 1 && m <= 12 && std::find(moviles.begin(), moviles.end(), m) == moviles.end())
+            moviles.push_back(m);
+    const std::size_t n = moviles.size();
+    std::vector<TArrEventos> hallados(n);
+    std::vector<TResultadoBarrido> resultados(n);
+    EjecutarPiezas(n, hilos, p.Progreso, [&](std::size_t k, const TProgresoAgenda& progreso) {
+        TParametros q = p;
+        q.Moviles = {moviles[k]};
+        q.Hilos = 1;
+        q.Progreso = progreso;
+        TBarrido b(f, natal, q, 1);
+        resultados[k] = b.Ejecutar(hallados[k]);
+    });
+    for (TArrEventos& h : hallados)
+        eventos.insert(eventos.end(), std::make_move_iterator(h.begin()),
+                       std::make_move_iterator(h.end()));
+    OrdenarPorPartil(eventos);
+    return Juntar(resultados, p.Desde);
+}
+
+// A sweep of constant steps in stretches, each from one of the whole sweep's
+// own step moments, on several threads where the source allows it: a
+// moment's orb states never depend on the moments before it. The intervals
+// open across a stretch's end are joined to their continuation before the
+// whole sweep refines them, so the result is the whole sweep's. False when
+// the sweep is too short to share out.
+bool BarrerPorTramos(TFuenteMovil& f, const TCartaData& natal, const TParametros& p, unsigned hilos,
+                     TArrEventos& eventos, TResultadoBarrido& r) {
+    constexpr std::size_t Tramos = 16;
+    TBarrido todo(f, natal, p, hilos);
+    const double c = todo.PasoConstante();
+    if (!(c > 0)) return false;
+    // The step moments m(1..n) as the whole sweep takes them.
+    auto recorrer = [&](const auto& cada) {
+        double t1 = p.Desde + c;
+        for (Integer pasos = 1; pasos <= p.LimitePasos; ++pasos) {
+            if (t1 > p.Hasta) t1 = p.Hasta;
+            cada(pasos, t1);
+            if (t1 >= p.Hasta) break;
+            t1 = t1 + c;
+        }
+    };
+    Integer n = 0;
+    recorrer([&](Integer k, double) { n = k; });
+    if (n < static_cast<Integer>(4 * Tramos)) return false;
+    std::array<Integer, Tramos> indice{};
+    std::array<double, Tramos> inicio{};
+    for (std::size_t k = 1; k < Tramos; ++k)
+        indice[k] = static_cast<Integer>(static_cast<long long>(n) * static_cast<long long>(k) /
+                                         static_cast<long long>(Tramos));
+    inicio[0] = p.Desde;
+    recorrer([&](Integer k, double t) {
+        for (std::size_t j = 1; j < Tramos; ++j)
+            if (indice[j] == k) inicio[j] = t;
+    });
+    std::vector<std::vector<TIntervalo>> tramos(Tramos);
+    std::vector<TResultadoBarrido> resultados(Tramos);
+    EjecutarPiezas(Tramos, hilos, p.Progreso, [&](std::size_t k, const TProgresoAgenda& progreso) {
+        TParametros q = p;
+        q.Desde = inicio[k];
+        if (k + 1 < Tramos) q.Hasta = inicio[k + 1];
+        // The last stretch stops where the whole sweep's step limit would.
+        else
+            q.LimitePasos = p.LimitePasos - indice[k];
+        q.RangoDesde = -1e300;
+        q.RangoHasta = 1e300;
+        q.Hilos = 1;
+        q.Progreso = progreso;
+        TBarrido b(f, natal, q, 1);
+        b.Crudo = true;
+        TArrEventos nada;
+        resultados[k] = b.Ejecutar(nada);
+        tramos[k] = std::move(b.Intervalos());
+    });
+    // After a stop (or the step limit) only what the stretches before it and
+    // the stopped one found counts, as a whole sweep stopped there finds.
+    std::size_t ultimo = Tramos - 1;
+    for (std::size_t k = 0; k < Tramos; ++k)
+        if (resultados[k].Fin != TFinBarrido::Completo) {
+            ultimo = k;
+            break;
+        }
+    // Each interval open at a stretch's end continues from the next one's
+    // start.
+    using TClave = std::tuple<Integer, Integer, std::size_t>;
+    std::map<TClave, TIntervalo> abiertos;
+    std::vector<TIntervalo> juntos;
+    for (std::size_t k = 0; k <= ultimo; ++k) {
+        const bool sigue = k < ultimo;
+        for (TIntervalo i : tramos[k]) {
+            const TClave clave{i.m, i.j, i.v};
+            if (i.EnDesde && k > 0) {
+                const auto it = abiertos.find(clave);
+                if (it != abiertos.end()) {
+                    i.Entrada0 = it->second.Entrada0;
+                    i.Entrada1 = it->second.Entrada1;
+                    i.EnDesde = it->second.EnDesde;
+                    abiertos.erase(it);
+                }
+            }
+            if (i.EnHasta && sigue)
+                abiertos[clave] = i;
+            else
+                juntos.push_back(i);
+        }
+    }
+    todo.RefinarIntervalos(std::move(juntos), eventos);
+    resultados.resize(ultimo + 1);
+    r = Juntar(resultados, p.Desde);
+    return true;
+}
+
 }  // namespace
 
 TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
@@ -670,11 +962,16 @@ TResultadoBarrido BarrerCon(TFuenteMovil& Fuente, const TCartaData& Carta,
     if (Parametros.Hilos != 1 && Fuente.Concurrente())
         hilos = Parametros.Hilos > 1 ? static_cast<unsigned>(Parametros.Hilos)
                                      : Paralelo::HilosDisponibles();
-    TBarrido b(Fuente, Carta, Parametros, hilos);
     try {
+        if (PorMoviles(Parametros))
+            return BarrerPorMoviles(Fuente, Carta, Parametros, hilos, Eventos);
+        TResultadoBarrido r;
+        if (Fuente.Concurrente() && BarrerPorTramos(Fuente, Carta, Parametros, hilos, Eventos, r))
+            return r;
+        TBarrido b(Fuente, Carta, Parametros, hilos);
         return b.Ejecutar(Eventos);
     } catch (...) {
-        // What was found before depends on how the refinements were shared out.
+        // What was found before depends on how the work was shared out.
         Eventos.clear();
         throw;
     }
@@ -701,234 +998,6 @@ TResultadoBarrido Barrer(const TCartaData& Carta, const std::vector<Int32>& Movi
     TFuenteCarta fuente(Carta, Orbes, Tipo, MovilEsCasa, Ascensional, Latitud, Longitud,
                         NacimientoLocal, ZonaHoras);
     return BarrerCon(fuente, Carta, p, Eventos);
-}
-
-// ---- The chart calculator's moving charts ----------------------------------
-
-// The analytic series' bodies from Chebyshev polynomials through a few
-// samples per cell of 4 to 16 days: an ascensional sweep asks for the same
-// few bodies every five minutes, a transit sweep for the Moon every half
-// hour and in every refinement, and the series cost far more than anything
-// else there. A cell's samples are fixed moments, so a value depends only on
-// the moment, whichever thread asks first. Within about 1e-8 degree of the
-// series; Mercury to Mars within the series' own scatter of some 3e-7, which
-// shorter cells do not reduce.
-class TInterpolacionCuerpos {
-public:
-    bool Valores(double jd, std::uint16_t cuerpos, CalcAstrol::TCuerposEfemeride& v) {
-        for (Integer n = 1; n <= ComunData::cNodoLunar; ++n) {
-            if (!(cuerpos & (1u << n))) continue;
-            const double largo = Largo(n);
-            const double celda = std::floor(jd / largo);
-            const TCelda* c = Celda(n, static_cast<long>(celda), largo);
-            if (!c) return false;
-            const Extended x = (jd - (celda + 0.5) * largo) / (largo / 2);
-            v.Longitud[static_cast<std::size_t>(n)] = Norm(Clenshaw(c->Lon, x));
-            v.Latitud[static_cast<std::size_t>(n)] = Clenshaw(c->Lat, x);
-        }
-        v.DiaJuliano = jd;
-        v.Cuerpos = cuerpos;
-        return true;
-    }
-
-private:
-    static constexpr int Nodos = 12;
-    using TCoeficientes = std::array<Extended, Nodos>;
-    struct TCelda {
-        bool Valida = false;
-        TCoeficientes Lon{}, Lat{};
-    };
-    std::mutex M;
-    std::map<std::pair<Integer, long>, TCelda> Celdas;
-
-    static double Largo(Integer n) {
-        if (n == ComunData::cLuna) return 4;
-        if (n == ComunData::cMercurio || n == ComunData::cNodoLunar) return 8;
-        return 16;
-    }
-    static Extended Clenshaw(const TCoeficientes& c, Extended x) {
-        Extended b1 = 0, b2 = 0;
-        for (int j = Nodos - 1; j >= 1; --j) {
-            const Extended b = 2 * x * b1 - b2 + c[static_cast<std::size_t>(j)];
-            b2 = b1;
-            b1 = b;
-        }
-        return x * b1 - b2 + c[0] / 2;
-    }
-    const TCelda* Celda(Integer n, long k, double largo) {
-        std::lock_guard<std::mutex> l(M);
-        auto [it, nueva] = Celdas.try_emplace({n, k});
-        if (nueva) it->second = Construir(n, k, largo);
-        return it->second.Valida ? &it->second : nullptr;
-    }
-    // The series at the cell's Chebyshev nodes; none where a file serves.
-    static TCelda Construir(Integer n, long k, double largo) {
-        constexpr Extended Pi = 3.141592653589793238462643383279502884L;
-        TCelda c;
-        // Pluto's theories meet with a jump, and it is 0 beyond them: a
-        // polynomial across would smear that over the whole cell.
-        if (n == ComunData::cPluton &&
-            CalcAstron::TeoriaPluton(k * largo) !=
-                CalcAstron::TeoriaPluton(std::nextafter((k + 1) * largo, 0.0)))
-            return c;
-        std::array<Extended, Nodos> lon{}, lat{}, ang{};
-        InfoPlanetas p(13);
-        for (int i = 0; i < Nodos; ++i) {
-            ang[static_cast<std::size_t>(i)] = Pi * (i + 0.5L) / Nodos;
-            const double t = (k + 0.5) * largo +
-                             largo / 2 * static_cast<double>(std::cos(ang[static_cast<std::size_t>(i)]));
-            const Efemerides::TMomento m = Efemerides::Decidir(t);
-            if (m.ArchivoCuerpos || m.Archivo) return c;
-            Efemerides::CalcularCuerpos(m, p, t, Efemerides::OblicuidadVerdadera(m),
-                                        static_cast<std::uint16_t>(1u << n));
-            Extended l = p[static_cast<std::size_t>(n)].Longitud;
-            if (!std::isfinite(static_cast<double>(l))) return c;
-            // Unwrapped from one node to the next.
-            if (i > 0) {
-                const Extended previa = lon[static_cast<std::size_t>(i - 1)];
-                while (l - previa > 180) l -= 360;
-                while (l - previa < -180) l += 360;
-            }
-            lon[static_cast<std::size_t>(i)] = l;
-            lat[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(n)].Latitud;
-        }
-        for (int j = 0; j < Nodos; ++j) {
-            Extended sl = 0, sb = 0;
-            for (int i = 0; i < Nodos; ++i) {
-                const Extended w = std::cos(j * ang[static_cast<std::size_t>(i)]);
-                sl += lon[static_cast<std::size_t>(i)] * w;
-                sb += lat[static_cast<std::size_t>(i)] * w;
-            }
-            c.Lon[static_cast<std::size_t>(j)] = 2 * sl / Nodos;
-            c.Lat[static_cast<std::size_t>(j)] = 2 * sb / Nodos;
-        }
-        c.Valida = true;
-        return c;
-    }
-};
-
-TFuenteCarta::TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo,
-                           bool MovilEsCasa, bool Ascensional, double Latitud, double Longitud,
-                           double NacimientoLocal, double ZonaHoras, bool Ligera)
-    : Natal(Carta),
-      Orbes(Orbes),
-      Tipo(Tipo),
-      MovilEsCasa(MovilEsCasa),
-      Ascensional(Ascensional),
-      Latitud(Latitud),
-      Longitud(Longitud),
-      NacimientoLocal(NacimientoLocal),
-      ZonaHoras(ZonaHoras),
-      Ligera(Ligera),
-      Interpolacion(std::make_shared<TInterpolacionCuerpos>()) {}
-
-std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovil& c) {
-    using namespace CalcAstrol;
-    constexpr std::uint16_t Todos = 0x1FFE;
-    const TZona zona(ZonaHoras);
-    const TFechaLocal local(NacimientoLocal);
-    const TFechaObjetivo objetivo(t);
-    switch (Tipo) {
-        case tbArcoSolar:
-            if (MovilEsCasa)
-                ArcoSolarSimpleB(Natal, c.Casas, zona, local, objetivo);
-            else
-                ArcoSolarSimple(Natal, c.Planetas, zona, local, objetivo);
-            return Todos;
-        case tbSecundaria:
-            if (MovilEsCasa)
-                ProgresionSimpleB(Natal, c.Casas, zona, local, objetivo);
-            else
-                ProgresionSimple(Natal, c.Planetas, zona, local, objetivo);
-            return Todos;
-        case tbDPDirecta:
-        case tbDPConversa:
-            if (MovilEsCasa)
-                CalcularDireccionRectifConversa(Natal, Tipo == tbDPConversa, c.Casas, objetivo);
-            else
-                CalcularDireccionRectif(Natal, Tipo == tbDPConversa, c.Planetas, objetivo);
-            return Todos;
-        default:
-            break;
-    }
-    const TFechaUT ut(t);
-    if (Ascensional) {
-        std::uint16_t r = Todos | Entera;
-        if (!Ligera || (Pedidos & Entera)) {
-            PlanetasYCircloRA(Natal, c.Planetas, c.CasasAR, ut, TLatitud(Latitud),
-                              TLongitudEste(Longitud));
-        } else {
-            // Moving cusps read only the circle.
-            r = MovilEsCasa ? 0 : static_cast<std::uint16_t>(Pedidos & Todos);
-            const TSustitutoEfemeride sustituto = [this](double jd, std::uint16_t cuerpos,
-                                                         TCuerposEfemeride& v) {
-                return Interpolacion->Valores(jd, cuerpos, v);
-            };
-            CuerposYCirculoRAEnFecha(Natal, c.Planetas, c.CasasAR, ut, TLatitud(Latitud),
-                                     TLongitudEste(Longitud), r, &sustituto);
-        }
-        if (MovilEsCasa)
-            CasasEnFecha(c.Casas, TModoDeltaT(Natal.ModoDeltaT), TLatitud(Latitud),
-                         TLongitudEste(Longitud), ut);
-        return r;
-    }
-    if (MovilEsCasa) {
-        CasasEnFecha(c.Casas, TModoDeltaT(Natal.ModoDeltaT), TLatitud(Latitud),
-                     TLongitudEste(Longitud), ut);
-        return Todos;
-    }
-    if (!Ligera) {
-        PlanetasEnFecha(Natal, c.Planetas, ut);
-        return Todos;
-    }
-    // The same series values the ascensional charts interpolate: a year of
-    // the Moon's steps and refinements then costs next to nothing.
-    const TSustitutoEfemeride sustituto = [this](double jd, std::uint16_t cuerpos,
-                                                 TCuerposEfemeride& v) {
-        return Interpolacion->Valores(jd, cuerpos, v);
-    };
-    return CuerposEnFecha(Natal, c.Planetas, ut, Pedidos, &sustituto);
-}
-
-Extended TFuenteCarta::PosicionEnFecha(double t, Integer Movil) {
-    if (Movil < 1 || Movil > 12) return NaN;
-    if (Tipo == tbTransito && !MovilEsCasa && Movil <= ComunData::cNodoLunar) {
-        // The outer-chart cast's longitude, computing only this body.
-        std::array<Extended, 13> lon{};
-        if (!CalcAstrol::LongitudesEnFecha(CalcAstrol::TFechaUT(t), CalcAstrol::TLatitud(Latitud),
-                                           CalcAstrol::TLongitudEste(Longitud),
-                                           CalcAstrol::TModoDeltaT(1.0),
-                                           static_cast<std::uint16_t>(1u << Movil), lon))
-            return NaN;
-        return lon[Movil];
-    }
-    if (Tipo == tbTransito) {
-        // The outer-chart cast, into a record of its own.
-        TCartaData r;
-        const double modo = MovilEsCasa ? Natal.ModoDeltaT : 1.0;
-        if (!CalcAstrol::CalcularCartaEnRegistro(CalcAstrol::TFechaUT(t),
-                                                 CalcAstrol::TLatitud(Latitud),
-                                                 CalcAstrol::TLongitudEste(Longitud),
-                                                 CalcAstrol::TModoDeltaT(modo), r))
-            return NaN;
-        if (MovilEsCasa) return r.Casas.size() > 12 ? Extended(r.Casas[Movil].Longitud) : NaN;
-        return r.Planetas[Movil].Longitud;
-    }
-    TCartaMovil c;
-    Calcular(t, static_cast<std::uint16_t>(1u << Movil), c);
-    if (MovilEsCasa) return c.Casas.size() > 12 ? Extended(c.Casas[Movil].Longitud) : NaN;
-    return c.Planetas.size() > 12 ? c.Planetas[Movil].Longitud : NaN;
-}
-
-bool TFuenteCarta::Acotada() const {
-    return Ligera && Tipo == tbTransito && !Ascensional && !MovilEsCasa;
-}
-
-// The calculations write only into the records they are given.
-bool TFuenteCarta::Concurrente() const { return true; }
-
-bool TFuenteCarta::SoloIndirecta(Integer Cuerpo, Integer Casa) {
-    return AgendaFiltro::IsRelatedIndirectOnly(Natal, Cuerpo, Casa, Orbes);
 }
 
 // ---- Lists -----------------------------------------------------------------

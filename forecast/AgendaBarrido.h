@@ -149,7 +149,10 @@ class TInterpolacionCuerpos;
 // Ascensional charts compute only the bodies asked for and the house circle.
 // Light transit charts take the analytic series' bodies from interpolation
 // (a DE file's bodies are read as ever); start and end positions are always
-// computed afresh.
+// computed afresh. Light progressions and solar arcs cast of the progressed
+// chart only what the moving points read (the bodies asked for, or the
+// progressed Sun); the Part of Fortune alone takes its progressed Sun and
+// Moon from the interpolation too.
 class TFuenteCarta : public TFuenteMovil {
 public:
     TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo, bool MovilEsCasa,

@@ -79,54 +79,6 @@ bool PuntoValido(const TCartaData& CartaNatal, Integer Indice) {
            CartaNatal.Casas.size() >= N;
 }
 
-// The moving chart of a support sweep: the chart calculator's, but a
-// progression or solar arc computes of its progressed chart only what the
-// moving point reads (the body itself, or the progressed Sun).
-class TFuenteRespaldo : public AgendaBarrido::TFuenteMovil {
-public:
-    TFuenteRespaldo(const TCartaData& natal, Int32 tipo, bool esCasa, double nacimiento,
-                    double zona)
-        : natal_(natal),
-          tipo_(tipo),
-          esCasa_(esCasa),
-          nacimiento_(nacimiento),
-          zona_(zona),
-          completa_(natal, TTablasOrbes{}, tipo, esCasa, false, 0, 0, nacimiento, zona) {}
-
-    std::uint16_t Calcular(double t, std::uint16_t Pedidos,
-                           AgendaBarrido::TCartaMovil& c) override {
-        if ((tipo_ == AgendaBarrido::tbSecundaria || tipo_ == AgendaBarrido::tbArcoSolar) &&
-            CalcAstrol::ProgresionLigera(natal_, tipo_ == AgendaBarrido::tbArcoSolar,
-                                         esCasa_ ? 0 : Pedidos, esCasa_, c.Planetas, c.Casas,
-                                         CalcAstrol::TZona(zona_),
-                                         CalcAstrol::TFechaLocal(nacimiento_),
-                                         CalcAstrol::TFechaObjetivo(t)))
-            return tipo_ == AgendaBarrido::tbArcoSolar || esCasa_ ? 0x1FFE : Pedidos;
-        return completa_.Calcular(t, Pedidos, c);
-    }
-    Extended PosicionEnFecha(double t, Integer Movil) override {
-        if (Movil < 1 || Movil > 12) return std::numeric_limits<Extended>::quiet_NaN();
-        AgendaBarrido::TCartaMovil c;
-        Calcular(t, static_cast<std::uint16_t>(1u << Movil), c);
-        if (esCasa_)
-            return c.Casas.size() > 12 ? Extended(c.Casas[static_cast<std::size_t>(Movil)].Longitud)
-                                       : std::numeric_limits<Extended>::quiet_NaN();
-        return c.Planetas.size() > 12 ? c.Planetas[static_cast<std::size_t>(Movil)].Longitud
-                                      : std::numeric_limits<Extended>::quiet_NaN();
-    }
-    bool SoloIndirecta(Integer Cuerpo, Integer Casa) override {
-        return completa_.SoloIndirecta(Cuerpo, Casa);
-    }
-    bool CuspidesAcotadas() const override { return true; }
-
-private:
-    const TCartaData& natal_;
-    Int32 tipo_;
-    bool esCasa_;
-    double nacimiento_, zona_;
-    AgendaBarrido::TFuenteCarta completa_;
-};
-
 // One of the four sweeps of a point's support.
 void BarrerRespaldo(const TCartaData& CartaNatal, Integer Indice, bool EsCasa, Int32 Tipo,
                     double Desde, double Hasta, const TProgresoAgenda& Progreso,
@@ -157,8 +109,11 @@ void BarrerRespaldo(const TCartaData& CartaNatal, Integer Indice, bool EsCasa, I
     p.Progreso = Progreso;
     p.MovilEsCasa = EsCasa;
     p.Tipo = Tipo;
-    TFuenteRespaldo fuente(CartaNatal, Tipo, EsCasa, CartaNatal.FechaLocal + CartaNatal.HoraLocal,
-                           CartaNatal.Zona);
+    // The points' sweeps already share the cores out among themselves.
+    p.Hilos = 1;
+    AgendaBarrido::TFuenteCarta fuente(CartaNatal, TTablasOrbes{}, Tipo, EsCasa, false, 0, 0,
+                                       CartaNatal.FechaLocal + CartaNatal.HoraLocal,
+                                       CartaNatal.Zona);
     AgendaBarrido::BarrerCon(fuente, CartaNatal, p, Eventos);
 }
 

@@ -104,6 +104,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the analytic series gave some bodies at a moment (longitude and
+// latitude, index 1..11, with the moment's Julian day of terrestrial time),
+// and a substitute for the series: called with the Julian day and the bodies
+// needed, it fills their values or returns false to have them computed.
+struct TCuerposEfemeride {
+    double DiaJuliano = 0;
+    std::uint16_t Cuerpos = 0;  // the bits kept
+    std::array<Extended, 12> Longitud{}, Latitud{};
+};
+using TSustitutoEfemeride =
+    std::function<bool(double diaJuliano, std::uint16_t cuerpos, TCuerposEfemeride& valores)>;
+
 // ---- Chart calculation ----------------------------------------------------
 
 // entrada and salida may be the same record. Floor decoding of date-times.
@@ -212,18 +224,19 @@ double FechaNacimientoDeCarta(const TCartaData& carta);
 // latitudes, without the others, and the chart's obliquity. False when the
 // moment cannot be cast.
 bool CuerposDeCarta(const TCartaData& entrada, std::uint16_t mascara, InfoPlanetas& planetas,
-                    double& oblicuidad);
+                    double& oblicuidad, const TSustitutoEfemeride* sustituto = nullptr);
 // The secondary progression (arcoSolar false) or the solar arc for
 // fechaObjetivo, as ProgresionSimple/ArcoSolarSimple give its bodies (those
 // of cuerpos are written) or, with conCasas, as ProgresionSimpleB/
 // ArcoSolarSimpleB give its ecliptic cusps; computing of the progressed
 // chart only what they read: those bodies, or its Sun alone. False where
 // those routines find no progressed chart or it cannot be cast: the caller
-// then asks them.
-bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cuerpos,
-                      bool conCasas, InfoPlanetas& planetas, InfoCasas& casas,
-                      TZona zonaAlternativa, TFechaLocal fechaLocalAlternativa,
-                      TFechaObjetivo fechaObjetivo);
+// then asks them. Sustituto as for PosicionesCuadranteEnFecha, for the
+// bodies of the progressed moment.
+bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cuerpos, bool conCasas,
+                      InfoPlanetas& planetas, InfoCasas& casas, TZona zonaAlternativa,
+                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo,
+                      const TSustitutoEfemeride* sustituto = nullptr);
 
 // ---- Active and outer chart state -----------------------------------------
 
@@ -265,13 +278,6 @@ bool CalcularCartaEnRegistro(TFechaUT fechaUT, TLatitud latitud, TLongitudEste l
 // Sustituto is called with the moment's Julian day and the bodies needed and
 // returns false to have them computed. With a file ephemeris the bodies are
 // always computed and nothing is kept.
-struct TCuerposEfemeride {
-    double DiaJuliano = 0;
-    std::uint16_t Cuerpos = 0;  // the bits kept
-    std::array<Extended, 12> Longitud{}, Latitud{};
-};
-using TSustitutoEfemeride =
-    std::function<bool(double diaJuliano, std::uint16_t cuerpos, TCuerposEfemeride& valores)>;
 bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                 TModoDeltaT modoDeltaT, std::uint16_t mascara,
                                 std::array<Extended, 13>& posiciones,

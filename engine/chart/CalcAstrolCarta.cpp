@@ -100,24 +100,6 @@ double DeltaTDeCarta(double fechaUT, Int32 anioExplicito, double modoDeltaT, Dec
     return dt;
 }
 
-// The input fields of a chart, read before anything is written (entrada and
-// salida may be one record).
-struct TEntrada {
-    double FechaHoraUT, FechaLocal, HoraLocal, Latitud, Longitud, Zona, ModoDeltaT;
-    Byte EsLMT;
-    Int32 AnioExplicito;
-    explicit TEntrada(const TCartaData& c)
-        : FechaHoraUT(c.FechaHoraUT),
-          FechaLocal(c.FechaLocal),
-          HoraLocal(c.HoraLocal),
-          Latitud(c.Latitud),
-          Longitud(c.Longitud),
-          Zona(c.Zona),
-          ModoDeltaT(c.ModoDeltaT),
-          EsLMT(c.EsLMT),
-          AnioExplicito(c.AnioExplicito) {}
-};
-
 void ExigirCuspidesFinitas(const InfoCasas& casas) {
     for (int h = 1; h < static_cast<int>(casas.size()); ++h) ExigirFinito(casas[h].Longitud);
 }
@@ -132,28 +114,10 @@ void ExigirPlanetasFinitos(const InfoPlanetas& p) {
     }
 }
 
-// The equatorial coordinates of the bodies of cuerpos (a file's bodies bring
-// their own), all four coordinates finite or the moment is not usable.
-void CuerposEcuatorialesFinitos(InfoPlanetas& planetas, std::uint16_t cuerpos, bool ecuatoriales,
-                                Extended oblicuidad) {
-    for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
-        if (!(cuerpos & (1u << n))) continue;
-        RecPlaneta& p = planetas[n];
-        if (!ecuatoriales)
-            CalcAstron::EclipticaAEcuatorial(p.AscensionRecta, p.Declinacion, p.Longitud,
-                                             p.Latitud, oblicuidad);
-        ExigirFinito(p.Longitud);
-        ExigirFinito(p.Latitud);
-        ExigirFinito(p.AscensionRecta);
-        ExigirFinito(p.Declinacion);
-    }
-}
+}  // namespace
 
-// The bodies' half of the finishing step (longitudes and signs, the Part of
-// Fortune when unset); the cusps' half is idempotent, so a chart finished once
-// needs only this part again.
-void FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas,
-                      std::uint16_t cuerpos = 0x1FFE) {
+void Interno::FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas,
+                               std::uint16_t cuerpos) {
     for (int i = 1; i < static_cast<int>(planetas.size()); ++i) {
         if (i < 16 && !(cuerpos & (1u << i))) continue;
         RecPlaneta& p = planetas[i];
@@ -178,17 +142,8 @@ void FinalizarCuerpos(InfoPlanetas& planetas, const InfoCasas& casas,
     }
 }
 
-// What the placement step does: nothing, the house placement with the finishing step, or
-// (for a whole chart) that followed by the Part of Fortune.
-enum class Ubicacion { No, Si, ConParteFortuna };
-
-void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& casasAR,
-                    TLatitud latitud, TOblicuidad oblicuidad, std::uint16_t cuerpos = 0x1FFE);
-
-// The moment's time scales, obliquity, sidereal time and RAMC into salida, and
-// both circles of cusps; the ephemeris chosen for the moment is returned.
-Efemerides::TMomento MomentoYCasas(const TEntrada& e, TCartaData& salida, InfoCasas& casas,
-                                   InfoCasas& casasAR, Decodificacion modo, bool gemeloC) {
+Efemerides::TMomento Interno::MomentoYCasas(const TEntrada& e, TCartaData& salida, InfoCasas& casas,
+                                            InfoCasas& casasAR, Decodificacion modo, bool gemeloC) {
     // Delta T of the moment (zero unless the chart applies it).
     salida.DeltaT = DeltaTDeCarta(e.FechaHoraUT, e.AnioExplicito, e.ModoDeltaT, modo);
 
@@ -229,6 +184,12 @@ Efemerides::TMomento MomentoYCasas(const TEntrada& e, TCartaData& salida, InfoCa
 
     return momento;
 }
+
+namespace {
+
+// What the placement step does: nothing, the house placement with the finishing step, or
+// (for a whole chart) that followed by the Part of Fortune.
+enum class Ubicacion { No, Si, ConParteFortuna };
 
 void Pipeline(const TEntrada& e, TCartaData& salida, Ubicacion ubicacion, Decodificacion modo,
               bool gemeloC) {
@@ -355,159 +316,6 @@ void CalcularPosicionesB(const TCartaData& entrada, TCartaData& salida, bool sin
 void CalcularPosicionesC(const TCartaData& entrada, TCartaData& salida, bool sinUbicacion) {
     Pipeline(TEntrada(entrada), salida, sinUbicacion ? Ubicacion::No : Ubicacion::Si,
              Decodificacion::Suelo, true);
-}
-
-namespace {
-
-// A trial moment as the chart cast makes it: the input, its time scales and
-// both circles of cusps, and room for the bodies.
-struct TMomentoDeCarta {
-    TEntrada e;
-    TCartaData s;
-    InfoPlanetas planetas;
-    InfoCasas casas, casasAR;
-    Efemerides::TMomento momento;
-    TMomentoDeCarta(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
-                    TModoDeltaT modoDeltaT)
-        : e(EntradaDeMomento(fechaUT.v, latitud, longitudEste, modoDeltaT.v)),
-          planetas(N),
-          casas(N),
-          casasAR(N),
-          momento(MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false)) {}
-};
-
-}  // namespace
-
-bool LongitudesEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
-                       TModoDeltaT modoDeltaT, std::uint16_t mascara,
-                       std::array<Extended, 13>& longitudes) {
-    longitudes.fill(0);
-    mascara &= 0x0FFE;
-    try {
-        // The moment and both circles as the cast makes them: it fails where
-        // they are unusable.
-        TMomentoDeCarta m(fechaUT, latitud, longitudEste, modoDeltaT);
-        auto& [e, s, planetas, casas, casasAR, momento] = m;
-        const std::uint16_t cuerpos =
-            Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, mascara);
-        CuerposEcuatorialesFinitos(planetas, cuerpos, momento.ArchivoCuerpos != nullptr,
-                                   s.Oblicuidad);
-        // The cast normalises a body twice: finishing step, then again after
-        // the Part of Fortune.
-        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
-            if (mascara & (1u << n))
-                longitudes[n] =
-                    CalcAstron::Normalizar360(CalcAstron::Normalizar360(planetas[n].Longitud));
-    } catch (const std::exception&) {
-        longitudes.fill(0);
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-// The bodies mascara asks for (the Part of Fortune reads the Sun and the
-// Moon), from the substitute when it answers, else from the ephemeris (kept in
-// calculados), with their equatorial coordinates; returns the bodies there are.
-template <class TMomento>
-std::uint16_t CuerposPedidos(TMomento& m, std::uint16_t mascara,
-                             const TSustitutoEfemeride* sustituto, TCuerposEfemeride* calculados) {
-    auto& [e, s, planetas, casas, casasAR, momento] = m;
-    std::uint16_t cuerpos = mascara & 0x0FFE;
-    if (mascara & (1u << ComunData::cParteFortuna))
-        cuerpos |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
-    // The file's bodies come with their equatorial coordinates.
-    const bool ecuatoriales = momento.ArchivoCuerpos != nullptr;
-    TCuerposEfemeride dados;
-    if (!ecuatoriales && sustituto && *sustituto && (*sustituto)(s.DiaJuliano, cuerpos, dados)) {
-        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
-            if (cuerpos & (1u << n)) {
-                planetas[n].Longitud = dados.Longitud[n];
-                planetas[n].Latitud = dados.Latitud[n];
-            }
-    } else {
-        cuerpos = Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, cuerpos);
-        if (calculados && !ecuatoriales) {
-            calculados->DiaJuliano = s.DiaJuliano;
-            calculados->Cuerpos = cuerpos;
-            for (int n = 1; n <= ComunData::cNodoLunar; ++n) {
-                calculados->Longitud[n] = planetas[n].Longitud;
-                calculados->Latitud[n] = planetas[n].Latitud;
-            }
-        }
-    }
-    CuerposEcuatorialesFinitos(planetas, cuerpos, ecuatoriales, s.Oblicuidad);
-    return cuerpos;
-}
-
-}  // namespace
-
-bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
-                                TModoDeltaT modoDeltaT, std::uint16_t mascara,
-                                std::array<Extended, 13>& posiciones,
-                                TCuerposEfemeride* calculados,
-                                const TSustitutoEfemeride* sustituto) {
-    posiciones.fill(0);
-    if (calculados) *calculados = TCuerposEfemeride{};
-    mascara &= 0x1FFE;
-    try {
-        TMomentoDeCarta m(fechaUT, latitud, longitudEste, modoDeltaT);
-        auto& [e, s, planetas, casas, casasAR, momento] = m;
-        const std::uint16_t cuerpos = CuerposPedidos(m, mascara, sustituto, calculados);
-        // Only the bodies asked for (and those they read) are finished and
-        // placed: each one's values depend on its own coordinates and the cusps,
-        // whose signs and rulers nothing here reads.
-        for (InfoCasas* arr : {&casas, &casasAR})
-            for (int h = 1; h < N; ++h)
-                (*arr)[h].Longitud = static_cast<Single>(CalcAstron::Normalizar360((*arr)[h].Longitud));
-        FinalizarCuerpos(planetas, casas, static_cast<std::uint16_t>(cuerpos | mascara));
-        ParteFortunaEn(planetas, casas, casasAR, TLatitud(e.Latitud), TOblicuidad(s.Oblicuidad),
-                       mascara);
-        for (int n = 1; n <= ComunData::cParteFortuna; ++n)
-            if (mascara & (1u << n)) posiciones[n] = planetas[n].PosicionCuadrante;
-    } catch (const std::exception&) {
-        posiciones.fill(0);
-        if (calculados) *calculados = TCuerposEfemeride{};
-        return false;
-    }
-    return true;
-}
-
-bool CuerposYCirculoRAEnFecha(const TCartaData& carta, InfoPlanetas& planetas, InfoCasas& casasAR,
-                              TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
-                              std::uint16_t mascara, const TSustitutoEfemeride* sustituto) {
-    Asegurar13(planetas);
-    Asegurar13(casasAR);
-    mascara &= 0x1FFE;
-    try {
-        TMomentoDeCarta m(fechaUT, latitud, longitudEste, TModoDeltaT(carta.ModoDeltaT));
-        auto& [e, s, cuerpos, casas, circulo, momento] = m;
-        const std::uint16_t pedidos = CuerposPedidos(m, mascara, sustituto, nullptr);
-        // As the cast finishes them: cusps, bodies, the Part of Fortune with
-        // the placement, the bodies again.
-        for (InfoCasas* arr : {&casas, &circulo})
-            for (int h = 1; h < N; ++h) {
-                TCuspide& c = (*arr)[h];
-                c.Longitud = static_cast<Single>(CalcAstron::Normalizar360(c.Longitud));
-                FijarSignoYRegente(c, false);
-            }
-        const auto todos = static_cast<std::uint16_t>(pedidos | mascara);
-        FinalizarCuerpos(cuerpos, casas, todos);
-        ParteFortunaEn(cuerpos, casas, circulo, TLatitud(e.Latitud), TOblicuidad(s.Oblicuidad),
-                       todos);
-        FinalizarCuerpos(cuerpos, casas, todos);
-        for (int n = 1; n < N; ++n)
-            if (mascara & (1u << n)) planetas[n] = std::move(cuerpos[n]);
-        for (int h = 1; h < N; ++h) casasAR[h] = circulo[h];
-    } catch (const std::exception&) {
-        for (int n = 1; n < N; ++n)
-            if (mascara & (1u << n))
-                planetas[n].Longitud = planetas[n].AscensionRecta =
-                    planetas[n].PosicionAscensional = std::numeric_limits<Extended>::quiet_NaN();
-        return false;
-    }
-    return true;
 }
 
 bool CalcularPersonaDelArchivo(Int32 idCarta, const std::string& rutaArchivo, TCartaData& entrada,
@@ -642,15 +450,18 @@ Extended AnguloRueda(const InfoCasas& casas) {
     return ComunData::NormalizarGrados(giro);
 }
 
+void Interno::FinalizarCuspides(InfoCasas& casas) {
+    for (int h = 1; h < N && h < static_cast<int>(casas.size()); ++h) {
+        TCuspide& c = casas[h];
+        c.Longitud = static_cast<Single>(CalcAstron::Normalizar360(c.Longitud));
+        FijarSignoYRegente(c, false);
+    }
+}
+
 void FinalizarCarta(InfoPlanetas& planetas, InfoCasas& casas, InfoCasas& casasAR) {
     if (casas.size() >= N && casasAR.size() >= N) {
-        for (InfoCasas* arr : {&casas, &casasAR}) {
-            for (int h = 1; h < N; ++h) {
-                TCuspide& c = (*arr)[h];
-                c.Longitud = static_cast<Single>(CalcAstron::Normalizar360(c.Longitud));
-                FijarSignoYRegente(c, false);
-            }
-        }
+        FinalizarCuspides(casas);
+        FinalizarCuspides(casasAR);
     }
     FinalizarCuerpos(planetas, casas);
 }
@@ -666,10 +477,8 @@ double SumarHorasFecha(double fecha, THoras horas) {
 
 // ---- Part of Fortune ------------------------------------------------------
 
-namespace {
-
-void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& casasAR,
-                    TLatitud latitud, TOblicuidad oblicuidad, std::uint16_t cuerpos) {
+void Interno::ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& casasAR,
+                             TLatitud latitud, TOblicuidad oblicuidad, std::uint16_t cuerpos) {
     if (p.size() < N || casas.size() < 2) return;
     RecPlaneta& pf = p[ComunData::cParteFortuna];
     pf.Longitud =
@@ -682,52 +491,8 @@ void ParteFortunaEn(InfoPlanetas& p, const InfoCasas& casas, const InfoCasas& ca
     if (casas.size() >= N && casasAR.size() >= N) UbicarEnCasas(p, casas, casasAR, latitud, cuerpos);
 }
 
-}  // namespace
-
 void CalcularParteFortuna(TCartaData& carta, TLatitud latitud, TOblicuidad oblicuidad) {
     ParteFortunaEn(carta.Planetas, carta.Casas, carta.CasasAR, latitud, oblicuidad);
-}
-
-// ---- Bodies of a chart alone ---------------------------------------------
-
-bool CuerposDeCarta(const TCartaData& entrada, std::uint16_t mascara, InfoPlanetas& planetas,
-                    double& oblicuidad) {
-    constexpr std::uint16_t Fortuna = 1u << ComunData::cParteFortuna;
-    const bool fortuna = mascara & Fortuna;
-    mascara &= 0x0FFE;
-    // The Part of Fortune reads the Sun and the Moon.
-    if (fortuna) mascara |= (1u << ComunData::cSol) | (1u << ComunData::cLuna);
-    Asegurar13(planetas);
-    try {
-        const TEntrada e(entrada);
-        TCartaData s;
-        InfoCasas casas(N), casasAR(N);
-        const Efemerides::TMomento momento =
-            MomentoYCasas(e, s, casas, casasAR, Decodificacion::Suelo, false);
-        const std::uint16_t cuerpos =
-            Efemerides::CalcularCuerpos(momento, planetas, s.DiaJuliano, s.Oblicuidad, mascara);
-        CuerposEcuatorialesFinitos(planetas, cuerpos, momento.ArchivoCuerpos != nullptr,
-                                   s.Oblicuidad);
-        // The cast normalises a body twice: finishing step, then again after
-        // the Part of Fortune, which reads the Sun and the Moon in between.
-        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
-            if (mascara & (1u << n))
-                planetas[n].Longitud = CalcAstron::Normalizar360(planetas[n].Longitud);
-        if (fortuna) {
-            RecPlaneta& pf = planetas[ComunData::cParteFortuna];
-            pf.Longitud = CalcAstron::Normalizar360(ComunData::NormalizarGrados(
-                static_cast<Extended>(casas[ComunData::cAscendente].Longitud) +
-                planetas[ComunData::cLuna].Longitud - planetas[ComunData::cSol].Longitud));
-            pf.Latitud = 1e-12L;
-        }
-        for (int n = 1; n <= ComunData::cNodoLunar; ++n)
-            if (mascara & (1u << n))
-                planetas[n].Longitud = CalcAstron::Normalizar360(planetas[n].Longitud);
-        oblicuidad = s.Oblicuidad;
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace CalcAstrol

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AgendaBarrido.h"
@@ -658,6 +659,112 @@ TEST(AgendaBarridoCartas, SeveralCoresOnTheDEFile) {
             MismosEventos(plano, ev, "raised");
     }
     JPLEngine::LiberarCatalogo();
+}
+
+namespace {
+
+// The chart calculator's source, declared unfit for threads: the sweep then
+// runs whole, on the calling thread, as one piece.
+class TFuenteEntera : public TFuenteMovil {
+public:
+    explicit TFuenteEntera(TFuenteCarta& f) : F(f) {}
+    std::uint16_t Calcular(double t, std::uint16_t p, TCartaMovil& c) override {
+        return F.Calcular(t, p, c);
+    }
+    Extended PosicionEnFecha(double t, Integer m) override { return F.PosicionEnFecha(t, m); }
+    bool SoloIndirecta(Integer c, Integer h) override { return F.SoloIndirecta(c, h); }
+    bool Acotada() const override { return F.Acotada(); }
+    bool CuspidesAcotadas() const override { return F.CuspidesAcotadas(); }
+
+private:
+    TFuenteCarta& F;
+};
+
+struct TCasoPiezas {
+    const char* Nombre;
+    Int32 Tipo;
+    bool Casas, Asc;
+    double Dias;
+    std::vector<Int32> Moviles;
+};
+
+}  // namespace
+
+// Sweeps shared out in pieces (constant-step sweeps in stretches of time,
+// directional bodies one by one) give the events of the sweep run whole on
+// one thread, whatever the threads; a stop on several threads is asked for
+// by the calling thread alone and ends the sweep.
+TEST(AgendaBarridoCartas, PiecesGiveTheWholeSweepsEvents) {
+    const TCartaData natal = Natal1985();
+    const double desde = DateTimeRtl::EncodeDate(2024, 3, 1);
+    // Transiting cusps pass some orb at nearly every moment, so most
+    // stretches end inside an interval; the step limit falls mid-sweep.
+    const TCasoPiezas casos[] = {
+        {"transiting cusps", tbTransito, true, false, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"ascensional bodies", tbTransito, false, true, 20, {1, 2, 3, 7}},
+        {"secondary bodies", tbSecundaria, false, false, 400, {1, 2, 8, 11, 12}},
+        {"solar arc bodies",
+         tbArcoSolar,
+         false,
+         false,
+         6000,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const TCasoPiezas& k : casos) {
+        const bool transito = k.Tipo == tbTransito;
+        TFuenteCarta fuente(natal, TTablasOrbes{}, k.Tipo, k.Casas, k.Asc, 40.4, -3.7,
+                            transito ? 0 : natal.FechaHoraUT, 0);
+        TFuenteEntera entera(fuente);
+        TParametros p;
+        p.Moviles = k.Moviles;
+        TBlancoAgenda sol =
+            Blanco(1, k.Asc ? natal.Planetas[1].PosicionAscensional : natal.Planetas[1].Longitud);
+        p.Blancos = {sol};
+        p.Filtro = k.Asc ? SoloVectores({0, 12}) : TodosLosVectores();
+        p.Desde = transito ? desde : natal.FechaHoraUT + 3000;
+        p.Hasta = p.Desde + k.Dias;
+        p.Orbe = k.Asc ? 1.0L : 0.5L;
+        p.MovilEsCasa = k.Casas;
+        p.Ascensional = k.Asc;
+        p.Tipo = k.Tipo;
+        for (Integer limite : {MaxPasos, 2000}) {
+            if (limite != MaxPasos && !k.Casas) continue;
+            p.LimitePasos = limite;
+            TArrEventos entero, uno, varios;
+            const TResultadoBarrido r = BarrerCon(entera, natal, p, entero);
+            p.Hilos = 1;
+            const TResultadoBarrido r1 = BarrerCon(fuente, natal, p, uno);
+            p.Hilos = 3;
+            const TResultadoBarrido r3 = BarrerCon(fuente, natal, p, varios);
+            const std::string caso = std::string(k.Nombre) + (limite == MaxPasos ? "" : ", limit");
+            EXPECT_GT(entero.size(), 10u) << caso;
+            EXPECT_EQ(r.Fin, limite == MaxPasos ? TFinBarrido::Completo : TFinBarrido::Limite)
+                << caso;
+            for (const TResultadoBarrido& x : {r1, r3}) {
+                EXPECT_EQ(x.Fin, r.Fin) << caso;
+                EXPECT_EQ(x.Alcanzado, r.Alcanzado) << caso;
+            }
+            MismosEventos(entero, uno, caso.c_str());
+            MismosEventos(uno, varios, caso.c_str());
+        }
+        p.LimitePasos = MaxPasos;
+
+        const std::thread::id llamador = std::this_thread::get_id();
+        bool otroHilo = false;
+        int llamadas = 0;
+        p.Progreso = [&](double, Integer) {
+            otroHilo = otroHilo || std::this_thread::get_id() != llamador;
+            return ++llamadas < 2;
+        };
+        TArrEventos ev;
+        const TResultadoBarrido r = BarrerCon(fuente, natal, p, ev);
+        EXPECT_EQ(r.Fin, TFinBarrido::Detenido) << k.Nombre;
+        EXPECT_LT(r.Alcanzado, p.Hasta) << k.Nombre;
+        EXPECT_FALSE(otroHilo) << k.Nombre;
+        Invariantes(ev);
+        p.Progreso = nullptr;
+        p.Hilos = 0;
+    }
 }
 
 TEST(AgendaBarridoCartas, TheOuterWheelIsLeftAlone) {

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "AgendaAstrologicaModelo.h"
 #include "AgendaBarrido.h"
 #include "BarridoPlano.h"
 #include "CalcAstrol.h"
@@ -101,6 +102,8 @@ void Comparar(const TArrEventos& viejo, const TArrEventos& nuevo, const std::str
             EXPECT_EQ(x.PosBlanco, y.PosBlanco) << donde;
             EXPECT_EQ(x.Ascensional, y.Ascensional) << donde;
             EXPECT_EQ(x.NombreBlanco, y.NombreBlanco) << donde;
+            EXPECT_EQ(x.NombreMovil, y.NombreMovil) << donde;
+            EXPECT_EQ(x.Retrogrado, y.Retrogrado) << donde;
             EXPECT_NEAR(x.Inicio, y.Inicio, Resolucion) << donde;
             EXPECT_NEAR(x.Fin, y.Fin, Resolucion) << donde;
             t.PeorBorde = std::max({t.PeorBorde, std::fabs(x.Inicio - y.Inicio),
@@ -180,8 +183,98 @@ void CompararCarta(const TNatal& c, TTotales& t) {
     }
 }
 
-void Informe(const char* fondo, const TTotales& t) {
-    EXPECT_GT(t.Eventos, 100u) << fondo;
+// The window's own inputs: the main window's orb tables, focus on the Sun,
+// the filter boxes the focus marks, the mode's orb; directional sweeps on a
+// widened window, keeping the range. Bodies move in every mode, cusps too in
+// the progressions and the solar arc. The ranges, and a widening of 60 days
+// instead of the window's 800, keep the whole-chart sweep affordable: it casts
+// whole progressed charts at the Part of Fortune's steps.
+struct TModoVentana {
+    int Modo, Relacion;
+    int Meses;  // 0: Dias
+    double Dias;
+};
+const TModoVentana ModosVentana[] = {
+    {AgendaAstrologicaModelo::mTransitoEcliptico, AgendaAstrologicaModelo::rPlaPla, 3, 0},
+    {AgendaAstrologicaModelo::mTransitoAscensional, AgendaAstrologicaModelo::rPlaPla, 0, 4},
+    {AgendaAstrologicaModelo::mDPDirecta, AgendaAstrologicaModelo::rPlaPla, 120, 0},
+    {AgendaAstrologicaModelo::mDPConversa, AgendaAstrologicaModelo::rPlaPla, 120, 0},
+    {AgendaAstrologicaModelo::mSecundaria, AgendaAstrologicaModelo::rPlaPla, 3, 0},
+    {AgendaAstrologicaModelo::mArcoSolar, AgendaAstrologicaModelo::rPlaPla, 120, 0},
+    {AgendaAstrologicaModelo::mSecundaria, AgendaAstrologicaModelo::rCasaPla, 3, 0},
+    {AgendaAstrologicaModelo::mArcoSolar, AgendaAstrologicaModelo::rCasaPla, 3, 0},
+};
+
+struct TConteoVentana {
+    std::size_t Eventos = 0, Fortuna = 0, Cuspides = 0;
+};
+
+// One mode on one chart; what both sweeps found, counted.
+TConteoVentana CompararVentana(const TCartaData& natal, const TModoVentana& k, double desde,
+                               const std::string& caso, TTotales& t) {
+    using namespace AgendaAstrologicaModelo;
+    TEntradaCalculo e;
+    e.Natal = natal;
+    ComunData::OrbesPorDefecto(e.Orbes);
+    e.Modo = k.Modo;
+    e.Relacion = k.Relacion;
+    e.Foco = 1;
+    const TMarcado marca = MarcadoDeFoco(e.Natal, e.Orbes, k.Modo, k.Relacion, 1);
+    for (int i = 1; i <= 12; ++i) {
+        e.Filtro.Planetas[i - 1] = marca.Planetas[i];
+        e.Filtro.Casas[i - 1] = marca.Casas[i];
+    }
+    for (int a = 0; a <= 12; ++a) e.Filtro.VectoresAngulo[a] = marca.Vectores[a];
+    std::vector<Int32> moviles;
+    TArrBlancos blancos;
+    EXPECT_EQ(MovilesYBlancos(e, moviles, blancos), "") << caso;
+    TEstadoOrbes orbes;
+    AjustarOrbes(k.Modo, false, 1, orbes);
+    const double hasta = k.Meses ? DateTimeRtl::IncMonth(desde, k.Meses) : desde + k.Dias;
+    const bool direccional = EsDireccional(k.Modo);
+    TParametros p;
+    p.Moviles = moviles;
+    p.Blancos = blancos;
+    p.Filtro = e.Filtro;
+    p.Desde = desde;
+    p.Hasta = hasta;
+    if (direccional) {
+        p.Desde = desde - 60;
+        p.Hasta = hasta + 60;
+        p.RangoDesde = desde;
+        p.RangoHasta = hasta;
+    }
+    p.Orbe = OrbeDeGrupo(orbes);
+    p.MovilEsCasa = k.Relacion == rCasaPla;
+    p.Ascensional = EsAscensional(k.Modo);
+    p.Tipo = TipoBarrido(k.Modo);
+    p.OrbesEstrechos = direccional && orbes.Seleccion == o0300;
+    const double lat = direccional ? 0 : natal.Latitud, lon = direccional ? 0 : -natal.Longitud;
+    const double local = direccional ? NacimientoLocal(natal) : 0;
+    const double zona = direccional ? natal.Zona : 0;
+    TArrEventos viejo, nuevo;
+    BarridoPlano::Barrer(natal, p.Moviles, p.Blancos, p.Filtro, e.Orbes, p.Desde, p.Hasta, p.Orbe,
+                         p.MovilEsCasa, lat, lon, p.Ascensional, p.Tipo, local, zona,
+                         p.OrbesEstrechos, viejo);
+    TFuenteCarta fuente(natal, e.Orbes, p.Tipo, p.MovilEsCasa, p.Ascensional, lat, lon, local,
+                        zona);
+    BarrerCon(fuente, natal, p, nuevo);
+    if (direccional) {
+        FiltrarRango(viejo, desde, hasta);
+        FiltrarRango(nuevo, desde, hasta);
+    }
+    Comparar(viejo, nuevo, caso, t);
+    TConteoVentana c;
+    for (const TEventoAgenda& x : viejo) {
+        ++c.Eventos;
+        c.Fortuna += !x.MovilEsCasa && x.Movil == ComunData::cParteFortuna;
+        c.Cuspides += x.MovilEsCasa;
+    }
+    return c;
+}
+
+void Informe(const char* fondo, const TTotales& t, std::size_t minimo = 100) {
+    EXPECT_GT(t.Eventos, minimo) << fondo;
     std::printf("%s: %zu events; worst exact moment %.3f s, %zu beyond 1 s; worst entry or exit "
                 "%.3g day\n",
                 fondo, t.Eventos, t.PeorPartil * 86400, t.FueraDeSegundo, t.PeorBorde);
@@ -224,6 +317,42 @@ TEST(AgendaEquivalencia, AnalyticBuenosAires) { Analitica(BuenosAires1962); }
 TEST(AgendaEquivalencia, AnalyticOslo) { Analitica(Oslo1999); }
 TEST(AgendaEquivalencia, DEFixtureMadrid) { ConFixture(Madrid2000); }
 TEST(AgendaEquivalencia, DEFixtureOslo) { ConFixture(Oslo1999DE); }
+
+// Three charts whose focus on the Sun marks the Part of Fortune, from a
+// moment at which a progressed and a solar-arc cusp the focus marks stand
+// within orb.
+void Ventana(const TNatal& c) {
+    JPLEngine::LiberarCatalogo();
+    TCartaData natal;
+    CalcAstrol::CalcularCarta(CartasDP::Natal(c.Nacimiento, c.Lat, c.Lon), natal);
+    ASSERT_GE(natal.Planetas.size(), 13u);
+    TTotales t;
+    for (const TModoVentana& k : ModosVentana) {
+        const std::string caso =
+            std::string(c.Nombre) + ", " + AgendaAstrologicaModelo::NombresModo[k.Modo] +
+            (k.Relacion == AgendaAstrologicaModelo::rCasaPla ? " C-P" : " P-P");
+        const TConteoVentana n = CompararVentana(natal, k, c.Desde, caso, t);
+        std::printf("%s: %zu events, %zu of the Part of Fortune, %zu of cusps\n", caso.c_str(),
+                    n.Eventos, n.Fortuna, n.Cuspides);
+        EXPECT_GE(n.Eventos, 1u) << caso;
+        if (k.Relacion == AgendaAstrologicaModelo::rCasaPla) {
+            EXPECT_GE(n.Cuspides, 1u) << caso;
+        } else if (k.Modo == AgendaAstrologicaModelo::mSecundaria) {
+            EXPECT_GE(n.Fortuna, 2u) << caso;
+        }
+    }
+    Informe((std::string("window defaults, ") + c.Nombre).c_str(), t, 30);
+}
+
+const TNatal VentanaMadrid{"Madrid 1985", Fecha(1985, 3, 10, 14), 40.4168, 3.7038,
+                           Fecha(2021, 1, 1)};
+const TNatal VentanaBuenosAires{"Buenos Aires 1962", Fecha(1962, 11, 20, 8), -34.6, 58.38,
+                                Fecha(2023, 3, 1)};
+const TNatal VentanaOslo{"Oslo 1999", Fecha(1999, 12, 24, 17), 59.91, -10.75, Fecha(2028, 6, 1)};
+
+TEST(AgendaEquivalencia, WindowDefaultsMadrid) { Ventana(VentanaMadrid); }
+TEST(AgendaEquivalencia, WindowDefaultsBuenosAires) { Ventana(VentanaBuenosAires); }
+TEST(AgendaEquivalencia, WindowDefaultsOslo) { Ventana(VentanaOslo); }
 
 TEST(AgendaEquivalencia, InstalledDE405) {
     QV_REQUIERE_DE_INSTALADO();

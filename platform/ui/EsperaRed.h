@@ -3,29 +3,15 @@
 // a small modal window with "Cancelar" keeps every window of the program
 // served and keeps the command that started it from running again. Esc and
 // the window's close box cancel too.
-#include <QDialog>
 #include <functional>
 #include <string>
 
-class QLabel;
-class QPushButton;
+#include "VentanaCancelable.h"
 
-class TFormEsperaRed : public QDialog {
+class TFormEsperaRed : public TVentanaCancelable {
 public:
     TFormEsperaRed(QWidget* Owner, const QString& Texto);
-    bool Cancelado() const { return cancelado_; }
-    void Cancelar();
-    void Terminar();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
-
-private:
-    QLabel* lblEstado_;
-    QPushButton* btnCancelar_;
-    bool cancelado_ = false;
-    bool cerrando_ = false;
+    bool Cancelado() const { return EstaCancelado(); }
 };
 
 namespace EsperaRed {

@@ -188,6 +188,9 @@ TEST_F(MainFormTest, DamagedRecordOfTodayStartsOnTheAnalyticSeries) {
         EXPECT_EQ(c.Planetas[i].Longitud, CalcAstron::Normalizar360(a[i].Longitud)) << i;
     // The rest of the file serves: the title still names it.
     EXPECT_TRUE(form.windowTitle().endsWith("(JPL DE405)")) << form.windowTitle().toStdString();
+    form.showNormal();  // the picture at the window's design size
+    form.resize(1148, 779);
+    QApplication::processEvents();
     GuardarVentana(form, "FormMain_efemeride_danada");
 
     // Casting again in that record tells nothing more.

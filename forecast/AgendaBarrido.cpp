@@ -5,13 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <tuple>
 
 #include "AgendaFiltro.h"
@@ -782,40 +778,19 @@ void EjecutarPiezas(std::size_t n, unsigned hilos, const TProgresoAgenda& progre
         for (std::size_t k = 0; k < n; ++k) pieza(k);
         return;
     }
-    std::mutex m;
-    std::condition_variable cv;
-    std::size_t hechos = 0;
-    std::exception_ptr error;
-    std::atomic<std::size_t> siguiente{0};
-    auto trabajar = [&] {
-        for (std::size_t k; (k = siguiente.fetch_add(1)) < n;) {
+    Paralelo::ParaCadaVigilando(
+        n, hilos, std::chrono::milliseconds(50),
+        [&](std::size_t k) {
             try {
                 pieza(k);
             } catch (...) {
-                std::lock_guard<std::mutex> l(m);
-                if (!error) error = std::current_exception();
-                detener = true;
+                detener = true;  // the other pieces stop too
+                throw;
             }
-            std::lock_guard<std::mutex> l(m);
-            ++hechos;
-            cv.notify_all();
-        }
-    };
-    std::vector<std::thread> hebras;
-    const auto h = static_cast<unsigned>(std::min<std::size_t>(hilos, n));
-    for (unsigned i = 0; i < h; ++i) hebras.emplace_back(trabajar);
-    {
-        std::unique_lock<std::mutex> l(m);
-        while (hechos < n) {
-            cv.wait_for(l, std::chrono::milliseconds(50));
-            if (hechos >= n) break;
-            l.unlock();
+        },
+        [&] {
             if (progreso && !detener && !progreso(fraccion(), eventos())) detener = true;
-            l.lock();
-        }
-    }
-    for (auto& t : hebras) t.join();
-    if (error) std::rethrow_exception(error);
+        });
 }
 
 // How pieces ended, as one sweep: a stop outranks the step limit; an

@@ -694,7 +694,7 @@ struct TCasoPiezas {
 // directional bodies one by one) give the events of the sweep run whole on
 // one thread, whatever the threads; a stop on several threads is asked for
 // by the calling thread alone and ends the sweep.
-TEST(AgendaBarridoCartas, PiecesGiveTheWholeSweepsEvents) {
+TEST(AgendaBarridoCartas, SplitSweepsGiveTheWholeSweepsEvents) {
     const TCartaData natal = Natal1985();
     const double desde = DateTimeRtl::EncodeDate(2024, 3, 1);
     // Transiting cusps pass some orb at nearly every moment, so most

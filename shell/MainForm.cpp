@@ -77,6 +77,11 @@ void MostrarEnDesarrollo(TFormMain* owner, const std::string& titulo) {
     MsgDlg::Information(owner, "En Desarrollo: " + titulo);
 }
 
+bool TFormMain::LeerPersona(Int32 id, TPersona& persona) const {
+    persona = TPersona{};
+    return CartasCrud && CartasCrud->ReadPersona(id, persona);
+}
+
 void TFormMain::SetTrazaForTests(std::function<void(const std::string&)> traza) {
     Traza() = std::move(traza);
 }
@@ -108,7 +113,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     RadixTranscurridoRSGlue = std::make_unique<TRadixTranscurridoRSMainGlue>(this);
     for (const Retornos::TRetorno& r : Retornos::Tabla())
         RetornoGlue[static_cast<std::size_t>(Retornos::Indice(r.Cuerpo))] =
-            std::make_unique<TRetornoMainGlue>(AccesosDeFormMain(this), r);
+            std::make_unique<TRetornoMainGlue>(*this, AccesosDeFormMain(this), r);
     AsistenteOstrelGlue = std::make_unique<TAsistenteOstrelMainGlue>(this);
     AgendaHostBinder = std::make_unique<TAgendaHostBinder>(this);
     NotebookReportGlue = std::make_unique<TNotebookReportGlue>(this);

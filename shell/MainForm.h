@@ -126,42 +126,43 @@ public:
 
     // ---- Accessors (what tools, tables and reports read) ----
     bool HayCartaActiva() const override { return CartaCargada; }
-    bool CartaNatalCompleta() const;
-    TCartaData GetCartaNatal() const { return Cartas.Calculo.Radix; }
-    TCartaData GetCartaSecundaria() const { return Cartas.Calculo.Transito; }
+    bool CartaNatalCompleta() const override;
+    TCartaData GetCartaNatal() const override { return Cartas.Calculo.Radix; }
+    TCartaData GetCartaSecundaria() const override { return Cartas.Calculo.Transito; }
     void GetCartaActiva(TCalculoCarta& carta) const override { carta = Cartas.Calculo; }
     void GetCartaExterna(CalcAstrol::TCartaExternaFija& externa) const override {
         externa = Cartas.Externa;
     }
     void GetPersonaActiva(TCarta& carta) const override { carta = CartaActual; }
+    bool LeerPersona(Int32 id, TPersona& persona) const override;
     void GetNombreCompleto(std::string& nombre) const override;
-    double GetMomentoNatalLocal() const;
+    double GetMomentoNatalLocal() const override;
     void SetMomentoCartaActiva(double momento) { Cartas.Calculo.FechaObjetivo = momento; }
     void GetMomentoYLugar(TMomentoYLugar& ml) const override;
-    const std::string& GetArchivoDatos() const { return ArchivoDatos; }
-    const TImageList* GetImgGlifos() const { return &ImgGlifos; }
+    const std::string& GetArchivoDatos() const override { return ArchivoDatos; }
+    const TImageList* GetImgGlifos() const override { return &ImgGlifos; }
     double GetMomentoInicio() const { return MomentoInicio; }
     void GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const;
     void GetTolerancias(TTablasOrbes& orbes) const override { orbes = Tolerancias; }
 
     double GetMomentoSuceso() const override { return SucesoMomento; }
-    void GetLugarSuceso(double& lat, double& lonEste) const;
-    bool HaySucesoCalculado() const { return SucesoValido; }
+    void GetLugarSuceso(double& lat, double& lonEste) const override;
+    bool HaySucesoCalculado() const override { return SucesoValido; }
     void SetMomentoSuceso(double v) { SucesoMomento = v; }
     void SetLatitudSuceso(double v) { SucesoLatitud = v; }
     void SetLongitudSuceso(double v) { SucesoLongitud = v; }
     void SetSucesoCalculado(bool v) { SucesoValido = v; }
     void SincronizarSucesoDesdePanel();
     void ActualizarSucesoDesdePanel() override { SincronizarSucesoDesdePanel(); }
-    bool GetFechaPanelSucesos(double& momento) const;
+    bool GetFechaPanelSucesos(double& momento) const override;
     bool GetFechaPanelYMD(TFechaPanel& fecha) const override;
     bool GetHoraPanelHMS(THoraPanel& hora) const override;
     double GetZonaHorariaPanel() const override;
-    double GetLatitudPanel() const;
-    double GetLongitudPanel() const;
+    double GetLatitudPanel() const override;
+    double GetLongitudPanel() const override;
     bool LugarPanelIdentificado() const override;
     std::string GetEstadoPanelSucesos() const;
-    std::string GetTextoLugar() const;
+    std::string GetTextoLugar() const override;
     void GetPaisYLugar(Int32 lugarId, std::string& lugar, std::string& pais) const override;
     void GetPaisYLugarPanel(std::string& pais, std::string& lugar) const override;
     void SetFechaHoraPanel(double momento, double zona);
@@ -175,7 +176,7 @@ public:
     void SeleccionarModoRueda(bool doble);
     void RefrescarRueda();
     int GetPaginaInfo() const;
-    bool ModoSinergiaActivo() const;
+    bool ModoSinergiaActivo() const override;
     bool LlenarEncabezadoSinergia(TSidePanelContext& ctx) const;
     bool LlenarEncabezadoSinergia2(TSidePanelExtContext& ctx) const;
     void LlenarEncabezadoReporte(TSidePanelExtContext& ctx) const;
@@ -273,7 +274,7 @@ public:
     std::unique_ptr<TSucesosPanelGlue> SucesosPanelGlue;
 
     // The filter the wheel and the tables take into account.
-    TFiltroAgenda LeerFiltroRueda() const;
+    TFiltroAgenda LeerFiltroRueda() const override;
     // Every filter box's handler: table and wheel, unless held.
     void FiltroCambiado();
     void SetSuspenderRefresco(bool suspender);

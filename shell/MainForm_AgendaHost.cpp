@@ -19,35 +19,12 @@ constexpr double Anio1900 = 2.0;  // 1900-01-01 as a date-time
 constexpr int PaginaListados = 3;
 constexpr int PaginaAgenda = 6;
 
-// The main window's own routines, as the agenda reads them.
+// The main window's commands and controls the agenda uses.
 class TAccesosFormMain : public TAccesosAgenda {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
-    bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
-    TCartaData GetCartaNatal() const override { return f_->GetCartaNatal(); }
-    TFiltroAgenda LeerFiltroRueda() const override { return f_->LeerFiltroRueda(); }
-    TTablasOrbes GetTolerancias() const override {
-        TTablasOrbes o;
-        f_->GetTolerancias(o);
-        return o;
-    }
-    void GetLugarSuceso(double& lat, double& lon) const override { f_->GetLugarSuceso(lat, lon); }
-    void SincronizarSucesoDesdePanel() override { f_->SincronizarSucesoDesdePanel(); }
-    std::string GetTextoLugar() const override { return f_->GetTextoLugar(); }
     void FiltroCambiado() override { f_->FiltroCambiado(); }
     void SetSuspenderRefresco(bool s) override { f_->SetSuspenderRefresco(s); }
-    const TImageList* GetImgGlifos() const override { return f_->GetImgGlifos(); }
-    TCarta GetPersonaActiva() const override {
-        TCarta c;
-        f_->GetPersonaActiva(c);
-        return c;
-    }
-    void GetPaisYLugar(Int32 id, std::string& lugar, std::string& pais) const override {
-        f_->GetPaisYLugar(id, lugar, pais);
-    }
-    bool HaySucesoCalculado() const override { return f_->HaySucesoCalculado(); }
-    double GetMomentoSuceso() const override { return f_->GetMomentoSuceso(); }
-    double GetZonaHorariaPanel() const override { return f_->GetZonaHorariaPanel(); }
     QWidget* GetPaginaAgenda() const override { return f_->Tablas.PaginaAgenda; }
     void MostrarListado(int pagina) override {
         if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(PaginaListados);
@@ -72,32 +49,38 @@ private:
     TFormMain* f_;
 };
 
-bool SucesoVigente(const TAccesosAgenda& a) {
+bool SucesoVigente(const TFormMainServicios& a) {
     return a.HaySucesoCalculado() && a.GetMomentoSuceso() > Anio1900;
+}
+
+TCarta Persona(const TFormMainServicios& a) {
+    TCarta p;
+    a.GetPersonaActiva(p);
+    return p;
 }
 
 }  // namespace
 
 namespace AgendaHost {
 
-std::string NombrePersona(const TAccesosAgenda& a) {
+std::string NombrePersona(const TFormMainServicios& a) {
     if (!a.HayCartaActiva()) return "";
-    const TCarta p = a.GetPersonaActiva();
+    const TCarta p = Persona(a);
     return TextUtil::Trim(p.Nombre + " " + p.Apellidos);
 }
 
-double ZonaHoraria(const TAccesosAgenda& a) {
+double ZonaHoraria(const TFormMainServicios& a) {
     if (SucesoVigente(a)) return a.GetZonaHorariaPanel();
     if (a.HayCartaActiva()) {
-        const TCarta p = a.GetPersonaActiva();
+        const TCarta p = Persona(a);
         return RevSolarGeo::ZonaHorariaEnHoras(p.TZHoras, p.TZMinutos);
     }
     return 0;
 }
 
-std::string EncabezadoRtf(const TAccesosAgenda& a) {
+std::string EncabezadoRtf(const TFormMainServicios& a) {
     if (!a.HayCartaActiva()) return "";
-    const TCarta p = a.GetPersonaActiva();
+    const TCarta p = Persona(a);
     const std::string nombre = TextUtil::Trim(p.Nombre + " " + p.Apellidos);
     std::string lugar, pais;
     a.GetPaisYLugar(p.LocID, lugar, pais);
@@ -136,7 +119,7 @@ std::string PreguntaLugar(const std::string& lugar, double lat, double lon) {
            "\r\n\r\nEs el lugar correcto?  (No = ir a ajustarlo en Control de Sucesos)";
 }
 
-std::string MensajeLugar(const TAccesosAgenda& a) {
+std::string MensajeLugar(const TFormMainServicios& a) {
     double lat = 0, lon = 0;
     a.GetLugarSuceso(lat, lon);
     return PreguntaLugar(a.GetTextoLugar(), lat, lon);
@@ -149,10 +132,10 @@ void RefrescarAbierta() {
 }  // namespace AgendaHost
 
 TAgendaHostBinder::TAgendaHostBinder(TFormMain* owner)
-    : accesos_(std::make_unique<TAccesosFormMain>(owner)) {}
+    : TAgendaHostBinder(*owner, std::make_unique<TAccesosFormMain>(owner)) {}
 
-TAgendaHostBinder::TAgendaHostBinder(std::unique_ptr<TAccesosAgenda> accesos)
-    : accesos_(std::move(accesos)) {}
+TAgendaHostBinder::TAgendaHostBinder(TFormMainServicios& f, std::unique_ptr<TAccesosAgenda> accesos)
+    : f_(f), accesos_(std::move(accesos)) {}
 
 TAgendaHostBinder::~TAgendaHostBinder() {
     // The agenda keeps callbacks into this binder: a host-less agenda does nothing.
@@ -161,25 +144,26 @@ TAgendaHostBinder::~TAgendaHostBinder() {
 
 THostAgenda TAgendaHostBinder::Registro() {
     TAccesosAgenda* a = accesos_.get();
+    TFormMainServicios* f = &f_;
     THostAgenda h;
     h.Host = a->Ventana();
     h.Cajas = a->CajasFiltro();
-    h.GetCartaNatal = [a](TCartaData& c) { c = a->GetCartaNatal(); };
-    h.HayCartaActiva = [a] { return a->HayCartaActiva(); };
-    h.LeerFiltro = [a](TFiltroAgenda& f) { f = a->LeerFiltroRueda(); };
-    h.GetTolerancias = [a](TTablasOrbes& o) { o = a->GetTolerancias(); };
-    h.GetLugarSuceso = [a](double& lat, double& lon) { a->GetLugarSuceso(lat, lon); };
-    h.RefrescarSucesos = [a] { a->SincronizarSucesoDesdePanel(); };
-    h.ConfirmarLugarSuceso = [a] {
-        a->SincronizarSucesoDesdePanel();
-        return MsgDlg::Confirm(a->Ventana(), AgendaHost::MensajeLugar(*a));
+    h.GetCartaNatal = [f](TCartaData& c) { c = f->GetCartaNatal(); };
+    h.HayCartaActiva = [f] { return f->HayCartaActiva(); };
+    h.LeerFiltro = [f](TFiltroAgenda& fi) { fi = f->LeerFiltroRueda(); };
+    h.GetTolerancias = [f](TTablasOrbes& o) { f->GetTolerancias(o); };
+    h.GetLugarSuceso = [f](double& lat, double& lon) { f->GetLugarSuceso(lat, lon); };
+    h.RefrescarSucesos = [f] { f->ActualizarSucesoDesdePanel(); };
+    h.ConfirmarLugarSuceso = [a, f] {
+        f->ActualizarSucesoDesdePanel();
+        return MsgDlg::Confirm(a->Ventana(), AgendaHost::MensajeLugar(*f));
     };
     h.RefrescarVista = [a] { a->FiltroCambiado(); };
     h.SetSuspenderRefresco = [a](bool s) { a->SetSuspenderRefresco(s); };
-    h.GetImagenesGlifos = [a] { return a->GetImgGlifos(); };
-    h.GetNombrePersona = [a](std::string& n) { n = AgendaHost::NombrePersona(*a); };
-    h.GetEncabezadoRtf = [a](std::string& t) { t = AgendaHost::EncabezadoRtf(*a); };
-    h.GetZonaHoraria = [a] { return AgendaHost::ZonaHoraria(*a); };
+    h.GetImagenesGlifos = [f] { return f->GetImgGlifos(); };
+    h.GetNombrePersona = [f](std::string& n) { n = AgendaHost::NombrePersona(*f); };
+    h.GetEncabezadoRtf = [f](std::string& t) { t = AgendaHost::EncabezadoRtf(*f); };
+    h.GetZonaHoraria = [f] { return AgendaHost::ZonaHoraria(*f); };
     h.GetPaginaAgenda = [a] { return a->GetPaginaAgenda(); };
     h.MostrarListadoAgenda = [a] { a->MostrarListado(PaginaAgenda); };
     h.EsModoAgenda = [a] { return a->EsModoAgenda(); };
@@ -187,7 +171,7 @@ THostAgenda TAgendaHostBinder::Registro() {
 }
 
 void TAgendaHostBinder::OpenAgenda() {
-    if (!accesos_->HayCartaActiva()) {
+    if (!f_.HayCartaActiva()) {
         MsgDlg::Information(accesos_->Ventana(),
                             "Seleccione una carta (doble clic en la lista) antes de abrir la agenda.");
         return;

@@ -13,29 +13,15 @@
 
 class QWidget;
 class TFormMain;
-class TImageList;
 struct THostAgenda;
 
-// What the binder reads from the main window; tests use a fake.
+// The agenda's commands and controls on the main window; what it reads
+// comes through TFormMainServicios. Tests use a fake.
 class TAccesosAgenda {
 public:
     virtual ~TAccesosAgenda() = default;
-    virtual bool HayCartaActiva() const = 0;
-    virtual TCartaData GetCartaNatal() const = 0;
-    virtual TFiltroAgenda LeerFiltroRueda() const = 0;
-    virtual TTablasOrbes GetTolerancias() const = 0;
-    // East positive.
-    virtual void GetLugarSuceso(double& latitud, double& longitud) const = 0;
-    virtual void SincronizarSucesoDesdePanel() = 0;
-    virtual std::string GetTextoLugar() const = 0;
     virtual void FiltroCambiado() = 0;
     virtual void SetSuspenderRefresco(bool suspender) = 0;
-    virtual const TImageList* GetImgGlifos() const = 0;
-    virtual TCarta GetPersonaActiva() const = 0;
-    virtual void GetPaisYLugar(Int32 idLugar, std::string& lugar, std::string& pais) const = 0;
-    virtual bool HaySucesoCalculado() const = 0;
-    virtual double GetMomentoSuceso() const = 0;
-    virtual double GetZonaHorariaPanel() const = 0;
     virtual QWidget* GetPaginaAgenda() const = 0;
     virtual void MostrarListado(int pagina) = 0;
     virtual bool EsModoAgenda() const = 0;
@@ -47,15 +33,15 @@ public:
 namespace AgendaHost {
 
 // The person's two name texts joined and trimmed; empty without a chart.
-std::string NombrePersona(const TAccesosAgenda& a);
+std::string NombrePersona(const TFormMainServicios& f);
 // The event panel's zone when an event is calculated after 1900, else the
 // person's birth zone, else 0.
-double ZonaHoraria(const TAccesosAgenda& a);
-std::string EncabezadoRtf(const TAccesosAgenda& a);
+double ZonaHoraria(const TFormMainServicios& f);
+std::string EncabezadoRtf(const TFormMainServicios& f);
 // The question "El calculo usa el LUGAR del suceso: ..." for a place text
 // ("(sin lugar)" when empty) and its coordinates (longitude east positive).
 std::string PreguntaLugar(const std::string& lugar, double lat, double lon);
-std::string MensajeLugar(const TAccesosAgenda& a);
+std::string MensajeLugar(const TFormMainServicios& f);
 // A newly active chart: an open agenda drops its results.
 void RefrescarAbierta();
 
@@ -64,7 +50,8 @@ void RefrescarAbierta();
 class TAgendaHostBinder {
 public:
     explicit TAgendaHostBinder(TFormMain* owner);
-    explicit TAgendaHostBinder(std::unique_ptr<TAccesosAgenda> accesos);
+    // f must outlive the binder.
+    TAgendaHostBinder(TFormMainServicios& f, std::unique_ptr<TAccesosAgenda> accesos);
     ~TAgendaHostBinder();
     TAgendaHostBinder(const TAgendaHostBinder&) = delete;
     TAgendaHostBinder& operator=(const TAgendaHostBinder&) = delete;
@@ -73,5 +60,6 @@ public:
     THostAgenda Registro();
 
 private:
+    TFormMainServicios& f_;
     std::unique_ptr<TAccesosAgenda> accesos_;
 };

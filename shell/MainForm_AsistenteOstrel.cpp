@@ -6,30 +6,13 @@
 #include "FormAsteroides.h"
 #include "MainForm.h"
 #include "MsgDlg.h"
-#include "TextUtil.h"
 
 namespace {
 
 class TAccesosFormMain : public TAccesosAsistente {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
-    bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
     bool AsegurarCartaCalculada() override { return f_->AsegurarCartaCalculada(); }
-    TCalculoCarta GetCartaActiva() const override {
-        TCalculoCarta c;
-        f_->GetCartaActiva(c);
-        return c;
-    }
-    TTablasOrbes GetTolerancias() const override {
-        TTablasOrbes o;
-        f_->GetTolerancias(o);
-        return o;
-    }
-    std::string GetNombreCompleto() const override {
-        TCarta c;
-        f_->GetPersonaActiva(c);
-        return c.Nombre + " " + c.Apellidos;
-    }
     QWidget* Ventana() const override { return f_; }
 
 private:
@@ -39,19 +22,28 @@ private:
 }  // namespace
 
 TAsistenteOstrelMainGlue::TAsistenteOstrelMainGlue(TFormMain* owner)
-    : accesos_(std::make_unique<TAccesosFormMain>(owner)) {}
+    : TAsistenteOstrelMainGlue(*owner, std::make_unique<TAccesosFormMain>(owner)) {}
 
-TAsistenteOstrelMainGlue::TAsistenteOstrelMainGlue(std::unique_ptr<TAccesosAsistente> accesos)
-    : accesos_(std::move(accesos)) {}
+TAsistenteOstrelMainGlue::TAsistenteOstrelMainGlue(const TFormMainServicios& f,
+                                                   std::unique_ptr<TAccesosAsistente> accesos)
+    : f_(f), accesos_(std::move(accesos)) {}
+
+TCalculoCarta TAsistenteOstrelMainGlue::CartaActiva() const {
+    TCalculoCarta c;
+    f_.GetCartaActiva(c);
+    return c;
+}
 
 TAsistenteOstrelMainGlue::~TAsistenteOstrelMainGlue() = default;
 
 void TAsistenteOstrelMainGlue::Execute() {
-    const bool hay = accesos_->HayCartaActiva() && accesos_->AsegurarCartaCalculada();
+    const bool hay = f_.HayCartaActiva() && accesos_->AsegurarCartaCalculada();
     if (hay) {
-        const TCalculoCarta c = accesos_->GetCartaActiva();
+        const TCalculoCarta c = CartaActiva();
+        TTablasOrbes orbes;
+        f_.GetTolerancias(orbes);
         FormAsistenteAstrologico::MostrarAsistente(accesos_->Ventana(), c.Radix.Planetas,
-                                                   c.Radix.Casas, true, accesos_->GetTolerancias());
+                                                   c.Radix.Casas, true, orbes);
     } else {
         FormAsistenteAstrologico::MostrarAsistente(accesos_->Ventana(), {}, {}, false,
                                                    TTablasOrbes{});
@@ -59,16 +51,17 @@ void TAsistenteOstrelMainGlue::Execute() {
 }
 
 void TAsistenteOstrelMainGlue::GenerarPrompt() {
-    if (!accesos_->HayCartaActiva()) {
+    if (!f_.HayCartaActiva()) {
         MsgDlg::Information(accesos_->Ventana(),
                             "Seleccione una carta (doble clic en la lista) antes de generar el prompt.");
         return;
     }
-    FormAsistenteIAPrompt::Mostrar(accesos_->Ventana(), accesos_->GetCartaActiva().Radix,
-                                   TextUtil::Trim(accesos_->GetNombreCompleto()));
+    std::string nombre;
+    f_.GetNombreCompleto(nombre);
+    FormAsistenteIAPrompt::Mostrar(accesos_->Ventana(), CartaActiva().Radix, nombre);
 }
 
 void TAsistenteOstrelMainGlue::Asteroides() {
     // Without an opened chart, the one prepared at start-up for now.
-    FormAsteroides::MostrarAsteroides(accesos_->Ventana(), accesos_->GetCartaActiva().Radix);
+    FormAsteroides::MostrarAsteroides(accesos_->Ventana(), CartaActiva().Radix);
 }

@@ -5,28 +5,27 @@
 #include <string>
 
 #include "ComunData.h"
+#include "FormMainServicios.h"
 
 class QWidget;
 class TFormMain;
 
-// What the tools read from the main window; tests use a fake.
+// The tools' commands on the main window; what they read comes through
+// TFormMainServicios. Tests use a fake.
 class TAccesosAsistente {
 public:
     virtual ~TAccesosAsistente() = default;
-    virtual bool HayCartaActiva() const = 0;
     // Computes the chart when needed; false (with its own message) on failure.
     virtual bool AsegurarCartaCalculada() = 0;
-    virtual TCalculoCarta GetCartaActiva() const = 0;
-    virtual TTablasOrbes GetTolerancias() const = 0;
-    // The person's names, a blank and the surnames.
-    virtual std::string GetNombreCompleto() const = 0;
     virtual QWidget* Ventana() const = 0;
 };
 
 class TAsistenteOstrelMainGlue {
 public:
     explicit TAsistenteOstrelMainGlue(TFormMain* owner);
-    explicit TAsistenteOstrelMainGlue(std::unique_ptr<TAccesosAsistente> accesos);
+    // f must outlive the controller.
+    TAsistenteOstrelMainGlue(const TFormMainServicios& f,
+                             std::unique_ptr<TAccesosAsistente> accesos);
     ~TAsistenteOstrelMainGlue();
     TAsistenteOstrelMainGlue(const TAsistenteOstrelMainGlue&) = delete;
     TAsistenteOstrelMainGlue& operator=(const TAsistenteOstrelMainGlue&) = delete;
@@ -37,5 +36,8 @@ public:
     void Asteroides();
 
 private:
+    TCalculoCarta CartaActiva() const;
+
+    const TFormMainServicios& f_;
     std::unique_ptr<TAccesosAsistente> accesos_;
 };

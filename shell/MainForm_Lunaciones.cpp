@@ -4,16 +4,19 @@
 #include "FormLunaciones.h"
 #include "HistoricoTime.h"
 #include "LunacionesGeo.h"
+#include "MainForm.h"
 #include "MainForm_Retornos.h"
 
 namespace {
 constexpr const char* TextoPestana = "Abra la pestaña Control de Sucesos para usar Lunaciones.";
 }
 
-TLunacionesMainGlue::TLunacionesMainGlue(TFormMain* owner) : a_(AccesosDeFormMain(owner)) {}
+TLunacionesMainGlue::TLunacionesMainGlue(TFormMain* owner)
+    : TLunacionesMainGlue(*owner, AccesosDeFormMain(owner)) {}
 
-TLunacionesMainGlue::TLunacionesMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
-    : a_(std::move(accesos)) {}
+TLunacionesMainGlue::TLunacionesMainGlue(const TFormMainServicios& f,
+                                         std::unique_ptr<TAccesosRevSolar> accesos)
+    : f_(f), a_(std::move(accesos)) {}
 
 TLunacionesMainGlue::~TLunacionesMainGlue() {
     // The window's callback points here.
@@ -27,14 +30,14 @@ bool TLunacionesMainGlue::IsSucesosTabActive() const {
 bool TLunacionesMainGlue::IsDoubleWheel() const { return MainForm_Retornos::RuedaDoble(*a_); }
 
 bool TLunacionesMainGlue::CanRun() const {
-    return a_->HayCartaActiva() && IsSucesosTabActive() && IsDoubleWheel();
+    return f_.HayCartaActiva() && IsSucesosTabActive() && IsDoubleWheel();
 }
 
 void TLunacionesMainGlue::Execute() {
-    if (!MainForm_Retornos::PuedeEjecutar(*a_, TextoPestana)) return;
+    if (!MainForm_Retornos::PuedeEjecutar(f_, *a_, TextoPestana)) return;
     a_->MostrarPaginaRueda();
-    FormLunaciones::MostrarLunaciones(a_->Ventana(), a_->GetLatitudPanel(),
-                                      -a_->GetLongitudPanel(), a_->GetZonaHorariaPanel(),
+    FormLunaciones::MostrarLunaciones(a_->Ventana(), f_.GetLatitudPanel(),
+                                      -f_.GetLongitudPanel(), f_.GetZonaHorariaPanel(),
                                       [this](TFormLunaciones*) { ApplyResult(); });
 }
 
@@ -51,17 +54,17 @@ void TLunacionesMainGlue::ApplyResult() {
     }
     a_->Cartas().ActivarModo(&TModosCarta::ModoLunacion);
     a_->Cartas().SetTituloLunacion(v->GetNombreFase());
-    MainForm_Retornos::AplicarEnPanel(*a_, carta, cus, ar, momento);
+    MainForm_Retornos::AplicarEnPanel(f_, *a_, carta, cus, ar, momento);
     TRevSolarMainGlue::PonerRuedaDoble(*a_);
 }
 
 void TLunacionesMainGlue::Refresh() {
-    const double momento = a_->GetMomentoSuceso();
+    const double momento = f_.GetMomentoSuceso();
     if (!HistoricoTime::FechaValida(momento)) return;
-    TCartaData anillo = a_->GetCartaSecundaria();
-    if (!LunacionesGeo::CalcularCartaLunacionParaRueda(anillo, momento, a_->GetLatitudPanel(),
-                                                       -a_->GetLongitudPanel(),
-                                                       a_->GetZonaHorariaPanel()))
+    TCartaData anillo = f_.GetCartaSecundaria();
+    if (!LunacionesGeo::CalcularCartaLunacionParaRueda(anillo, momento, f_.GetLatitudPanel(),
+                                                       -f_.GetLongitudPanel(),
+                                                       f_.GetZonaHorariaPanel()))
         return;
     a_->SetCartaSecundaria(anillo);
     a_->RefrescarRueda();

@@ -8,7 +8,8 @@
 class TLunacionesMainGlue {
 public:
     explicit TLunacionesMainGlue(TFormMain* owner);
-    explicit TLunacionesMainGlue(std::unique_ptr<TAccesosRevSolar> accesos);
+    // f must outlive the controller.
+    TLunacionesMainGlue(const TFormMainServicios& f, std::unique_ptr<TAccesosRevSolar> accesos);
     ~TLunacionesMainGlue();
     TLunacionesMainGlue(const TLunacionesMainGlue&) = delete;
     TLunacionesMainGlue& operator=(const TLunacionesMainGlue&) = delete;
@@ -21,5 +22,6 @@ public:
     void ApplyResult();
 
 private:
+    const TFormMainServicios& f_;
     std::unique_ptr<TAccesosRevSolar> a_;
 };

@@ -14,27 +14,14 @@ std::function<void(TFormRadixTranscurridoRS&)>& Mostrar() {
     return f;
 }
 
-class TAccesosFormMain : public TAccesosRadixTranscurridoRS {
-public:
-    explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
-    QWidget* Ventana() const override { return f_; }
-    bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
-    TCalculoCarta GetCartaActiva() const override { return f_->Cartas.Calculo; }
-    Int32 GetIdCartaActiva() const override { return f_->CartaActual.Id; }
-    std::string GetArchivoDatos() const override { return f_->ArchivoDatos; }
-
-private:
-    TFormMain* f_;
-};
-
 }  // namespace
 
 TRadixTranscurridoRSMainGlue::TRadixTranscurridoRSMainGlue(TFormMain* owner)
-    : a_(std::make_unique<TAccesosFormMain>(owner)) {}
+    : TRadixTranscurridoRSMainGlue(*owner, owner) {}
 
-TRadixTranscurridoRSMainGlue::TRadixTranscurridoRSMainGlue(
-    std::unique_ptr<TAccesosRadixTranscurridoRS> accesos)
-    : a_(std::move(accesos)) {}
+TRadixTranscurridoRSMainGlue::TRadixTranscurridoRSMainGlue(const TFormMainServicios& f,
+                                                           QWidget* ventana)
+    : f_(f), ventana_(ventana) {}
 
 TRadixTranscurridoRSMainGlue::~TRadixTranscurridoRSMainGlue() = default;
 
@@ -44,20 +31,24 @@ void TRadixTranscurridoRSMainGlue::SetMostrarForTests(
 }
 
 void TRadixTranscurridoRSMainGlue::Execute() {
-    if (!a_->HayCartaActiva()) {
-        MsgDlg::Information(a_->Ventana(),
+    if (!f_.HayCartaActiva()) {
+        MsgDlg::Information(ventana_,
                             "Seleccione una carta (doble clic en la lista) antes de calcular.");
         return;
     }
-    const std::string ruta = TextUtil::Trim(a_->GetArchivoDatos());
+    const std::string ruta = TextUtil::Trim(f_.GetArchivoDatos());
     std::error_code ec;
     if (ruta.empty() || !std::filesystem::is_regular_file(ruta, ec)) {
-        MsgDlg::Information(a_->Ventana(), "No hay archivo de datos cargado.");
+        MsgDlg::Information(ventana_, "No hay archivo de datos cargado.");
         return;
     }
+    TCarta persona;
+    f_.GetPersonaActiva(persona);
+    TCalculoCarta carta;
+    f_.GetCartaActiva(carta);
     // Made and freed here, whichever way the showing ends.
-    TFormRadixTranscurridoRS ventana(a_->Ventana());
-    ventana.CargarCartaActiva(ruta, a_->GetIdCartaActiva(), a_->GetCartaActiva().Radix);
+    TFormRadixTranscurridoRS ventana(ventana_);
+    ventana.CargarCartaActiva(ruta, persona.Id, carta.Radix);
     if (Mostrar())
         Mostrar()(ventana);
     else

@@ -6,26 +6,17 @@
 #include <string>
 
 #include "ComunData.h"
+#include "FormMainServicios.h"
 
 class QWidget;
 class TFormMain;
 class TFormRadixTranscurridoRS;
 
-// What the launcher reads from the main window; tests fake it.
-class TAccesosRadixTranscurridoRS {
-public:
-    virtual ~TAccesosRadixTranscurridoRS() = default;
-    virtual QWidget* Ventana() const = 0;
-    virtual bool HayCartaActiva() const = 0;
-    virtual TCalculoCarta GetCartaActiva() const = 0;
-    virtual Int32 GetIdCartaActiva() const = 0;
-    virtual std::string GetArchivoDatos() const = 0;
-};
-
 class TRadixTranscurridoRSMainGlue {
 public:
     explicit TRadixTranscurridoRSMainGlue(TFormMain* owner);
-    explicit TRadixTranscurridoRSMainGlue(std::unique_ptr<TAccesosRadixTranscurridoRS> accesos);
+    // f must outlive the launcher; ventana parents its messages and window.
+    TRadixTranscurridoRSMainGlue(const TFormMainServicios& f, QWidget* ventana);
     ~TRadixTranscurridoRSMainGlue();
 
     void Execute();
@@ -34,5 +25,6 @@ public:
     static void SetMostrarForTests(std::function<void(TFormRadixTranscurridoRS&)> mostrar);
 
 private:
-    std::unique_ptr<TAccesosRadixTranscurridoRS> a_;
+    const TFormMainServicios& f_;
+    QWidget* ventana_;
 };

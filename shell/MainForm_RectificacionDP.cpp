@@ -10,39 +10,11 @@
 #include "RectificacionDP.h"
 #include "TextUtil.h"
 
-namespace {
-
-class TAccesosFormMain : public TAccesosRectificacionDP {
-public:
-    explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
-    bool HayCartaActiva() const override { return f_->CartaCargada; }
-    TCalculoCarta GetCartaActiva() const override { return f_->Cartas.Calculo; }
-    void GetPersonaActiva(std::string& nombre, std::string& apellidos, Int32& id) const override {
-        nombre.clear();
-        apellidos.clear();
-        id = -1;
-        if (!f_->CartaCargada) return;
-        TCarta c;
-        f_->GetPersonaActiva(c);
-        nombre = c.Nombre;
-        apellidos = c.Apellidos;
-        id = c.Id;
-    }
-    std::string GetArchivoDatos() const override { return f_->ArchivoDatos; }
-    const TImageList* GetImgGlifos() const override { return &f_->ImgGlifos; }
-    QWidget* Ventana() const override { return f_; }
-
-private:
-    TFormMain* f_;
-};
-
-}  // namespace
-
 TRectificacionDPMainGlue::TRectificacionDPMainGlue(TFormMain* owner)
-    : accesos_(std::make_unique<TAccesosFormMain>(owner)) {}
+    : TRectificacionDPMainGlue(*owner, owner) {}
 
-TRectificacionDPMainGlue::TRectificacionDPMainGlue(std::unique_ptr<TAccesosRectificacionDP> accesos)
-    : accesos_(std::move(accesos)) {}
+TRectificacionDPMainGlue::TRectificacionDPMainGlue(const TFormMainServicios& f, QWidget* padre)
+    : f_(f), padre_(padre) {}
 
 TRectificacionDPMainGlue::~TRectificacionDPMainGlue() {
     // The window must not outlive the session it edits.
@@ -53,14 +25,15 @@ TRectificacionDPMainGlue::~TRectificacionDPMainGlue() {
 }
 
 void TRectificacionDPMainGlue::Execute() {
-    if (!accesos_->HayCartaActiva()) {
-        MsgDlg::Information(accesos_->Ventana(),
+    if (!f_.HayCartaActiva()) {
+        MsgDlg::Information(padre_,
                             "Seleccione una carta (doble clic en la lista) antes de rectificar.");
         return;
     }
-    const TCalculoCarta carta = accesos_->GetCartaActiva();
+    TCalculoCarta carta;
+    f_.GetCartaActiva(carta);
     if (carta.Radix.Planetas.size() < 13) {
-        MsgDlg::Information(accesos_->Ventana(), "La carta activa no tiene planetas calculados.");
+        MsgDlg::Information(padre_, "La carta activa no tiene planetas calculados.");
         return;
     }
     if (ventana_) {
@@ -71,21 +44,20 @@ void TRectificacionDPMainGlue::Execute() {
         return;
     }
     auto sesion = std::make_unique<TRectifDPSesion>();
-    std::string nombre, apellidos;
-    Int32 id = -1;
-    accesos_->GetPersonaActiva(nombre, apellidos, id);
-    sesion->Persona = TextUtil::Trim(nombre + " " + apellidos);
+    TCarta persona;
+    f_.GetPersonaActiva(persona);
+    f_.GetNombreCompleto(sesion->Persona);
     sesion->Natal = carta.Radix;
     RectificacionDP::LimpiarPuntosMedios();
-    CargarEventosPersona(*sesion, accesos_->GetArchivoDatos(), id);
+    CargarEventosPersona(*sesion, f_.GetArchivoDatos(), persona.Id);
 
-    auto* v = new TFormRectificacionDP(accesos_->Ventana());
+    auto* v = new TFormRectificacionDP(padre_);
     v->setAttribute(Qt::WA_DeleteOnClose);
     // Freed with the window, whichever way it goes.
     QObject::connect(v, &QObject::destroyed, [this] { FormClose(); });
     ventana_ = v;
     sesion_ = std::move(sesion);
-    v->Inicializar(sesion_.get(), accesos_->GetImgGlifos());
+    v->Inicializar(sesion_.get(), f_.GetImgGlifos());
     v->show();
 }
 

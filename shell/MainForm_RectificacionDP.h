@@ -8,30 +8,18 @@
 #include <string>
 
 #include "ComunData.h"
+#include "FormMainServicios.h"
 #include "RectificacionDPSesion.h"
 
 class QWidget;
 class TFormMain;
 class TFormRectificacionDP;
-class TImageList;
-
-// What the controller reads from the main window; tests use a fake.
-class TAccesosRectificacionDP {
-public:
-    virtual ~TAccesosRectificacionDP() = default;
-    virtual bool HayCartaActiva() const = 0;
-    virtual TCalculoCarta GetCartaActiva() const = 0;
-    // The active chart entry's two name texts and its chart id (-1 for none).
-    virtual void GetPersonaActiva(std::string& nombre, std::string& apellidos, Int32& id) const = 0;
-    virtual std::string GetArchivoDatos() const = 0;
-    virtual const TImageList* GetImgGlifos() const = 0;
-    virtual QWidget* Ventana() const = 0;
-};
 
 class TRectificacionDPMainGlue {
 public:
     explicit TRectificacionDPMainGlue(TFormMain* owner);
-    explicit TRectificacionDPMainGlue(std::unique_ptr<TAccesosRectificacionDP> accesos);
+    // f must outlive the controller; padre parents its messages and window.
+    TRectificacionDPMainGlue(const TFormMainServicios& f, QWidget* padre);
     ~TRectificacionDPMainGlue();
     TRectificacionDPMainGlue(const TRectificacionDPMainGlue&) = delete;
     TRectificacionDPMainGlue& operator=(const TRectificacionDPMainGlue&) = delete;
@@ -48,7 +36,8 @@ public:
     TRectifDPSesion* Sesion() const { return sesion_.get(); }
 
 private:
-    std::unique_ptr<TAccesosRectificacionDP> accesos_;
+    const TFormMainServicios& f_;
+    QWidget* padre_;
     TFormRectificacionDP* ventana_ = nullptr;  // owned by the main window, frees itself
     std::unique_ptr<TRectifDPSesion> sesion_;
 };

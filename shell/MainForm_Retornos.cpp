@@ -29,15 +29,15 @@ bool RuedaDoble(const TAccesosRevSolar& a) {
     return TRevSolarMainGlue::ControlMarcado(a.Controles().TablaDoble);
 }
 
-void AplicarEnPanel(TAccesosRevSolar& a, const TCartaData& carta, const InfoCasas& cuspides,
-                    const InfoCasas& circulo, double momento) {
-    const double zona = a.GetZonaHorariaPanel();
+void AplicarEnPanel(const TFormMainServicios& f, TAccesosRevSolar& a, const TCartaData& carta,
+                    const InfoCasas& cuspides, const InfoCasas& circulo, double momento) {
+    const double zona = f.GetZonaHorariaPanel();
     a.SetFechaHoraPanel(momento, zona);
     a.SetCartaSuceso(carta, cuspides, circulo, momento, zona);
 }
 
-bool PuedeEjecutar(TAccesosRevSolar& a, const char* textoPestana) {
-    if (!a.HayCartaActiva()) {
+bool PuedeEjecutar(const TFormMainServicios& f, TAccesosRevSolar& a, const char* textoPestana) {
+    if (!f.HayCartaActiva()) {
         MsgDlg::Information(a.Ventana(), TextoSinCarta);
         return false;
     }
@@ -56,9 +56,16 @@ bool PuedeEjecutar(TAccesosRevSolar& a, const char* textoPestana) {
 
 using namespace MainForm_Retornos;
 
-TRetornoMainGlue::TRetornoMainGlue(std::unique_ptr<TAccesosRevSolar> accesos,
+TRetornoMainGlue::TRetornoMainGlue(const TFormMainServicios& f,
+                                   std::unique_ptr<TAccesosRevSolar> accesos,
                                    const Retornos::TRetorno& fila)
-    : a_(std::move(accesos)), m_(fila) {}
+    : f_(f), a_(std::move(accesos)), m_(fila) {}
+
+TCalculoCarta TRetornoMainGlue::CartaActiva() const {
+    TCalculoCarta c;
+    f_.GetCartaActiva(c);
+    return c;
+}
 
 TRetornoMainGlue::~TRetornoMainGlue() {
     // The window's callbacks point here.
@@ -70,19 +77,18 @@ bool TRetornoMainGlue::IsSucesosTabActive() const { return SucesosActiva(*a_); }
 bool TRetornoMainGlue::IsDoubleWheel() const { return RuedaDoble(*a_); }
 
 bool TRetornoMainGlue::CanRun() const {
-    return a_->HayCartaActiva() && IsSucesosTabActive() && IsDoubleWheel();
+    return f_.HayCartaActiva() && IsSucesosTabActive() && IsDoubleWheel();
 }
 
-double TRetornoMainGlue::NatalZone() const {
-    const TEntradaCartaActiva e = a_->GetPersonaActiva();
-    return TRevSolarMainGlue::ZonaNatal(e.TZHoras, e.TZMinutos, a_->GetCartaActiva().Radix.Zona);
-}
+double TRetornoMainGlue::NatalZone() const { return TRevSolarMainGlue::ZonaNatalActiva(f_); }
 
 void TRetornoMainGlue::Execute() {
-    if (!PuedeEjecutar(*a_, m_.TextoPestana)) return;
+    if (!PuedeEjecutar(f_, *a_, m_.TextoPestana)) return;
     if (!a_->AsegurarCartaCalculada()) return;
+    TCarta activa;
+    f_.GetPersonaActiva(activa);
     TPersona persona;
-    if (!a_->LeerPersona(a_->GetPersonaActiva().Id, persona)) {
+    if (!f_.LeerPersona(activa.Id, persona)) {
         MsgDlg::Information(a_->Ventana(), TextoSinPersona);
         return;
     }
@@ -96,24 +102,23 @@ void TRetornoMainGlue::Execute() {
         ComputeNatal(d);
     };
     cb.OnResultado = [this](void*) { ApplyResult(); };
-    FormRetorno::MostrarRetorno(m_.Cuerpo, a_->Ventana(), persona, datos, a_->GetLatitudPanel(),
-                                -a_->GetLongitudPanel(), a_->GetZonaHorariaPanel(), cb);
+    FormRetorno::MostrarRetorno(m_.Cuerpo, a_->Ventana(), persona, datos, f_.GetLatitudPanel(),
+                                -f_.GetLongitudPanel(), f_.GetZonaHorariaPanel(), cb);
 }
 
 bool TRetornoMainGlue::GetPlace(double& lat, double& lon, double& zona) {
-    lat = a_->GetLatitudPanel();
-    lon = -a_->GetLongitudPanel();  // the window wants east positive
-    zona = a_->GetZonaHorariaPanel();
+    lat = f_.GetLatitudPanel();
+    lon = -f_.GetLongitudPanel();  // the window wants east positive
+    zona = f_.GetZonaHorariaPanel();
     return true;
 }
 
-bool TRetornoMainGlue::GetEventJD(double& momento) { return a_->GetFechaPanelSucesos(momento); }
+bool TRetornoMainGlue::GetEventJD(double& momento) { return f_.GetFechaPanelSucesos(momento); }
 
 void TRetornoMainGlue::ComputeNatal(FormRetornoModelo::TDatosNatalesRetorno& datos) {
-    if (!a_->HayCartaActiva() || !a_->AsegurarCartaCalculada()) return;
-    const TEntradaCartaActiva e = a_->GetPersonaActiva();
-    RevSolarGeo::PrepararDatosNatales(a_->GetCartaActiva().Radix, true, datos,
-                                      AgeFile::CombinarFechaHora(e.Hora, e.FechaNac), NatalZone());
+    if (!f_.HayCartaActiva() || !a_->AsegurarCartaCalculada()) return;
+    RevSolarGeo::PrepararDatosNatales(CartaActiva().Radix, true, datos,
+                                      TRevSolarMainGlue::MomentoNatalActivo(f_), NatalZone());
 }
 
 void TRetornoMainGlue::ApplyResult() {
@@ -128,18 +133,18 @@ void TRetornoMainGlue::ApplyResult() {
         ar = carta.CasasAR;
     }
     a_->Cartas().ActivarModo(m_.Modo);
-    AplicarEnPanel(*a_, carta, cus, ar, momento);
+    AplicarEnPanel(f_, *a_, carta, cus, ar, momento);
     TRevSolarMainGlue::PonerRuedaDoble(*a_);
 }
 
 void TRetornoMainGlue::Refresh() {
-    const double momento = a_->GetMomentoSuceso();
+    const double momento = f_.GetMomentoSuceso();
     if (!HistoricoTime::FechaValida(momento)) return;
     double lat = 0, lon = 0, zona = 0;
     GetPlace(lat, lon, zona);
     FormRetornoModelo::TDatosNatalesRetorno datos;
     ComputeNatal(datos);
-    TCartaData anillo = a_->GetCartaSecundaria();
+    TCartaData anillo = f_.GetCartaSecundaria();
     if (!FormRetorno::CalcularCartaRetornoParaRueda(m_.Cuerpo, anillo, momento, lat, lon, zona))
         return;
     a_->SetCartaSecundaria(anillo);

@@ -4,7 +4,7 @@
 // its preconditions, opens its window with the host callbacks, and when the
 // window reports a result puts it into the event panel and the outer wheel
 // and turns its outer-wheel mode on; the panel calls Refresh while that
-// mode is the active one. The host is the one the solar return reads.
+// mode is the active one. The host is the one the solar return uses.
 #include <memory>
 
 #include "CalcAstrol.h"
@@ -21,18 +21,20 @@ bool RuedaDoble(const TAccesosRevSolar& a);
 
 // The three checks of every return and lunation command, with their
 // messages; False when the command must stop.
-bool PuedeEjecutar(TAccesosRevSolar& a, const char* textoPestana);
+bool PuedeEjecutar(const TFormMainServicios& f, TAccesosRevSolar& a, const char* textoPestana);
 
 // A result into the event panel: its moment in the panel's zone first, then
 // the result as the event chart.
-void AplicarEnPanel(TAccesosRevSolar& a, const TCartaData& carta, const InfoCasas& cuspides,
-                    const InfoCasas& circulo, double momento);
+void AplicarEnPanel(const TFormMainServicios& f, TAccesosRevSolar& a, const TCartaData& carta,
+                    const InfoCasas& cuspides, const InfoCasas& circulo, double momento);
 
 }  // namespace MainForm_Retornos
 
 class TRetornoMainGlue {
 public:
-    TRetornoMainGlue(std::unique_ptr<TAccesosRevSolar> accesos, const Retornos::TRetorno& fila);
+    // f must outlive the controller.
+    TRetornoMainGlue(const TFormMainServicios& f, std::unique_ptr<TAccesosRevSolar> accesos,
+                     const Retornos::TRetorno& fila);
     ~TRetornoMainGlue();
     TRetornoMainGlue(const TRetornoMainGlue&) = delete;
     TRetornoMainGlue& operator=(const TRetornoMainGlue&) = delete;
@@ -52,6 +54,9 @@ public:
     void ApplyResult();
 
 private:
+    TCalculoCarta CartaActiva() const;
+
+    const TFormMainServicios& f_;
     std::unique_ptr<TAccesosRevSolar> a_;
     const Retornos::TRetorno& m_;
 };

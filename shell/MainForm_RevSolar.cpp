@@ -25,7 +25,7 @@ namespace {
 constexpr const char* TextoSinCarta = "Primero selecciona una carta (doble-clic en la lista).";
 constexpr const char* TextoSinPersona = "No se pudo leer la persona del archivo .age.";
 
-// The main window's accessors as the controller reads them.
+// The main window's controls and commands as the controllers use them.
 class TAccesosFormMain : public TAccesosRevSolar {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
@@ -42,32 +42,7 @@ public:
         c.Rueda = f_->pbxRueda;
         return c;
     }
-    bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
     bool AsegurarCartaCalculada() override { return f_->AsegurarCartaCalculada(); }
-    TCalculoCarta GetCartaActiva() const override { return f_->Cartas.Calculo; }
-    TEntradaCartaActiva GetPersonaActiva() const override {
-        TCarta c;
-        f_->GetPersonaActiva(c);
-        TEntradaCartaActiva e;
-        e.Id = c.Id;
-        e.FechaNac = c.FechaNac;
-        e.Hora = c.Hora;
-        e.TZHoras = c.TZHoras;
-        e.TZMinutos = c.TZMinutos;
-        return e;
-    }
-    bool LeerPersona(Int32 id, TPersona& p) const override {
-        p = TPersona{};
-        return f_->GetCartasCrud() && f_->GetCartasCrud()->ReadPersona(id, p);
-    }
-    double GetLatitudPanel() const override { return f_->GetLatitudPanel(); }
-    double GetLongitudPanel() const override { return f_->GetLongitudPanel(); }
-    double GetZonaHorariaPanel() const override { return f_->GetZonaHorariaPanel(); }
-    bool LugarPanelIdentificado() const override { return f_->LugarPanelIdentificado(); }
-    std::string GetTextoLugar() const override { return f_->GetTextoLugar(); }
-    bool GetFechaPanelSucesos(double& m) const override { return f_->GetFechaPanelSucesos(m); }
-    TTablasOrbes GetTolerancias() const override { return f_->Tolerancias; }
-    const TImageList* GetImgGlifos() const override { return f_->GetImgGlifos(); }
     void SeleccionarModoRueda(bool doble) override { f_->SeleccionarModoRueda(doble); }
     void RefrescarRueda() override { f_->RefrescarRueda(); }
     void MostrarPaginaRueda() override { f_->nbkMainInfo->setCurrentIndex(0); }
@@ -89,14 +64,10 @@ public:
                             const std::string& pais, const std::string& localidad) override {
         f_->CargarLugarEnPanel(nombre, pais, lat, lon, localidad);
     }
-    double GetMomentoSuceso() const override { return f_->GetMomentoSuceso(); }
     void SetLatitudSuceso(double v) override { f_->SetLatitudSuceso(v); }
     void SetLongitudSuceso(double v) override { f_->SetLongitudSuceso(v); }
     void SetSucesoCalculado(bool v) override { f_->SetSucesoCalculado(v); }
     void SetMomentoCartaActiva(double v) override { f_->SetMomentoCartaActiva(v); }
-    TCartaData GetCartaNatal() const override { return f_->GetCartaNatal(); }
-    double GetMomentoNatalLocal() const override { return f_->GetMomentoNatalLocal(); }
-    TCartaData GetCartaSecundaria() const override { return f_->GetCartaSecundaria(); }
     void SetCartaSecundaria(const TCartaData& c) override { f_->SetAnilloSuceso(c); }
 
 private:
@@ -109,13 +80,19 @@ std::unique_ptr<TAccesosRevSolar> AccesosDeFormMain(TFormMain* owner) {
     return std::make_unique<TAccesosFormMain>(owner);
 }
 
-TRevSolarMainGlue::TRevSolarMainGlue(TFormMain* owner) : a_(AccesosDeFormMain(owner)) {
+TRevSolarMainGlue::TRevSolarMainGlue(TFormMain* owner)
+    : TRevSolarMainGlue(*owner, AccesosDeFormMain(owner)) {}
+
+TRevSolarMainGlue::TRevSolarMainGlue(const TFormMainServicios& f,
+                                     std::unique_ptr<TAccesosRevSolar> accesos)
+    : f_(f), a_(std::move(accesos)) {
     ReiniciarEstadoPanel();
 }
 
-TRevSolarMainGlue::TRevSolarMainGlue(std::unique_ptr<TAccesosRevSolar> accesos)
-    : a_(std::move(accesos)) {
-    ReiniciarEstadoPanel();
+TCalculoCarta TRevSolarMainGlue::CartaActiva() const {
+    TCalculoCarta c;
+    f_.GetCartaActiva(c);
+    return c;
 }
 
 TRevSolarMainGlue::~TRevSolarMainGlue() {
@@ -151,9 +128,18 @@ bool TRevSolarMainGlue::RuedaDobleActiva() const {
     return ControlMarcado(a_->Controles().TablaDoble);
 }
 
-double TRevSolarMainGlue::ZonaNatalActiva() const {
-    const TEntradaCartaActiva e = a_->GetPersonaActiva();
-    return ZonaNatal(e.TZHoras, e.TZMinutos, a_->GetCartaActiva().Radix.Zona);
+double TRevSolarMainGlue::ZonaNatalActiva(const TFormMainServicios& f) {
+    TCarta e;
+    f.GetPersonaActiva(e);
+    TCalculoCarta c;
+    f.GetCartaActiva(c);
+    return ZonaNatal(e.TZHoras, e.TZMinutos, c.Radix.Zona);
+}
+
+double TRevSolarMainGlue::MomentoNatalActivo(const TFormMainServicios& f) {
+    TCarta e;
+    f.GetPersonaActiva(e);
+    return AgeFile::CombinarFechaHora(e.Hora, e.FechaNac);
 }
 
 void TRevSolarMainGlue::PonerRuedaDoble(TAccesosRevSolar& a) {
@@ -172,7 +158,7 @@ void TRevSolarMainGlue::ReiniciarEstadoPanel() { Panel = TRevSolarRsPanelState{}
 
 void TRevSolarMainGlue::Execute(bool modoPolich) {
     ModoPolich = modoPolich;
-    if (!a_->HayCartaActiva()) {
+    if (!f_.HayCartaActiva()) {
         MsgDlg::Information(a_->Ventana(), TextoSinCarta);
         return;
     }
@@ -182,8 +168,10 @@ void TRevSolarMainGlue::Execute(bool modoPolich) {
     }
     if (!RuedaDobleActiva()) PonerRuedaDoble();
     if (!a_->AsegurarCartaCalculada()) return;
+    TCarta activa;
+    f_.GetPersonaActiva(activa);
     TPersona persona;
-    if (!a_->LeerPersona(a_->GetPersonaActiva().Id, persona)) {
+    if (!f_.LeerPersona(activa.Id, persona)) {
         MsgDlg::Information(a_->Ventana(), TextoSinPersona);
         return;
     }
@@ -199,12 +187,14 @@ void TRevSolarMainGlue::Execute(bool modoPolich) {
         OnPrepararDatosNatales(d);
     };
     cb.OnResultado = [this](void*) { AplicarResultado(); };
-    RevSolarGeoForm::MostrarRevSolar(a_->Ventana(), persona, datos, a_->GetLatitudPanel(),
-                                     -a_->GetLongitudPanel(), a_->GetZonaHorariaPanel(), cb,
-                                     a_->GetImgGlifos(), ModoPolich);
+    RevSolarGeoForm::MostrarRevSolar(a_->Ventana(), persona, datos, f_.GetLatitudPanel(),
+                                     -f_.GetLongitudPanel(), f_.GetZonaHorariaPanel(), cb,
+                                     f_.GetImgGlifos(), ModoPolich);
     if (auto* v = RevSolarGeoForm::GetInstancia()) {
-        v->AsignarCartaNatal(a_->GetCartaActiva().Radix);
-        v->AsignarTolerancias(a_->GetTolerancias());
+        v->AsignarCartaNatal(CartaActiva().Radix);
+        TTablasOrbes orbes;
+        f_.GetTolerancias(orbes);
+        v->AsignarTolerancias(orbes);
         v->OnMarcador = [this](QObject* s, const std::string& n, double la, double lo,
                                const std::string& p,
                                const std::string& l) { OnMarcador(s, n, la, lo, p, l); };
@@ -213,29 +203,27 @@ void TRevSolarMainGlue::Execute(bool modoPolich) {
 }
 
 bool TRevSolarMainGlue::OnReubicacion(double& lat, double& lon, double& zona) {
-    lat = a_->GetLatitudPanel();
-    lon = -a_->GetLongitudPanel();  // the window wants east positive
-    zona = a_->GetZonaHorariaPanel();
+    lat = f_.GetLatitudPanel();
+    lon = -f_.GetLongitudPanel();  // the window wants east positive
+    zona = f_.GetZonaHorariaPanel();
     return true;
 }
 
-bool TRevSolarMainGlue::OnFechaPanel(double& momento) { return a_->GetFechaPanelSucesos(momento); }
+bool TRevSolarMainGlue::OnFechaPanel(double& momento) { return f_.GetFechaPanelSucesos(momento); }
 
 void TRevSolarMainGlue::OnPrepararDatosNatales(RevSolarGeo::TDatosNatalesRetorno& datos) {
-    if (!a_->HayCartaActiva() || !a_->AsegurarCartaCalculada()) return;
-    const TEntradaCartaActiva e = a_->GetPersonaActiva();
-    RevSolarGeo::PrepararDatosNatales(a_->GetCartaActiva().Radix, true, datos,
-                                      AgeFile::CombinarFechaHora(e.Hora, e.FechaNac),
-                                      ZonaNatalActiva());
+    if (!f_.HayCartaActiva() || !a_->AsegurarCartaCalculada()) return;
+    RevSolarGeo::PrepararDatosNatales(CartaActiva().Radix, true, datos, MomentoNatalActivo(f_),
+                                      ZonaNatalActiva(f_));
 }
 
 bool TRevSolarMainGlue::ConfirmarLugar() {
-    if (a_->LugarPanelIdentificado()) return true;
-    const double lat = a_->GetLatitudPanel();
-    const double lon = -a_->GetLongitudPanel();
+    if (f_.LugarPanelIdentificado()) return true;
+    const double lat = f_.GetLatitudPanel();
+    const double lon = -f_.GetLongitudPanel();
     if (std::fabs(lat) > 1e-9 || std::fabs(lon) > 1e-9) return true;
     // No place in the panel: the return would be cast at Greenwich.
-    return MsgDlg::Confirm(a_->Ventana(), AgendaHost::PreguntaLugar(a_->GetTextoLugar(), lat, lon));
+    return MsgDlg::Confirm(a_->Ventana(), AgendaHost::PreguntaLugar(f_.GetTextoLugar(), lat, lon));
 }
 
 void TRevSolarMainGlue::OnMarcador(QObject*, const std::string& nombre, double lat, double lon,
@@ -257,24 +245,24 @@ void TRevSolarMainGlue::AplicarResultado() {
         ar = carta.CasasAR;
     }
     a_->Cartas().SetModo(&TModosCarta::ModoRevSolar, true);
-    CalcAstrol::FijarCartaActiva(a_->GetCartaActiva().Radix);
+    CalcAstrol::FijarCartaActiva(CartaActiva().Radix);
     ModoPolich = v->Modelo().ModoPolich;
     a_->CargarSucesoEnPanel(carta, cus, ar, momento, v->Modelo().ResultadoNuevo);
     PonerRuedaDoble();
 }
 
 void TRevSolarMainGlue::Refresh() {
-    const double momento = a_->GetMomentoSuceso();
+    const double momento = f_.GetMomentoSuceso();
     if (!HistoricoTime::FechaValida(momento)) return;
-    const double zona = a_->GetZonaHorariaPanel();
-    const double lat = a_->GetLatitudPanel();
-    const double lon = -a_->GetLongitudPanel();
+    const double zona = f_.GetZonaHorariaPanel();
+    const double lat = f_.GetLatitudPanel();
+    const double lon = -f_.GetLongitudPanel();
     a_->SetLatitudSuceso(lat);
     a_->SetLongitudSuceso(lon);
-    const TCartaData natal = a_->GetCartaNatal();
+    const TCartaData natal = f_.GetCartaNatal();
     RevSolarGeo::TDatosNatalesRetorno datos;
-    RevSolarGeo::PrepararDatosNatales(natal, true, datos, a_->GetMomentoNatalLocal(),
-                                      ZonaNatalActiva());
+    RevSolarGeo::PrepararDatosNatales(natal, true, datos, f_.GetMomentoNatalLocal(),
+                                      ZonaNatalActiva(f_));
     TCartaData anillo;
     if (!RevSolarGeoForm::CalcularCartaRSParaRueda(anillo, natal, datos, ModoPolich, zona, lon, lat,
                                                    momento))
@@ -287,9 +275,9 @@ void TRevSolarMainGlue::Refresh() {
     if (!v || !v->GetSolesNatalYRS(solNatal, solRS)) {
         solNatal = RevSolarGeo::LongitudSolNatal(datos, true,
                                                  RevSolarGeo::ResolverMomentoNatal(datos, natal));
-        solRS = CalcAstron::Normalizar360(a_->GetCartaSecundaria().LongitudSolVerdadero);
+        solRS = CalcAstron::Normalizar360(f_.GetCartaSecundaria().LongitudSolVerdadero);
     }
-    MostrarResumenRS(a_->GetCartaSecundaria(), solNatal, solRS);
+    MostrarResumenRS(f_.GetCartaSecundaria(), solNatal, solRS);
     a_->RefrescarRueda();
 }
 

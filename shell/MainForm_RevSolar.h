@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ComunData.h"
+#include "FormMainServicios.h"
 #include "RevSolarGeo.h"
 
 class QAbstractButton;
@@ -18,16 +19,6 @@ class QTabWidget;
 class QWidget;
 class TCartasVentana;
 class TFormMain;
-class TImageList;
-
-// The active chart-list entry as the return controllers read it.
-struct TEntradaCartaActiva {
-    Int32 Id = -1;
-    double FechaNac = 0;  // local birth date
-    double Hora = 0;      // local birth time of day
-    Int32 TZHoras = 0;
-    Int32 TZMinutos = 0;
-};
 
 // The main window's controls the return controllers read and set.
 struct TControlesRetorno {
@@ -41,7 +32,9 @@ struct TControlesRetorno {
     QWidget* Rueda = nullptr;
 };
 
-// What the controller reads from and asks of the main window; tests fake it.
+// What the return controllers ask of the main window: its controls, the
+// chart set and the writes to the wheel, the event panel and the event cache.
+// What they read comes through TFormMainServicios. Tests fake both.
 class TAccesosRevSolar {
 public:
     virtual ~TAccesosRevSolar() = default;
@@ -49,22 +42,8 @@ public:
     virtual TControlesRetorno Controles() const = 0;
     // The window's charts and outer-wheel modes.
     virtual TCartasVentana& Cartas() = 0;
-    virtual bool HayCartaActiva() const = 0;
     // False when it could not (it has shown its own message).
     virtual bool AsegurarCartaCalculada() = 0;
-    virtual TCalculoCarta GetCartaActiva() const = 0;
-    virtual TEntradaCartaActiva GetPersonaActiva() const = 0;
-    virtual bool LeerPersona(Int32 id, TPersona& persona) const = 0;
-    // The event panel: latitude, longitude WEST positive, zone hours.
-    virtual double GetLatitudPanel() const = 0;
-    virtual double GetLongitudPanel() const = 0;
-    virtual double GetZonaHorariaPanel() const = 0;
-    // A stored place is chosen in the panel, and the panel's place text.
-    virtual bool LugarPanelIdentificado() const = 0;
-    virtual std::string GetTextoLugar() const = 0;
-    virtual bool GetFechaPanelSucesos(double& momento) const = 0;
-    virtual TTablasOrbes GetTolerancias() const = 0;
-    virtual const TImageList* GetImgGlifos() const = 0;
     virtual void SeleccionarModoRueda(bool doble) = 0;
     virtual void RefrescarRueda() = 0;
     virtual void MostrarPaginaRueda() = 0;
@@ -82,26 +61,22 @@ public:
     virtual void CargarLugarEnPanel(const std::string& nombre, double lat, double lon,
                                     const std::string& pais, const std::string& localidad) = 0;
     // The event cache.
-    virtual double GetMomentoSuceso() const = 0;
     virtual void SetLatitudSuceso(double v) = 0;
     virtual void SetLongitudSuceso(double v) = 0;
     virtual void SetSucesoCalculado(bool v) = 0;
     virtual void SetMomentoCartaActiva(double v) = 0;
-    virtual TCartaData GetCartaNatal() const = 0;
-    // The active chart's stored local birth date and time.
-    virtual double GetMomentoNatalLocal() const = 0;
-    virtual TCartaData GetCartaSecundaria() const = 0;
     // The outer ring re-cast for the panel's moment; it takes the panel's local date.
     virtual void SetCartaSecundaria(const TCartaData& c) = 0;
 };
 
-// The main window as every return controller reads it.
+// The main window's commands as every return controller uses them.
 std::unique_ptr<TAccesosRevSolar> AccesosDeFormMain(TFormMain* owner);
 
 class TRevSolarMainGlue {
 public:
     explicit TRevSolarMainGlue(TFormMain* owner);
-    explicit TRevSolarMainGlue(std::unique_ptr<TAccesosRevSolar> accesos);
+    // f must outlive the controller.
+    TRevSolarMainGlue(const TFormMainServicios& f, std::unique_ptr<TAccesosRevSolar> accesos);
     ~TRevSolarMainGlue();
     TRevSolarMainGlue(const TRevSolarMainGlue&) = delete;
     TRevSolarMainGlue& operator=(const TRevSolarMainGlue&) = delete;
@@ -130,6 +105,10 @@ public:
 
     // Shared with the other return controllers.
     static double ZonaNatal(Int32 horas, Int32 minutos, double zonaCarta);
+    // ZonaNatal of the active chart.
+    static double ZonaNatalActiva(const TFormMainServicios& f);
+    // The active chart's stored local birth date and time, as one date-time.
+    static double MomentoNatalActivo(const TFormMainServicios& f);
     static bool PestanaActiva(const QWidget* paginas, const QWidget* pestana);
     static bool ControlMarcado(const QWidget* control);
     // The double wheel pressed and shown, the transit kind on the outer ring.
@@ -138,8 +117,9 @@ public:
 private:
     bool PestanaSucesosActiva() const;
     bool RuedaDobleActiva() const;
-    double ZonaNatalActiva() const;
     void PonerRuedaDoble();
+    TCalculoCarta CartaActiva() const;
 
+    const TFormMainServicios& f_;
     std::unique_ptr<TAccesosRevSolar> a_;
 };

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "../support/FakeFormMain.h"
 #include "CartasVentana.h"
 #include "ImageList.h"
 #include "MainForm_RevSolar.h"
@@ -45,19 +46,33 @@ struct TVentanaFalsa {
     QString Etiqueta(int i) const { return w.findChild<QLabel*>(kEtiquetas[i])->text(); }
 };
 
+// What the controllers read (lee) and what they asked of the window.
 struct TEstado {
-    bool hay = true;
-    TCalculoCarta carta;
-    double panelLat = 40.4, panelLon = 3.5, zona = 2;
-    bool lugarElegido = false;
-    std::string textoLugar;
-    double momento = 0;
-    TCartaData secundaria;
+    TFakeFormMain lee;
     int seleccionesDoble = 0, sucesosCargados = 0;
     std::vector<std::tuple<double, double>> lugares;
     std::vector<std::string> llamadas;  // the panel writes, in order
     TImageList glifos;
     TCartasVentana cartas;
+    TEstado() {
+        lee.CartaActiva = true;
+        lee.LatitudPanel = 40.4;
+        lee.LongitudPanel = 3.5;
+        lee.ZonaPanel = 2;
+        lee.Glifos = &glifos;
+        lee.PersonaLegible = true;
+        lee.Persona.Nombre = "Ana";
+        lee.PersonaActiva.Id = lee.PersonaId;
+        lee.PersonaActiva.TZHoras = lee.Persona.TZHoras = 2;
+    }
+    // The active entry and its stored person take the natal chart's local birth.
+    void PersonaDeLaCarta() {
+        const TCartaData& radix = lee.Carta.Radix;
+        lee.PersonaActiva.FechaNac = lee.Persona.FechaNac = radix.FechaLocal;
+        lee.PersonaActiva.Hora = lee.Persona.Hora = radix.HoraLocal;
+    }
+    // A panel write: the panel's date and the event cache move together.
+    void Momento(double m) { lee.MomentoSuceso = lee.MomentoPanel = m; }
 };
 
 class TAccesosFalsos : public TAccesosRevSolar {
@@ -75,53 +90,25 @@ public:
         for (int i = 0; i < 5; ++i) c.ResumenRS[i] = v_.w.findChild<QLabel*>(kEtiquetas[i]);
         return c;
     }
-    bool HayCartaActiva() const override { return e_.hay; }
     bool AsegurarCartaCalculada() override { return true; }
-    TCalculoCarta GetCartaActiva() const override { return e_.carta; }
-    TEntradaCartaActiva GetPersonaActiva() const override {
-        TEntradaCartaActiva a;
-        a.Id = 1;
-        a.FechaNac = e_.carta.Radix.FechaLocal;
-        a.Hora = e_.carta.Radix.HoraLocal;
-        a.TZHoras = 2;
-        return a;
-    }
-    bool LeerPersona(Int32, TPersona& p) const override {
-        p.Nombre = "Ana";
-        p.FechaNac = e_.carta.Radix.FechaLocal;
-        p.Hora = e_.carta.Radix.HoraLocal;
-        p.TZHoras = 2;
-        return true;
-    }
-    double GetLatitudPanel() const override { return e_.panelLat; }
-    double GetLongitudPanel() const override { return e_.panelLon; }
-    double GetZonaHorariaPanel() const override { return e_.zona; }
-    bool LugarPanelIdentificado() const override { return e_.lugarElegido; }
-    std::string GetTextoLugar() const override { return e_.textoLugar; }
-    bool GetFechaPanelSucesos(double& m) const override {
-        m = e_.momento;
-        return m != 0;
-    }
-    TTablasOrbes GetTolerancias() const override { return {}; }
-    const TImageList* GetImgGlifos() const override { return &e_.glifos; }
     void SeleccionarModoRueda(bool) override { ++e_.seleccionesDoble; }
     void RefrescarRueda() override {}
     void MostrarPaginaRueda() override {}
     void CargarSucesoEnPanel(const TCartaData& c, const InfoCasas&, const InfoCasas&, double m,
                              bool) override {
-        e_.secundaria = c;
-        e_.momento = m;
+        e_.lee.Carta.Transito = c;
+        e_.Momento(m);
         ++e_.sucesosCargados;
         e_.llamadas.push_back("CargarSucesoEnPanel");
     }
     void SetFechaHoraPanel(double m, double) override {
-        e_.momento = m;
+        e_.Momento(m);
         e_.llamadas.push_back("SetFechaHoraPanel");
     }
     void SetCartaSuceso(const TCartaData& c, const InfoCasas&, const InfoCasas&, double m,
                         double) override {
-        e_.secundaria = c;
-        e_.momento = m;
+        e_.lee.Carta.Transito = c;
+        e_.Momento(m);
         ++e_.sucesosCargados;
         e_.llamadas.push_back("SetCartaSuceso");
     }
@@ -129,17 +116,11 @@ public:
                             const std::string&) override {
         e_.lugares.emplace_back(la, lo);
     }
-    double GetMomentoSuceso() const override { return e_.momento; }
     void SetLatitudSuceso(double) override {}
     void SetLongitudSuceso(double) override {}
     void SetSucesoCalculado(bool) override {}
     void SetMomentoCartaActiva(double) override {}
-    TCartaData GetCartaNatal() const override { return e_.carta.Radix; }
-    double GetMomentoNatalLocal() const override {
-        return e_.carta.Radix.FechaLocal + e_.carta.Radix.HoraLocal;
-    }
-    TCartaData GetCartaSecundaria() const override { return e_.secundaria; }
-    void SetCartaSecundaria(const TCartaData& c) override { e_.secundaria = c; }
+    void SetCartaSecundaria(const TCartaData& c) override { e_.lee.Carta.Transito = c; }
 
 private:
     TVentanaFalsa& v_;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "../support/FakeFormMain.h"
 #include "AgendaAstrologica.h"
 #include "AgendaRtf.h"
 #include "DateTimeRtl.h"
@@ -13,12 +14,7 @@
 namespace {
 
 struct TFalsos {
-    bool hay = true;
-    bool suceso = false;
-    double momento = 0;
-    double zonaPanel = 0;
-    std::string textoLugar;
-    TCarta persona;
+    TFakeFormMain lee;
     QWidget ventana;
     QWidget pagina;
 };
@@ -26,24 +22,8 @@ struct TFalsos {
 class TAccesosFalsos : public TAccesosAgenda {
 public:
     explicit TAccesosFalsos(TFalsos& f) : f_(f) {}
-    bool HayCartaActiva() const override { return f_.hay; }
-    TCartaData GetCartaNatal() const override { return TCartaData{}; }
-    TFiltroAgenda LeerFiltroRueda() const override { return TFiltroAgenda{}; }
-    TTablasOrbes GetTolerancias() const override { return TTablasOrbes{}; }
-    void GetLugarSuceso(double& lat, double& lon) const override { lat = 40.4, lon = -3.7; }
-    void SincronizarSucesoDesdePanel() override {}
-    std::string GetTextoLugar() const override { return f_.textoLugar; }
     void FiltroCambiado() override {}
     void SetSuspenderRefresco(bool) override {}
-    const TImageList* GetImgGlifos() const override { return nullptr; }
-    TCarta GetPersonaActiva() const override { return f_.persona; }
-    void GetPaisYLugar(Int32 id, std::string& lugar, std::string& pais) const override {
-        lugar = id == 7 ? " Toledo " : "";
-        pais = id == 7 ? "España" : "";
-    }
-    bool HaySucesoCalculado() const override { return f_.suceso; }
-    double GetMomentoSuceso() const override { return f_.momento; }
-    double GetZonaHorariaPanel() const override { return f_.zonaPanel; }
     QWidget* GetPaginaAgenda() const override { return &f_.pagina; }
     void MostrarListado(int) override {}
     bool EsModoAgenda() const override { return false; }
@@ -61,13 +41,19 @@ protected:
             mensajes.push_back(r.Text);
             return true;
         });
-        f.persona.Nombre = "Ana";
-        f.persona.Apellidos = "Ruiz {B}";
-        f.persona.FechaNac = DateTimeRtl::EncodeDate(1985, 6, 1);
-        f.persona.Hora = DateTimeRtl::EncodeTime(14, 30, 0, 0);
-        f.persona.TZHoras = 2;
-        f.persona.TZMinutos = 30;
-        f.persona.LocID = 7;
+        f.lee.CartaActiva = true;
+        f.lee.LatitudSuceso = 40.4;
+        f.lee.LongitudSuceso = -3.7;
+        f.lee.LugarIdConocido = 7;
+        f.lee.Lugar = " Toledo ";
+        f.lee.Pais = "España";
+        f.lee.PersonaActiva.Nombre = "Ana";
+        f.lee.PersonaActiva.Apellidos = "Ruiz {B}";
+        f.lee.PersonaActiva.FechaNac = DateTimeRtl::EncodeDate(1985, 6, 1);
+        f.lee.PersonaActiva.Hora = DateTimeRtl::EncodeTime(14, 30, 0, 0);
+        f.lee.PersonaActiva.TZHoras = 2;
+        f.lee.PersonaActiva.TZMinutos = 30;
+        f.lee.PersonaActiva.LocID = 7;
     }
     void TearDown() override {
         AgendaAstrologica::LiberarInstancia();
@@ -80,19 +66,19 @@ protected:
 }  // namespace
 
 TEST_F(AgendaHostBinder, WithoutAChartNoWindowOpens) {
-    f.hay = false;
-    TAgendaHostBinder b(std::make_unique<TAccesosFalsos>(f));
+    f.lee.CartaActiva = false;
+    TAgendaHostBinder b(f.lee, std::make_unique<TAccesosFalsos>(f));
     b.OpenAgenda();
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0], "Seleccione una carta (doble clic en la lista) antes de abrir la agenda.");
     EXPECT_EQ(AgendaAstrologica::GetInstancia(), nullptr);
-    EXPECT_EQ(AgendaHost::EncabezadoRtf(TAccesosFalsos(f)), "");
-    EXPECT_EQ(AgendaHost::ZonaHoraria(TAccesosFalsos(f)), 0);
-    EXPECT_EQ(AgendaHost::NombrePersona(TAccesosFalsos(f)), "");
+    EXPECT_EQ(AgendaHost::EncabezadoRtf(f.lee), "");
+    EXPECT_EQ(AgendaHost::ZonaHoraria(f.lee), 0);
+    EXPECT_EQ(AgendaHost::NombrePersona(f.lee), "");
 }
 
 TEST_F(AgendaHostBinder, WithoutAnEventTimesUseTheBirthZone) {
-    TAccesosFalsos a(f);
+    const TFakeFormMain& a = f.lee;
     EXPECT_EQ(AgendaHost::ZonaHoraria(a), 2.5);
     EXPECT_EQ(AgendaHost::NombrePersona(a), "Ana Ruiz {B}");
     EXPECT_EQ(AgendaHost::EncabezadoRtf(a),
@@ -100,22 +86,22 @@ TEST_F(AgendaHostBinder, WithoutAnEventTimesUseTheBirthZone) {
               "HL\\par Toledo, España\\par\\par \\b Transito Ecliptico\\b0\\par "
               "\\i (Suceso: panel Control de Sucesos)\\i0\\par\\par ");
     // An event before 1900 counts as none.
-    f.suceso = true;
-    f.momento = 1.5;
+    f.lee.SucesoCalculado = true;
+    f.lee.MomentoSuceso = 1.5;
     EXPECT_EQ(AgendaHost::ZonaHoraria(a), 2.5);
 }
 
 TEST_F(AgendaHostBinder, AnEventGivesThePanelsZoneAndPlace) {
-    TAccesosFalsos a(f);
-    f.suceso = true;
-    f.momento = DateTimeRtl::EncodeDateTime(2024, 3, 1, 10, 0, 0, 0);
-    f.zonaPanel = -3;
+    const TFakeFormMain& a = f.lee;
+    f.lee.SucesoCalculado = true;
+    f.lee.MomentoSuceso = DateTimeRtl::EncodeDateTime(2024, 3, 1, 10, 0, 0, 0);
+    f.lee.ZonaPanel = -3;
     EXPECT_EQ(AgendaHost::ZonaHoraria(a), -3);
     const std::string sinTexto = AgendaHost::EncabezadoRtf(a);
     EXPECT_NE(sinTexto.find("01/mar/2024 07:00:00 am HL\\par Lat 40.4000  Lon -3.7000\\par\\par "),
               std::string::npos)
         << sinTexto;
-    f.textoLugar = "Madrid, España";
+    f.lee.TextoLugar = "Madrid, España";
     EXPECT_NE(AgendaHost::EncabezadoRtf(a).find("HL\\par Madrid, España\\par\\par "),
               std::string::npos);
     const std::string m = AgendaHost::MensajeLugar(a);
@@ -127,7 +113,7 @@ TEST_F(AgendaHostBinder, AnEventGivesThePanelsZoneAndPlace) {
 }
 
 TEST_F(AgendaHostBinder, OpensTheAgendaInItsPage) {
-    TAgendaHostBinder b(std::make_unique<TAccesosFalsos>(f));
+    TAgendaHostBinder b(f.lee, std::make_unique<TAccesosFalsos>(f));
     b.OpenAgenda();
     TFormAgendaAstrologica* w = AgendaAstrologica::GetInstancia();
     ASSERT_NE(w, nullptr);

@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include "../support/FakeFormMain.h"
 #include "../support/TempProgramFolder.h"
 #include "AsistenteOstrelData.h"
 #include "FormAsistenteAstrologico.h"
@@ -14,23 +15,18 @@
 namespace {
 
 struct TFalsos {
-    bool hay = false;
+    TFakeFormMain lee;
     bool calculada = true;
     int calculos = 0;
-    TCalculoCarta carta;
 };
 
 class TAccesosFalsos : public TAccesosAsistente {
 public:
     explicit TAccesosFalsos(TFalsos& f) : f_(f) {}
-    bool HayCartaActiva() const override { return f_.hay; }
     bool AsegurarCartaCalculada() override {
         ++f_.calculos;
         return f_.calculada;
     }
-    TCalculoCarta GetCartaActiva() const override { return f_.carta; }
-    TTablasOrbes GetTolerancias() const override { return {}; }
-    std::string GetNombreCompleto() const override { return " Ana Ruiz "; }
     QWidget* Ventana() const override { return nullptr; }
 
 private:
@@ -41,7 +37,7 @@ class AsistenteGlue : public ::testing::Test {
 protected:
     TTempProgramFolder carpeta{"qv_asistente_glue"};
     TFalsos falsos;
-    TAsistenteOstrelMainGlue glue{std::make_unique<TAccesosFalsos>(falsos)};
+    TAsistenteOstrelMainGlue glue{falsos.lee, std::make_unique<TAccesosFalsos>(falsos)};
     std::vector<std::string> mensajes;
     void SetUp() override {
         AsistenteOstrelData::Reset();
@@ -67,9 +63,9 @@ TEST_F(AsistenteGlue, SinCartaModoTablaYLuegoLaCartaNueva) {
     ASSERT_EQ(mensajes.size(), 1u);
 
     // A chart whose computation fails counts as none.
-    falsos.hay = true;
+    falsos.lee.CartaActiva = true;
     falsos.calculada = false;
-    falsos.carta.Radix.Planetas.resize(13);
+    falsos.lee.Carta.Radix.Planetas.resize(13);
     glue.Execute();
     EXPECT_FALSE(f->Modelo().HayCarta());
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 
 #include "../forecast/CartasDP.h"
+#include "../support/FakeFormMain.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
 #include "FormRectificacionDP.h"
@@ -24,29 +25,15 @@ namespace {
 const std::string kArchivo = std::string(QV_SOURCE_DIR) + "/tests/fuzz/corpus/agefile/valid.qvx";
 
 struct TFalsos {
-    bool hay = true;
-    TCalculoCarta carta;
-    Int32 id = 1;
-    std::string archivo = kArchivo;
+    TFakeFormMain lee;
     TImageList glifos;
-};
-
-class TAccesosFalsos : public TAccesosRectificacionDP {
-public:
-    explicit TAccesosFalsos(TFalsos& f) : f_(f) {}
-    bool HayCartaActiva() const override { return f_.hay; }
-    TCalculoCarta GetCartaActiva() const override { return f_.carta; }
-    void GetPersonaActiva(std::string& n, std::string& a, Int32& id) const override {
-        n = " Ana";
-        a = "Ruiz ";
-        id = f_.id;
+    TFalsos() {
+        lee.CartaActiva = true;
+        lee.NombreCompleto = "Ana Ruiz";
+        lee.PersonaActiva.Id = 1;
+        lee.ArchivoDatos = kArchivo;
+        lee.Glifos = &glifos;
     }
-    std::string GetArchivoDatos() const override { return f_.archivo; }
-    const TImageList* GetImgGlifos() const override { return &f_.glifos; }
-    QWidget* Ventana() const override { return nullptr; }
-
-private:
-    TFalsos& f_;
 };
 
 class GlueDP : public ::testing::Test {
@@ -57,22 +44,23 @@ protected:
             return false;
         });
         CalcAstrol::CalcularCartaB(
-            CartasDP::Natal(DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 20, 0, 0)), f.carta.Radix);
+            CartasDP::Natal(DateTimeRtl::EncodeDateTime(1975, 6, 14, 15, 20, 0, 0)),
+            f.lee.Carta.Radix);
     }
     void TearDown() override { MsgDlg::SetHandlerForTests(nullptr); }
 
     TFalsos f;
-    TRectificacionDPMainGlue glue{std::make_unique<TAccesosFalsos>(f)};
+    TRectificacionDPMainGlue glue{f.lee, nullptr};
     std::vector<std::string> mensajes;
 };
 
 }  // namespace
 
 TEST_F(GlueDP, Precondiciones) {
-    f.hay = false;
+    f.lee.CartaActiva = false;
     glue.Execute();
-    f.hay = true;
-    f.carta.Radix.Planetas.resize(12);
+    f.lee.CartaActiva = true;
+    f.lee.Carta.Radix.Planetas.resize(12);
     glue.Execute();
     EXPECT_EQ(mensajes, (std::vector<std::string>{
                             "Seleccione una carta (doble clic en la lista) antes de rectificar.",

@@ -28,10 +28,11 @@ protected:
             return false;
         });
         const double ut = DateTimeRtl::EncodeDateTime(1985, 6, 1, 12, 30, 0, 0);
-        CalcAstrol::CalcularCarta(CartasDP::Natal(ut, 41.9, -12.5), e.carta.Radix);
-        e.carta.Radix.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
-        e.carta.Radix.HoraLocal = DateTimeRtl::EncodeTime(14, 30, 0, 0);
-        e.carta.Radix.Zona = 2;
+        CalcAstrol::CalcularCarta(CartasDP::Natal(ut, 41.9, -12.5), e.lee.Carta.Radix);
+        e.lee.Carta.Radix.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
+        e.lee.Carta.Radix.HoraLocal = DateTimeRtl::EncodeTime(14, 30, 0, 0);
+        e.lee.Carta.Radix.Zona = 2;
+        e.PersonaDeLaCarta();
         CalcAstrol::Estado().Reiniciar();
         v.paginas->setCurrentWidget(v.sucesos);
         v.doble->setChecked(true);
@@ -46,11 +47,11 @@ protected:
     }
     template <class G>
     std::unique_ptr<G> Crear() {
-        return std::make_unique<G>(std::make_unique<TAccesosFalsos>(v, e));
+        return std::make_unique<G>(e.lee, std::make_unique<TAccesosFalsos>(v, e));
     }
 
     std::unique_ptr<TRetornoMainGlue> CrearRetorno(Retornos::TCuerpo c) {
-        return std::make_unique<TRetornoMainGlue>(std::make_unique<TAccesosFalsos>(v, e),
+        return std::make_unique<TRetornoMainGlue>(e.lee, std::make_unique<TAccesosFalsos>(v, e),
                                                   Retornos::De(c));
     }
 
@@ -74,7 +75,7 @@ TEST_F(GlueRetornos, PreconditionsShowOneMessageAndOpenNothing) {
     };
     for (const auto& c : casos) {
         mensajes.clear();
-        e.hay = c.carta;
+        e.lee.CartaActiva = c.carta;
         v.paginas->setCurrentWidget(c.pestana ? v.sucesos : v.carta);
         v.doble->setChecked(c.doble);
         EXPECT_FALSE(g->CanRun());
@@ -110,22 +111,22 @@ TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
     EXPECT_EQ(e.sucesosCargados, 1);
     // The panel shows the moment before the event chart is written.
     EXPECT_EQ(e.llamadas, (std::vector<std::string>{"SetFechaHoraPanel", "SetCartaSuceso"}));
-    EXPECT_NEAR(e.momento, w->GetMomentoRetorno(), 1e-7);  // to the millisecond
+    EXPECT_NEAR(e.lee.MomentoSuceso, w->GetMomentoRetorno(), 1e-7);  // to the millisecond
     EXPECT_TRUE(v.sbsDoble->isChecked());
     EXPECT_EQ(v.externa->currentIndex(), 2);
 
     // The next panel change: the return re-cast at the panel's moment.
-    e.momento = DateTimeRtl::EncodeDateTime(2060, 1, 1, 0, 0, 0, 0);
-    e.secundaria = TCartaData{};
+    e.Momento(DateTimeRtl::EncodeDateTime(2060, 1, 1, 0, 0, 0, 0));
+    e.lee.Carta.Transito = TCartaData{};
     g->Refresh();
-    EXPECT_EQ(w->GetMomentoRetorno(), e.momento);
-    EXPECT_FALSE(e.secundaria.Planetas.empty());
+    EXPECT_EQ(w->GetMomentoRetorno(), e.lee.MomentoSuceso);
+    EXPECT_FALSE(e.lee.Carta.Transito.Planetas.empty());
 
     // Refresh fails silently on an invalid moment.
-    e.momento = 0;
-    e.secundaria = TCartaData{};
+    e.Momento(0);
+    e.lee.Carta.Transito = TCartaData{};
     g->Refresh();
-    EXPECT_TRUE(e.secundaria.Planetas.empty());
+    EXPECT_TRUE(e.lee.Carta.Transito.Planetas.empty());
 }
 
 TEST_F(GlueRetornos, ALunationClearsTheReturnsAndNamesThePhase) {
@@ -152,7 +153,7 @@ TEST_F(GlueRetornos, ALunationClearsTheReturnsAndNamesThePhase) {
     EXPECT_EQ(e.sucesosCargados, 1);
     EXPECT_EQ(v.externa->currentIndex(), 1);
 
-    e.secundaria = TCartaData{};
+    e.lee.Carta.Transito = TCartaData{};
     l->Refresh();
-    EXPECT_FALSE(e.secundaria.Planetas.empty());
+    EXPECT_FALSE(e.lee.Carta.Transito.Planetas.empty());
 }

@@ -37,10 +37,11 @@ protected:
             return false;
         });
         const double ut = DateTimeRtl::EncodeDateTime(1985, 6, 1, 12, 30, 0, 0);
-        CalcAstrol::CalcularCarta(CartasDP::Natal(ut, 41.9, -12.5), e.carta.Radix);
-        e.carta.Radix.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
-        e.carta.Radix.HoraLocal = DateTimeRtl::EncodeTime(14, 30, 0, 0);
-        e.carta.Radix.Zona = 2;
+        CalcAstrol::CalcularCarta(CartasDP::Natal(ut, 41.9, -12.5), e.lee.Carta.Radix);
+        e.lee.Carta.Radix.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
+        e.lee.Carta.Radix.HoraLocal = DateTimeRtl::EncodeTime(14, 30, 0, 0);
+        e.lee.Carta.Radix.Zona = 2;
+        e.PersonaDeLaCarta();
         CalcAstrol::Estado().Reiniciar();
     }
     void TearDown() override {
@@ -50,7 +51,8 @@ protected:
     }
     TRevSolarMainGlue& Glue() {
         if (!glue)
-            glue = std::make_unique<TRevSolarMainGlue>(std::make_unique<TAccesosFalsos>(v, e));
+            glue =
+                std::make_unique<TRevSolarMainGlue>(e.lee, std::make_unique<TAccesosFalsos>(v, e));
         return *glue;
     }
 
@@ -80,7 +82,7 @@ TEST_F(GlueRS, SharedTestsOfTheReturnControllers) {
 }
 
 TEST_F(GlueRS, NoChartShowsOnlyTheMessage) {
-    e.hay = false;
+    e.lee.CartaActiva = false;
     Glue().Execute(false);
     EXPECT_EQ(mensajes,
               std::vector<std::string>{"Primero selecciona una carta (doble-clic en la lista)."});
@@ -109,7 +111,7 @@ TEST_F(GlueRS, OpensOnTheEventsPageAndPutsTheResultOnTheOuterWheel) {
     EXPECT_EQ(e.llamadas, std::vector<std::string>{"CargarSucesoEnPanel"});
     EXPECT_TRUE(e.cartas.Modos().ModoRevSolar);
     EXPECT_TRUE(CalcAstrol::Estado().ModoRevSolar);  // the progression list reads it there
-    EXPECT_EQ(e.momento, w->GetMomentoRS());
+    EXPECT_EQ(e.lee.MomentoSuceso, w->GetMomentoRS());
     EXPECT_TRUE(Glue().Panel.Valido);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(v.Etiqueta(i).isEmpty()) << i;
 
@@ -130,11 +132,11 @@ TEST_F(GlueRS, DoubleViewAlreadyOnIsLeftAlone) {
 }
 
 TEST_F(GlueRS, RefreshWithTheWindowClosedFillsTheRingAndTheLabels) {
-    e.momento = DateTimeRtl::EncodeDateTime(2026, 6, 1, 10, 0, 0, 0);
+    e.Momento(DateTimeRtl::EncodeDateTime(2026, 6, 1, 10, 0, 0, 0));
     Glue().ModoPolich = false;
     Glue().Refresh();
-    ASSERT_GE(e.secundaria.Planetas.size(), 13u);
-    EXPECT_EQ(e.secundaria.Planetas[1].Longitud, e.carta.Radix.Planetas[1].Longitud);
+    ASSERT_GE(e.lee.Carta.Transito.Planetas.size(), 13u);
+    EXPECT_EQ(e.lee.Carta.Transito.Planetas[1].Longitud, e.lee.Carta.Radix.Planetas[1].Longitud);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(v.Etiqueta(i).isEmpty()) << i;
     Glue().ReiniciarEstadoPanel();
     EXPECT_FALSE(Glue().Panel.Valido);
@@ -147,17 +149,6 @@ namespace {
 
 const std::string kArchivo = std::string(QV_SOURCE_DIR) + "/tests/fuzz/corpus/agefile/valid.qvx";
 
-struct TAccesosRadix : TAccesosRadixTranscurridoRS {
-    bool hay = true;
-    TCalculoCarta carta;
-    std::string archivo;
-    QWidget* Ventana() const override { return nullptr; }
-    bool HayCartaActiva() const override { return hay; }
-    TCalculoCarta GetCartaActiva() const override { return carta; }
-    Int32 GetIdCartaActiva() const override { return 1; }
-    std::string GetArchivoDatos() const override { return archivo; }
-};
-
 }  // namespace
 
 TEST(GlueRadixTranscurrido, OpensAFreshWindowOnTheDataFile) {
@@ -169,12 +160,14 @@ TEST(GlueRadixTranscurrido, OpensAFreshWindowOnTheDataFile) {
     const fs::path dir = CarpetaTemporal("radixrs");
     const fs::path archivo = dir / "datos.qvx";
     fs::copy_file(kArchivo, archivo);
-    auto a = std::make_unique<TAccesosRadix>();
-    TAccesosRadix* acc = a.get();
-    acc->archivo = archivo.string();
+    TFakeFormMain lee;
+    TFakeFormMain* acc = &lee;
+    acc->CartaActiva = true;
+    acc->PersonaActiva.Id = 1;
+    acc->ArchivoDatos = archivo.string();
     // Person 1 of the file at Berlin's coordinates.
-    CalcAstrol::CalcularCarta(CartasDP::Natal(20000.5, 52.5, 13.4), acc->carta.Radix);
-    TRadixTranscurridoRSMainGlue glue(std::move(a));
+    CalcAstrol::CalcularCarta(CartasDP::Natal(20000.5, 52.5, 13.4), acc->Carta.Radix);
+    TRadixTranscurridoRSMainGlue glue(lee, nullptr);
 
     std::vector<TFormRadixTranscurridoRS*> vistas;
     TRadixTranscurridoRSMainGlue::SetMostrarForTests([&](TFormRadixTranscurridoRS& f) {
@@ -205,7 +198,7 @@ TEST(GlueRadixTranscurrido, OpensAFreshWindowOnTheDataFile) {
 
     mensajes.clear();
     glue.Execute();  // the file is gone now
-    acc->hay = false;
+    acc->CartaActiva = false;
     glue.Execute();
     const std::vector<std::string> esperados = {
         "No hay archivo de datos cargado.",

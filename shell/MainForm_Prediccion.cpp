@@ -7,28 +7,33 @@
 #include "MsgDlg.h"
 #include "TextUtil.h"
 
-std::string RutaParaHerramientaTopocentrica(TFormMain* owner, const std::string& sinCarta) {
-    if (!owner->HayCartaActiva()) {
-        MsgDlg::Information(owner, sinCarta);
+std::string RutaParaHerramientaTopocentrica(const TFormMainServicios& f, QWidget* padre,
+                                            const std::string& sinCarta) {
+    if (!f.HayCartaActiva()) {
+        MsgDlg::Information(padre, sinCarta);
         return {};
     }
-    const std::string ruta = TextUtil::Trim(owner->GetArchivoDatos());
+    const std::string ruta = TextUtil::Trim(f.GetArchivoDatos());
     std::error_code ec;
     if (ruta.empty() || !std::filesystem::is_regular_file(ruta, ec)) {
-        MsgDlg::Information(owner, "No hay archivo de datos cargado.");
+        MsgDlg::Information(padre, "No hay archivo de datos cargado.");
         return {};
     }
     return ruta;
 }
 
+TPrediccionMainGlue::TPrediccionMainGlue(TFormMain* owner) : TPrediccionMainGlue(*owner, owner) {}
+
 void TPrediccionMainGlue::Execute() {
     const std::string ruta = RutaParaHerramientaTopocentrica(
-        Owner, "Seleccione una carta (doble clic en la lista) antes de buscar predicciones.");
+        f_, padre_, "Seleccione una carta (doble clic en la lista) antes de buscar predicciones.");
     if (ruta.empty()) return;
     // Made and freed here, whichever way the modal loop ends.
-    TFormPrediccionTA ventana(Owner);
+    TFormPrediccionTA ventana(padre_);
     TCarta persona;
-    Owner->GetPersonaActiva(persona);
-    ventana.CargarCartaActiva(ruta, persona.Id, Owner->Cartas.Calculo.Radix);
+    f_.GetPersonaActiva(persona);
+    TCalculoCarta carta;
+    f_.GetCartaActiva(carta);
+    ventana.CargarCartaActiva(ruta, persona.Id, carta.Radix);
     ventana.exec();
 }

@@ -3,18 +3,24 @@
 // modal window for every use.
 #include <string>
 
+class QWidget;
 class TFormMain;
+class TFormMainServicios;
 
 class TPrediccionMainGlue {
 public:
-    explicit TPrediccionMainGlue(TFormMain* owner) : Owner(owner) {}
+    explicit TPrediccionMainGlue(TFormMain* owner);
+    // f must outlive the launcher; padre parents its messages and window.
+    TPrediccionMainGlue(const TFormMainServicios& f, QWidget* padre) : f_(f), padre_(padre) {}
     void Execute();
 
 private:
-    TFormMain* Owner;  // not owned
+    const TFormMainServicios& f_;
+    QWidget* padre_;
 };
 
 // What both topocentric tools check first: an active chart (else
 // sinCarta is shown) and an existing data file. The trimmed path, or empty
 // once the message was shown.
-std::string RutaParaHerramientaTopocentrica(TFormMain* owner, const std::string& sinCarta);
+std::string RutaParaHerramientaTopocentrica(const TFormMainServicios& f, QWidget* padre,
+                                            const std::string& sinCarta);

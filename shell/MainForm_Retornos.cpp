@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QTabWidget>
 
-#include "AgeFile.h"
 #include "CartasVentana.h"
 #include "FormRetorno.h"
 #include "HistoricoTime.h"

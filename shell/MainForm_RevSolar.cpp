@@ -13,7 +13,6 @@
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
 #include "HistoricoTime.h"
-#include "Cartas.h"
 #include "MainForm.h"
 #include "MainForm_AgendaHost.h"
 #include "MainForm_RuedaView.h"

@@ -107,7 +107,7 @@ public:
     static double ZonaNatal(Int32 horas, Int32 minutos, double zonaCarta);
     // ZonaNatal of the active chart.
     static double ZonaNatalActiva(const TFormMainServicios& f);
-    // The active chart's stored local birth date and time, as one date-time.
+    // The active chart-list entry's birth date and time of day, as one date-time.
     static double MomentoNatalActivo(const TFormMainServicios& f);
     static bool PestanaActiva(const QWidget* paginas, const QWidget* pestana);
     static bool ControlMarcado(const QWidget* control);

@@ -141,8 +141,8 @@ public:
     void GetMomentoYLugar(TMomentoYLugar& ml) const override;
     const std::string& GetArchivoDatos() const override { return ArchivoDatos; }
     const TImageList* GetImgGlifos() const override { return &ImgGlifos; }
-    double GetMomentoInicio() const { return MomentoInicio; }
-    void GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const;
+    double GetMomentoInicio() const override { return MomentoInicio; }
+    void GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const override;
     void GetTolerancias(TTablasOrbes& orbes) const override { orbes = Tolerancias; }
 
     double GetMomentoSuceso() const override { return SucesoMomento; }
@@ -161,7 +161,7 @@ public:
     double GetLatitudPanel() const override;
     double GetLongitudPanel() const override;
     bool LugarPanelIdentificado() const override;
-    std::string GetEstadoPanelSucesos() const;
+    std::string GetEstadoPanelSucesos() const override;
     std::string GetTextoLugar() const override;
     void GetPaisYLugar(Int32 lugarId, std::string& lugar, std::string& pais) const override;
     void GetPaisYLugarPanel(std::string& pais, std::string& lugar) const override;

@@ -83,11 +83,16 @@ public:
     virtual void GetPaisYLugar(Int32 lugarId, std::string& lugar, std::string& pais) const = 0;
     // The event panel's country and place box texts, trimmed (cbPais, cbLugar).
     virtual void GetPaisYLugarPanel(std::string& pais, std::string& lugar) const = 0;
+    // The panel's status line.
+    virtual std::string GetEstadoPanelSucesos() const = 0;
     // Moves the panel's moment and place into the event cache.
     virtual void ActualizarSucesoDesdePanel() = 0;
 
     // ---- Settings ----
     virtual void GetTolerancias(TTablasOrbes& orbes) const = 0;
+    virtual void GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const = 0;
+    // The moment (universal time) the window started.
+    virtual double GetMomentoInicio() const = 0;
     virtual const std::string& GetArchivoDatos() const = 0;
     virtual const TImageList* GetImgGlifos() const = 0;
     // The filter the wheel and the tables take into account.

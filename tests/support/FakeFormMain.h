@@ -28,6 +28,7 @@ public:
     THoraPanel Hora;
     bool LugarIdentificado = false;
     std::string TextoLugar;
+    std::string EstadoPanel;
     int LlamadasActualizar = 0;
     bool FechaSuceso = false;
     bool NatalAscensional = false;
@@ -37,6 +38,8 @@ public:
     const TImageList* Glifos = nullptr;
     TFiltroAgenda Filtro;
     bool Sinergia = false;
+    bool CartaDelDiaHL = false, Hora24 = false, PM = false;
+    double MomentoInicio = 0;
 
     bool HayCartaActiva() const override { return CartaActiva; }
     bool CartaNatalCompleta() const override { return Carta.Radix.Planetas.size() >= 13; }
@@ -96,9 +99,16 @@ public:
         pais = PaisPanel;
         lugar = LugarPanel;
     }
+    std::string GetEstadoPanelSucesos() const override { return EstadoPanel; }
     void ActualizarSucesoDesdePanel() override { ++LlamadasActualizar; }
 
     void GetTolerancias(TTablasOrbes& o) const override { o = Orbes; }
+    void GetAjustesGenerales(bool& dia, bool& h24, bool& pm) const override {
+        dia = CartaDelDiaHL;
+        h24 = Hora24;
+        pm = PM;
+    }
+    double GetMomentoInicio() const override { return MomentoInicio; }
     const std::string& GetArchivoDatos() const override { return ArchivoDatos; }
     const TImageList* GetImgGlifos() const override { return Glifos; }
     TFiltroAgenda LeerFiltroRueda() const override { return Filtro; }

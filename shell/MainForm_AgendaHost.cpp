@@ -149,7 +149,12 @@ void RefrescarAbierta() {
 }  // namespace AgendaHost
 
 TAgendaHostBinder::TAgendaHostBinder(TFormMain* owner)
-    : accesos_(std::make_unique<TAccesosFormMain>(owner)) {}
+    : accesos_(std::make_unique<TAccesosFormMain>(owner)) {
+    // An open agenda drops its results when another chart becomes active.
+    suscripcion_ = owner->Sesion.Suscribir([](TCambioSesion c) {
+        if (c == TCambioSesion::CartaElegida) AgendaHost::RefrescarAbierta();
+    });
+}
 
 TAgendaHostBinder::TAgendaHostBinder(std::unique_ptr<TAccesosAgenda> accesos)
     : accesos_(std::move(accesos)) {}

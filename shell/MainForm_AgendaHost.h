@@ -10,6 +10,7 @@
 #include "CartasCarta.h"
 #include "ComunData.h"
 #include "FormMainServicios.h"
+#include "SesionCarta.h"
 
 class QWidget;
 class TFormMain;
@@ -74,4 +75,5 @@ public:
 
 private:
     std::unique_ptr<TAccesosAgenda> accesos_;
+    TSesionCarta::TSuscripcion suscripcion_;
 };

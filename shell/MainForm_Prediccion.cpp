@@ -29,6 +29,6 @@ void TPrediccionMainGlue::Execute() {
     TFormPrediccionTA ventana(Owner);
     TCarta persona;
     Owner->GetPersonaActiva(persona);
-    ventana.CargarCartaActiva(ruta, persona.Id, Owner->Cartas.Calculo.Radix);
+    ventana.CargarCartaActiva(ruta, persona.Id, Owner->Sesion.Calculo.Radix);
     ventana.exec();
 }

@@ -19,8 +19,8 @@ public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     QWidget* Ventana() const override { return f_; }
     bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
-    TCalculoCarta GetCartaActiva() const override { return f_->Cartas.Calculo; }
-    Int32 GetIdCartaActiva() const override { return f_->CartaActual.Id; }
+    TCalculoCarta GetCartaActiva() const override { return f_->Sesion.Calculo; }
+    Int32 GetIdCartaActiva() const override { return f_->Sesion.CartaActual.Id; }
     std::string GetArchivoDatos() const override { return f_->ArchivoDatos; }
 
 private:

@@ -12,6 +12,6 @@ void TRectificacionMainGlue::Execute() {
     TFormRectificacion ventana(Owner);
     TCarta persona;
     Owner->GetPersonaActiva(persona);
-    ventana.CargarCartaActiva(ruta, persona.Id, Owner->Cartas.Calculo.Radix);
+    ventana.CargarCartaActiva(ruta, persona.Id, Owner->Sesion.Calculo.Radix);
     ventana.exec();
 }

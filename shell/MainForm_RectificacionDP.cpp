@@ -15,13 +15,13 @@ namespace {
 class TAccesosFormMain : public TAccesosRectificacionDP {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
-    bool HayCartaActiva() const override { return f_->CartaCargada; }
-    TCalculoCarta GetCartaActiva() const override { return f_->Cartas.Calculo; }
+    bool HayCartaActiva() const override { return f_->Sesion.CartaCargada; }
+    TCalculoCarta GetCartaActiva() const override { return f_->Sesion.Calculo; }
     void GetPersonaActiva(std::string& nombre, std::string& apellidos, Int32& id) const override {
         nombre.clear();
         apellidos.clear();
         id = -1;
-        if (!f_->CartaCargada) return;
+        if (!f_->Sesion.CartaCargada) return;
         TCarta c;
         f_->GetPersonaActiva(c);
         nombre = c.Nombre;

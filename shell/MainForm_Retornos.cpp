@@ -4,10 +4,10 @@
 #include <QTabWidget>
 
 #include "AgeFile.h"
-#include "CartasVentana.h"
 #include "FormRetorno.h"
 #include "HistoricoTime.h"
 #include "MsgDlg.h"
+#include "SesionCarta.h"
 
 namespace MainForm_Retornos {
 
@@ -127,7 +127,7 @@ void TRetornoMainGlue::ApplyResult() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    a_->Cartas().ActivarModo(m_.Modo);
+    a_->Sesion().ActivarModo(m_.Modo);
     AplicarEnPanel(*a_, carta, cus, ar, momento);
     TRevSolarMainGlue::PonerRuedaDoble(*a_);
 }

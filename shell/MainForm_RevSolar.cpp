@@ -30,7 +30,7 @@ class TAccesosFormMain : public TAccesosRevSolar {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     QWidget* Ventana() const override { return f_; }
-    TCartasVentana& Cartas() override { return f_->Cartas; }
+    TSesionCarta& Sesion() override { return f_->Sesion; }
     TControlesRetorno Controles() const override {
         TControlesRetorno c;
         c.Paginas = f_->PCDatosCartas;
@@ -44,7 +44,7 @@ public:
     }
     bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
     bool AsegurarCartaCalculada() override { return f_->AsegurarCartaCalculada(); }
-    TCalculoCarta GetCartaActiva() const override { return f_->Cartas.Calculo; }
+    TCalculoCarta GetCartaActiva() const override { return f_->Sesion.Calculo; }
     TEntradaCartaActiva GetPersonaActiva() const override {
         TCarta c;
         f_->GetPersonaActiva(c);
@@ -256,7 +256,7 @@ void TRevSolarMainGlue::AplicarResultado() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    a_->Cartas().SetModo(&TModosCarta::ModoRevSolar, true);
+    a_->Sesion().SetModo(TModoCarta::RevSolar, true);
     CalcAstrol::FijarCartaActiva(a_->GetCartaActiva().Radix);
     ModoPolich = v->Modelo().ModoPolich;
     a_->CargarSucesoEnPanel(carta, cus, ar, momento, v->Modelo().ResultadoNuevo);

@@ -16,7 +16,7 @@ class QLabel;
 class QObject;
 class QTabWidget;
 class QWidget;
-class TCartasVentana;
+class TSesionCarta;
 class TFormMain;
 class TImageList;
 
@@ -48,7 +48,7 @@ public:
     virtual QWidget* Ventana() const = 0;
     virtual TControlesRetorno Controles() const = 0;
     // The window's charts and outer-wheel modes.
-    virtual TCartasVentana& Cartas() = 0;
+    virtual TSesionCarta& Sesion() = 0;
     virtual bool HayCartaActiva() const = 0;
     // False when it could not (it has shown its own message).
     virtual bool AsegurarCartaCalculada() = 0;

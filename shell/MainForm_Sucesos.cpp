@@ -414,22 +414,13 @@ void TSucesosPanelGlue::ShowVectorsTableNote() {
     host_->Informacion(MainForm_Sucesos::kNotaVectores);
 }
 
-void TSucesosPanelGlue::RefrescarTrasSuceso() {
-    if (host_->ListProgSigueSuceso() && host_->HayListProg()) host_->ActualizarListProg(false);
-    if (host_->TablaVectoresSigueSuceso()) host_->RefrescarTablaVectores();
-    if (host_->RuedaSigueSuceso()) host_->InvalidarRueda();
-    if (host_->SpeculumSigueSuceso()) host_->RefrescarPaginaInfo();
-}
-
 void TSucesosPanelGlue::Recalculate(TControl sender) {
     if (busy_ || !host_->HayCartaActiva() || host_->ModoSinergiaActivo()) return;
     statusText_.clear();
     const bool conEmisor = sender != TControl::Ninguno;
     if (conEmisor) ShowVectorsTableNote();
 
-    for (int i = 0; i < MainForm_Sucesos::kNumModos; ++i) {
-        const auto modo = static_cast<TModo>(i);
-        if (!host_->Modo(modo)) continue;
+    if (const TModo modo = host_->ModoActivo(); modo != TModo::Ninguno) {
         bool mantener = HistoricoTime::FechaValida(host_->GetMomentoSuceso());
         if (conEmisor && !MainForm_Sucesos::IsPlaceControl(sender)) mantener = false;
         host_->SetLatitudSuceso(GetLatitude());
@@ -448,7 +439,7 @@ void TSucesosPanelGlue::Recalculate(TControl sender) {
         }
         host_->SetSucesoCalculado(true);
         host_->RefrescarModo(modo);
-        RefrescarTrasSuceso();
+        host_->AvisarCambio(TCambioSesion::SucesoMovido);
         return;
     }
 
@@ -456,13 +447,7 @@ void TSucesosPanelGlue::Recalculate(TControl sender) {
     if (!ReadEventJD(momento)) return;
     const double lat = GetLatitude(), lonEste = GetLongitudeEast();
     if (!SucesosCalc::CoordenadasValidas(lat, lonEste)) return;
-    host_->SetMomentoSuceso(momento);
-    host_->SetLatitudSuceso(lat);
-    host_->SetLongitudSuceso(lonEste);
-    host_->SetSucesoCalculado(true);
-    host_->CalcularCartaSuceso();
-    host_->RecalcularCartaActivaEnSuceso();
-    RefrescarTrasSuceso();
+    host_->MoverSuceso(momento, lat, lonEste, TCambioSesion::SucesoMovido);
 }
 
 void TSucesosPanelGlue::ReiniciarRuedaExterna(bool invalidarCaches) {
@@ -490,17 +475,10 @@ void TSucesosPanelGlue::CalcularTransito() {
         host_->Mensaje("Fecha invalida en el panel de Sucesos.");
         return;
     }
-    host_->SetMomentoSuceso(momento);
-    host_->SetLatitudSuceso(GetLatitude());
-    host_->SetLongitudSuceso(GetLongitudeEast());
-    host_->SetSucesoCalculado(true);
     GuardarPanel();
     const int pagina = host_->GetPaginaInfo();
-    host_->CalcularCartaSuceso();
-    host_->RecalcularCartaActivaEnSuceso();
-    if (host_->HayListProg()) host_->ActualizarListProg(true);
-    if (host_->TablaVectoresSigueSuceso()) host_->RefrescarTablaVectores();
-    host_->RefrescarRueda();
+    host_->MoverSuceso(momento, GetLatitude(), GetLongitudeEast(),
+                       TCambioSesion::TransitoCalculado);
     host_->SetPaginaInfo(pagina);
 }
 
@@ -569,7 +547,7 @@ void TSucesosPanelGlue::ResetToNow() {
 
 void TSucesosPanelGlue::SyncTransitFromPanel() {
     if (busy_ || host_->ModoSinergiaActivo() || !host_->CartaNatalCompleta() ||
-        host_->Modo(TModo::RevSolar))
+        host_->ModoActivo() == TModo::RevSolar)
         return;
     double momento = 0;
     if (ReadEventJD(momento)) {

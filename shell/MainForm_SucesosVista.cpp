@@ -428,10 +428,6 @@ private:
 // ---------------------------------------------------------------------------
 // The main window as host
 
-bool IndiceSigueSuceso(const QComboBox* c) { return c && std::max(0, c->currentIndex()) >= 2; }
-
-bool PaginaEs(const QStackedWidget* s, int p) { return s && s->currentIndex() == p; }
-
 class THostFormMain : public MainForm_Sucesos::THostSucesos {
 public:
     explicit THostFormMain(TFormMain* f) : f_(f) {}
@@ -466,27 +462,17 @@ public:
     double GetMomentoInicio() const override { return f_->GetMomentoInicio(); }
     void CalcularCartaSuceso() override { f_->CalcularCartaSuceso(); }
     void RecalcularCartaActivaEnSuceso() override { f_->RecalcularCartaActivaEnSuceso(); }
+    void MoverSuceso(double momento, double lat, double lonEste, TCambioSesion cambio) override {
+        f_->MoverSuceso(momento, lat, lonEste, cambio);
+    }
+    void AvisarCambio(TCambioSesion cambio) override { f_->Sesion.Avisar(cambio); }
     void SetCartaSuceso(const TCartaData& c, double momento, double zona) override {
         f_->SetCartaSuceso(c, c.Casas, c.CasasAR, momento, zona);
     }
     void InvalidarCacheSuceso() override { f_->InvalidarCacheSuceso(); }
     void InvalidarCacheCartaActiva() override { f_->InvalidarCacheCartaActiva(); }
 
-    bool Modo(TModo m) const override {
-        const TModosCarta& e = f_->Cartas.Modos();
-        switch (m) {
-            case TModo::RevSolar: return e.ModoRevSolar;
-            case TModo::RetornoVenus: return e.ModoRetornoVenus;
-            case TModo::RetornoMercurio: return e.ModoRetornoMercurio;
-            case TModo::RetornoLunar: return e.ModoRetornoLunar;
-            case TModo::Lunacion: return e.ModoLunacion;
-            case TModo::RetornoJupiter: return e.ModoRetornoJupiter;
-            case TModo::RetornoSaturno: return e.ModoRetornoSaturno;
-            case TModo::RetornoMarte: return e.ModoRetornoMarte;
-            case TModo::RetornoNodo: return e.ModoRetornoNodo;
-        }
-        return false;
-    }
+    TModo ModoActivo() const override { return f_->Sesion.Modos().Modo; }
     void RefrescarModo(TModo m) override {
         const auto retorno = [this](Retornos::TCuerpo c) {
             if (f_->RetornoGlue[static_cast<std::size_t>(Retornos::Indice(c))])
@@ -494,23 +480,24 @@ public:
             if (auto* v = FormRetorno::GetInstancia(c)) v->ActualizarReubicacion();
         };
         switch (m) {
-            case TModo::RevSolar:
-                if (f_->RevSolarGlue) f_->RevSolarGlue->Refresh();
-                if (auto* v = RevSolarGeoForm::GetInstancia()) v->ActualizarReubicacion();
-                break;
-            case TModo::RetornoVenus: retorno(Retornos::TCuerpo::Venus); break;
-            case TModo::RetornoMercurio: retorno(Retornos::TCuerpo::Mercurio); break;
-            case TModo::RetornoLunar: retorno(Retornos::TCuerpo::Luna); break;
-            case TModo::Lunacion:
-                if (f_->LunacionesGlue) f_->LunacionesGlue->Refresh();
-                break;
-            case TModo::RetornoJupiter: retorno(Retornos::TCuerpo::Jupiter); break;
-            case TModo::RetornoSaturno: retorno(Retornos::TCuerpo::Saturno); break;
-            case TModo::RetornoMarte: retorno(Retornos::TCuerpo::Marte); break;
-            case TModo::RetornoNodo: retorno(Retornos::TCuerpo::Nodo); break;
+        case TModo::Ninguno: break;
+        case TModo::RevSolar:
+            if (f_->RevSolarGlue) f_->RevSolarGlue->Refresh();
+            if (auto* v = RevSolarGeoForm::GetInstancia()) v->ActualizarReubicacion();
+            break;
+        case TModo::RetornoVenus: retorno(Retornos::TCuerpo::Venus); break;
+        case TModo::RetornoMercurio: retorno(Retornos::TCuerpo::Mercurio); break;
+        case TModo::RetornoLunar: retorno(Retornos::TCuerpo::Luna); break;
+        case TModo::Lunacion:
+            if (f_->LunacionesGlue) f_->LunacionesGlue->Refresh();
+            break;
+        case TModo::RetornoJupiter: retorno(Retornos::TCuerpo::Jupiter); break;
+        case TModo::RetornoSaturno: retorno(Retornos::TCuerpo::Saturno); break;
+        case TModo::RetornoMarte: retorno(Retornos::TCuerpo::Marte); break;
+        case TModo::RetornoNodo: retorno(Retornos::TCuerpo::Nodo); break;
         }
     }
-    void LimpiarModos() override { f_->Cartas.LimpiarModos(); }
+    void LimpiarModos() override { f_->Sesion.LimpiarModos(); }
     void ReiniciarRetornos() override {
         if (f_->RevSolarGlue) {
             f_->RevSolarGlue->ModoPolich = true;
@@ -521,56 +508,16 @@ public:
             if (auto* v = FormRetorno::GetInstancia(r.Cuerpo)) v->InvalidarResultado();
     }
 
-    bool ListProgSigueSuceso() const override {
-        return PaginaEs(f_->nbkMainInfo, 3) && PaginaEs(f_->nbkListado, 0);
-    }
-    bool SigueSuceso(const QWidget* vista) const {
-        if (!vista) return false;
-        if (IndiceSigueSuceso(f_->cmbRuedaInterna)) return true;
-        return TRevSolarMainGlue::ControlMarcado(f_->Tablas.TablaDoble) &&
-               IndiceSigueSuceso(f_->cmbRuedaExterna);
-    }
-    bool TablaVectoresSigueSuceso() const override { return SigueSuceso(f_->Tablas.TablaVectores); }
-    bool RuedaSigueSuceso() const override { return SigueSuceso(f_->pbxRueda); }
-    bool SpeculumSigueSuceso() const override {
-        return f_->FechaSucesoMarcada() && f_->HayCartaActiva() && PaginaEs(f_->nbkMainInfo, 3) &&
-               PaginaEs(f_->nbkListado, 1);
+    bool TablaVectoresSigueSuceso() const override {
+        return f_->NotebookReportGlue && f_->NotebookReportGlue->TablaVectoresSigueSuceso();
     }
     bool TablaVectoresEnPantalla() const override {
-        return PaginaEs(f_->nbkMainInfo, 1) && f_->Tablas.TablaVectores;
-    }
-    bool HayListProg() const override { return f_->Tablas.ListProg; }
-    void ActualizarListProg(bool completo) override {
-        auto* grid = f_->Tablas.ListProg;
-        if (!grid) return;
-        TMomentoYLugar ml;
-        f_->GetMomentoYLugar(ml);
-        TCalculoCarta c;
-        f_->GetCartaActiva(c);
-        if (!completo && ListProg::HasData())
-            ListProg::Compute(grid, c, ml);
-        else
-            ListProg::FillGrid(grid, c, ml);
-        auto* titulo = f_->Tablas.ListProgTitulo;
-        auto* meta = f_->Tablas.ListProgMeta;
-        if (titulo && meta) {
-            std::string nombre;
-            f_->GetNombreCompleto(nombre);
-            ListProg::UpdateCaptions(titulo, meta, c, nombre);
-        }
-    }
-    void RefrescarTablaVectores() override {
-        if (f_->NotebookReportGlue) f_->NotebookReportGlue->RefrescarTablaVectores();
-    }
-    void InvalidarRueda() override { f_->RefrescarRueda(); }
-    void RefrescarPaginaInfo() override {
-        if (f_->NotebookReportGlue) f_->NotebookReportGlue->RefreshAllLists();
+        return f_->nbkMainInfo && f_->nbkMainInfo->currentIndex() == 1 && f_->Tablas.TablaVectores;
     }
     int GetPaginaInfo() const override { return f_->GetPaginaInfo(); }
     void SetPaginaInfo(int p) override {
         if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(p);
     }
-    void RefrescarRueda() override { f_->RefrescarRueda(); }
     void MostrarTransitoEnRuedaExterna() override {
         if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(0);
         TRevSolarMainGlue::PonerRuedaDoble(*AccesosDeFormMain(f_));

@@ -11,9 +11,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "CartasVentana.h"
 #include "ImageList.h"
 #include "MainForm_RevSolar.h"
+#include "SesionCarta.h"
 
 namespace {
 
@@ -57,14 +57,14 @@ struct TEstado {
     std::vector<std::tuple<double, double>> lugares;
     std::vector<std::string> llamadas;  // the panel writes, in order
     TImageList glifos;
-    TCartasVentana cartas;
+    TSesionCarta cartas;
 };
 
 class TAccesosFalsos : public TAccesosRevSolar {
 public:
     TAccesosFalsos(TVentanaFalsa& v, TEstado& e) : v_(v), e_(e) {}
     QWidget* Ventana() const override { return &v_.w; }
-    TCartasVentana& Cartas() override { return e_.cartas; }
+    TSesionCarta& Sesion() override { return e_.cartas; }
     TControlesRetorno Controles() const override {
         TControlesRetorno c;
         c.Paginas = v_.paginas;

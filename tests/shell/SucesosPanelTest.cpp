@@ -206,8 +206,9 @@ public:
     double Momento = 0, Lat = 0, Lon = 0;
     bool Valido = false;
     int Calculos = 0, Recalculos = 0;
-    bool Modos[MainForm_Sucesos::kNumModos] = {};
+    TModo Activo = TModo::Ninguno;
     std::vector<TModo> Refrescos;
+    std::vector<TCambioSesion> Cambios;
     std::vector<std::string> Pasos;
     bool SigueTabla = false, TablaEnPantalla = false;
     std::vector<std::string> Mensajes, Informaciones;
@@ -246,29 +247,30 @@ public:
     double GetMomentoInicio() const override { return 0; }
     void CalcularCartaSuceso() override { ++Calculos; }
     void RecalcularCartaActivaEnSuceso() override { ++Recalculos; }
+    void MoverSuceso(double m, double la, double lo, TCambioSesion c) override {
+        Momento = m;
+        Lat = la;
+        Lon = lo;
+        Valido = true;
+        CalcularCartaSuceso();
+        RecalcularCartaActivaEnSuceso();
+        AvisarCambio(c);
+    }
+    void AvisarCambio(TCambioSesion c) override { Cambios.push_back(c); }
     void SetCartaSuceso(const TCartaData&, double, double) override { Pasos.push_back("SetCartaSuceso"); }
     void InvalidarCacheSuceso() override { Pasos.push_back("InvalidarCacheSuceso"); }
     void InvalidarCacheCartaActiva() override { Pasos.push_back("InvalidarCacheCartaActiva"); }
-    bool Modo(TModo m) const override { return Modos[static_cast<int>(m)]; }
+    TModo ModoActivo() const override { return Activo; }
     void RefrescarModo(TModo m) override { Refrescos.push_back(m); }
     void LimpiarModos() override {
-        for (bool& b : Modos) b = false;
+        Activo = TModo::Ninguno;
         Pasos.push_back("LimpiarModos");
     }
     void ReiniciarRetornos() override { Pasos.push_back("ReiniciarRetornos"); }
-    bool ListProgSigueSuceso() const override { return false; }
     bool TablaVectoresSigueSuceso() const override { return SigueTabla; }
-    bool RuedaSigueSuceso() const override { return true; }
-    bool SpeculumSigueSuceso() const override { return false; }
     bool TablaVectoresEnPantalla() const override { return TablaEnPantalla; }
-    bool HayListProg() const override { return false; }
-    void ActualizarListProg(bool) override {}
-    void RefrescarTablaVectores() override {}
-    void InvalidarRueda() override {}
-    void RefrescarPaginaInfo() override {}
     int GetPaginaInfo() const override { return 0; }
     void SetPaginaInfo(int) override {}
-    void RefrescarRueda() override {}
     void MostrarTransitoEnRuedaExterna() override { ++Transitos; }
     void Mensaje(const std::string& t) override { Mensajes.push_back(t); }
     void Informacion(const std::string& t) override { Informaciones.push_back(t); }
@@ -465,13 +467,15 @@ TEST_F(SucesosPanelTest, NowShowsUniversalTimePlusTheZone) {
     EXPECT_TRUE(host_.Mensajes.empty());
 
     host_.CartaActiva = false;
-    host_.Modos[static_cast<int>(TModo::RetornoLunar)] = true;
+    host_.Activo = TModo::RetornoLunar;
     glue_.NowClick();
     ASSERT_EQ(host_.Mensajes.size(), 1u);
     EXPECT_EQ(host_.Mensajes[0],
               "Seleccione una carta (doble clic en la lista) antes de calcular el transito.");
-    for (bool m : host_.Modos) EXPECT_FALSE(m);
+    EXPECT_EQ(host_.Activo, TModo::Ninguno);
     EXPECT_EQ(host_.Calculos, 1);
+    // An explicit transit tells the views once.
+    EXPECT_EQ(host_.Cambios, std::vector<TCambioSesion>{TCambioSesion::TransitoCalculado});
 }
 
 TEST_F(SucesosPanelTest, TransitChecksShowTheirMessages) {
@@ -493,7 +497,7 @@ TEST_F(SucesosPanelTest, ResetShowsUniversalTimeAtGreenwich) {
     Elegir(TControl::cbPais, "España");
     glue_.CountryChanged();
     ASSERT_EQ(vista_.TextoLista(TControl::cbLugar), "Madrid");
-    host_.Modos[0] = true;
+    host_.Activo = TModo::RevSolar;
     glue_.ResetToNow();
     EXPECT_EQ(vista_.Mostrado(), "17.12.2026 10:30:15");
     EXPECT_EQ(vista_.TextoLista(TControl::cbPais), "*");
@@ -504,7 +508,7 @@ TEST_F(SucesosPanelTest, ResetShowsUniversalTimeAtGreenwich) {
     EXPECT_TRUE(vista_.Marcado(TControl::rbLatN));
     EXPECT_TRUE(vista_.Marcado(TControl::rbLonW));
     EXPECT_NEAR(host_.Momento, host_.Utc, 1e-8);
-    EXPECT_FALSE(host_.Modos[0]);
+    EXPECT_EQ(host_.Activo, TModo::Ninguno);
 }
 
 TEST_F(SucesosPanelTest, SolarReturnModeKeepsTheMomentOnAPlaceAndReadsItOnATimeEdit) {
@@ -512,13 +516,13 @@ TEST_F(SucesosPanelTest, SolarReturnModeKeepsTheMomentOnAPlaceAndReadsItOnATimeE
     glue_.ApplyHourMode();
     vista_.Poner(1990, 5, 1, 12, 0);
     glue_.FillCountries();
-    host_.Modos[static_cast<int>(TModo::RevSolar)] = true;
-    host_.Modos[static_cast<int>(TModo::RetornoLunar)] = true;  // not the first
+    host_.Activo = TModo::RevSolar;
     const double guardado = UT(1990, 5, 1, 9, 0);
     host_.Momento = guardado;
     Elegir(TControl::cbPais, "Argentina");
     glue_.CountryChanged();  // first place: Buenos Aires, zone -3
     EXPECT_EQ(host_.Refrescos, std::vector<TModo>{TModo::RevSolar});
+    EXPECT_EQ(host_.Cambios, std::vector<TCambioSesion>{TCambioSesion::SucesoMovido});
     EXPECT_EQ(host_.Calculos, 0);
     EXPECT_DOUBLE_EQ(host_.Momento, guardado);
     EXPECT_EQ(vista_.Mostrado(), "01.05.1990 6:0:0");
@@ -578,7 +582,7 @@ TEST_F(SucesosPanelTest, VectorsNoteShowsOnceUntilTheTableFollowedTheEvent) {
 TEST_F(SucesosPanelTest, EventWithoutAKnownPlaceOnlyClearsTheModes) {
     vista_.Poner(2020, 1, 1, 10, 0);
     const std::string antes = vista_.Mostrado();
-    host_.Modos[3] = true;
+    host_.Activo = TModo::RetornoLunar;
     TPersonaEvent ev;
     ev.Titulo = "  Boda  ";
     ev.LocID = 99;
@@ -586,7 +590,7 @@ TEST_F(SucesosPanelTest, EventWithoutAKnownPlaceOnlyClearsTheModes) {
     glue_.MostrarEvento(ev);
     EXPECT_EQ(vista_.Mostrado(), antes);
     EXPECT_EQ(glue_.GetStatusText(), "Boda");
-    EXPECT_FALSE(host_.Modos[3]);
+    EXPECT_EQ(host_.Activo, TModo::Ninguno);
     EXPECT_EQ(host_.Transitos, 0);
     EXPECT_EQ(host_.Calculos, 0);
     EXPECT_EQ(host_.Pasos, (std::vector<std::string>{"LimpiarModos", "InvalidarCacheSuceso",
@@ -905,7 +909,7 @@ TEST_F(SucesosPaginaTest, AMinuteTypedIntoThePageReachesTheEventThroughTheTimer)
     form_->FormShow();
     form_->GetCartasCrud()->SelectById(ana_);
     form_->clbListadoCartasDblClick();
-    ASSERT_TRUE(form_->CartaCalculada) << testing::PrintToString(mensajes_);
+    ASSERT_TRUE(form_->Sesion.CartaCalculada) << testing::PrintToString(mensajes_);
     EXPECT_EQ(Hijo<QComboBox>("cbPais")->currentText(), "*");  // reset to now at Greenwich
     ASSERT_TRUE(form_->HaySucesoCalculado());
     const double antes = form_->GetMomentoSuceso();

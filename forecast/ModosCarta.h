@@ -1,51 +1,44 @@
 #pragma once
 // Which return or lunation the outer wheel shows, with the lunation's title.
-// The main window's return and lunation controllers set a flag when they
+// The main window's return and lunation controllers set their mode when they
 // place their chart on the outer wheel; the window's recalculation and its
-// report header read them. At most one flag is on.
+// report header read it. One value, so at most one mode is ever on.
 #include <string>
 
+// In the order a recalculation and the report header name them.
+enum class TModoCarta {
+    Ninguno,  // the outer wheel shows the event panel's transit
+    RevSolar,
+    RetornoVenus,
+    RetornoMercurio,
+    RetornoLunar,
+    Lunacion,
+    RetornoJupiter,
+    RetornoSaturno,
+    RetornoMarte,
+    RetornoNodo,
+};
+
 struct TModosCarta {
-    bool ModoRevSolar = false;
-    bool ModoRetornoVenus = false;
-    bool ModoRetornoMercurio = false;
-    bool ModoRetornoLunar = false;
-    bool ModoLunacion = false;
-    bool ModoRetornoJupiter = false;
-    bool ModoRetornoSaturno = false;
-    bool ModoRetornoMarte = false;
-    bool ModoRetornoNodo = false;
+    TModoCarta Modo = TModoCarta::Ninguno;
     std::string TituloLunacion;
 
-    using TBandera = bool TModosCarta::*;
-    static constexpr TBandera kBanderas[] = {
-        &TModosCarta::ModoRevSolar,        &TModosCarta::ModoRetornoVenus,
-        &TModosCarta::ModoRetornoMercurio, &TModosCarta::ModoRetornoLunar,
-        &TModosCarta::ModoLunacion,        &TModosCarta::ModoRetornoJupiter,
-        &TModosCarta::ModoRetornoSaturno,  &TModosCarta::ModoRetornoMarte,
-        &TModosCarta::ModoRetornoNodo};
-
-    // Every flag off but the given one.
-    void Activar(TBandera propia) {
-        for (TBandera b : kBanderas) this->*b = false;
-        this->*propia = true;
-    }
-    bool Alguno() const {
-        for (TBandera b : kBanderas)
-            if (this->*b) return true;
-        return false;
-    }
-    // The report subtitle of the first mode set, empty with none.
+    bool Es(TModoCarta m) const { return Modo == m; }
+    bool Alguno() const { return Modo != TModoCarta::Ninguno; }
+    // The report subtitle of the mode, empty with none.
     std::string Titulo() const {
-        if (ModoRevSolar) return "Revolucion Solar Geometrica";
-        if (ModoRetornoVenus) return "Retorno de Venus Geometrico";
-        if (ModoRetornoMercurio) return "Retorno de Mercurio Geometrico";
-        if (ModoRetornoLunar) return "Retorno Lunar Geometrico";
-        if (ModoRetornoJupiter) return "Retorno de Jupiter Geometrico";
-        if (ModoRetornoSaturno) return "Retorno de Saturno Geometrico";
-        if (ModoRetornoMarte) return "Retorno de Marte Geometrico";
-        if (ModoRetornoNodo) return "Retorno del Nodo Geometrico";
-        if (ModoLunacion) return TituloLunacion;
+        switch (Modo) {
+        case TModoCarta::Ninguno: return {};
+        case TModoCarta::RevSolar: return "Revolucion Solar Geometrica";
+        case TModoCarta::RetornoVenus: return "Retorno de Venus Geometrico";
+        case TModoCarta::RetornoMercurio: return "Retorno de Mercurio Geometrico";
+        case TModoCarta::RetornoLunar: return "Retorno Lunar Geometrico";
+        case TModoCarta::RetornoJupiter: return "Retorno de Jupiter Geometrico";
+        case TModoCarta::RetornoSaturno: return "Retorno de Saturno Geometrico";
+        case TModoCarta::RetornoMarte: return "Retorno de Marte Geometrico";
+        case TModoCarta::RetornoNodo: return "Retorno del Nodo Geometrico";
+        case TModoCarta::Lunacion: return TituloLunacion;
+        }
         return {};
     }
 };

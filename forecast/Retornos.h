@@ -16,7 +16,7 @@ namespace Retornos {
 enum class TCuerpo { Venus, Mercurio, Luna, Jupiter, Saturno, Marte, Nodo };
 constexpr int Cantidad = 7;
 
-using TModo = TModosCarta::TBandera;
+using TModo = TModoCarta;
 
 struct TRetorno {
     TCuerpo Cuerpo;

@@ -99,8 +99,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 
     AppVersion::ApplyAppIcon(this);
     MomentoInicio = CalcAstrol::AhoraUTC();
-    CartaCargada = CartaCalculada = SucesoCalculado = CartaAlDia = false;
-    Cartas.Calculo = TCalculoCarta{};
+    Sesion.Olvidar();
     ArchivoDatos = ResolverArchivoDatos();
     AgeFile::ArchivoDatosActual() = ArchivoDatos;
     Paso("ResolverArchivoDatos");
@@ -119,6 +118,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     NotebookReportGlue = std::make_unique<TNotebookReportGlue>(this);
     WheelViewGlue = std::make_unique<TWheelViewGlue>(this);
     SucesosPanelGlue = std::make_unique<TSucesosPanelGlue>(this);
+    // The caption names the active chart.
+    suscripcionTitulo_ = Sesion.Suscribir([this](TCambioSesion c) {
+        if (c == TCambioSesion::CartaElegida) ActualizarTitulo();
+    });
     CrearListaCartas();
     Paso("ConfigurarListaCartas");
 
@@ -212,7 +215,7 @@ void TFormMain::ConfigurarGrillas() {
 void TFormMain::IniciarCartaDelMomento() {
     // The chart of the moment at Greenwich, so that the wheel has a chart
     // before any entry is chosen.
-    CartaActivaMgr::IniciarCartaAhora(Cartas.Calculo, MomentoInicio);
+    CartaActivaMgr::IniciarCartaAhora(Sesion.Calculo, MomentoInicio);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,13 +10,13 @@
 
 #include <QMainWindow>
 
-#include "CartasVentana.h"
 #include "ComunData.h"
 #include "FormMainServicios.h"
 #include "ImageList.h"
 #include "MainForm_Controles.h"
 #include "MainForm_Reglas.h"
 #include "Retornos.h"
+#include "SesionCarta.h"
 #include "VectorFiltroPanel.h"
 
 class QAbstractButton;
@@ -104,13 +104,16 @@ public:
     void CalcularCartaSuceso();
     void CalcularCartaSucesoDesdePanel() { CalcularCartaSuceso(); }
     void RecalcularCartaActivaEnSuceso();
+    // The event moved: the event cache, the event chart and the chart set for
+    // it, then every view that follows the session told of the change.
+    void MoverSuceso(double momento, double latitud, double longitudEste, TCambioSesion cambio);
     void SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas, const InfoCasas& casasAR,
                         double momentoUT, double zona);
     // A ring re-cast by the active outer-wheel mode becomes the event chart,
     // dated as the panel shows it.
     void SetAnilloSuceso(const TCartaData& anillo);
-    void InvalidarCacheSuceso() { SucesoCalculado = false; }
-    void InvalidarCacheCartaActiva() { CartaAlDia = false; }
+    void InvalidarCacheSuceso() { Sesion.SucesoCalculado = false; }
+    void InvalidarCacheCartaActiva() { Sesion.CartaAlDia = false; }
 
     // ---- Chart list host ----
     void ConfigurarListaCartas();
@@ -125,19 +128,19 @@ public:
     void SinergiaFijarRuedaDoble(bool doble);
 
     // ---- Accessors (what tools, tables and reports read) ----
-    bool HayCartaActiva() const override { return CartaCargada; }
+    bool HayCartaActiva() const override { return Sesion.CartaCargada; }
     bool CartaNatalCompleta() const override;
-    TCartaData GetCartaNatal() const override { return Cartas.Calculo.Radix; }
-    TCartaData GetCartaSecundaria() const override { return Cartas.Calculo.Transito; }
-    void GetCartaActiva(TCalculoCarta& carta) const override { carta = Cartas.Calculo; }
+    TCartaData GetCartaNatal() const override { return Sesion.Calculo.Radix; }
+    TCartaData GetCartaSecundaria() const override { return Sesion.Calculo.Transito; }
+    void GetCartaActiva(TCalculoCarta& carta) const override { carta = Sesion.Calculo; }
     void GetCartaExterna(CalcAstrol::TCartaExternaFija& externa) const override {
-        externa = Cartas.Externa;
+        externa = Sesion.Externa;
     }
-    void GetPersonaActiva(TCarta& carta) const override { carta = CartaActual; }
+    void GetPersonaActiva(TCarta& carta) const override { carta = Sesion.CartaActual; }
     bool LeerPersona(Int32 id, TPersona& persona) const override;
     void GetNombreCompleto(std::string& nombre) const override;
     double GetMomentoNatalLocal() const override;
-    void SetMomentoCartaActiva(double momento) { Cartas.Calculo.FechaObjetivo = momento; }
+    void SetMomentoCartaActiva(double momento) { Sesion.Calculo.FechaObjetivo = momento; }
     void GetMomentoYLugar(TMomentoYLugar& ml) const override;
     const std::string& GetArchivoDatos() const override { return ArchivoDatos; }
     const TImageList* GetImgGlifos() const override { return &ImgGlifos; }
@@ -145,13 +148,13 @@ public:
     void GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const override;
     void GetTolerancias(TTablasOrbes& orbes) const override { orbes = Tolerancias; }
 
-    double GetMomentoSuceso() const override { return SucesoMomento; }
+    double GetMomentoSuceso() const override { return Sesion.SucesoMomento; }
     void GetLugarSuceso(double& lat, double& lonEste) const override;
-    bool HaySucesoCalculado() const override { return SucesoValido; }
-    void SetMomentoSuceso(double v) { SucesoMomento = v; }
-    void SetLatitudSuceso(double v) { SucesoLatitud = v; }
-    void SetLongitudSuceso(double v) { SucesoLongitud = v; }
-    void SetSucesoCalculado(bool v) { SucesoValido = v; }
+    bool HaySucesoCalculado() const override { return Sesion.SucesoValido; }
+    void SetMomentoSuceso(double v) { Sesion.SucesoMomento = v; }
+    void SetLatitudSuceso(double v) { Sesion.SucesoLatitud = v; }
+    void SetLongitudSuceso(double v) { Sesion.SucesoLongitud = v; }
+    void SetSucesoCalculado(bool v) { Sesion.SucesoValido = v; }
     void SincronizarSucesoDesdePanel();
     void ActualizarSucesoDesdePanel() override { SincronizarSucesoDesdePanel(); }
     bool GetFechaPanelSucesos(double& momento) const override;
@@ -240,20 +243,11 @@ public:
     bool RuedaDoble = false;
     QTimer* TimerActualizacion = nullptr;
     QTimer* TimerReacomodar = nullptr;
-    bool CartaCargada = false;
-    bool CartaCalculada = false;
-    // The active chart set, the outer chart this window placed and the outer-wheel modes.
-    TCartasVentana Cartas;
-    TCarta CartaActual;  // the chart-list entry of the active chart
+    // The active chart, the event and the outer-wheel mode; the views follow it.
+    TSesionCarta Sesion;
     std::unique_ptr<TCartasCrud> CartasCrud;
     TTablasOrbes Tolerancias;
     bool SuspenderRefresco = false;
-    double SucesoMomento = 0, SucesoLatitud = 0, SucesoLongitud = 0;
-    bool SucesoValido = false;
-    double SucesoUltMomento = 0, SucesoUltLatitud = 0, SucesoUltLongitud = 0;
-    bool SucesoCalculado = false;
-    double CartaUltMomento = 0;
-    bool CartaAlDia = false;
 
     // ---- Controllers, owned ----
     std::unique_ptr<TRevSolarMainGlue> RevSolarGlue;
@@ -335,4 +329,5 @@ private:
     bool formShowPendiente_ = false;
     bool cerrarTrasDescarga_ = false;  // closing waits for the running download
     std::unique_ptr<AppUpdate::TComprobacionFondo> comprobacionFondo_;
+    TSesionCarta::TSuscripcion suscripcionTitulo_;
 };

@@ -132,7 +132,12 @@ void RefrescarAbierta() {
 }  // namespace AgendaHost
 
 TAgendaHostBinder::TAgendaHostBinder(TFormMain* owner)
-    : TAgendaHostBinder(*owner, std::make_unique<TAccesosFormMain>(owner)) {}
+    : TAgendaHostBinder(*owner, std::make_unique<TAccesosFormMain>(owner)) {
+    // An open agenda drops its results when another chart becomes active.
+    suscripcion_ = owner->Sesion.Suscribir([](TCambioSesion c) {
+        if (c == TCambioSesion::CartaElegida) AgendaHost::RefrescarAbierta();
+    });
+}
 
 TAgendaHostBinder::TAgendaHostBinder(TFormMainServicios& f, std::unique_ptr<TAccesosAgenda> accesos)
     : f_(f), accesos_(std::move(accesos)) {}

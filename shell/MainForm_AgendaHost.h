@@ -10,6 +10,7 @@
 #include "CartasCarta.h"
 #include "ComunData.h"
 #include "FormMainServicios.h"
+#include "SesionCarta.h"
 
 class QWidget;
 class TFormMain;
@@ -62,4 +63,5 @@ public:
 private:
     TFormMainServicios& f_;
     std::unique_ptr<TAccesosAgenda> accesos_;
+    TSesionCarta::TSuscripcion suscripcion_;
 };

@@ -240,13 +240,9 @@ void TFormMain::CambiarArchivoDatos(const std::string& ruta) {
 
     // The active chart belonged to the old file: the events window and
     // synastry would otherwise read its id in the new one.
-    CartaActual = TCarta{};
-    CartaCargada = CartaCalculada = false;
-    SucesoCalculado = false;
-    CartaAlDia = false;
-    Cartas.Calculo = TCalculoCarta{};
+    Sesion.Olvidar();
     IniciarCartaDelMomento();
-    Cartas.LimpiarModos();
+    Sesion.LimpiarModos();
     RefrescarRueda();
     ActualizarTitulo();
 }

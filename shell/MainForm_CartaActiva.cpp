@@ -15,11 +15,9 @@
 #include "AgeFile.h"
 #include "CalcAstrol.h"
 #include "CartaActivaMgr.h"
-#include "DateTimeRtl.h"
 #include "Cartas.h"
+#include "DateTimeRtl.h"
 #include "MainForm.h"
-#include "MainForm_AgendaHost.h"
-#include "MainForm_Notebook.h"
 #include "MainForm_RevSolar.h"
 #include "MainForm_RuedaView.h"
 #include "MainForm_SucesosPanel.h"
@@ -30,11 +28,6 @@
 #include "TextUtil.h"
 
 namespace {
-
-// Moments and places closer than this count as unchanged.
-constexpr double kSinCambio = 1e-9;
-
-bool Igual(double a, double b) { return std::fabs(a - b) <= kSinCambio; }
 
 TSucesosPanelNulo& PanelNulo() {
     static TSucesosPanelNulo nulo;
@@ -68,53 +61,34 @@ bool TFormMain::SeleccionarCartaDeLista() {
 }
 
 void TFormMain::SeleccionarCarta(Int32 id) {
-    const TCarta cartaAntes = CartaActual;
-    const bool cargadaAntes = CartaCargada;
-    const bool calculadaAntes = CartaCalculada;
-    if (!CartaActivaMgr::LeerCartaPorId(CartasCrud.get(), id, CartaActual)) {
-        CartaActual = cartaAntes;
+    TCarta carta;
+    if (!CartaActivaMgr::LeerCartaPorId(CartasCrud.get(), id, carta)) return;
+    const TCarta cartaAntes = Sesion.CartaActual;
+    const bool cargadaAntes = Sesion.CartaCargada;
+    const bool calculadaAntes = Sesion.CartaCalculada;
+    Sesion.Elegir(carta);
+    Sinergia::ListClick(id);
+    if (!AsegurarCartaCalculada()) {
+        // The chart set was left whole: the previous chart stays active.
+        Sesion.CartaActual = cartaAntes;
+        Sesion.CartaCargada = cargadaAntes;
+        Sesion.CartaCalculada = calculadaAntes;
         return;
     }
-    CartaCargada = true;
-    CartaCalculada = false;
-    SucesoCalculado = false;
-    CartaAlDia = false;
-    Sinergia::ListClick(id);
-    if (AsegurarCartaCalculada()) {
-        PanelSucesos().ResetToNow();
-        if (NotebookReportGlue) NotebookReportGlue->RefreshAllLists();
-        AgendaHost::RefrescarAbierta();
-    } else {
-        CartaActual = cartaAntes;
-        CartaCargada = cargadaAntes;
-        CartaCalculada = calculadaAntes;
-    }
-    RefrescarRueda();
-    ActualizarTitulo();
+    PanelSucesos().ResetToNow();
+    Sesion.Avisar(TCambioSesion::CartaElegida);
 }
 
 bool TFormMain::AsegurarCartaCalculada() {
-    if (!CartaCargada) {
+    if (!Sesion.CartaCargada) {
         MsgDlg::Information(this, "Primero selecciona una carta (doble-clic en la lista).");
         return false;
     }
-    if (CartaCalculada) return true;
+    if (Sesion.CartaCalculada) return true;
     TMomentoYLugar ml;
     GetMomentoYLugar(ml);
     std::string error;
-    bool ok = false;
-    try {
-        ok = CartaActivaMgr::ActivarCarta(CartaActual, ArchivoDatos, Cartas.Calculo, error,
-                                          ml.Momento);
-    } catch (const std::exception& e) {
-        ok = false;
-        error = std::string("Error en el calculo: ") + e.what();
-    }
-    if (ok) {
-        CalcAstrol::FijarCartaActiva(Cartas.Calculo.Radix);
-        CartaCalculada = true;
-        return true;
-    }
+    if (Sesion.CalcularCarta(ArchivoDatos, ml.Momento, error)) return true;
     if (!error.empty()) MsgDlg::Warning(this, error, "Quorvalind");
     return false;
 }
@@ -123,36 +97,40 @@ bool TFormMain::AsegurarCartaCalculada() {
 // Moment and event chart
 
 void TFormMain::GetMomentoYLugar(TMomentoYLugar& ml) const {
+    const TSesionCarta& s = Sesion;
     ml = TMomentoYLugar{};
-    ml.ModoDeltaT = Cartas.Calculo.Radix.ModoDeltaT;
+    ml.ModoDeltaT = s.Calculo.Radix.ModoDeltaT;
     double momento = 0;
     if (PanelSucesos().ReadEventJD(momento)) {
         ml.Momento = momento;
         ml.Latitud = PanelSucesos().GetLatitude();
         ml.LongitudEste = -PanelSucesos().GetLongitude();
-    } else if (SucesoValido && SucesosCalc::FechaValidaD(SucesoMomento)) {
-        ml.Momento = SucesoMomento;
-        ml.Latitud = SucesoLatitud;
-        ml.LongitudEste = SucesoLongitud;
+    } else if (s.SucesoValido && SucesosCalc::FechaValidaD(s.SucesoMomento)) {
+        ml.Momento = s.SucesoMomento;
+        ml.Latitud = s.SucesoLatitud;
+        ml.LongitudEste = s.SucesoLongitud;
     } else {
-        ml.Momento = Cartas.Calculo.FechaObjetivo;
-        ml.Latitud = Cartas.Calculo.Transito.Latitud;
+        ml.Momento = s.Calculo.FechaObjetivo;
+        ml.Latitud = s.Calculo.Transito.Latitud;
         // The event chart keeps its longitude east positive.
-        ml.LongitudEste = Cartas.Calculo.Transito.Longitud;
+        ml.LongitudEste = s.Calculo.Transito.Longitud;
     }
 }
 
 namespace {
 
-// The panel's local date and time, where they read valid, into the event chart.
-void FechaHoraLocalDelPanel(const TSucesosPanelServicios& panel, TCartaData& carta) {
+// The panel's zone for the event's date, and its local date and time where
+// they read valid.
+void DetallesDelPanel(TSucesosPanelServicios& panel, TSucesoPanel& p) {
+    p.Zona = panel.TZForEventDate(p.EsLMT);
     Word anio = 0, mes = 0, dia = 0;
-    if (panel.ReadDate(anio, mes, dia)) {
-        double fecha = 0;
-        if (DateTimeRtl::TryEncodeDate(anio, mes, dia, fecha)) carta.FechaLocal = fecha;
-    }
-    Int32 h = 0, m = 0, s = 0, ms = 0;
-    if (panel.ReadTime(h, m, s, ms)) carta.HoraLocal = SucesosCalc::CodificarHora(h, m, s, 0);
+    double fecha = 0;
+    p.ConFecha =
+        panel.ReadDate(anio, mes, dia) && DateTimeRtl::TryEncodeDate(anio, mes, dia, fecha);
+    if (p.ConFecha) p.FechaLocal = fecha;
+    Int32 h = 0, m = 0, sec = 0, ms = 0;
+    p.ConHora = panel.ReadTime(h, m, sec, ms);
+    if (p.ConHora) p.HoraLocal = SucesosCalc::CodificarHora(h, m, sec, 0);
 }
 
 }  // namespace
@@ -160,88 +138,40 @@ void FechaHoraLocalDelPanel(const TSucesosPanelServicios& panel, TCartaData& car
 void TFormMain::CalcularCartaSuceso() {
     if (Sinergia::IsReady()) return;
     TSucesosPanelServicios& panel = PanelSucesos();
-    double momento = 0;
-    if (!panel.ReadEventJD(momento)) return;
-    const double lat = panel.GetLatitude();
-    const double lonEste = -panel.GetLongitude();
-    if (!SucesosCalc::CoordenadasValidas(lat, lonEste)) return;
-
-    SucesoMomento = momento;
-    SucesoLatitud = lat;
-    SucesoLongitud = lonEste;
-    SucesoValido = true;
-
-    if (SucesoCalculado && Igual(momento, SucesoUltMomento) && Igual(lat, SucesoUltLatitud) &&
-        Igual(lonEste, SucesoUltLongitud)) {
-        // From the window's own outer chart: the calculator's may be another tool's.
-        CalcAstrol::CopiarCartaExterna(Cartas.Externa, Cartas.Calculo.Transito);
-        return;
-    }
-    double modoDeltaT = Cartas.Calculo.Radix.ModoDeltaT;
-    if (modoDeltaT == 0) modoDeltaT = 1.0;
-    try {
-        CalcAstrol::CalcularCartaExternaB(CalcAstrol::TFechaUT(momento), CalcAstrol::TLatitud(lat),
-                                          CalcAstrol::TLongitudEste(lonEste),
-                                          CalcAstrol::TModoDeltaT(modoDeltaT));
-    } catch (const CalcAstrol::ECalculoAstral&) {
-        // A result that is not a number: the event chart stays as it was.
-        return;
-    }
-    Cartas.TomarCartaExternaCalculada();
-    TCartaData& evento = Cartas.Calculo.Transito;
-    CalcAstrol::CopiarCartaExterna(Cartas.Externa, evento);
-    evento.FechaHoraUT = momento;
-    evento.Latitud = lat;
-    evento.Longitud = lonEste;
-    bool esLMT = false;
-    evento.Zona = panel.TZForEventDate(esLMT);
-    evento.EsLMT = esLMT ? 1 : 0;
-    FechaHoraLocalDelPanel(panel, evento);
-
-    Cartas.Calculo.FechaObjetivo = momento;
-    SucesoUltMomento = momento;
-    SucesoUltLatitud = lat;
-    SucesoUltLongitud = lonEste;
-    SucesoCalculado = true;
-    CartaAlDia = false;
+    TSucesoPanel p;
+    if (!panel.ReadEventJD(p.Momento)) return;
+    p.Latitud = panel.GetLatitude();
+    p.LongitudEste = -panel.GetLongitude();
+    if (!SucesosCalc::CoordenadasValidas(p.Latitud, p.LongitudEste)) return;
+    Sesion.CalcularCartaSuceso(p, [&panel](TSucesoPanel& d) { DetallesDelPanel(panel, d); });
 }
 
 void TFormMain::RecalcularCartaActivaEnSuceso() {
     TMomentoYLugar ml;
     GetMomentoYLugar(ml);
-    if (CartaAlDia && Igual(ml.Momento, CartaUltMomento)) return;
-    CartaActivaMgr::RecalcularCarta(Cartas.Calculo, ml.Momento);
-    CartaUltMomento = ml.Momento;
-    CartaAlDia = true;
+    Sesion.RecalcularEnMomento(ml.Momento);
+}
+
+void TFormMain::MoverSuceso(double momento, double latitud, double longitudEste,
+                            TCambioSesion cambio) {
+    Sesion.FijarSuceso(momento, latitud, longitudEste);
+    CalcularCartaSuceso();
+    RecalcularCartaActivaEnSuceso();
+    Sesion.Avisar(cambio);
 }
 
 void TFormMain::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas,
                                const InfoCasas& casasAR, double momentoUT, double zona) {
-    TSucesosPanelServicios& panel = PanelSucesos();
-    TCartaData& evento = Cartas.Calculo.Transito;
-    CalcAstrol::PrepararRetorno(evento, carta, casas, casasAR, CalcAstrol::TFechaUT(momentoUT),
-                                CalcAstrol::TZona(zona));
-    Cartas.TomarRetornoPreparado();
-    FechaHoraLocalDelPanel(panel, evento);
-    evento.Zona = zona;
-    bool esLMT = false;
-    (void)panel.TZForEventDate(esLMT);
-    evento.EsLMT = esLMT ? 1 : 0;
-    SucesoMomento = momentoUT;
-    SucesoLatitud = carta.Latitud;
-    SucesoLongitud = carta.Longitud;
-    SucesoValido = true;
-    SucesoCalculado = false;
-    Cartas.Calculo.FechaObjetivo = momentoUT;
+    TSucesoPanel p;
+    DetallesDelPanel(PanelSucesos(), p);
+    Sesion.SetCartaSuceso(carta, casas, casasAR, momentoUT, zona, p);
     Trazar("CartaSuceso");
 }
 
 void TFormMain::SetAnilloSuceso(const TCartaData& anillo) {
-    TCartaData& evento = Cartas.Calculo.Transito;
-    evento = anillo;
-    CalcAstrol::FijarCartaExternaDesdeArrays(evento, evento.Casas, evento.CasasAR);
-    Cartas.TomarArraysExternos();
-    FechaHoraLocalDelPanel(PanelSucesos(), evento);
+    TSucesoPanel p;
+    DetallesDelPanel(PanelSucesos(), p);
+    Sesion.SetAnilloSuceso(anillo, p);
     Trazar("CartaSuceso");
 }
 
@@ -250,16 +180,16 @@ void TFormMain::SincronizarSucesoDesdePanel() { PanelSucesos().SyncTransitFromPa
 // ---------------------------------------------------------------------------
 // Accessors
 
-bool TFormMain::CartaNatalCompleta() const { return Cartas.Calculo.Radix.Planetas.size() >= 13; }
+bool TFormMain::CartaNatalCompleta() const { return Sesion.Calculo.Radix.Planetas.size() >= 13; }
 
 void TFormMain::GetNombreCompleto(std::string& nombre) const {
     nombre.clear();
-    if (!CartaCargada) return;
-    nombre = TextUtil::Trim(CartaActual.Nombre + " " + CartaActual.Apellidos);
+    if (!Sesion.CartaCargada) return;
+    nombre = TextUtil::Trim(Sesion.CartaActual.Nombre + " " + Sesion.CartaActual.Apellidos);
 }
 
 double TFormMain::GetMomentoNatalLocal() const {
-    return CartaActivaMgr::FechaHoraCarta(Cartas.Calculo.Radix);
+    return CartaActivaMgr::FechaHoraCarta(Sesion.Calculo.Radix);
 }
 
 void TFormMain::GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const {
@@ -269,8 +199,8 @@ void TFormMain::GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm)
 }
 
 void TFormMain::GetLugarSuceso(double& lat, double& lonEste) const {
-    lat = SucesoLatitud;
-    lonEste = SucesoLongitud;
+    lat = Sesion.SucesoLatitud;
+    lonEste = Sesion.SucesoLongitud;
 }
 
 bool TFormMain::GetFechaPanelSucesos(double& momento) const {
@@ -371,18 +301,19 @@ bool TFormMain::LlenarEncabezadoSinergia2(TSidePanelExtContext& ctx) const {
 // Outer-wheel modes
 
 void TFormMain::LlenarEncabezadoReporte(TSidePanelExtContext& ctx) const {
-    const TModosCarta& e = Cartas.Modos();
+    const TModosCarta& e = Sesion.Modos();
     if (e.Alguno()) {
         ctx.TituloModo = e.Titulo();
         ctx.TieneARMC = true;
-        ctx.ARMCModo = Cartas.Calculo.Transito.ARMC;
+        ctx.ARMCModo = Sesion.Calculo.Transito.ARMC;
     }
-    if (e.ModoRevSolar && CartaCargada && !LugarPanelIdentificado())
+    const bool revSolar = e.Es(TModoCarta::RevSolar);
+    if (revSolar && Sesion.CartaCargada && !LugarPanelIdentificado())
         ctx.TextoLugar =
             "Lugar: Lugar geografico cargado. Identifique pais y lugar en el panel antes de "
             "guardar.";
     ctx.TieneResultadosRS = false;
-    if (e.ModoRevSolar && RevSolarGlue && RevSolarGlue->Panel.Valido) {
+    if (revSolar && RevSolarGlue && RevSolarGlue->Panel.Valido) {
         const auto& p = RevSolarGlue->Panel;
         ctx.TieneResultadosRS = true;
         ctx.ResultadoRS1 = p.SolNatalTxt;

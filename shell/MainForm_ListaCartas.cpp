@@ -106,9 +106,9 @@ void TFormMain::ConfigurarListaCartas() {
     host.BotonSinergia = Boton(TOrden::Sinergia);
     host.ComboInterno = cmbRuedaInterna;
     host.ComboExterno = cmbRuedaExterna;
-    host.CartaActiva = &Cartas.Calculo;
-    host.CartaCargada = &CartaCargada;
-    host.CartaA = &CartaActual;
+    host.CartaActiva = &Sesion.Calculo;
+    host.CartaCargada = &Sesion.CartaCargada;
+    host.CartaA = &Sesion.CartaActual;
     host.Cartas = [this](Int32 id, TCarta& c) { return CartasCrud && CartasCrud->GetCarta(id, c); };
     host.RuedaDoble = &RuedaDoble;
     host.PanelOrbe = Tablas.PanelSinergiaOrbe;

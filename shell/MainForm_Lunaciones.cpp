@@ -1,11 +1,11 @@
 #include "MainForm_Lunaciones.h"
 
-#include "CartasVentana.h"
 #include "FormLunaciones.h"
 #include "HistoricoTime.h"
 #include "LunacionesGeo.h"
 #include "MainForm.h"
 #include "MainForm_Retornos.h"
+#include "SesionCarta.h"
 
 namespace {
 constexpr const char* TextoPestana = "Abra la pestaña Control de Sucesos para usar Lunaciones.";
@@ -52,8 +52,8 @@ void TLunacionesMainGlue::ApplyResult() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    a_->Cartas().ActivarModo(&TModosCarta::ModoLunacion);
-    a_->Cartas().SetTituloLunacion(v->GetNombreFase());
+    a_->Sesion().ActivarModo(TModoCarta::Lunacion);
+    a_->Sesion().SetTituloLunacion(v->GetNombreFase());
     MainForm_Retornos::AplicarEnPanel(f_, *a_, carta, cus, ar, momento);
     TRevSolarMainGlue::PonerRuedaDoble(*a_);
 }

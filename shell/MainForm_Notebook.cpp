@@ -448,6 +448,71 @@ std::string TNotebookReportGlue::TituloTabla(const std::string& nombre) {
 // ---------------------------------------------------------------------------
 // Pages
 
+TNotebookReportGlue::TNotebookReportGlue(TFormMain* owner) : FormMain(owner) {
+    TSesionCarta& sesion = owner->Sesion;
+    // The progression list: recomputed when it follows a moved event, filled
+    // again for an explicit transit.
+    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
+        if (!FormMain->Tablas.ListProg) return;
+        if (c == TCambioSesion::TransitoCalculado)
+            ActualizarListProg(true);
+        else if (c == TCambioSesion::SucesoMovido && ListProgSigueSuceso())
+            ActualizarListProg(false);
+    }));
+    // The vectors table, when its kinds read the event.
+    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
+        if (c != TCambioSesion::CartaElegida && TablaVectoresSigueSuceso())
+            RefrescarTablaVectores();
+    }));
+    // Every list for a new chart; the event Speculum when it follows the event.
+    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
+        if (c == TCambioSesion::CartaElegida ||
+            (c == TCambioSesion::SucesoMovido && SpeculumSigueSuceso()))
+            RefreshAllLists();
+    }));
+}
+
+namespace {
+
+bool PaginaEs(const QStackedWidget* s, int p) { return s && s->currentIndex() == p; }
+
+}  // namespace
+
+bool TNotebookReportGlue::TablaVectoresSigueSuceso() const {
+    return FormMain->Tablas.TablaVectores && TWheelViewGlue::KindsFollowEvent(*FormMain);
+}
+
+bool TNotebookReportGlue::ListProgSigueSuceso() const {
+    return PaginaEs(FormMain->nbkMainInfo, kPaginaListados) &&
+           PaginaEs(FormMain->nbkListado, kListProg);
+}
+
+bool TNotebookReportGlue::SpeculumSigueSuceso() const {
+    const TFormMain* f = FormMain;
+    return f->FechaSucesoMarcada() && f->HayCartaActiva() &&
+           PaginaEs(f->nbkMainInfo, kPaginaListados) && PaginaEs(f->nbkListado, kListSpeculum);
+}
+
+void TNotebookReportGlue::ActualizarListProg(bool completo) {
+    TFormMain* f = FormMain;
+    auto* grid = f->Tablas.ListProg;
+    if (!grid) return;
+    TMomentoYLugar ml;
+    f->GetMomentoYLugar(ml);
+    const TCalculoCarta& c = f->Sesion.Calculo;
+    if (!completo && ListProg::HasData())
+        ListProg::Compute(grid, c, ml);
+    else
+        ListProg::FillGrid(grid, c, ml);
+    auto* titulo = f->Tablas.ListProgTitulo;
+    auto* meta = f->Tablas.ListProgMeta;
+    if (titulo && meta) {
+        std::string nombre;
+        f->GetNombreCompleto(nombre);
+        ListProg::UpdateCaptions(titulo, meta, c, nombre);
+    }
+}
+
 TNotebookReportGlue::~TNotebookReportGlue() {
     TablaVectoresDetalle::Reset();
     TablaVectores::Reset();
@@ -610,7 +675,7 @@ void TNotebookReportGlue::LayoutSpeculumMeta() {
 void TNotebookReportGlue::PrepararCartas() {
     TFormMain* f = FormMain;
     if (!f->HayCartaActiva()) return;
-    if (!f->Cartas.Modos().ModoRevSolar) f->CalcularCartaSucesoDesdePanel();
+    if (!f->Sesion.Modos().Es(TModoCarta::RevSolar)) f->CalcularCartaSucesoDesdePanel();
     f->RecalcularCartaActivaEnSuceso();
 }
 
@@ -620,9 +685,9 @@ void TNotebookReportGlue::FillSpeculum() {
     if (!g || !f->CartaNatalCompleta()) return;
     const bool suceso = f->FechaSucesoMarcada();
     // A return held in the outer wheel is shown as it is.
-    if (suceso && f->HayCartaActiva() && !f->Cartas.Modos().ModoRevSolar)
+    if (suceso && f->HayCartaActiva() && !f->Sesion.Modos().Es(TModoCarta::RevSolar))
         f->CalcularCartaSucesoDesdePanel();
-    const TCartaData& carta = suceso ? f->Cartas.Calculo.Transito : f->Cartas.Calculo.Radix;
+    const TCartaData& carta = suceso ? f->Sesion.Calculo.Transito : f->Sesion.Calculo.Radix;
     Speculum::FillSpeculumGrid(g, carta);
     std::string nombre;
     f->GetNombreCompleto(nombre);
@@ -637,14 +702,14 @@ void TNotebookReportGlue::FillRegencias() {
     if (!g || !f->CartaNatalCompleta()) return;
     const int tipo = f->NatalAscensionalMarcada() ? CartasCruzadas::TipoNatalAscensional
                                                   : CartasCruzadas::TipoNatalEcliptica;
-    Regencias::FillGrid(g, f->Cartas.Calculo.Radix, f->Tolerancias, tipo);
+    Regencias::FillGrid(g, f->Sesion.Calculo.Radix, f->Tolerancias, tipo);
 }
 
 void TNotebookReportGlue::FillDispositores() {
     TFormMain* f = FormMain;
     auto* g = f->Tablas.Dispositores;
     if (!g || !f->CartaNatalCompleta()) return;
-    const TCartaData& radix = f->Cartas.Calculo.Radix;
+    const TCartaData& radix = f->Sesion.Calculo.Radix;
     Dispositores::FillDispositorGrid(g, radix.Planetas);
     if (auto* comp = f->Tablas.DispComp) {
         TVectores vectores;
@@ -661,10 +726,10 @@ void TNotebookReportGlue::LlenarProgresiones() {
     if (!g || !f->CartaNatalCompleta()) return;
     TMomentoYLugar ml;
     f->GetMomentoYLugar(ml);
-    ListProg::FillGrid(g, f->Cartas.Calculo, ml);
+    ListProg::FillGrid(g, f->Sesion.Calculo, ml);
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Cartas.Calculo,
+    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Sesion.Calculo,
                              nombre);
 }
 
@@ -678,7 +743,7 @@ void TNotebookReportGlue::RefreshAllLists() {
     if (f->HayCartaActiva() && f->Tablas.TablaVectores) RefrescarTablaVectores();
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Cartas.Calculo,
+    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Sesion.Calculo,
                              nombre);
 }
 
@@ -828,13 +893,13 @@ void TNotebookReportGlue::RefrescarTablaVectores() {
         g, interna, f->Tolerancias, filtro, ascI,
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ki), ki), doble, externa, ascE,
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ke), ke), ki, ke,
-        f->Cartas.Calculo.Radix);
+        f->Sesion.Calculo.Radix);
 
     if (auto* cuenta = f->Filtro.Cuenta) {
         if (Sinergia::ModeActive() && Sinergia::HasChartB()) {
-            const Int32 a = TablaVectores::ComputeVectors(f->Cartas.Calculo.Radix, f->Tolerancias,
+            const Int32 a = TablaVectores::ComputeVectors(f->Sesion.Calculo.Radix, f->Tolerancias,
                                                           filtro, ascI);
-            const Int32 b = TablaVectores::ComputeVectors(f->Cartas.Calculo.Transito,
+            const Int32 b = TablaVectores::ComputeVectors(f->Sesion.Calculo.Transito,
                                                           f->Tolerancias, filtro, ascE);
             cuenta->setText(QStringLiteral("A: %1  B: %2").arg(a).arg(b));
         } else {

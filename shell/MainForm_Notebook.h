@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RtlTypes.h"
+#include "SesionCarta.h"
 
 class TFormMain;
 class QStackedWidget;
@@ -14,7 +15,9 @@ class QWidget;
 
 class TNotebookReportGlue {
 public:
-    explicit TNotebookReportGlue(TFormMain* owner) : FormMain(owner) {}
+    // Subscribes the lists, the vectors table and the progression list to the
+    // window's chart session.
+    explicit TNotebookReportGlue(TFormMain* owner);
     // The table's state keeps the detail grid; it goes with the window.
     ~TNotebookReportGlue();
 
@@ -48,6 +51,16 @@ public:
     void rbTablaOrbeMovClick();
     void ReiniciarContadorVectores();
 
+    // ---- Which views follow a moved event ----
+    // The vectors table: the kinds it shows read the event.
+    bool TablaVectoresSigueSuceso() const;
+    // The progression list's page is the one shown.
+    bool ListProgSigueSuceso() const;
+    // The event Speculum's page is shown, on the event's date.
+    bool SpeculumSigueSuceso() const;
+    // Recomputes the progression list (or fills it when empty or completo) and its captions.
+    void ActualizarListProg(bool completo);
+
     // ---- The choices, without the window ----
     // Degrees of a movement-filter radio button; 999 (no filter) for any other name.
     static Extended FiltroDeBoton(const std::string& nombre);
@@ -69,4 +82,5 @@ private:
     void PrepararEfemerides();
     TFormMain* FormMain;
     Int32 ultimoConteo_ = 0;  // vectors shown by the last fill
+    std::vector<TSesionCarta::TSuscripcion> suscripciones_;
 };

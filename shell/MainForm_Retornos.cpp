@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QTabWidget>
 
-#include "CartasVentana.h"
 #include "FormRetorno.h"
 #include "HistoricoTime.h"
 #include "MsgDlg.h"
+#include "SesionCarta.h"
 
 namespace MainForm_Retornos {
 
@@ -131,7 +131,7 @@ void TRetornoMainGlue::ApplyResult() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    a_->Cartas().ActivarModo(m_.Modo);
+    a_->Sesion().ActivarModo(m_.Modo);
     AplicarEnPanel(f_, *a_, carta, cus, ar, momento);
     TRevSolarMainGlue::PonerRuedaDoble(*a_);
 }

@@ -14,8 +14,6 @@
 
 namespace MainForm_Retornos {
 
-using TBandera = TModosCarta::TBandera;
-
 bool SucesosActiva(const TAccesosRevSolar& a);
 bool RuedaDoble(const TAccesosRevSolar& a);
 

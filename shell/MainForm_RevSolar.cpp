@@ -29,7 +29,7 @@ class TAccesosFormMain : public TAccesosRevSolar {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     QWidget* Ventana() const override { return f_; }
-    TCartasVentana& Cartas() override { return f_->Cartas; }
+    TSesionCarta& Sesion() override { return f_->Sesion; }
     TControlesRetorno Controles() const override {
         TControlesRetorno c;
         c.Paginas = f_->PCDatosCartas;
@@ -243,7 +243,7 @@ void TRevSolarMainGlue::AplicarResultado() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    a_->Cartas().SetModo(&TModosCarta::ModoRevSolar, true);
+    a_->Sesion().SetModo(TModoCarta::RevSolar, true);
     CalcAstrol::FijarCartaActiva(CartaActiva().Radix);
     ModoPolich = v->Modelo().ModoPolich;
     a_->CargarSucesoEnPanel(carta, cus, ar, momento, v->Modelo().ResultadoNuevo);

@@ -17,7 +17,7 @@ class QLabel;
 class QObject;
 class QTabWidget;
 class QWidget;
-class TCartasVentana;
+class TSesionCarta;
 class TFormMain;
 
 // The main window's controls the return controllers read and set.
@@ -41,7 +41,7 @@ public:
     virtual QWidget* Ventana() const = 0;
     virtual TControlesRetorno Controles() const = 0;
     // The window's charts and outer-wheel modes.
-    virtual TCartasVentana& Cartas() = 0;
+    virtual TSesionCarta& Sesion() = 0;
     // False when it could not (it has shown its own message).
     virtual bool AsegurarCartaCalculada() = 0;
     virtual void SeleccionarModoRueda(bool doble) = 0;

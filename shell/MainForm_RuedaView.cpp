@@ -22,6 +22,7 @@
 #include "HistoricoTime.h"
 #include "MainForm.h"
 #include "MainForm_Notebook.h"
+#include "MainForm_RevSolar.h"
 #include "Rueda.h"
 #include "RuedaSidePanelDraw.h"
 #include "Sinergia.h"
@@ -271,11 +272,11 @@ bool TWheelViewGlue::IsDouble() const {
     return rb ? rb->isChecked() : FormMain->RuedaDoble;
 }
 
-bool TWheelViewGlue::HasChart() const { return TieneCuerpos(FormMain->Cartas.Calculo.Radix); }
+bool TWheelViewGlue::HasChart() const { return TieneCuerpos(FormMain->Sesion.Calculo.Radix); }
 
 TCartaData TWheelViewGlue::GetChartOfKind(Int32 kind) const {
     TCartaData c;
-    ChartOfKind(FormMain->Cartas.Calculo, FormMain->Cartas.Externa, kind, c);
+    ChartOfKind(FormMain->Sesion.Calculo, FormMain->Sesion.Externa, kind, c);
     return c;
 }
 
@@ -293,6 +294,26 @@ TSidePanelExtContext TWheelViewGlue::FillOuterContext(Int32 kind) const {
 
 // ---------------------------------------------------------------------------
 // Modes and kinds
+
+TWheelViewGlue::TWheelViewGlue(TFormMain* owner) : FormMain(owner) {
+    // A new chart or an explicit transit always; a moved event when a ring reads it.
+    suscripcion_ = owner->Sesion.Suscribir([this](TCambioSesion c) {
+        if (c != TCambioSesion::SucesoMovido || (FormMain->pbxRueda && KindsFollowEvent(*FormMain)))
+            InvalidateWheel();
+    });
+}
+
+namespace {
+
+bool IndiceSigueSuceso(const QComboBox* c) { return c && std::max(0, c->currentIndex()) >= 2; }
+
+}  // namespace
+
+bool TWheelViewGlue::KindsFollowEvent(const TFormMain& f) {
+    if (IndiceSigueSuceso(f.cmbRuedaInterna)) return true;
+    return TRevSolarMainGlue::ControlMarcado(f.Tablas.TablaDoble) &&
+           IndiceSigueSuceso(f.cmbRuedaExterna);
+}
 
 void TWheelViewGlue::InitSingleWheel() {
     TFormMain* f = FormMain;

@@ -14,6 +14,7 @@
 #include "FormMainServicios.h"
 #include "Rueda.h"
 #include "RuedaSidePanel.h"
+#include "SesionCarta.h"
 
 class QAbstractButton;
 class TFormMain;
@@ -36,7 +37,8 @@ struct TWheelScene {
 
 class TWheelViewGlue {
 public:
-    explicit TWheelViewGlue(TFormMain* owner) : FormMain(owner) {}
+    // Subscribes the wheel's scene to the window's chart session.
+    explicit TWheelViewGlue(TFormMain* owner);
 
     // Single wheel at start-up; also connects the kind lists and mode buttons.
     void InitSingleWheel();
@@ -54,6 +56,9 @@ public:
     bool IsDouble() const;
     // The radix of the chart set has its 13 bodies.
     bool HasChart() const;
+    // The kinds the wheel and the vectors table show read the event: the
+    // inner kind is a transit kind, or the table is double and the outer is.
+    static bool KindsFollowEvent(const TFormMain& f);
 
     TCartaData GetChartOfKind(Int32 kind) const;
     TSidePanelContext FillInnerContext(Int32 kind) const;
@@ -108,4 +113,5 @@ private:
     TFormMain* FormMain;
     bool conectado_ = false;
     TWheelScene escena_;
+    TSesionCarta::TSuscripcion suscripcion_;
 };

@@ -100,8 +100,8 @@ void TSucesosPanelGlue::InitDateControls() {
 }
 
 void TSucesosPanelGlue::RefrescarFormatoFecha() {
-    bool h24 = false, pm = false;
-    host_->GetAjustesGenerales(h24, pm);
+    bool dia = false, h24 = false, pm = false;
+    lee_->GetAjustesGenerales(dia, h24, pm);
     if (h24 != mode24_ && vista_->Existe(TControl::seHora)) {
         TEscrituraPanel e(*this);
         const int h = GetHour24();
@@ -243,8 +243,8 @@ void TSucesosPanelGlue::ShowHour(int h24) {
 }
 
 void TSucesosPanelGlue::ApplyHourMode() {
-    bool h24 = false, pm = false;
-    host_->GetAjustesGenerales(h24, pm);
+    bool dia = false, h24 = false, pm = false;
+    lee_->GetAjustesGenerales(dia, h24, pm);
     TEscrituraPanel e(*this);
     mode24_ = h24;
     vista_->Marcar(h24 ? TControl::rb24h : TControl::rb12h);
@@ -404,7 +404,7 @@ void TSucesosPanelGlue::HourModeClick(TControl sender) {
 // Recalculation
 
 void TSucesosPanelGlue::ShowVectorsTableNote() {
-    if (!host_->HayCartaActiva()) return;
+    if (!lee_->HayCartaActiva()) return;
     if (host_->TablaVectoresSigueSuceso()) {
         vectorsNoteShown_ = false;
         return;
@@ -414,23 +414,14 @@ void TSucesosPanelGlue::ShowVectorsTableNote() {
     host_->Informacion(MainForm_Sucesos::kNotaVectores);
 }
 
-void TSucesosPanelGlue::RefrescarTrasSuceso() {
-    if (host_->ListProgSigueSuceso() && host_->HayListProg()) host_->ActualizarListProg(false);
-    if (host_->TablaVectoresSigueSuceso()) host_->RefrescarTablaVectores();
-    if (host_->RuedaSigueSuceso()) host_->InvalidarRueda();
-    if (host_->SpeculumSigueSuceso()) host_->RefrescarPaginaInfo();
-}
-
 void TSucesosPanelGlue::Recalculate(TControl sender) {
-    if (busy_ || !host_->HayCartaActiva() || host_->ModoSinergiaActivo()) return;
+    if (busy_ || !lee_->HayCartaActiva() || lee_->ModoSinergiaActivo()) return;
     statusText_.clear();
     const bool conEmisor = sender != TControl::Ninguno;
     if (conEmisor) ShowVectorsTableNote();
 
-    for (int i = 0; i < MainForm_Sucesos::kNumModos; ++i) {
-        const auto modo = static_cast<TModo>(i);
-        if (!host_->Modo(modo)) continue;
-        bool mantener = HistoricoTime::FechaValida(host_->GetMomentoSuceso());
+    if (const TModo modo = host_->ModoActivo(); modo != TModo::Ninguno) {
+        bool mantener = HistoricoTime::FechaValida(lee_->GetMomentoSuceso());
         if (conEmisor && !MainForm_Sucesos::IsPlaceControl(sender)) mantener = false;
         host_->SetLatitudSuceso(GetLatitude());
         host_->SetLongitudSuceso(GetLongitudeEast());
@@ -440,7 +431,7 @@ void TSucesosPanelGlue::Recalculate(TControl sender) {
         if (mantener) {
             // The kept moment, shown in the zone of the new place.
             TEscrituraPanel e(*this, false);
-            ShowDateTimeOfJD(host_->GetMomentoSuceso(), zona);
+            ShowDateTimeOfJD(lee_->GetMomentoSuceso(), zona);
         } else {
             double momento = 0;
             if (!ReadEventJD(momento)) return;
@@ -448,7 +439,7 @@ void TSucesosPanelGlue::Recalculate(TControl sender) {
         }
         host_->SetSucesoCalculado(true);
         host_->RefrescarModo(modo);
-        RefrescarTrasSuceso();
+        host_->AvisarCambio(TCambioSesion::SucesoMovido);
         return;
     }
 
@@ -456,13 +447,7 @@ void TSucesosPanelGlue::Recalculate(TControl sender) {
     if (!ReadEventJD(momento)) return;
     const double lat = GetLatitude(), lonEste = GetLongitudeEast();
     if (!SucesosCalc::CoordenadasValidas(lat, lonEste)) return;
-    host_->SetMomentoSuceso(momento);
-    host_->SetLatitudSuceso(lat);
-    host_->SetLongitudSuceso(lonEste);
-    host_->SetSucesoCalculado(true);
-    host_->CalcularCartaSuceso();
-    host_->RecalcularCartaActivaEnSuceso();
-    RefrescarTrasSuceso();
+    host_->MoverSuceso(momento, lat, lonEste, TCambioSesion::SucesoMovido);
 }
 
 void TSucesosPanelGlue::ReiniciarRuedaExterna(bool invalidarCaches) {
@@ -476,7 +461,7 @@ void TSucesosPanelGlue::ReiniciarRuedaExterna(bool invalidarCaches) {
 
 void TSucesosPanelGlue::CalcularTransito() {
     ReiniciarRuedaExterna(false);
-    if (!host_->HayCartaActiva()) {
+    if (!lee_->HayCartaActiva()) {
         host_->Mensaje("Seleccione una carta (doble clic en la lista) antes de calcular el transito.");
         return;
     }
@@ -490,17 +475,10 @@ void TSucesosPanelGlue::CalcularTransito() {
         host_->Mensaje("Fecha invalida en el panel de Sucesos.");
         return;
     }
-    host_->SetMomentoSuceso(momento);
-    host_->SetLatitudSuceso(GetLatitude());
-    host_->SetLongitudSuceso(GetLongitudeEast());
-    host_->SetSucesoCalculado(true);
     GuardarPanel();
     const int pagina = host_->GetPaginaInfo();
-    host_->CalcularCartaSuceso();
-    host_->RecalcularCartaActivaEnSuceso();
-    if (host_->HayListProg()) host_->ActualizarListProg(true);
-    if (host_->TablaVectoresSigueSuceso()) host_->RefrescarTablaVectores();
-    host_->RefrescarRueda();
+    host_->MoverSuceso(momento, GetLatitude(), GetLongitudeEast(),
+                       TCambioSesion::TransitoCalculado);
     host_->SetPaginaInfo(pagina);
 }
 
@@ -568,8 +546,8 @@ void TSucesosPanelGlue::ResetToNow() {
 }
 
 void TSucesosPanelGlue::SyncTransitFromPanel() {
-    if (busy_ || host_->ModoSinergiaActivo() || !host_->CartaNatalCompleta() ||
-        host_->Modo(TModo::RevSolar))
+    if (busy_ || lee_->ModoSinergiaActivo() || !lee_->CartaNatalCompleta() ||
+        host_->ModoActivo() == TModo::RevSolar)
         return;
     double momento = 0;
     if (ReadEventJD(momento)) {
@@ -577,8 +555,8 @@ void TSucesosPanelGlue::SyncTransitFromPanel() {
         host_->SetLatitudSuceso(GetLatitude());
         host_->SetLongitudSuceso(GetLongitudeEast());
         host_->SetSucesoCalculado(true);
-    } else if (!host_->HaySucesoCalculado()) {
-        host_->SetMomentoSuceso(host_->GetMomentoInicio());
+    } else if (!lee_->HaySucesoCalculado()) {
+        host_->SetMomentoSuceso(lee_->GetMomentoInicio());
         host_->SetLatitudSuceso(0);
         host_->SetLongitudSuceso(0);
         host_->SetSucesoCalculado(true);
@@ -612,18 +590,18 @@ void TSucesosPanelGlue::LoadEventRecord(const TCartaData& carta, double momento)
 // Events list
 
 void TSucesosPanelGlue::AbrirListaSucesos() {
-    if (!host_->HayCartaActiva()) {
+    if (!lee_->HayCartaActiva()) {
         host_->Mensaje("Seleccione una carta (doble clic en la lista) antes de ver sus sucesos.");
         return;
     }
-    const std::string ruta = TextUtil::Trim(host_->GetArchivoDatos());
+    const std::string ruta = TextUtil::Trim(lee_->GetArchivoDatos());
     std::error_code ec;
     if (ruta.empty() || !std::filesystem::exists(ruta, ec)) {
         host_->Mensaje("No hay archivo de datos cargado.");
         return;
     }
     host_->AbrirEventos(
-        ruta, host_->GetPersonaActiva().Id,
+        ruta, PersonaActiva().Id,
         [this](TSucesoPanelState& estado, Int32& id) { EstadoPanelParaEvento(estado, id); },
         [this](const TPersonaEvent& ev) { MostrarEvento(ev); });
 }

@@ -15,7 +15,10 @@
 #include "AgeFile.h"
 #include "CartasCarta.h"
 #include "ComunData.h"
+#include "FormMainServicios.h"
 #include "MainForm_SucesosPanel.h"
+#include "ModosCarta.h"
+#include "SesionCarta.h"
 #include "SucesosCalc.h"
 
 class TFormMain;
@@ -95,72 +98,54 @@ public:
     virtual void Matar() = 0;
 };
 
-// The outer-wheel modes in the order a recalculation looks for the active one.
-enum class TModo {
-    RevSolar, RetornoVenus, RetornoMercurio, RetornoLunar, Lunacion,
-    RetornoJupiter, RetornoSaturno, RetornoMarte, RetornoNodo,
-};
-inline constexpr int kNumModos = 9;
+using TModo = TModoCarta;
 
 using TOnLugarMapa = std::function<void(const std::string& texto, double lat, double lonEste,
                                         const std::string& pais, const std::string& lugar)>;
 using TOnEstadoPanel = std::function<void(TSucesoPanelState& estado, Int32& locId)>;
 using TOnEvento = std::function<void(const TPersonaEvent& evento)>;
 
-// What the controller asks of the main window and of the other tools.
+// What the controller asks of the main window and of the other tools, beside
+// what it reads through the window's read interface.
 class THostSucesos {
 public:
     virtual ~THostSucesos() = default;
-    virtual bool HayCartaActiva() const = 0;
-    virtual bool ModoSinergiaActivo() const = 0;
-    virtual bool CartaNatalCompleta() const = 0;
-    virtual TCarta GetPersonaActiva() const = 0;
-    virtual TCartaData GetRadix() const = 0;
-    virtual void GetAjustesGenerales(bool& hora24, bool& pm) const = 0;
     virtual void SetAjustesGeneralesYGuardar(bool hora24, bool pm) = 0;
-    virtual std::string GetArchivoDatos() const = 0;
     virtual std::string RutaAjustes() const = 0;
     virtual double AhoraUTC() const = 0;
     // The computer's local clock, for a place lookup without a panel date.
     virtual double AhoraLocal() const = 0;
 
     // The event cache (longitude east positive) and the charts that follow it.
-    virtual double GetMomentoSuceso() const = 0;
-    virtual bool HaySucesoCalculado() const = 0;
     virtual void SetMomentoSuceso(double v) = 0;
     virtual void SetLatitudSuceso(double v) = 0;
     virtual void SetLongitudSuceso(double v) = 0;
     virtual void SetSucesoCalculado(bool v) = 0;
-    virtual double GetMomentoInicio() const = 0;
     virtual void CalcularCartaSuceso() = 0;
     virtual void RecalcularCartaActivaEnSuceso() = 0;
+    // The one write of a moved event: the event cache, then the event chart and
+    // the chart set for it; then every view that follows the session is told.
+    virtual void MoverSuceso(double momento, double latitud, double longitudEste,
+                             TCambioSesion cambio) = 0;
+    // The views told that the active mode's chart followed the event.
+    virtual void AvisarCambio(TCambioSesion cambio) = 0;
     virtual void SetCartaSuceso(const TCartaData& carta, double momento, double zona) = 0;
     virtual void InvalidarCacheSuceso() = 0;
     virtual void InvalidarCacheCartaActiva() = 0;
 
-    // Outer-wheel modes: the flag, the mode's refresh with its open window
+    // Outer-wheel modes: the one on, the mode's refresh with its open window
     // told of the new place, every flag off, and the return tools put back.
-    virtual bool Modo(TModo m) const = 0;
+    virtual TModo ModoActivo() const = 0;
     virtual void RefrescarModo(TModo m) = 0;
     virtual void LimpiarModos() = 0;
     virtual void ReiniciarRetornos() = 0;
 
-    // The views that may follow the event.
-    virtual bool ListProgSigueSuceso() const = 0;
+    // For the note on the vectors table: whether it follows the event, and
+    // whether its page is on screen.
     virtual bool TablaVectoresSigueSuceso() const = 0;
-    virtual bool RuedaSigueSuceso() const = 0;
-    virtual bool SpeculumSigueSuceso() const = 0;
-    // The vectors table page is on screen.
     virtual bool TablaVectoresEnPantalla() const = 0;
-    virtual bool HayListProg() const = 0;
-    // Recomputes the progression list (or fills it when empty or completo) and its captions.
-    virtual void ActualizarListProg(bool completo) = 0;
-    virtual void RefrescarTablaVectores() = 0;
-    virtual void InvalidarRueda() = 0;
-    virtual void RefrescarPaginaInfo() = 0;
     virtual int GetPaginaInfo() const = 0;
     virtual void SetPaginaInfo(int p) = 0;
-    virtual void RefrescarRueda() = 0;
     // The outer wheel on the transit kind, double wheel, wheel page.
     virtual void MostrarTransitoEnRuedaExterna() = 0;
 
@@ -189,8 +174,8 @@ public:
 
     // The main window's page, clock and host; installs itself as the window's panel.
     explicit TSucesosPanelGlue(TFormMain* owner);
-    TSucesosPanelGlue(MainForm_Sucesos::THostSucesos& host, MainForm_Sucesos::TVistaSucesos& vista,
-                      MainForm_Sucesos::TRelojSucesos& reloj);
+    TSucesosPanelGlue(const TFormMainServicios& lee, MainForm_Sucesos::THostSucesos& host,
+                      MainForm_Sucesos::TVistaSucesos& vista, MainForm_Sucesos::TRelojSucesos& reloj);
     ~TSucesosPanelGlue() override;
     TSucesosPanelGlue(const TSucesosPanelGlue&) = delete;
     TSucesosPanelGlue& operator=(const TSucesosPanelGlue&) = delete;
@@ -280,7 +265,6 @@ private:
     void RunPending();
     void SaveMeridian();
     void ShowVectorsTableNote();
-    void RefrescarTrasSuceso();
     void ReiniciarRuedaExterna(bool invalidarCaches);
     // The controls at the universal moment given, zone 0:00, 0° N 0° W and
     // country "*" (no place).
@@ -302,9 +286,17 @@ private:
     double MomentoLocalParaZona() const;
     void LookupZoneForPlace(double lat, double lonEste);
 
+    // The active chart-list entry, from the read interface.
+    TCarta PersonaActiva() const {
+        TCarta c;
+        lee_->GetPersonaActiva(c);
+        return c;
+    }
+
     struct TPropio;
     std::unique_ptr<TPropio> propio_;  // the main window's view, clock and host
     TFormMain* owner_ = nullptr;
+    const TFormMainServicios* lee_;
     MainForm_Sucesos::THostSucesos* host_;
     MainForm_Sucesos::TVistaSucesos* vista_;
     MainForm_Sucesos::TRelojSucesos* reloj_;

@@ -95,20 +95,20 @@ double TSucesosPanelGlue::GetTZHours() const {
 
 bool TSucesosPanelGlue::LugarGuardado(TAgeLocation& loc) const {
     if (!HasPlaceSelected()) return false;
-    return SucesosLugares::BuscarLugar(host_->GetArchivoDatos(), GetPaisTexto(), GetLugarTexto(),
+    return SucesosLugares::BuscarLugar(lee_->GetArchivoDatos(), GetPaisTexto(), GetLugarTexto(),
                                        loc);
 }
 
 bool TSucesosPanelGlue::LugarDeEvento(Int32 locId, TAgeLocation& loc) const {
     if (locId < 1) return false;
     TAgeLocationList lista;
-    AgeFile::CargarLugares(host_->GetArchivoDatos(), lista);
+    AgeFile::CargarLugares(lee_->GetArchivoDatos(), lista);
     return AgeFile::BuscarLugarPorId(&lista, locId, loc);
 }
 
 Int32 TSucesosPanelGlue::IdLugarPanel() const {
     TAgeLocation loc;
-    if (SucesosLugares::BuscarLugar(host_->GetArchivoDatos(), GetPaisTexto(), GetLugarTexto(), loc))
+    if (SucesosLugares::BuscarLugar(lee_->GetArchivoDatos(), GetPaisTexto(), GetLugarTexto(), loc))
         return loc.LocID;
     return -1;
 }
@@ -154,7 +154,7 @@ void TSucesosPanelGlue::FillCountries() {
     {
         TEscrituraPanel e(*this);
         std::vector<std::string> paises;
-        SucesosLugares::ListarPaises(host_->GetArchivoDatos(), paises);
+        SucesosLugares::ListarPaises(lee_->GetArchivoDatos(), paises);
         AsteriscoPrimero(paises);
         vista_->SetItems(TControl::cbPais, paises);
         int sel = 0;
@@ -174,7 +174,7 @@ void TSucesosPanelGlue::SyncPlacesToCountry() {
     {
         TEscrituraPanel e(*this);
         std::vector<std::string> lugares;
-        if (pais != "*") SucesosLugares::ListarLugaresDePais(host_->GetArchivoDatos(), pais, lugares);
+        if (pais != "*") SucesosLugares::ListarLugaresDePais(lee_->GetArchivoDatos(), pais, lugares);
         vista_->SetItems(TControl::cbLugar, lugares);
         vista_->SetIndice(TControl::cbLugar, lugares.empty() ? -1 : 0);
     }
@@ -201,7 +201,7 @@ void TSucesosPanelGlue::PlaceChanged() {
     const std::string lugar = GetLugarTexto();
     if (lugar.empty()) return;
     TAgeLocation loc;
-    if (!SucesosLugares::BuscarLugar(host_->GetArchivoDatos(), GetPaisTexto(), lugar, loc)) return;
+    if (!SucesosLugares::BuscarLugar(lee_->GetArchivoDatos(), GetPaisTexto(), lugar, loc)) return;
     {
         TEscrituraPanel e(*this);
         ShowLocation(loc);
@@ -217,7 +217,7 @@ void TSucesosPanelGlue::SelectCountryAndPlace(const std::string& paisDado,
         return;
     TEscrituraPanel e(*this);
     std::vector<std::string> paises;
-    SucesosLugares::ListarPaises(host_->GetArchivoDatos(), paises);
+    SucesosLugares::ListarPaises(lee_->GetArchivoDatos(), paises);
     AsteriscoPrimero(paises);
     int ip = Buscar(paises, pais);
     if (ip < 0) {
@@ -227,7 +227,7 @@ void TSucesosPanelGlue::SelectCountryAndPlace(const std::string& paisDado,
     vista_->SetItems(TControl::cbPais, paises);
     vista_->SetIndice(TControl::cbPais, ip);
     std::vector<std::string> lugares;
-    SucesosLugares::ListarLugaresDePais(host_->GetArchivoDatos(), paises[ip], lugares);
+    SucesosLugares::ListarLugaresDePais(lee_->GetArchivoDatos(), paises[ip], lugares);
     if (Buscar(lugares, lugar) < 0) {
         lugares.push_back(lugar);
         AgeFile::OrdenarLista(lugares);
@@ -426,7 +426,7 @@ void TSucesosPanelGlue::ValidarZonaOnline() {
 }
 
 void TSucesosPanelGlue::GuardarLugarEnArchivo() {
-    const std::string ruta = TextUtil::Trim(host_->GetArchivoDatos());
+    const std::string ruta = TextUtil::Trim(lee_->GetArchivoDatos());
     std::error_code ec;
     if (ruta.empty() || !std::filesystem::exists(ruta, ec)) {
         host_->Mensaje("No hay archivo de datos cargado.");
@@ -477,18 +477,18 @@ void TSucesosPanelGlue::FillPlaceIfZoneUnset() {
     TAgeLocation loc;
     if (vista_->Existe(TControl::cbPais) && vista_->Existe(TControl::cbLugar) &&
         !GetPaisTexto().empty() && !GetLugarTexto().empty() &&
-        SucesosLugares::BuscarLugar(host_->GetArchivoDatos(), GetPaisTexto(), GetLugarTexto(),
+        SucesosLugares::BuscarLugar(lee_->GetArchivoDatos(), GetPaisTexto(), GetLugarTexto(),
                                     loc)) {
         ShowLocation(loc);
         return;
     }
-    if (!host_->HayCartaActiva()) return;
-    if (LugarDeEvento(host_->GetPersonaActiva().LocID, loc)) {
+    if (!lee_->HayCartaActiva()) return;
+    if (LugarDeEvento(PersonaActiva().LocID, loc)) {
         SelectCountryAndPlace(loc.Pais, loc.Lugar);
         ShowLocation(loc);
         return;
     }
-    const TCartaData radix = host_->GetRadix();
+    const TCartaData radix = lee_->GetCartaNatal();
     if (std::fabs(radix.Zona) > 1e-6) {
         TAgeLocation r;
         r.Latitud = radix.Latitud;
@@ -539,7 +539,7 @@ void TSucesosPanelGlue::ApplyPanelState(const TSucesoPanelState& s) {
             const int i = Buscar(paises, s.Pais);
             if (i >= 0) vista_->SetIndice(TControl::cbPais, i);
             std::vector<std::string> lugares;
-            SucesosLugares::ListarLugaresDePais(host_->GetArchivoDatos(), GetPaisTexto(),
+            SucesosLugares::ListarLugaresDePais(lee_->GetArchivoDatos(), GetPaisTexto(),
                                                 lugares);
             vista_->SetItems(TControl::cbLugar, lugares);
             vista_->SetIndice(TControl::cbLugar, -1);

@@ -428,65 +428,34 @@ private:
 // ---------------------------------------------------------------------------
 // The main window as host
 
-bool IndiceSigueSuceso(const QComboBox* c) { return c && std::max(0, c->currentIndex()) >= 2; }
-
-bool PaginaEs(const QStackedWidget* s, int p) { return s && s->currentIndex() == p; }
-
 class THostFormMain : public MainForm_Sucesos::THostSucesos {
 public:
     explicit THostFormMain(TFormMain* f) : f_(f) {}
 
-    bool HayCartaActiva() const override { return f_->HayCartaActiva(); }
-    bool ModoSinergiaActivo() const override { return f_->ModoSinergiaActivo(); }
-    bool CartaNatalCompleta() const override { return f_->CartaNatalCompleta(); }
-    TCarta GetPersonaActiva() const override {
-        TCarta c;
-        f_->GetPersonaActiva(c);
-        return c;
-    }
-    TCartaData GetRadix() const override { return f_->GetCartaNatal(); }
-    void GetAjustesGenerales(bool& hora24, bool& pm) const override {
-        bool dia = false;
-        f_->GetAjustesGenerales(dia, hora24, pm);
-    }
     void SetAjustesGeneralesYGuardar(bool hora24, bool pm) override {
         f_->SetAjustesGeneralesYGuardar(hora24, pm);
     }
-    std::string GetArchivoDatos() const override { return f_->GetArchivoDatos(); }
     std::string RutaAjustes() const override { return AppVersion::IniFilePath(); }
     double AhoraUTC() const override { return CalcAstrol::AhoraUTC(); }
     double AhoraLocal() const override { return DateTimeRtl::NowLocal(); }
 
-    double GetMomentoSuceso() const override { return f_->GetMomentoSuceso(); }
-    bool HaySucesoCalculado() const override { return f_->HaySucesoCalculado(); }
     void SetMomentoSuceso(double v) override { f_->SetMomentoSuceso(v); }
     void SetLatitudSuceso(double v) override { f_->SetLatitudSuceso(v); }
     void SetLongitudSuceso(double v) override { f_->SetLongitudSuceso(v); }
     void SetSucesoCalculado(bool v) override { f_->SetSucesoCalculado(v); }
-    double GetMomentoInicio() const override { return f_->GetMomentoInicio(); }
     void CalcularCartaSuceso() override { f_->CalcularCartaSuceso(); }
     void RecalcularCartaActivaEnSuceso() override { f_->RecalcularCartaActivaEnSuceso(); }
+    void MoverSuceso(double momento, double lat, double lonEste, TCambioSesion cambio) override {
+        f_->MoverSuceso(momento, lat, lonEste, cambio);
+    }
+    void AvisarCambio(TCambioSesion cambio) override { f_->Sesion.Avisar(cambio); }
     void SetCartaSuceso(const TCartaData& c, double momento, double zona) override {
         f_->SetCartaSuceso(c, c.Casas, c.CasasAR, momento, zona);
     }
     void InvalidarCacheSuceso() override { f_->InvalidarCacheSuceso(); }
     void InvalidarCacheCartaActiva() override { f_->InvalidarCacheCartaActiva(); }
 
-    bool Modo(TModo m) const override {
-        const TModosCarta& e = f_->Cartas.Modos();
-        switch (m) {
-            case TModo::RevSolar: return e.ModoRevSolar;
-            case TModo::RetornoVenus: return e.ModoRetornoVenus;
-            case TModo::RetornoMercurio: return e.ModoRetornoMercurio;
-            case TModo::RetornoLunar: return e.ModoRetornoLunar;
-            case TModo::Lunacion: return e.ModoLunacion;
-            case TModo::RetornoJupiter: return e.ModoRetornoJupiter;
-            case TModo::RetornoSaturno: return e.ModoRetornoSaturno;
-            case TModo::RetornoMarte: return e.ModoRetornoMarte;
-            case TModo::RetornoNodo: return e.ModoRetornoNodo;
-        }
-        return false;
-    }
+    TModo ModoActivo() const override { return f_->Sesion.Modos().Modo; }
     void RefrescarModo(TModo m) override {
         const auto retorno = [this](Retornos::TCuerpo c) {
             if (f_->RetornoGlue[static_cast<std::size_t>(Retornos::Indice(c))])
@@ -494,23 +463,24 @@ public:
             if (auto* v = FormRetorno::GetInstancia(c)) v->ActualizarReubicacion();
         };
         switch (m) {
-            case TModo::RevSolar:
-                if (f_->RevSolarGlue) f_->RevSolarGlue->Refresh();
-                if (auto* v = RevSolarGeoForm::GetInstancia()) v->ActualizarReubicacion();
-                break;
-            case TModo::RetornoVenus: retorno(Retornos::TCuerpo::Venus); break;
-            case TModo::RetornoMercurio: retorno(Retornos::TCuerpo::Mercurio); break;
-            case TModo::RetornoLunar: retorno(Retornos::TCuerpo::Luna); break;
-            case TModo::Lunacion:
-                if (f_->LunacionesGlue) f_->LunacionesGlue->Refresh();
-                break;
-            case TModo::RetornoJupiter: retorno(Retornos::TCuerpo::Jupiter); break;
-            case TModo::RetornoSaturno: retorno(Retornos::TCuerpo::Saturno); break;
-            case TModo::RetornoMarte: retorno(Retornos::TCuerpo::Marte); break;
-            case TModo::RetornoNodo: retorno(Retornos::TCuerpo::Nodo); break;
+        case TModo::Ninguno: break;
+        case TModo::RevSolar:
+            if (f_->RevSolarGlue) f_->RevSolarGlue->Refresh();
+            if (auto* v = RevSolarGeoForm::GetInstancia()) v->ActualizarReubicacion();
+            break;
+        case TModo::RetornoVenus: retorno(Retornos::TCuerpo::Venus); break;
+        case TModo::RetornoMercurio: retorno(Retornos::TCuerpo::Mercurio); break;
+        case TModo::RetornoLunar: retorno(Retornos::TCuerpo::Luna); break;
+        case TModo::Lunacion:
+            if (f_->LunacionesGlue) f_->LunacionesGlue->Refresh();
+            break;
+        case TModo::RetornoJupiter: retorno(Retornos::TCuerpo::Jupiter); break;
+        case TModo::RetornoSaturno: retorno(Retornos::TCuerpo::Saturno); break;
+        case TModo::RetornoMarte: retorno(Retornos::TCuerpo::Marte); break;
+        case TModo::RetornoNodo: retorno(Retornos::TCuerpo::Nodo); break;
         }
     }
-    void LimpiarModos() override { f_->Cartas.LimpiarModos(); }
+    void LimpiarModos() override { f_->Sesion.LimpiarModos(); }
     void ReiniciarRetornos() override {
         if (f_->RevSolarGlue) {
             f_->RevSolarGlue->ModoPolich = true;
@@ -521,56 +491,16 @@ public:
             if (auto* v = FormRetorno::GetInstancia(r.Cuerpo)) v->InvalidarResultado();
     }
 
-    bool ListProgSigueSuceso() const override {
-        return PaginaEs(f_->nbkMainInfo, 3) && PaginaEs(f_->nbkListado, 0);
-    }
-    bool SigueSuceso(const QWidget* vista) const {
-        if (!vista) return false;
-        if (IndiceSigueSuceso(f_->cmbRuedaInterna)) return true;
-        return TRevSolarMainGlue::ControlMarcado(f_->Tablas.TablaDoble) &&
-               IndiceSigueSuceso(f_->cmbRuedaExterna);
-    }
-    bool TablaVectoresSigueSuceso() const override { return SigueSuceso(f_->Tablas.TablaVectores); }
-    bool RuedaSigueSuceso() const override { return SigueSuceso(f_->pbxRueda); }
-    bool SpeculumSigueSuceso() const override {
-        return f_->FechaSucesoMarcada() && f_->HayCartaActiva() && PaginaEs(f_->nbkMainInfo, 3) &&
-               PaginaEs(f_->nbkListado, 1);
+    bool TablaVectoresSigueSuceso() const override {
+        return f_->NotebookReportGlue && f_->NotebookReportGlue->TablaVectoresSigueSuceso();
     }
     bool TablaVectoresEnPantalla() const override {
-        return PaginaEs(f_->nbkMainInfo, 1) && f_->Tablas.TablaVectores;
-    }
-    bool HayListProg() const override { return f_->Tablas.ListProg; }
-    void ActualizarListProg(bool completo) override {
-        auto* grid = f_->Tablas.ListProg;
-        if (!grid) return;
-        TMomentoYLugar ml;
-        f_->GetMomentoYLugar(ml);
-        TCalculoCarta c;
-        f_->GetCartaActiva(c);
-        if (!completo && ListProg::HasData())
-            ListProg::Compute(grid, c, ml);
-        else
-            ListProg::FillGrid(grid, c, ml);
-        auto* titulo = f_->Tablas.ListProgTitulo;
-        auto* meta = f_->Tablas.ListProgMeta;
-        if (titulo && meta) {
-            std::string nombre;
-            f_->GetNombreCompleto(nombre);
-            ListProg::UpdateCaptions(titulo, meta, c, nombre);
-        }
-    }
-    void RefrescarTablaVectores() override {
-        if (f_->NotebookReportGlue) f_->NotebookReportGlue->RefrescarTablaVectores();
-    }
-    void InvalidarRueda() override { f_->RefrescarRueda(); }
-    void RefrescarPaginaInfo() override {
-        if (f_->NotebookReportGlue) f_->NotebookReportGlue->RefreshAllLists();
+        return f_->nbkMainInfo && f_->nbkMainInfo->currentIndex() == 1 && f_->Tablas.TablaVectores;
     }
     int GetPaginaInfo() const override { return f_->GetPaginaInfo(); }
     void SetPaginaInfo(int p) override {
         if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(p);
     }
-    void RefrescarRueda() override { f_->RefrescarRueda(); }
     void MostrarTransitoEnRuedaExterna() override {
         if (f_->nbkMainInfo) f_->nbkMainInfo->setCurrentIndex(0);
         TRevSolarMainGlue::PonerRuedaDoble(*AccesosDeFormMain(f_));
@@ -639,13 +569,14 @@ struct TSucesosPanelGlue::TPropio {
     std::unique_ptr<THostFormMain> Host;
 };
 
-TSucesosPanelGlue::TSucesosPanelGlue(MainForm_Sucesos::THostSucesos& host,
+TSucesosPanelGlue::TSucesosPanelGlue(const TFormMainServicios& lee,
+                                     MainForm_Sucesos::THostSucesos& host,
                                      MainForm_Sucesos::TVistaSucesos& vista,
                                      MainForm_Sucesos::TRelojSucesos& reloj)
-    : host_(&host), vista_(&vista), reloj_(&reloj) {}
+    : lee_(&lee), host_(&host), vista_(&vista), reloj_(&reloj) {}
 
 TSucesosPanelGlue::TSucesosPanelGlue(TFormMain* owner)
-    : propio_(std::make_unique<TPropio>()), owner_(owner) {
+    : propio_(std::make_unique<TPropio>()), owner_(owner), lee_(owner) {
     propio_->Vista = std::make_unique<TVistaQt>(owner->pnlSucesos, owner->ResumenRevSolar);
     propio_->Reloj = std::make_unique<TRelojQt>(owner, [this] { TimerFired(); });
     propio_->Host = std::make_unique<THostFormMain>(owner);

@@ -73,14 +73,14 @@ inline TCartaData CargarCarta1985(TFormMain& form) {
     std::vector<TItemLista> lista;
     AgeFile::LlenarListaPersonas(ruta, lista, "");
     form.CambiarArchivoDatos(ruta.string());
-    if (!lista.empty()) form.CartaActual.Id = static_cast<Int32>(lista.front().Objeto);
-    CalcAstrol::CalcularCarta(e, form.Cartas.Calculo.Radix);
-    form.Cartas.Calculo.Radix.FechaLocal = e.FechaLocal;
-    form.Cartas.Calculo.Radix.HoraLocal = e.HoraLocal;
-    form.Cartas.Calculo.Radix.Zona = e.Zona;
-    form.CartaCargada = true;
-    form.CartaCalculada = true;
-    form.SucesoLatitud = 40.4168;
-    form.SucesoMomento = DateTimeRtl::EncodeDateTime(2026, 6, 1, 10, 0, 0, 0);
+    if (!lista.empty()) form.Sesion.CartaActual.Id = static_cast<Int32>(lista.front().Objeto);
+    CalcAstrol::CalcularCarta(e, form.Sesion.Calculo.Radix);
+    form.Sesion.Calculo.Radix.FechaLocal = e.FechaLocal;
+    form.Sesion.Calculo.Radix.HoraLocal = e.HoraLocal;
+    form.Sesion.Calculo.Radix.Zona = e.Zona;
+    form.Sesion.CartaCargada = true;
+    form.Sesion.CartaCalculada = true;
+    form.Sesion.SucesoLatitud = 40.4168;
+    form.Sesion.SucesoMomento = DateTimeRtl::EncodeDateTime(2026, 6, 1, 10, 0, 0, 0);
     return e;
 }

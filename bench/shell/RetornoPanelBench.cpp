@@ -20,11 +20,11 @@ void PasoPanelRetorno(benchmark::State& state) {
         TFormMain form;
         form.show();
         const TCartaData e = CargarCarta1985(form);
-        form.CartaActual.FechaNac = e.FechaLocal;
-        form.CartaActual.Hora = e.HoraLocal;
-        form.CartaActual.TZHoras = 2;
-        form.CartaCalculada = true;
-        form.SucesoLongitud = -3.7038;
+        form.Sesion.CartaActual.FechaNac = e.FechaLocal;
+        form.Sesion.CartaActual.Hora = e.HoraLocal;
+        form.Sesion.CartaActual.TZHoras = 2;
+        form.Sesion.CartaCalculada = true;
+        form.Sesion.SucesoLongitud = -3.7038;
 
         // The window opened as the command opens it, past its checks.
         TRetornoMainGlue& glue = form.Retorno(Retornos::TCuerpo::Luna);
@@ -48,9 +48,10 @@ void PasoPanelRetorno(benchmark::State& state) {
         FormRetorno::GetInstancia(Retornos::TCuerpo::Luna)
             ->findChild<QPushButton*>("btnIterar")
             ->click();
-        if (!form.Cartas.Modos().ModoRetornoLunar) state.SkipWithError("no return was found");
+        if (!form.Sesion.Modos().Es(TModoCarta::RetornoLunar))
+            state.SkipWithError("no return was found");
         for (auto _ : state) {
-            form.SucesoMomento += 1.0 / 1440;
+            form.Sesion.SucesoMomento += 1.0 / 1440;
             glue.Refresh();
             form.pbxRueda->repaint();
         }

@@ -19,11 +19,11 @@ void PasoPanelRevSolar(benchmark::State& state) {
         TFormMain form;
         form.show();
         CargarCarta1985(form);
-        form.SucesoLongitud = 3.7038;
+        form.Sesion.SucesoLongitud = 3.7038;
         form.RevSolarGlue->Execute(false);
         RevSolarGeoForm::GetInstancia()->findChild<QPushButton*>("btnIterar")->click();
         for (auto _ : state) {
-            form.SucesoMomento += 1.0 / 1440;
+            form.Sesion.SucesoMomento += 1.0 / 1440;
             form.RevSolarGlue->Refresh();
             form.pbxRueda->repaint();
         }

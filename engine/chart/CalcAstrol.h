@@ -307,6 +307,15 @@ struct TCartaExternaFija {
 TCartaExternaFija CartaExternaActual();
 // CopiarCartaExterna from a kept outer chart instead of the state.
 void CopiarCartaExterna(const TCartaExternaFija& externa, TCartaData& carta);
+// CalcularCartaExternaB into a kept outer chart instead of the state: a
+// failed cast leaves its arrays and clears Valida.
+void CalcularCartaExternaFijaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                               TModoDeltaT modoDeltaT, TCartaExternaFija& externa);
+// FijarCartaExternaDesdeArrays into a kept outer chart.
+void ArraysExternosDesde(const TCartaData& carta, const InfoCasas& casas, const InfoCasas& casasAR,
+                         TCartaExternaFija& externa);
+// The state's outer chart := externa, for the routines that read it there.
+void FijarCartaExterna(const TCartaExternaFija& externa);
 void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
                                   const InfoCasas& casasAR);
 void CopiarCartaConArrays(TCartaData& destino, const TCartaData& origen);

@@ -129,6 +129,47 @@ void CopiarCartaExterna(const TCartaExternaFija& externa, TCartaData& carta) {
                     carta);
 }
 
+void CalcularCartaExternaFijaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                               TModoDeltaT modoDeltaT, TCartaExternaFija& externa) {
+    TCartaData r;
+    const bool valida =
+        CartaEnRegistroCon(fechaUT, latitud, longitudEste, modoDeltaT, &CalcularCartaB, r);
+    Asegurar13(externa.Planetas);
+    Asegurar13(externa.Casas);
+    Asegurar13(externa.CasasAR);
+    if (!valida) {
+        externa.Valida = false;
+        return;
+    }
+    Copiar1a12(r.Planetas, externa.Planetas);
+    if (r.Casas.size() >= N) Copiar1a12(r.Casas, externa.Casas);
+    if (r.CasasAR.size() >= N) Copiar1a12(r.CasasAR, externa.CasasAR);
+    externa.Carta = std::move(r);
+    externa.Valida = true;
+}
+
+void ArraysExternosDesde(const TCartaData& carta, const InfoCasas& casas, const InfoCasas& casasAR,
+                         TCartaExternaFija& externa) {
+    Asegurar13(externa.Planetas);
+    Asegurar13(externa.Casas);
+    Asegurar13(externa.CasasAR);
+    if (carta.Planetas.size() >= N) Copiar1a12(carta.Planetas, externa.Planetas);
+    if (casas.size() >= N) Copiar1a12(casas, externa.Casas);
+    if (casasAR.size() >= N) Copiar1a12(casasAR, externa.CasasAR);
+}
+
+void FijarCartaExterna(const TCartaExternaFija& externa) {
+    TEstadoCartas& e = Estado();
+    e.PlanetasExternos = externa.Planetas;
+    e.CasasExternas = externa.Casas;
+    e.CasasARExternas = externa.CasasAR;
+    Asegurar13(e.PlanetasExternos);
+    Asegurar13(e.CasasExternas);
+    Asegurar13(e.CasasARExternas);
+    e.CartaExterna = externa.Carta;
+    e.CartaExternaValida = externa.Valida;
+}
+
 void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
                                   const InfoCasas& casasAR) {
     TEstadoCartas& e = Estado();

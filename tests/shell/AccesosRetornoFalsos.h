@@ -12,9 +12,10 @@
 #include <QToolButton>
 
 #include "../support/FakeFormMain.h"
-#include "CartasVentana.h"
+#include "SesionCarta.h"
 #include "ImageList.h"
 #include "MainForm_RevSolar.h"
+#include "SesionCarta.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ struct TEstado {
     std::vector<std::tuple<double, double>> lugares;
     std::vector<std::string> llamadas;  // the panel writes, in order
     TImageList glifos;
-    TCartasVentana cartas;
+    TSesionCarta cartas;
     TEstado() {
         lee.CartaActiva = true;
         lee.LatitudPanel = 40.4;
@@ -79,7 +80,7 @@ class TAccesosFalsos : public TAccesosRevSolar {
 public:
     TAccesosFalsos(TVentanaFalsa& v, TEstado& e) : v_(v), e_(e) {}
     QWidget* Ventana() const override { return &v_.w; }
-    TCartasVentana& Cartas() override { return e_.cartas; }
+    TSesionCarta& Sesion() override { return e_.cartas; }
     TControlesRetorno Controles() const override {
         TControlesRetorno c;
         c.Paginas = v_.paginas;

@@ -100,10 +100,11 @@ TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheRe
     panel_.HayMomento = true;
     panel_.Momento = DateTimeRtl::EncodeDateTime(2020, 1, 1, 12, 0, 0, 0);
     DobleClic(ana_);
-    ASSERT_TRUE(form_->CartaCargada && form_->CartaCalculada) << testing::PrintToString(mensajes_);
-    EXPECT_EQ(form_->CartaActual.Id, ana_);
-    EXPECT_EQ(form_->Cartas.Calculo.FechaObjetivo, panel_.Momento);
-    EXPECT_GE(form_->Cartas.Calculo.ProgresionSecundaria.Planetas.size(), 13u);
+    ASSERT_TRUE(form_->Sesion.CartaCargada && form_->Sesion.CartaCalculada)
+        << testing::PrintToString(mensajes_);
+    EXPECT_EQ(form_->Sesion.CartaActual.Id, ana_);
+    EXPECT_EQ(form_->Sesion.Calculo.FechaObjetivo, panel_.Momento);
+    EXPECT_GE(form_->Sesion.Calculo.ProgresionSecundaria.Planetas.size(), 13u);
     // The moment was read before the panel went back to the present.
     ASSERT_FALSE(panel_.Llamadas.empty());
     // (the lists refilled after the reset read the panel again).
@@ -114,7 +115,7 @@ TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheRe
     // The same entry again is computed again: for the panel's new moment.
     panel_.Momento = DateTimeRtl::EncodeDateTime(2021, 6, 1, 0, 0, 0, 0);
     DobleClic(ana_);
-    EXPECT_EQ(form_->Cartas.Calculo.FechaObjetivo, panel_.Momento);
+    EXPECT_EQ(form_->Sesion.Calculo.FechaObjetivo, panel_.Momento);
     EXPECT_TRUE(mensajes_.empty());
 }
 
@@ -132,19 +133,19 @@ TEST_F(CartaActivaTest, ANewActiveChartClearsAnOpenAgendasResults) {
 
 TEST_F(CartaActivaTest, AMissingBirthPlaceWarnsAndKeepsThePreviousChart) {
     DobleClic(beto_);
-    ASSERT_TRUE(form_->CartaCalculada);
-    const double sol = form_->Cartas.Calculo.Radix.Planetas[1].Longitud;
+    ASSERT_TRUE(form_->Sesion.CartaCalculada);
+    const double sol = form_->Sesion.Calculo.Radix.Planetas[1].Longitud;
     const QString titulo = form_->windowTitle();
     DobleClic(sinLugar_);
     ASSERT_EQ(mensajes_.size(), 1u);
-    EXPECT_EQ(form_->CartaActual.Id, beto_);
-    EXPECT_TRUE(form_->CartaCargada && form_->CartaCalculada);
-    EXPECT_NEAR(form_->Cartas.Calculo.Radix.Planetas[1].Longitud, sol, 1e-6);
+    EXPECT_EQ(form_->Sesion.CartaActual.Id, beto_);
+    EXPECT_TRUE(form_->Sesion.CartaCargada && form_->Sesion.CartaCalculada);
+    EXPECT_NEAR(form_->Sesion.Calculo.Radix.Planetas[1].Longitud, sol, 1e-6);
     EXPECT_EQ(form_->windowTitle(), titulo);
 
     // No entry read (an unknown id): nothing changes, nothing is said.
     form_->SeleccionarCarta(12345);
-    EXPECT_EQ(form_->CartaActual.Id, beto_);
+    EXPECT_EQ(form_->Sesion.CartaActual.Id, beto_);
     EXPECT_EQ(mensajes_.size(), 1u);
 }
 
@@ -156,7 +157,7 @@ TEST_F(CartaActivaTest, WithoutAnEntryToolsAreAskedToChooseOne) {
 
 TEST_F(CartaActivaTest, MomentAndPlaceComeFromThePanelThenTheCacheThenTheChartSet) {
     DobleClic(ana_);
-    const double modoRadix = form_->Cartas.Calculo.Radix.ModoDeltaT;
+    const double modoRadix = form_->Sesion.Calculo.Radix.ModoDeltaT;
     TMomentoYLugar ml;
 
     panel_.HayMomento = true;
@@ -170,19 +171,19 @@ TEST_F(CartaActivaTest, MomentAndPlaceComeFromThePanelThenTheCacheThenTheChartSe
     EXPECT_EQ(ml.ModoDeltaT, modoRadix);
 
     panel_.HayMomento = false;
-    form_->SucesoValido = true;
-    form_->SucesoMomento = DateTimeRtl::EncodeDate(2010, 1, 1);
-    form_->SucesoLatitud = -12;
-    form_->SucesoLongitud = -77;
+    form_->Sesion.SucesoValido = true;
+    form_->Sesion.SucesoMomento = DateTimeRtl::EncodeDate(2010, 1, 1);
+    form_->Sesion.SucesoLatitud = -12;
+    form_->Sesion.SucesoLongitud = -77;
     form_->GetMomentoYLugar(ml);
-    EXPECT_EQ(ml.Momento, form_->SucesoMomento);
+    EXPECT_EQ(ml.Momento, form_->Sesion.SucesoMomento);
     EXPECT_EQ(ml.LongitudEste, -77);
 
-    form_->SucesoValido = false;
-    form_->Cartas.Calculo.Transito.Latitud = 10;
-    form_->Cartas.Calculo.Transito.Longitud = 20;
+    form_->Sesion.SucesoValido = false;
+    form_->Sesion.Calculo.Transito.Latitud = 10;
+    form_->Sesion.Calculo.Transito.Longitud = 20;
     form_->GetMomentoYLugar(ml);
-    EXPECT_EQ(ml.Momento, form_->Cartas.Calculo.FechaObjetivo);
+    EXPECT_EQ(ml.Momento, form_->Sesion.Calculo.FechaObjetivo);
     EXPECT_EQ(ml.Latitud, 10);
     EXPECT_EQ(ml.LongitudEste, 20);
     EXPECT_EQ(ml.ModoDeltaT, modoRadix);
@@ -195,31 +196,31 @@ TEST_F(CartaActivaTest, TheEventChartIsRecomputedOnlyWhenThePanelMoved) {
     panel_.Lat = 40.4;
     panel_.LonOeste = 3.7;
     form_->CalcularCartaSuceso();
-    ASSERT_TRUE(form_->SucesoCalculado);
-    EXPECT_EQ(form_->Cartas.Calculo.Transito.FechaHoraUT, panel_.Momento);
-    EXPECT_DOUBLE_EQ(form_->Cartas.Calculo.Transito.Longitud, -3.7);  // east positive
-    EXPECT_EQ(form_->Cartas.Calculo.FechaObjetivo, panel_.Momento);
+    ASSERT_TRUE(form_->Sesion.SucesoCalculado);
+    EXPECT_EQ(form_->Sesion.Calculo.Transito.FechaHoraUT, panel_.Momento);
+    EXPECT_DOUBLE_EQ(form_->Sesion.Calculo.Transito.Longitud, -3.7);  // east positive
+    EXPECT_EQ(form_->Sesion.Calculo.FechaObjetivo, panel_.Momento);
 
-    const double luna = form_->Cartas.Calculo.Transito.Planetas[2].Longitud;
+    const double luna = form_->Sesion.Calculo.Transito.Planetas[2].Longitud;
     const struct {
         double paso;
         bool recalcula;
     } casos[] = {{5e-10, false}, {1.0 / 86400000.0, true}};
     for (const auto& c : casos) {
-        const double antes = form_->SucesoUltMomento;
+        const double antes = form_->Sesion.SucesoUltMomento;
         panel_.Momento += c.paso;
         form_->CalcularCartaSuceso();
-        EXPECT_EQ(form_->SucesoUltMomento != antes, c.recalcula) << c.paso;
-        EXPECT_EQ(form_->SucesoMomento, panel_.Momento);
+        EXPECT_EQ(form_->Sesion.SucesoUltMomento != antes, c.recalcula) << c.paso;
+        EXPECT_EQ(form_->Sesion.SucesoMomento, panel_.Momento);
     }
-    EXPECT_NE(form_->Cartas.Calculo.Transito.Planetas[2].Longitud, luna);
+    EXPECT_NE(form_->Sesion.Calculo.Transito.Planetas[2].Longitud, luna);
 
     // A place that is no place leaves the event chart and the cache.
-    const double momento = form_->SucesoMomento;
+    const double momento = form_->Sesion.SucesoMomento;
     panel_.Momento += 1;
     panel_.Lat = 95;
     form_->CalcularCartaSuceso();
-    EXPECT_EQ(form_->SucesoMomento, momento);
+    EXPECT_EQ(form_->Sesion.SucesoMomento, momento);
 }
 
 TEST_F(CartaActivaTest, AccessorsAnswerAsTheirContractsSay) {
@@ -254,23 +255,25 @@ TEST_F(CartaActivaTest, AccessorsAnswerAsTheirContractsSay) {
     }
 }
 
-TEST_F(CartaActivaTest, TheReportTitleFollowsTheFirstModeSet) {
-    form_->Cartas.LimpiarModos();
+TEST_F(CartaActivaTest, TheReportTitleFollowsTheOneModeOn) {
+    form_->Sesion.LimpiarModos();
     TSidePanelExtContext ctx;
     form_->LlenarEncabezadoReporte(ctx);
     EXPECT_EQ(ctx.TituloModo, "");
     EXPECT_FALSE(ctx.TieneARMC);
 
-    form_->Cartas.SetModo(&TModosCarta::ModoLunacion, true);
-    form_->Cartas.SetTituloLunacion("Luna Llena");
-    EXPECT_EQ(form_->Cartas.Modos().Titulo(), "Luna Llena");
-    form_->Cartas.SetModo(&TModosCarta::ModoRetornoVenus, true);
+    form_->Sesion.SetModo(TModoCarta::Lunacion, true);
+    form_->Sesion.SetTituloLunacion("Luna Llena");
+    EXPECT_EQ(form_->Sesion.Modos().Titulo(), "Luna Llena");
+    // A mode on puts the other off.
+    form_->Sesion.SetModo(TModoCarta::RetornoVenus, true);
+    EXPECT_FALSE(form_->Sesion.Modo(TModoCarta::Lunacion));
     form_->LlenarEncabezadoReporte(ctx);
     EXPECT_EQ(ctx.TituloModo, "Retorno de Venus Geometrico");
     EXPECT_TRUE(ctx.TieneARMC);
 
-    form_->Cartas.LimpiarModos();
-    form_->Cartas.SetModo(&TModosCarta::ModoRevSolar, true);
+    form_->Sesion.LimpiarModos();
+    form_->Sesion.SetModo(TModoCarta::RevSolar, true);
     DobleClic(ana_);
     TSidePanelExtContext rs;
     form_->LlenarEncabezadoReporte(rs);
@@ -278,7 +281,7 @@ TEST_F(CartaActivaTest, TheReportTitleFollowsTheFirstModeSet) {
     EXPECT_EQ(rs.TextoLugar,
               "Lugar: Lugar geografico cargado. Identifique pais y lugar en el panel antes de "
               "guardar.");
-    form_->Cartas.LimpiarModos();
+    form_->Sesion.LimpiarModos();
 }
 
 TEST_F(CartaActivaTest, SynastryPicksChartBAndASearchKeepsItOn) {
@@ -286,7 +289,7 @@ TEST_F(CartaActivaTest, SynastryPicksChartBAndASearchKeepsItOn) {
     Sinergia::Toggle();
     ASSERT_TRUE(Sinergia::ModeActive());
     DobleClic(beto_);
-    EXPECT_EQ(form_->CartaActual.Id, ana_);
+    EXPECT_EQ(form_->Sesion.CartaActual.Id, ana_);
     EXPECT_TRUE(Sinergia::IsReady());
 
     const int antes = form_->clbListadoCartas->count();
@@ -315,7 +318,7 @@ TEST_F(CartaActivaTest, TheOuterRingsCuspsAreDrawnInSynastryAsOutsideIt) {
     Sinergia::Toggle();
     DobleClic(beto_);
     ASSERT_TRUE(Sinergia::IsReady());
-    const TCartaData& b = form_->Cartas.Calculo.Transito;
+    const TCartaData& b = form_->Sesion.Calculo.Transito;
     for (int interna : {0, 1}) {
         form_->cmbRuedaInterna->setCurrentIndex(interna);
         emit form_->cmbRuedaInterna->activated(interna);

@@ -94,8 +94,8 @@ TEST_F(GlueRetornos, PreconditionsShowOneMessageAndOpenNothing) {
 }
 
 TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
-    e.cartas.SetModo(&TModosCarta::ModoRevSolar, true);
-    e.cartas.SetModo(&TModosCarta::ModoLunacion, true);
+    e.cartas.SetModo(TModoCarta::RevSolar, true);
+    e.cartas.SetModo(TModoCarta::Lunacion, true);
     const TModosCarta& estado = e.cartas.Modos();
     auto g = CrearRetorno(Retornos::TCuerpo::Nodo);
     g->Execute();
@@ -105,9 +105,9 @@ TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
     EXPECT_EQ(w->Modelo().Longitud, -3.5);  // the panel's, east positive
     EXPECT_TRUE(w->Modelo().Datos.Valido);
     w->Calcular();
-    EXPECT_FALSE(estado.ModoRevSolar);
-    EXPECT_FALSE(estado.ModoLunacion);
-    EXPECT_TRUE(estado.ModoRetornoNodo);
+    EXPECT_FALSE(estado.Es(TModoCarta::RevSolar));
+    EXPECT_FALSE(estado.Es(TModoCarta::Lunacion));
+    EXPECT_TRUE(estado.Es(TModoCarta::RetornoNodo));
     EXPECT_EQ(e.sucesosCargados, 1);
     // The panel shows the moment before the event chart is written.
     EXPECT_EQ(e.llamadas, (std::vector<std::string>{"SetFechaHoraPanel", "SetCartaSuceso"}));
@@ -132,8 +132,8 @@ TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
 TEST_F(GlueRetornos, ALunationClearsTheReturnsAndNamesThePhase) {
     JPLEngine::EscanearCarpeta(std::string(QV_FIXTURES_DIR) + "/jpl/lnxp1999p2002.421");
     ASSERT_TRUE(JPLEngine::Activo());
-    e.cartas.SetModo(&TModosCarta::ModoRetornoVenus, true);
-    e.cartas.SetModo(&TModosCarta::ModoRetornoNodo, true);
+    e.cartas.SetModo(TModoCarta::RetornoVenus, true);
+    e.cartas.SetModo(TModoCarta::RetornoNodo, true);
     const TModosCarta& estado = e.cartas.Modos();
     // A combo of two kinds keeps its selection.
     v.externa->clear();
@@ -147,8 +147,9 @@ TEST_F(GlueRetornos, ALunationClearsTheReturnsAndNamesThePhase) {
     w->findChild<QComboBox*>("cbMes")->setCurrentIndex(2);
     w->findChild<QRadioButton*>("rbLunaLlena")->setChecked(true);
     w->Calcular();
-    EXPECT_TRUE(estado.ModoLunacion);
-    EXPECT_FALSE(estado.ModoRetornoVenus || estado.ModoRetornoNodo || estado.ModoRevSolar);
+    EXPECT_TRUE(estado.Es(TModoCarta::Lunacion));
+    EXPECT_FALSE(estado.Es(TModoCarta::RetornoVenus) || estado.Es(TModoCarta::RetornoNodo) ||
+                 estado.Es(TModoCarta::RevSolar));
     EXPECT_EQ(estado.TituloLunacion, "Luna Llena");
     EXPECT_EQ(e.sucesosCargados, 1);
     EXPECT_EQ(v.externa->currentIndex(), 1);

@@ -109,7 +109,7 @@ TEST_F(GlueRS, OpensOnTheEventsPageAndPutsTheResultOnTheOuterWheel) {
     w->findChild<QPushButton*>("btnIterar")->click();
     EXPECT_EQ(e.sucesosCargados, 1);
     EXPECT_EQ(e.llamadas, std::vector<std::string>{"CargarSucesoEnPanel"});
-    EXPECT_TRUE(e.cartas.Modos().ModoRevSolar);
+    EXPECT_TRUE(e.cartas.Modos().Es(TModoCarta::RevSolar));
     EXPECT_TRUE(CalcAstrol::Estado().ModoRevSolar);  // the progression list reads it there
     EXPECT_EQ(e.lee.MomentoSuceso, w->GetMomentoRS());
     EXPECT_TRUE(Glue().Panel.Valido);

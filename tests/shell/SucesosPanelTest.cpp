@@ -25,6 +25,7 @@
 #include "IniFile.h"
 #include "JPLEngine.h"
 #include "MainForm.h"
+#include "../support/FakeFormMain.h"
 #include "MainForm_Sucesos.h"
 #include "MsgDlg.h"
 #include "NumText.h"
@@ -194,20 +195,20 @@ public:
     }
 };
 
-class THostFalso : public MainForm_Sucesos::THostSucesos {
+// The window's reads from TFakeFormMain's fields; the rest counted or recorded.
+class THostFalso : public MainForm_Sucesos::THostSucesos, public TFakeFormMain {
 public:
-    bool CartaActiva = true, Sinergia = false, NatalCompleta = true;
-    TCarta Persona;
-    TCartaData Radix;
-    bool Hora24 = false, PM = false;
+    THostFalso() {
+        CartaActiva = true;
+        Carta.Radix.Planetas.resize(13);
+    }
     int AjustesGuardados = 0;
-    std::string Datos, Ajustes;
+    std::string Ajustes;
     double Utc = 0;
-    double Momento = 0, Lat = 0, Lon = 0;
-    bool Valido = false;
     int Calculos = 0, Recalculos = 0;
-    bool Modos[MainForm_Sucesos::kNumModos] = {};
+    TModo Activo = TModo::Ninguno;
     std::vector<TModo> Refrescos;
+    std::vector<TCambioSesion> Cambios;
     std::vector<std::string> Pasos;
     bool SigueTabla = false, TablaEnPantalla = false;
     std::vector<std::string> Mensajes, Informaciones;
@@ -219,56 +220,44 @@ public:
     std::string PaisNuevo, LugarNuevo;
     bool LugarAceptado = true;
 
-    bool HayCartaActiva() const override { return CartaActiva; }
-    bool ModoSinergiaActivo() const override { return Sinergia; }
-    bool CartaNatalCompleta() const override { return NatalCompleta; }
-    TCarta GetPersonaActiva() const override { return Persona; }
-    TCartaData GetRadix() const override { return Radix; }
-    void GetAjustesGenerales(bool& h, bool& p) const override {
-        h = Hora24;
-        p = PM;
-    }
     void SetAjustesGeneralesYGuardar(bool h, bool p) override {
         Hora24 = h;
         PM = p;
         ++AjustesGuardados;
     }
-    std::string GetArchivoDatos() const override { return Datos; }
     std::string RutaAjustes() const override { return Ajustes; }
     double AhoraUTC() const override { return Utc; }
     double AhoraLocal() const override { return Utc; }
-    double GetMomentoSuceso() const override { return Momento; }
-    bool HaySucesoCalculado() const override { return Valido; }
-    void SetMomentoSuceso(double v) override { Momento = v; }
-    void SetLatitudSuceso(double v) override { Lat = v; }
-    void SetLongitudSuceso(double v) override { Lon = v; }
-    void SetSucesoCalculado(bool v) override { Valido = v; }
-    double GetMomentoInicio() const override { return 0; }
+    void SetMomentoSuceso(double v) override { MomentoSuceso = v; }
+    void SetLatitudSuceso(double v) override { LatitudSuceso = v; }
+    void SetLongitudSuceso(double v) override { LongitudSuceso = v; }
+    void SetSucesoCalculado(bool v) override { SucesoCalculado = v; }
     void CalcularCartaSuceso() override { ++Calculos; }
     void RecalcularCartaActivaEnSuceso() override { ++Recalculos; }
+    void MoverSuceso(double m, double la, double lo, TCambioSesion c) override {
+        MomentoSuceso = m;
+        LatitudSuceso = la;
+        LongitudSuceso = lo;
+        SucesoCalculado = true;
+        CalcularCartaSuceso();
+        RecalcularCartaActivaEnSuceso();
+        AvisarCambio(c);
+    }
+    void AvisarCambio(TCambioSesion c) override { Cambios.push_back(c); }
     void SetCartaSuceso(const TCartaData&, double, double) override { Pasos.push_back("SetCartaSuceso"); }
     void InvalidarCacheSuceso() override { Pasos.push_back("InvalidarCacheSuceso"); }
     void InvalidarCacheCartaActiva() override { Pasos.push_back("InvalidarCacheCartaActiva"); }
-    bool Modo(TModo m) const override { return Modos[static_cast<int>(m)]; }
+    TModo ModoActivo() const override { return Activo; }
     void RefrescarModo(TModo m) override { Refrescos.push_back(m); }
     void LimpiarModos() override {
-        for (bool& b : Modos) b = false;
+        Activo = TModo::Ninguno;
         Pasos.push_back("LimpiarModos");
     }
     void ReiniciarRetornos() override { Pasos.push_back("ReiniciarRetornos"); }
-    bool ListProgSigueSuceso() const override { return false; }
     bool TablaVectoresSigueSuceso() const override { return SigueTabla; }
-    bool RuedaSigueSuceso() const override { return true; }
-    bool SpeculumSigueSuceso() const override { return false; }
     bool TablaVectoresEnPantalla() const override { return TablaEnPantalla; }
-    bool HayListProg() const override { return false; }
-    void ActualizarListProg(bool) override {}
-    void RefrescarTablaVectores() override {}
-    void InvalidarRueda() override {}
-    void RefrescarPaginaInfo() override {}
     int GetPaginaInfo() const override { return 0; }
     void SetPaginaInfo(int) override {}
-    void RefrescarRueda() override {}
     void MostrarTransitoEnRuedaExterna() override { ++Transitos; }
     void Mensaje(const std::string& t) override { Mensajes.push_back(t); }
     void Informacion(const std::string& t) override { Informaciones.push_back(t); }
@@ -299,7 +288,7 @@ class SucesosPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         carpeta_ = CarpetaTemporal("sucesos");
-        host_.Datos = archivo_.Ruta().string();
+        host_.ArchivoDatos = archivo_.Ruta().string();
         host_.Ajustes = (carpeta_ / "Quorvalind.ini").string();
         host_.Utc = DateTimeRtl::EncodeDate(2026, 12, 17) + DateTimeRtl::EncodeTime(10, 30, 15, 0);
     }
@@ -320,7 +309,7 @@ protected:
     TVistaFalsa vista_;
     TRelojFalso reloj_;
     THostFalso host_;
-    TSucesosPanelGlue glue_{host_, vista_, reloj_};
+    TSucesosPanelGlue glue_{host_, host_, vista_, reloj_};
 };
 
 // ---------------------------------------------------------------------------
@@ -338,7 +327,7 @@ TEST_F(SucesosPanelTest, MinuteEditsWithinTheIntervalRunOnceOnTheLastValue) {
     EXPECT_EQ(host_.Calculos, 0);  // 80 ms after the first change
     reloj_.Avanzar(5, glue_);
     EXPECT_EQ(host_.Calculos, 1);
-    EXPECT_DOUBLE_EQ(host_.Momento, UT(2026, 6, 1, 10, 20));
+    EXPECT_DOUBLE_EQ(host_.MomentoSuceso, UT(2026, 6, 1, 10, 20));
     EXPECT_FALSE(reloj_.Armado);
 
     // A carry 90 ms after the last run recomputes at once.
@@ -418,7 +407,7 @@ TEST_F(SucesosPanelTest, Switching24HourFormKeepsTheTimeSavesAndRecalculatesOnce
     EXPECT_EQ(host_.AjustesGuardados, 1);
     EXPECT_TRUE(host_.Hora24);
     EXPECT_EQ(host_.Calculos, 1);
-    EXPECT_DOUBLE_EQ(host_.Momento, UT(2026, 3, 5, 21, 15));
+    EXPECT_DOUBLE_EQ(host_.MomentoSuceso, UT(2026, 3, 5, 21, 15));
 }
 
 TEST_F(SucesosPanelTest, PanelsWithoutAMomentRecalculateNothing) {
@@ -461,17 +450,19 @@ TEST_F(SucesosPanelTest, NowShowsUniversalTimePlusTheZone) {
     glue_.NowClick();
     EXPECT_EQ(vista_.Mostrado(), "17.12.2026 12:30:15");
     EXPECT_EQ(host_.Calculos, 1);
-    EXPECT_NEAR(host_.Momento, host_.Utc, 1e-8);
+    EXPECT_NEAR(host_.MomentoSuceso, host_.Utc, 1e-8);
     EXPECT_TRUE(host_.Mensajes.empty());
 
     host_.CartaActiva = false;
-    host_.Modos[static_cast<int>(TModo::RetornoLunar)] = true;
+    host_.Activo = TModo::RetornoLunar;
     glue_.NowClick();
     ASSERT_EQ(host_.Mensajes.size(), 1u);
     EXPECT_EQ(host_.Mensajes[0],
               "Seleccione una carta (doble clic en la lista) antes de calcular el transito.");
-    for (bool m : host_.Modos) EXPECT_FALSE(m);
+    EXPECT_EQ(host_.Activo, TModo::Ninguno);
     EXPECT_EQ(host_.Calculos, 1);
+    // An explicit transit tells the views once.
+    EXPECT_EQ(host_.Cambios, std::vector<TCambioSesion>{TCambioSesion::TransitoCalculado});
 }
 
 TEST_F(SucesosPanelTest, TransitChecksShowTheirMessages) {
@@ -493,7 +484,7 @@ TEST_F(SucesosPanelTest, ResetShowsUniversalTimeAtGreenwich) {
     Elegir(TControl::cbPais, "España");
     glue_.CountryChanged();
     ASSERT_EQ(vista_.TextoLista(TControl::cbLugar), "Madrid");
-    host_.Modos[0] = true;
+    host_.Activo = TModo::RevSolar;
     glue_.ResetToNow();
     EXPECT_EQ(vista_.Mostrado(), "17.12.2026 10:30:15");
     EXPECT_EQ(vista_.TextoLista(TControl::cbPais), "*");
@@ -503,8 +494,8 @@ TEST_F(SucesosPanelTest, ResetShowsUniversalTimeAtGreenwich) {
         EXPECT_EQ(vista_.Texto(c), "0") << MainForm_Sucesos::Nombre(c);
     EXPECT_TRUE(vista_.Marcado(TControl::rbLatN));
     EXPECT_TRUE(vista_.Marcado(TControl::rbLonW));
-    EXPECT_NEAR(host_.Momento, host_.Utc, 1e-8);
-    EXPECT_FALSE(host_.Modos[0]);
+    EXPECT_NEAR(host_.MomentoSuceso, host_.Utc, 1e-8);
+    EXPECT_EQ(host_.Activo, TModo::Ninguno);
 }
 
 TEST_F(SucesosPanelTest, SolarReturnModeKeepsTheMomentOnAPlaceAndReadsItOnATimeEdit) {
@@ -512,28 +503,28 @@ TEST_F(SucesosPanelTest, SolarReturnModeKeepsTheMomentOnAPlaceAndReadsItOnATimeE
     glue_.ApplyHourMode();
     vista_.Poner(1990, 5, 1, 12, 0);
     glue_.FillCountries();
-    host_.Modos[static_cast<int>(TModo::RevSolar)] = true;
-    host_.Modos[static_cast<int>(TModo::RetornoLunar)] = true;  // not the first
+    host_.Activo = TModo::RevSolar;
     const double guardado = UT(1990, 5, 1, 9, 0);
-    host_.Momento = guardado;
+    host_.MomentoSuceso = guardado;
     Elegir(TControl::cbPais, "Argentina");
     glue_.CountryChanged();  // first place: Buenos Aires, zone -3
     EXPECT_EQ(host_.Refrescos, std::vector<TModo>{TModo::RevSolar});
+    EXPECT_EQ(host_.Cambios, std::vector<TCambioSesion>{TCambioSesion::SucesoMovido});
     EXPECT_EQ(host_.Calculos, 0);
-    EXPECT_DOUBLE_EQ(host_.Momento, guardado);
+    EXPECT_DOUBLE_EQ(host_.MomentoSuceso, guardado);
     EXPECT_EQ(vista_.Mostrado(), "01.05.1990 6:0:0");
-    EXPECT_NEAR(host_.Lat, -34.6, 1e-3);
-    EXPECT_NEAR(host_.Lon, -58.4, 1e-3);
+    EXPECT_NEAR(host_.LatitudSuceso, -34.6, 1e-3);
+    EXPECT_NEAR(host_.LongitudSuceso, -58.4, 1e-3);
 
     vista_.Textos[TControl::seMin] = "30";
     glue_.Recalculate(TControl::seMin);
-    EXPECT_DOUBLE_EQ(host_.Momento, UT(1990, 5, 1, 9, 30));
+    EXPECT_DOUBLE_EQ(host_.MomentoSuceso, UT(1990, 5, 1, 9, 30));
     EXPECT_EQ(host_.Refrescos.size(), 2u);
 
     // Without a valid cached moment a place change reads the panel too.
-    host_.Momento = 0;
+    host_.MomentoSuceso = 0;
     glue_.PlaceChanged();
-    EXPECT_DOUBLE_EQ(host_.Momento, UT(1990, 5, 1, 9, 30));
+    EXPECT_DOUBLE_EQ(host_.MomentoSuceso, UT(1990, 5, 1, 9, 30));
     EXPECT_EQ(host_.Refrescos.size(), 3u);
 }
 
@@ -555,7 +546,7 @@ TEST_F(SucesosPanelTest, AMomentLoadedFromAToolDropsThePendingEdit) {
     EXPECT_EQ(vista_.Texto(TControl::seLonDeg), "12");
     EXPECT_TRUE(vista_.Marcado(TControl::rbLonE));
     EXPECT_EQ(host_.Pasos, std::vector<std::string>{"SetCartaSuceso"});
-    EXPECT_DOUBLE_EQ(host_.Momento, UT(2000, 5, 31, 18, 15, 1));
+    EXPECT_DOUBLE_EQ(host_.MomentoSuceso, UT(2000, 5, 31, 18, 15, 1));
     reloj_.Avanzar(100, glue_);
     EXPECT_EQ(host_.Calculos, 0);
 }
@@ -578,7 +569,7 @@ TEST_F(SucesosPanelTest, VectorsNoteShowsOnceUntilTheTableFollowedTheEvent) {
 TEST_F(SucesosPanelTest, EventWithoutAKnownPlaceOnlyClearsTheModes) {
     vista_.Poner(2020, 1, 1, 10, 0);
     const std::string antes = vista_.Mostrado();
-    host_.Modos[3] = true;
+    host_.Activo = TModo::RetornoLunar;
     TPersonaEvent ev;
     ev.Titulo = "  Boda  ";
     ev.LocID = 99;
@@ -586,7 +577,7 @@ TEST_F(SucesosPanelTest, EventWithoutAKnownPlaceOnlyClearsTheModes) {
     glue_.MostrarEvento(ev);
     EXPECT_EQ(vista_.Mostrado(), antes);
     EXPECT_EQ(glue_.GetStatusText(), "Boda");
-    EXPECT_FALSE(host_.Modos[3]);
+    EXPECT_EQ(host_.Activo, TModo::Ninguno);
     EXPECT_EQ(host_.Transitos, 0);
     EXPECT_EQ(host_.Calculos, 0);
     EXPECT_EQ(host_.Pasos, (std::vector<std::string>{"LimpiarModos", "InvalidarCacheSuceso",
@@ -599,7 +590,7 @@ TEST_F(SucesosPanelTest, EventWithoutAKnownPlaceOnlyClearsTheModes) {
     EXPECT_EQ(vista_.TextoLista(TControl::cbLugar), "Madrid");
     EXPECT_EQ(vista_.Texto(TControl::seTZGra), "1");
     EXPECT_EQ(host_.Calculos, 1);
-    EXPECT_DOUBLE_EQ(host_.Momento, UT(2001, 2, 3, 3, 5));
+    EXPECT_DOUBLE_EQ(host_.MomentoSuceso, UT(2001, 2, 3, 3, 5));
     EXPECT_EQ(host_.Transitos, 1);
 }
 
@@ -631,7 +622,7 @@ TEST_F(SucesosPanelTest, CountryListDrivesThePlaceAndRecalculatesOnce) {
     EXPECT_TRUE(vista_.Marcado(TControl::rbLatN));
     EXPECT_TRUE(vista_.Marcado(TControl::rbLonW));
     EXPECT_EQ(host_.Calculos, 2);
-    EXPECT_EQ(host_.Lat, 0);
+    EXPECT_EQ(host_.LatitudSuceso, 0);
 }
 
 TEST_F(SucesosPanelTest, ZoneAtTheEventDate) {
@@ -708,7 +699,7 @@ TEST_F(SucesosPanelTest, SavingAPlaceWithANewCountry) {
     glue_.GuardarLugarEnArchivo();
     EXPECT_EQ(host_.Mensajes.back(), "No se pudo añadir el país al archivo de datos.");
 
-    host_.Datos = (carpeta_ / "no_existe.qvx").string();
+    host_.ArchivoDatos = (carpeta_ / "no_existe.qvx").string();
     glue_.GuardarLugarEnArchivo();
     EXPECT_EQ(host_.Mensajes.back(), "No hay archivo de datos cargado.");
 }
@@ -760,7 +751,7 @@ TEST_F(SucesosPanelTest, ExplicitTransitKeepsThePanelForTheNextStart) {
     glue_.CalcularTransito();
 
     TVistaFalsa otra;
-    TSucesosPanelGlue nuevo(host_, otra, reloj_);
+    TSucesosPanelGlue nuevo(host_, host_, otra, reloj_);
     nuevo.Attach();
     EXPECT_EQ(otra.Mostrado(), "09.04.2021 17:5:30");
     EXPECT_FALSE(otra.AMPMVisible);
@@ -905,7 +896,7 @@ TEST_F(SucesosPaginaTest, AMinuteTypedIntoThePageReachesTheEventThroughTheTimer)
     form_->FormShow();
     form_->GetCartasCrud()->SelectById(ana_);
     form_->clbListadoCartasDblClick();
-    ASSERT_TRUE(form_->CartaCalculada) << testing::PrintToString(mensajes_);
+    ASSERT_TRUE(form_->Sesion.CartaCalculada) << testing::PrintToString(mensajes_);
     EXPECT_EQ(Hijo<QComboBox>("cbPais")->currentText(), "*");  // reset to now at Greenwich
     ASSERT_TRUE(form_->HaySucesoCalculado());
     const double antes = form_->GetMomentoSuceso();

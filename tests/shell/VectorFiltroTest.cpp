@@ -128,7 +128,7 @@ TEST_F(VectorFiltroTest, FreshStartRecordAndPanelPicture) {
 }
 
 TEST_F(VectorFiltroTest, GroupButtonsSetTheirBytesWithOneRefresh) {
-    form_->CartaCargada = true;
+    form_->Sesion.CartaCargada = true;
     struct Caso {
         const char* Boton;
         int Desde, Hasta;
@@ -161,7 +161,7 @@ TEST_F(VectorFiltroTest, ABoxClickRefreshesUnlessHeldAndTheTableOnlyWithAChart) 
     for (const Caso& c : {Caso{"chkCasa3", true, false, 14, 1, 1},
                           Caso{"chkModoCasaCasa", true, true, 40, 0, 0},
                           Caso{"chkPlaneta1", false, false, 0, 0, 1}}) {
-        form_->CartaCargada = c.Carta;
+        form_->Sesion.CartaCargada = c.Carta;
         form_->SetSuspenderRefresco(c.Suspendido);
         vistas_ = {};
         Caja(c.Nombre)->click();
@@ -254,7 +254,7 @@ TEST_F(VectorFiltroTest, SettingsWindowClosedWithCancelStillWritesWheelAndGenera
 
 TEST_F(VectorFiltroTest, OrbEditorOkRefillsRulershipsAndTableWithAnActiveChart) {
     for (const bool carta : {true, false}) {
-        form_->CartaCargada = carta;
+        form_->Sesion.CartaCargada = carta;
         vistas_ = {};
         // From the settings window: the orb editor over it, applied, then the
         // settings window cancelled.

@@ -124,7 +124,7 @@ protected:
                                            h.Milisegundo);
     }
     double PanelFecha() const { return DateTimeRtl::DateOf(PanelLocal()); }
-    const TCartaData& Anillo() const { return form_->Cartas.Calculo.Transito; }
+    const TCartaData& Anillo() const { return form_->Sesion.Calculo.Transito; }
 
     std::string nombre_ = "ventana_real";
     TArchivoCartas archivo_{"ventana_real"};

@@ -234,7 +234,7 @@ protected:
     void Activar() {
         form_->GetCartasCrud()->SelectById(ana_);
         form_->clbListadoCartasDblClick();
-        ASSERT_TRUE(form_->CartaCalculada) << testing::PrintToString(mensajes_);
+        ASSERT_TRUE(form_->Sesion.CartaCalculada) << testing::PrintToString(mensajes_);
     }
     template <class W>
     W* Hijo(const char* n) {
@@ -400,12 +400,12 @@ TEST_F(VistasVentana, TheEventSpeculumKeepsAHeldSolarReturn) {
     form_->NotebookReportGlue->FillSpeculum();
     EXPECT_FALSE(panel_.Llamadas.empty());  // computed from the panel
 
-    form_->Cartas.SetModo(&TModosCarta::ModoRevSolar, true);
-    form_->Cartas.Calculo.Transito.Planetas[1].Longitud = 123.5;
+    form_->Sesion.SetModo(TModoCarta::RevSolar, true);
+    form_->Sesion.Calculo.Transito.Planetas[1].Longitud = 123.5;
     panel_.Llamadas.clear();
     form_->NotebookReportGlue->FillSpeculum();
     EXPECT_TRUE(panel_.Llamadas.empty());
-    EXPECT_EQ(form_->Cartas.Calculo.Transito.Planetas[1].Longitud, 123.5);
+    EXPECT_EQ(form_->Sesion.Calculo.Transito.Planetas[1].Longitud, 123.5);
     EXPECT_FALSE(Texto("lblSpecMetaCol0").isEmpty());
     // The meta labels sit side by side from x = 8.
     EXPECT_EQ(Hijo<QLabel>("lblSpecMetaCol0")->x(), 8);
@@ -451,7 +451,7 @@ TEST_F(VistasVentana, TheListsFillOnlyWithAFullRadix) {
     EXPECT_EQ(form_->nbkMainInfo->currentIndex(), 0);
     ASSERT_EQ(mensajes_.size(), 1u);
     Activar();
-    form_->Cartas.Calculo.Radix.Planetas.resize(5);
+    form_->Sesion.Calculo.Radix.Planetas.resize(5);
     form_->NotebookReportGlue->FillRegencias();
     form_->NotebookReportGlue->FillDispositores();
     EXPECT_TRUE(Hijo<TStringGrid>("sgRegencias")->Cell(1, 1).empty());

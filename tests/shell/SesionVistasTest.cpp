@@ -78,13 +78,14 @@ public:
     void TearDown() override {
         AgendaAstrologica::LiberarInstancia();
         VentanaReal::TearDown();
+        ListProg::Reset();
     }
 
     void Cambiar(TCambio c) {
         switch (c) {
-            case TCambio::Carta: Activar(bruno_); break;
-            case TCambio::Panel: PonerFechaHora(2001, 8, 9, 6, 45); break;
-            case TCambio::Ahora: Hijo<QAbstractButton>("btnAhora")->click(); break;
+        case TCambio::Carta: Activar(bruno_); break;
+        case TCambio::Panel: PonerFechaHora(2001, 8, 9, 6, 45); break;
+        case TCambio::Ahora: Hijo<QAbstractButton>("btnAhora")->click(); break;
         }
     }
 
@@ -108,8 +109,8 @@ public:
         return s;
     }
     TWheelViewGlue& Rueda() { return *form_->WheelViewGlue; }
-    QComboBox* Interna() { return form_->cmbRuedaInterna; }
-    QComboBox* Externa() { return form_->cmbRuedaExterna; }
+    QComboBox* Interna() { return Hijo<QComboBox>("cmbRuedaInterna"); }
+    QComboBox* Externa() { return Hijo<QComboBox>("cmbRuedaExterna"); }
     TFormAgendaAstrologica* Agenda() { return AgendaAstrologica::GetInstancia(); }
 
     Int32 bruno_ = 0;
@@ -119,54 +120,53 @@ public:
 // The views
 
 // Double wheel: the natal chart inside, the transit outside.
-const TVista kRueda{
-    "Rueda",
-    [](SesionVistas& t) {
-        ASSERT_TRUE(Ordenar(*t.form_, "sbsRuedaDoble"));
-        ASSERT_EQ(t.Interna()->currentIndex(), 0);
-        ASSERT_EQ(t.Externa()->currentIndex(), 2);
-    },
-    [](SesionVistas& t) {
-        const TWheelScene& s = t.Rueda().Scene();
-        return s.PanelInterno.Nombre + " / " + SesionVistas::Posiciones(s.Interna) + " / " +
-               SesionVistas::Posiciones(s.Externa);
-    },
-    // Another kind and back: each ring cast anew.
-    [](SesionVistas& t) {
-        SesionVistas::Elegir(t.Externa(), 3);
-        SesionVistas::Elegir(t.Externa(), 2);
-        SesionVistas::Elegir(t.Interna(), 1);
-        SesionVistas::Elegir(t.Interna(), 0);
-        return kRueda.Leer(t);
-    }};
+const TVista kRueda{"Rueda",
+                    [](SesionVistas& t) {
+                        ASSERT_TRUE(Ordenar(*t.form_, "sbsRuedaDoble"));
+                        ASSERT_EQ(t.Interna()->currentIndex(), 0);
+                        ASSERT_EQ(t.Externa()->currentIndex(), 2);
+                    },
+                    [](SesionVistas& t) {
+                        const TWheelScene& s = t.Rueda().Scene();
+                        return s.PanelInterno.Nombre + " / " + SesionVistas::Posiciones(s.Interna) +
+                               " / " + SesionVistas::Posiciones(s.Externa);
+                    },
+                    // Another kind and back: each ring cast anew.
+                    [](SesionVistas& t) {
+                        SesionVistas::Elegir(t.Externa(), 3);
+                        SesionVistas::Elegir(t.Externa(), 2);
+                        SesionVistas::Elegir(t.Interna(), 1);
+                        SesionVistas::Elegir(t.Interna(), 0);
+                        return kRueda.Leer(t);
+                    }};
 
 std::string LeerSpeculum(SesionVistas& t) {
     std::string s = t.Celdas("sgSpeculum") + t.Texto("lblSpeculumTitulo").toStdString();
-    for (const char* l : {"lblSpecMetaCol0", "lblSpecMetaCol1", "lblSpecMetaCol2", "lblSpecMetaCol3"})
+    for (const char* l :
+         {"lblSpecMetaCol0", "lblSpecMetaCol1", "lblSpecMetaCol2", "lblSpecMetaCol3"})
         s += "|" + t.Texto(l).toStdString();
     return s;
 }
 
 // The listings as "Speculum" shows them, on the natal date.
-const TVista kListados{
-    "Listados", [](SesionVistas& t) { t.Menu("mniReporteSpeculum"); }, LeerSpeculum,
-    [](SesionVistas& t) {
-        t.Menu("mniReporteSpeculum");
-        return LeerSpeculum(t);
-    }};
+const TVista kListados{"Listados", [](SesionVistas& t) { t.Menu("mniReporteSpeculum"); },
+                       LeerSpeculum,
+                       [](SesionVistas& t) {
+                           t.Menu("mniReporteSpeculum");
+                           return LeerSpeculum(t);
+                       }};
 
 // The speculum on "Fecha Suceso".
-const TVista kSpeculumSuceso{
-    "SpeculumSuceso",
-    [](SesionVistas& t) {
-        t.Menu("mniReporteSpeculum");
-        t.Hijo<QRadioButton>("rbFechaEve")->click();
-    },
-    LeerSpeculum,
-    [](SesionVistas& t) {
-        t.Hijo<QRadioButton>("rbFechaEve")->click();
-        return LeerSpeculum(t);
-    }};
+const TVista kSpeculumSuceso{"SpeculumSuceso",
+                             [](SesionVistas& t) {
+                                 t.Menu("mniReporteSpeculum");
+                                 t.Hijo<QRadioButton>("rbFechaEve")->click();
+                             },
+                             LeerSpeculum,
+                             [](SesionVistas& t) {
+                                 t.Hijo<QRadioButton>("rbFechaEve")->click();
+                                 return LeerSpeculum(t);
+                             }};
 
 std::string LeerVectores(SesionVistas& t) {
     const TablaVectores::TEstado& e = TablaVectores::Estado();
@@ -184,9 +184,9 @@ std::string VectoresFrescos(SesionVistas& t) {
     return LeerVectores(t);
 }
 
-const TVista kVectoresNatal{
-    "VectoresNatal", [](SesionVistas& t) { t.Menu("mniReporteMatrizVectores"); }, LeerVectores,
-    VectoresFrescos};
+const TVista kVectoresNatal{"VectoresNatal",
+                            [](SesionVistas& t) { t.Menu("mniReporteMatrizVectores"); },
+                            LeerVectores, VectoresFrescos};
 
 const TVista kVectoresTransito{"VectoresTransito",
                                [](SesionVistas& t) {
@@ -211,9 +211,9 @@ std::string LeerProgresiones(SesionVistas& t) {
     return s;
 }
 
-const TVista kProgresiones{"Progresiones",
-                           [](SesionVistas& t) { t.Menu("mniReporteListProg"); },
-                           LeerProgresiones, [](SesionVistas& t) {
+const TVista kProgresiones{"Progresiones", [](SesionVistas& t) { t.Menu("mniReporteListProg"); },
+                           LeerProgresiones,
+                           [](SesionVistas& t) {
                                t.Menu("mniReporteListProg");
                                return LeerProgresiones(t);
                            }};
@@ -229,31 +229,32 @@ std::string LeerAgenda(SesionVistas& t) {
 }
 
 // A transit agenda of two bodies over three months, calculated.
-const TVista kAgenda{
-    "Agenda",
-    [](SesionVistas& t) {
-        for (int i = 1; i <= 12; ++i)
-            t.Hijo<QCheckBox>(QString("chkPlaneta%1").arg(i).toUtf8())
-                ->setChecked(i == 1 || i == 5);
-        t.Menu("mniHerramientasAgenda");
-        TFormAgendaAstrologica* w = t.Agenda();
-        ASSERT_NE(w, nullptr);
-        const auto fecha = [w](const char* n) {
-            return BirthDateControls::TControlesFecha{
-                w->findChild<TSpinEdit*>(QString(n) + "Dia"),
-                w->findChild<QComboBox*>(QString(n) + "Mes"),
-                w->findChild<TSpinEdit*>(QString(n) + "Anio")};
-        };
-        BirthDateControls::SetYMD(fecha("gbDesde"), 2000, 3, 20);
-        BirthDateControls::SetYMD(fecha("gbHasta"), 2000, 6, 20);
-        w->findChild<QPushButton*>("btnCalcular")->click();
-    },
-    LeerAgenda,
-    // Another chart leaves an agenda with nothing calculated for it.
-    [](SesionVistas&) { return std::string(); }};
+const TVista kAgenda{"Agenda",
+                     [](SesionVistas& t) {
+                         for (int i = 1; i <= 12; ++i)
+                             t.Hijo<QCheckBox>(QString("chkPlaneta%1").arg(i).toUtf8())
+                                 ->setChecked(i == 1 || i == 5);
+                         t.Menu("mniHerramientasAgenda");
+                         TFormAgendaAstrologica* w = t.Agenda();
+                         ASSERT_NE(w, nullptr);
+                         const auto fecha = [w](const char* n) {
+                             return BirthDateControls::TControlesFecha{
+                                 w->findChild<TSpinEdit*>(QString(n) + "Dia"),
+                                 w->findChild<QComboBox*>(QString(n) + "Mes"),
+                                 w->findChild<TSpinEdit*>(QString(n) + "Anio")};
+                         };
+                         BirthDateControls::SetYMD(fecha("gbDesde"), 2000, 3, 20);
+                         BirthDateControls::SetYMD(fecha("gbHasta"), 2000, 6, 20);
+                         w->findChild<QPushButton*>("btnCalcular")->click();
+                     },
+                     LeerAgenda,
+                     // Another chart leaves an agenda with nothing calculated for it.
+                     [](SesionVistas&) { return std::string(); }};
 
 // ---------------------------------------------------------------------------
-// The table
+// The table: which change each view follows. The natal vectors table does not
+// follow the event. The explicit transit refreshes the wheel, the progression
+// list and a vectors table that follows the event, not the speculum.
 
 const TFila kFilas[] = {
     {&kRueda, TCambio::Carta, TEsperado::Sigue},

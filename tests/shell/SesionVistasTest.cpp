@@ -148,12 +148,19 @@ std::string LeerSpeculum(SesionVistas& t) {
     return s;
 }
 
-// The listings as "Speculum" shows them, on the natal date.
+// The natal listings: speculum, rulerships and dispositors.
+std::string LeerListados(SesionVistas& t) {
+    return LeerSpeculum(t) + "|" + t.Celdas("sgRegencias") + t.Celdas("sgDispositores") +
+           t.Celdas("sgDispComp");
+}
+
 const TVista kListados{"Listados", [](SesionVistas& t) { t.Menu("mniReporteSpeculum"); },
-                       LeerSpeculum,
+                       LeerListados,
                        [](SesionVistas& t) {
+                           t.Menu("mniReporteRegenciasOcup");
+                           t.Menu("mniReporteDispositores");
                            t.Menu("mniReporteSpeculum");
-                           return LeerSpeculum(t);
+                           return LeerListados(t);
                        }};
 
 // The speculum on "Fecha Suceso".

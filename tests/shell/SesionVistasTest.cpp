@@ -1,6 +1,6 @@
 // Every view that shows the chart session on the real main window, after
 // another chart is chosen in the list, after the event panel's moment is
-// typed in, and after the panel's explicit transit ("Ahora"). A view that
+// typed in, and after the panel's explicit transit ("Fecha y Hora Actual"). A view that
 // follows must show something else than before, and exactly what it shows
 // when the user has it filled afresh for the same session (its own menu
 // entry, choice or kind); a view that does not follow keeps what it showed.

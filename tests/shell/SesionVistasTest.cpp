@@ -316,4 +316,41 @@ std::string NombreFila(const testing::TestParamInfo<TFila>& i) {
 
 INSTANTIATE_TEST_SUITE_P(Tabla, SesionVistas, testing::ValuesIn(kFilas), NombreFila);
 
+// A new live view needs its subscription and nothing else: told of each
+// change, it reads the new session when told.
+TEST_F(SesionVistas, ANewSubscriberIsToldOfEveryChangeWithTheNewSession) {
+    struct TVisto {
+        TCambioSesion Cambio;
+        Int32 Carta;
+        double Suceso;
+    };
+    std::vector<TVisto> vistos;
+    double suceso = 0;
+    {
+        const TSesionCarta& sesion = form_->Sesion;
+        const TSesionCarta::TSuscripcion s = form_->Sesion.Suscribir([&](TCambioSesion c) {
+            vistos.push_back({c, sesion.CartaActual.Id, sesion.Calculo.Transito.FechaHoraUT});
+        });
+        Cambiar(TCambio::Carta);
+        Cambiar(TCambio::Panel);
+        suceso = form_->GetMomentoSuceso();
+        Cambiar(TCambio::Ahora);
+    }
+    // The chart first; then each edit of the panel's moment; the explicit transit last.
+    ASSERT_GE(vistos.size(), 3u);
+    EXPECT_EQ(vistos.front().Cambio, TCambioSesion::CartaElegida);
+    EXPECT_EQ(vistos.front().Carta, bruno_);
+    const TVisto& movido = vistos[vistos.size() - 2];
+    for (std::size_t i = 1; i + 1 < vistos.size(); ++i)
+        EXPECT_EQ(vistos[i].Cambio, TCambioSesion::SucesoMovido) << i;
+    EXPECT_EQ(movido.Suceso, suceso);
+    EXPECT_EQ(vistos.back().Cambio, TCambioSesion::TransitoCalculado);
+    EXPECT_GT(vistos.back().Suceso, DateTimeRtl::EncodeDate(2026, 1, 1));
+
+    // Once the subscription ends it is told nothing more.
+    const std::size_t n = vistos.size();
+    Cambiar(TCambio::Carta);
+    EXPECT_EQ(vistos.size(), n);
+}
+
 }  // namespace

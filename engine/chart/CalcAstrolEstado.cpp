@@ -55,23 +55,31 @@ bool CartaEnRegistroCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longit
     return r.Planetas.size() >= N;
 }
 
-void CartaExternaCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
-                     TModoDeltaT modoDeltaT, void (*calcular)(const TCartaData&, TCartaData&)) {
-    TEstadoCartas& e = Estado();
+// A failed cast leaves the arrays and clears Valida.
+void CartaExternaFijaCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                         TModoDeltaT modoDeltaT, void (*calcular)(const TCartaData&, TCartaData&),
+                         TCartaExternaFija& externa) {
     TCartaData r;
     const bool valida = CartaEnRegistroCon(fechaUT, latitud, longitudEste, modoDeltaT, calcular, r);
-    Asegurar13(e.PlanetasExternos);
-    Asegurar13(e.CasasExternas);
-    Asegurar13(e.CasasARExternas);
+    Asegurar13(externa.Planetas);
+    Asegurar13(externa.Casas);
+    Asegurar13(externa.CasasAR);
     if (!valida) {
-        e.CartaExternaValida = false;
+        externa.Valida = false;
         return;
     }
-    Copiar1a12(r.Planetas, e.PlanetasExternos);
-    if (r.Casas.size() >= N) Copiar1a12(r.Casas, e.CasasExternas);
-    if (r.CasasAR.size() >= N) Copiar1a12(r.CasasAR, e.CasasARExternas);
-    e.CartaExterna = std::move(r);
-    e.CartaExternaValida = true;
+    Copiar1a12(r.Planetas, externa.Planetas);
+    if (r.Casas.size() >= N) Copiar1a12(r.Casas, externa.Casas);
+    if (r.CasasAR.size() >= N) Copiar1a12(r.CasasAR, externa.CasasAR);
+    externa.Carta = std::move(r);
+    externa.Valida = true;
+}
+
+void CartaExternaCon(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
+                     TModoDeltaT modoDeltaT, void (*calcular)(const TCartaData&, TCartaData&)) {
+    TCartaExternaFija externa = CartaExternaActual();
+    CartaExternaFijaCon(fechaUT, latitud, longitudEste, modoDeltaT, calcular, externa);
+    FijarCartaExterna(externa);
 }
 
 }  // namespace
@@ -131,21 +139,7 @@ void CopiarCartaExterna(const TCartaExternaFija& externa, TCartaData& carta) {
 
 void CalcularCartaExternaFijaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                TModoDeltaT modoDeltaT, TCartaExternaFija& externa) {
-    TCartaData r;
-    const bool valida =
-        CartaEnRegistroCon(fechaUT, latitud, longitudEste, modoDeltaT, &CalcularCartaB, r);
-    Asegurar13(externa.Planetas);
-    Asegurar13(externa.Casas);
-    Asegurar13(externa.CasasAR);
-    if (!valida) {
-        externa.Valida = false;
-        return;
-    }
-    Copiar1a12(r.Planetas, externa.Planetas);
-    if (r.Casas.size() >= N) Copiar1a12(r.Casas, externa.Casas);
-    if (r.CasasAR.size() >= N) Copiar1a12(r.CasasAR, externa.CasasAR);
-    externa.Carta = std::move(r);
-    externa.Valida = true;
+    CartaExternaFijaCon(fechaUT, latitud, longitudEste, modoDeltaT, &CalcularCartaB, externa);
 }
 
 void ArraysExternosDesde(const TCartaData& carta, const InfoCasas& casas, const InfoCasas& casasAR,

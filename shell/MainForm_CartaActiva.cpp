@@ -119,10 +119,8 @@ void TFormMain::GetMomentoYLugar(TMomentoYLugar& ml) const {
 
 namespace {
 
-// The panel's zone for the event's date, and its local date and time where
-// they read valid.
-void DetallesDelPanel(TSucesosPanelServicios& panel, TSucesoPanel& p) {
-    p.Zona = panel.TZForEventDate(p.EsLMT);
+// The panel's local date and time where they read valid.
+void FechaHoraDelPanel(const TSucesosPanelServicios& panel, TSucesoPanel& p) {
     Word anio = 0, mes = 0, dia = 0;
     double fecha = 0;
     p.ConFecha =
@@ -131,6 +129,12 @@ void DetallesDelPanel(TSucesosPanelServicios& panel, TSucesoPanel& p) {
     Int32 h = 0, m = 0, sec = 0, ms = 0;
     p.ConHora = panel.ReadTime(h, m, sec, ms);
     if (p.ConHora) p.HoraLocal = SucesosCalc::CodificarHora(h, m, sec, 0);
+}
+
+// With the panel's zone for the event's date.
+void DetallesDelPanel(TSucesosPanelServicios& panel, TSucesoPanel& p) {
+    p.Zona = panel.TZForEventDate(p.EsLMT);
+    FechaHoraDelPanel(panel, p);
 }
 
 }  // namespace
@@ -170,7 +174,7 @@ void TFormMain::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas,
 
 void TFormMain::SetAnilloSuceso(const TCartaData& anillo) {
     TSucesoPanel p;
-    DetallesDelPanel(PanelSucesos(), p);
+    FechaHoraDelPanel(PanelSucesos(), p);
     Sesion.SetAnilloSuceso(anillo, p);
     Trazar("CartaSuceso");
 }

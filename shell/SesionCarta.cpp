@@ -23,9 +23,25 @@ void FechaHoraLocalDelPanel(const TSucesoPanel& panel, TCartaData& carta) {
 // ---------------------------------------------------------------------------
 // Subscribers
 
-TSesionCarta::TSuscripcion::~TSuscripcion() {
+TSesionCarta::TSuscripcion::TSuscripcion(TSuscripcion&& otra) noexcept
+    : lista_(std::move(otra.lista_)), id_(otra.id_) {
+    otra.lista_.reset();
+}
+
+TSesionCarta::TSuscripcion& TSesionCarta::TSuscripcion::operator=(TSuscripcion&& otra) noexcept {
+    if (this != &otra) {
+        Terminar();
+        lista_ = std::move(otra.lista_);
+        id_ = otra.id_;
+        otra.lista_.reset();
+    }
+    return *this;
+}
+
+void TSesionCarta::TSuscripcion::Terminar() {
     if (auto lista = lista_.lock())
         std::erase_if(*lista, [this](const auto& s) { return s.first == id_; });
+    lista_.reset();
 }
 
 TSesionCarta::TSuscripcion TSesionCarta::Suscribir(TAviso aviso) {
@@ -148,11 +164,8 @@ void TSesionCarta::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casa
                                   const InfoCasas& casasAR, double momentoUT, double zona,
                                   const TSucesoPanel& panel) {
     TCartaData& evento = Calculo.Transito;
-    // The return's arrays become the outer chart's; its computed fields no longer hold.
-    CalcAstrol::ArraysExternosDesde(carta, casas, casasAR, Externa);
-    Externa.Valida = false;
-    CalcAstrol::CopiarCartaConArrays(evento, carta);
-    evento.FechaHoraUT = momentoUT;
+    CalcAstrol::PrepararRetorno(evento, carta, casas, casasAR, CalcAstrol::TFechaUT(momentoUT),
+                                CalcAstrol::TZona(zona), Externa);
     PonerExternaEnCalculador();
     FechaHoraLocalDelPanel(panel, evento);
     evento.Zona = zona;
@@ -165,7 +178,7 @@ void TSesionCarta::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casa
 void TSesionCarta::SetAnilloSuceso(const TCartaData& anillo, const TSucesoPanel& panel) {
     TCartaData& evento = Calculo.Transito;
     evento = anillo;
-    CalcAstrol::ArraysExternosDesde(evento, evento.Casas, evento.CasasAR, Externa);
+    CalcAstrol::FijarCartaExternaDesdeArrays(evento, evento.Casas, evento.CasasAR, Externa);
     PonerExternaEnCalculador();
     FechaHoraLocalDelPanel(panel, evento);
 }

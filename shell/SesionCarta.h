@@ -55,12 +55,14 @@ public:
     class TSuscripcion {
     public:
         TSuscripcion() = default;
-        TSuscripcion(TSuscripcion&&) noexcept = default;
-        TSuscripcion& operator=(TSuscripcion&&) noexcept = default;
-        ~TSuscripcion();
+        TSuscripcion(TSuscripcion&& otra) noexcept;
+        // Ends this subscription first.
+        TSuscripcion& operator=(TSuscripcion&& otra) noexcept;
+        ~TSuscripcion() { Terminar(); }
 
     private:
         friend class TSesionCarta;
+        void Terminar();
         std::weak_ptr<std::vector<std::pair<int, TAviso>>> lista_;
         int id_ = 0;
     };

@@ -312,8 +312,8 @@ void CopiarCartaExterna(const TCartaExternaFija& externa, TCartaData& carta);
 void CalcularCartaExternaFijaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                TModoDeltaT modoDeltaT, TCartaExternaFija& externa);
 // FijarCartaExternaDesdeArrays into a kept outer chart.
-void ArraysExternosDesde(const TCartaData& carta, const InfoCasas& casas, const InfoCasas& casasAR,
-                         TCartaExternaFija& externa);
+void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
+                                  const InfoCasas& casasAR, TCartaExternaFija& externa);
 // The state's outer chart := externa, for the routines that read it there.
 void FijarCartaExterna(const TCartaExternaFija& externa);
 void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
@@ -321,6 +321,10 @@ void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casa
 void CopiarCartaConArrays(TCartaData& destino, const TCartaData& origen);
 void PrepararRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
                      const InfoCasas& casasAR, TFechaUT fechaUT, TZona zona);
+// PrepararRetorno with a kept outer chart instead of the state.
+void PrepararRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
+                     const InfoCasas& casasAR, TFechaUT fechaUT, TZona zona,
+                     TCartaExternaFija& externa);
 void ArmarCartaRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
                        const InfoCasas& casasAR, TZona zona);
 void ConvertirCartaKVL(const TCartaData& origen, TCartaData& destino);

@@ -142,8 +142,8 @@ void CalcularCartaExternaFijaB(TFechaUT fechaUT, TLatitud latitud, TLongitudEste
     CartaExternaFijaCon(fechaUT, latitud, longitudEste, modoDeltaT, &CalcularCartaB, externa);
 }
 
-void ArraysExternosDesde(const TCartaData& carta, const InfoCasas& casas, const InfoCasas& casasAR,
-                         TCartaExternaFija& externa) {
+void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
+                                  const InfoCasas& casasAR, TCartaExternaFija& externa) {
     Asegurar13(externa.Planetas);
     Asegurar13(externa.Casas);
     Asegurar13(externa.CasasAR);
@@ -166,13 +166,9 @@ void FijarCartaExterna(const TCartaExternaFija& externa) {
 
 void FijarCartaExternaDesdeArrays(const TCartaData& carta, const InfoCasas& casas,
                                   const InfoCasas& casasAR) {
-    TEstadoCartas& e = Estado();
-    Asegurar13(e.PlanetasExternos);
-    Asegurar13(e.CasasExternas);
-    Asegurar13(e.CasasARExternas);
-    if (carta.Planetas.size() >= N) Copiar1a12(carta.Planetas, e.PlanetasExternos);
-    if (casas.size() >= N) Copiar1a12(casas, e.CasasExternas);
-    if (casasAR.size() >= N) Copiar1a12(casasAR, e.CasasARExternas);
+    TCartaExternaFija externa = CartaExternaActual();
+    FijarCartaExternaDesdeArrays(carta, casas, casasAR, externa);
+    FijarCartaExterna(externa);
 }
 
 namespace {
@@ -217,12 +213,20 @@ void CopiarCartaConArrays(TCartaData& destino, const TCartaData& origen) {
 }
 
 void PrepararRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
-                     const InfoCasas& casasAR, TFechaUT fechaUT, TZona zona) {
-    Estado().CartaExternaValida = false;
-    FijarCartaExternaDesdeArrays(origen, casas, casasAR);
+                     const InfoCasas& casasAR, TFechaUT fechaUT, TZona zona,
+                     TCartaExternaFija& externa) {
+    externa.Valida = false;
+    FijarCartaExternaDesdeArrays(origen, casas, casasAR, externa);
     CopiarCartaConArrays(destino, origen);
     destino.FechaHoraUT = fechaUT.v;
     destino.Zona = zona.v;
+}
+
+void PrepararRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,
+                     const InfoCasas& casasAR, TFechaUT fechaUT, TZona zona) {
+    TCartaExternaFija externa = CartaExternaActual();
+    PrepararRetorno(destino, origen, casas, casasAR, fechaUT, zona, externa);
+    FijarCartaExterna(externa);
 }
 
 void ArmarCartaRetorno(TCartaData& destino, const TCartaData& origen, const InfoCasas& casas,

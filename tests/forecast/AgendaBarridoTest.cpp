@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -680,6 +682,44 @@ private:
     TFuenteCarta& F;
 };
 
+// The chart calculator's source, holding every thread but the one that
+// built it at the moments from Desde on until Soltar(): the pieces that reach
+// them wait for the calling thread, however slowly it is given the processor.
+class TFuenteRetenida : public TFuenteMovil {
+public:
+    TFuenteRetenida(TFuenteCarta& f, double desde) : F(f), Desde(desde) {}
+    void Soltar() {
+        std::lock_guard<std::mutex> l(M);
+        Suelta = true;
+        Cv.notify_all();
+    }
+    std::uint16_t Calcular(double t, std::uint16_t p, TCartaMovil& c) override {
+        Esperar(t);
+        return F.Calcular(t, p, c);
+    }
+    Extended PosicionEnFecha(double t, Integer m) override {
+        Esperar(t);
+        return F.PosicionEnFecha(t, m);
+    }
+    bool SoloIndirecta(Integer c, Integer h) override { return F.SoloIndirecta(c, h); }
+    bool Acotada() const override { return F.Acotada(); }
+    bool CuspidesAcotadas() const override { return F.CuspidesAcotadas(); }
+    bool Concurrente() const override { return F.Concurrente(); }
+
+private:
+    void Esperar(double t) {
+        if (t < Desde || std::this_thread::get_id() == Llamador) return;
+        std::unique_lock<std::mutex> l(M);
+        Cv.wait(l, [&] { return Suelta; });
+    }
+    TFuenteCarta& F;
+    const double Desde;
+    const std::thread::id Llamador = std::this_thread::get_id();
+    std::mutex M;
+    std::condition_variable Cv;
+    bool Suelta = false;
+};
+
 struct TCasoPiezas {
     const char* Nombre;
     Int32 Tipo;
@@ -749,18 +789,25 @@ TEST(AgendaBarridoCartas, SplitSweepsGiveTheWholeSweepsEvents) {
         }
         p.LimitePasos = MaxPasos;
 
+        // The second half waits for the stop: on a busy machine every piece
+        // could otherwise end before the calling thread is asked twice, and
+        // the sweep legitimately end whole.
+        TFuenteRetenida retenida(fuente, (p.Desde + p.Hasta) / 2);
         const std::thread::id llamador = std::this_thread::get_id();
         bool otroHilo = false;
         int llamadas = 0;
         p.Progreso = [&](double, Integer) {
             otroHilo = otroHilo || std::this_thread::get_id() != llamador;
-            return ++llamadas < 2;
+            if (++llamadas < 2) return true;
+            retenida.Soltar();
+            return false;
         };
         TArrEventos ev;
-        const TResultadoBarrido r = BarrerCon(fuente, natal, p, ev);
+        const TResultadoBarrido r = BarrerCon(retenida, natal, p, ev);
         EXPECT_EQ(r.Fin, TFinBarrido::Detenido) << k.Nombre;
         EXPECT_LT(r.Alcanzado, p.Hasta) << k.Nombre;
         EXPECT_FALSE(otroHilo) << k.Nombre;
+        EXPECT_EQ(llamadas, 2) << k.Nombre;  // not asked again once stopped
         Invariantes(ev);
         p.Progreso = nullptr;
         p.Hilos = 0;

@@ -130,17 +130,11 @@ void TSesionCarta::CalcularCartaSuceso(TSucesoPanel p,
     }
     double modoDeltaT = Calculo.Radix.ModoDeltaT;
     if (modoDeltaT == 0) modoDeltaT = 1.0;
-    CalcAstrol::TCartaExternaFija externa = Externa;
-    try {
-        CalcAstrol::CalcularCartaExternaFijaB(CalcAstrol::TFechaUT(p.Momento),
-                                              CalcAstrol::TLatitud(p.Latitud),
-                                              CalcAstrol::TLongitudEste(p.LongitudEste),
-                                              CalcAstrol::TModoDeltaT(modoDeltaT), externa);
-    } catch (const CalcAstrol::ECalculoAstral&) {
-        // A result that is not a number: the event chart stays as it was.
-        return;
-    }
-    Externa = std::move(externa);
+    // A cast that gives no number keeps the arrays and marks the chart invalid.
+    CalcAstrol::CalcularCartaExternaFijaB(CalcAstrol::TFechaUT(p.Momento),
+                                          CalcAstrol::TLatitud(p.Latitud),
+                                          CalcAstrol::TLongitudEste(p.LongitudEste),
+                                          CalcAstrol::TModoDeltaT(modoDeltaT), Externa);
     PonerExternaEnCalculador();
     if (detalles) detalles(p);
     TCartaData& evento = Calculo.Transito;

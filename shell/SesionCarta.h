@@ -105,7 +105,8 @@ public:
     void FijarSuceso(double momento, double latitud, double longitudEste);
     // The event chart for the panel's event: the event cache first; cast into
     // the session's outer chart unless moment and place are those of its last
-    // cast. A cast that gives no number leaves the event chart as it was.
+    // cast. A cast that gives no number keeps the outer chart's arrays, marked
+    // invalid.
     // detalles completes the panel's zone, date and time, read only for a cast.
     void CalcularCartaSuceso(TSucesoPanel panel,
                              const std::function<void(TSucesoPanel&)>& detalles);

@@ -11,7 +11,6 @@
 
 #include "AgendaAstrologica.h"
 #include "AgendaRtf.h"
-#include "BirthDateControls.h"
 #include "StringGrid.h"
 #include "VentanaReal.h"
 
@@ -73,14 +72,7 @@ TEST_F(AgendaVentana, ATransitAgendaReadsThePanelsZoneAndPlace) {
               0u)
         << mensajes_[0];
 
-    BirthDateControls::TControlesFecha desde{DeAgenda<TSpinEdit>("gbDesdeDia"),
-                                             DeAgenda<QComboBox>("gbDesdeMes"),
-                                             DeAgenda<TSpinEdit>("gbDesdeAnio")};
-    BirthDateControls::TControlesFecha hasta{DeAgenda<TSpinEdit>("gbHastaDia"),
-                                             DeAgenda<QComboBox>("gbHastaMes"),
-                                             DeAgenda<TSpinEdit>("gbHastaAnio")};
-    BirthDateControls::SetYMD(desde, 2026, 3, 20);
-    BirthDateControls::SetYMD(hasta, 2026, 6, 20);
+    RangoAgenda(2026, 3, 20, 2026, 6, 20);
     mensajes_.clear();
     DeAgenda<QPushButton>("btnCalcular")->click();
     ASSERT_FALSE(w->Eventos().empty()) << testing::PrintToString(mensajes_);
@@ -153,14 +145,7 @@ TEST_F(AgendaVentana, TheFirstColumnShowsWheneverTheBarStandsLeft) {
             EXPECT_EQ(sg->Cell(0, 0), "Transito") << caso;
         };
         primeraEnVista("al abrir");
-        BirthDateControls::TControlesFecha desde{DeAgenda<TSpinEdit>("gbDesdeDia"),
-                                                 DeAgenda<QComboBox>("gbDesdeMes"),
-                                                 DeAgenda<TSpinEdit>("gbDesdeAnio")};
-        BirthDateControls::TControlesFecha hasta{DeAgenda<TSpinEdit>("gbHastaDia"),
-                                                 DeAgenda<QComboBox>("gbHastaMes"),
-                                                 DeAgenda<TSpinEdit>("gbHastaAnio")};
-        BirthDateControls::SetYMD(desde, 2026, 3, 20);
-        BirthDateControls::SetYMD(hasta, 2026, 6, 20);
+        RangoAgenda(2026, 3, 20, 2026, 6, 20);
         DeAgenda<QPushButton>("btnCalcular")->click();
         Esperar(50);
         ASSERT_FALSE(AgendaAstrologica::GetInstancia()->Eventos().empty())

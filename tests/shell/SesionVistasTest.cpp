@@ -18,7 +18,6 @@
 #include <QStackedWidget>
 
 #include "AgendaAstrologica.h"
-#include "BirthDateControls.h"
 #include "ListProg.h"
 #include "MainForm_RuedaView.h"
 #include "StringGrid.h"
@@ -61,6 +60,7 @@ public:
     using VentanaReal::form_;
     using VentanaReal::Hijo;
     using VentanaReal::Menu;
+    using VentanaReal::RangoAgenda;
 
     void SetUp() override {
         nombre_ = "sesion_vistas";
@@ -242,17 +242,9 @@ const TVista kAgenda{"Agenda",
                              t.Hijo<QCheckBox>(QString("chkPlaneta%1").arg(i).toUtf8())
                                  ->setChecked(i == 1 || i == 5);
                          t.Menu("mniHerramientasAgenda");
-                         TFormAgendaAstrologica* w = t.Agenda();
-                         ASSERT_NE(w, nullptr);
-                         const auto fecha = [w](const char* n) {
-                             return BirthDateControls::TControlesFecha{
-                                 w->findChild<TSpinEdit*>(QString(n) + "Dia"),
-                                 w->findChild<QComboBox*>(QString(n) + "Mes"),
-                                 w->findChild<TSpinEdit*>(QString(n) + "Anio")};
-                         };
-                         BirthDateControls::SetYMD(fecha("gbDesde"), 2000, 3, 20);
-                         BirthDateControls::SetYMD(fecha("gbHasta"), 2000, 6, 20);
-                         w->findChild<QPushButton*>("btnCalcular")->click();
+                         SesionVistas::RangoAgenda(2000, 3, 20, 2000, 6, 20);
+                         if (::testing::Test::HasFatalFailure()) return;
+                         t.Agenda()->findChild<QPushButton*>("btnCalcular")->click();
                      },
                      LeerAgenda,
                      // Another chart leaves an agenda with nothing calculated for it.

@@ -19,6 +19,8 @@
 
 #include "../chartedit/CartasFixture.h"
 #include "../support/DEInstalado.h"
+#include "AgendaAstrologica.h"
+#include "BirthDateControls.h"
 #include "CalcAstrol.h"
 #include "Cartas.h"
 #include "DateTimeRtl.h"
@@ -124,6 +126,18 @@ protected:
                                            h.Milisegundo);
     }
     double PanelFecha() const { return DateTimeRtl::DateOf(PanelLocal()); }
+    // The open agenda's "Desde" and "Hasta" dates, set through their controls.
+    static void RangoAgenda(int y1, int m1, int d1, int y2, int m2, int d2) {
+        QWidget* w = AgendaAstrologica::GetInstancia();
+        ASSERT_NE(w, nullptr);
+        const auto fecha = [w](const QString& n) {
+            return BirthDateControls::TControlesFecha{w->findChild<TSpinEdit*>(n + "Dia"),
+                                                      w->findChild<QComboBox*>(n + "Mes"),
+                                                      w->findChild<TSpinEdit*>(n + "Anio")};
+        };
+        BirthDateControls::SetYMD(fecha("gbDesde"), y1, m1, d1);
+        BirthDateControls::SetYMD(fecha("gbHasta"), y2, m2, d2);
+    }
     const TCartaData& Anillo() const { return form_->Sesion.Calculo.Transito; }
 
     std::string nombre_ = "ventana_real";

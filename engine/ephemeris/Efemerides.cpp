@@ -26,8 +26,8 @@ void AvisarDanado(JPLBin::TDE431Reader& r) {
     if (!r.TomarAviso()) return;
     const JPLBin::TRegistroDanado d = r.PrimerDanado();
     const std::string archivo = r.Archivo().string();
-    Avisar(JPLEngine::TextoArchivoDanado(archivo, d,
-                                         JPLEngine::OtroArchivoQueCubre(archivo, d.Desde, d.Hasta)));
+    Avisar(JPLEngine::TextoArchivoDanado(
+        archivo, d, JPLEngine::OtroArchivoQueCubre(archivo, d.Desde, d.Hasta)));
 }
 
 bool Sirve(JPLBin::TDE431Reader& r, double desde, double hasta) {

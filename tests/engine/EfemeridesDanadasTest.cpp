@@ -244,7 +244,9 @@ TEST_F(EfemeridesDanadas, RecordsThatGiveImpossiblePositionsAreDamagedToo) {
         f.seekp(static_cast<std::streamoff>(pos));
         f.write(reinterpret_cast<const char*>(&v), 8);
     };
-    const auto sumar = [&](int k, double d) { poner(registro + 8 * k, leer(registro + 8 * k) + d); };
+    const auto sumar = [&](int k, double d) {
+        poner(registro + 8 * k, leer(registro + 8 * k) + d);
+    };
     ASSERT_EQ(h.Items[JPLBin::ItemLuna][2], 8);  // DE405's layout
     ASSERT_EQ(h.Items[JPLBin::ItemMarte][2], 1);
     const struct {
@@ -255,7 +257,8 @@ TEST_F(EfemeridesDanadas, RecordsThatGiveImpossiblePositionsAreDamagedToo) {
          [&] { poner(registro + 8 * coef(JPLBin::ItemNutaciones, 0, 0), 1e300); }},
         {"the Moon 50000 km off in its last sub-interval",
          [&] { sumar(coef(JPLBin::ItemLuna, 7, 0), 50000); }},
-        {"a Moon term of degree 3 50000 km off", [&] { sumar(coef(JPLBin::ItemLuna, 0, 1) + 3, 50000); }},
+        {"a Moon term of degree 3 50000 km off",
+         [&] { sumar(coef(JPLBin::ItemLuna, 0, 1) + 3, 50000); }},
         {"a Mars term of degree 1 a million km off",
          [&] { sumar(coef(JPLBin::ItemMarte, 0, 2) + 1, 1e6); }},
         {"the contents of the record before",
@@ -303,9 +306,9 @@ TEST_F(EfemeridesDanadas, AnotherFileCoveringTheDamagedDaysServesThem) {
         double jd;
         bool delDanado;  // the preferred file serves it
     } casos[] = {
-        {2451545.0, false},    // inside the damaged record
-        {kDesde - 5, false},   // the retrograde test reaches into it
-        {kDesde - 40, true},   // sound days stay with the preferred file
+        {2451545.0, false},   // inside the damaged record
+        {kDesde - 5, false},  // the retrograde test reaches into it
+        {kDesde - 40, true},  // sound days stay with the preferred file
     };
     std::vector<TCartaData> cartas;
     for (const Caso& c : casos) {

@@ -165,8 +165,7 @@ TEST(JPLBin, DamagedHeadersAreRefused) {
     b = de.Bytes();
     Sinteticas::Poner(b, 2840, int32_t{0});
     Sinteticas::Escribir(dir / "numero", b);
-    EXPECT_EQ(MensajeAlAbrir(dir / "numero"),
-              "DE431: cabecera no valida (numero de efemeride 0)");
+    EXPECT_EQ(MensajeAlAbrir(dir / "numero"), "DE431: cabecera no valida (numero de efemeride 0)");
 
     // A header that claims far more records than the file holds.
     b = de.Bytes();

@@ -67,13 +67,14 @@ TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles) {
     };
     const char* cabecera = "su cabecera no es la de un archivo de efemerides JPL valido";
     std::sort(avisos.begin(), avisos.end());
-    EXPECT_EQ(avisos, (std::vector<std::string>{
-                          aviso("linuxascp1600.421", cabecera),
-                          aviso("linuxp1600p1700.421", cabecera),
-                          aviso("lnxp1700p1800.430",
-                                "esta incompleto, tiene menos datos de los que anuncia su cabecera"),
-                          aviso("lnxp1960p2059.441", cabecera),
-                      }));
+    EXPECT_EQ(avisos,
+              (std::vector<std::string>{
+                  aviso("linuxascp1600.421", cabecera),
+                  aviso("linuxp1600p1700.421", cabecera),
+                  aviso("lnxp1700p1800.430",
+                        "esta incompleto, tiene menos datos de los que anuncia su cabecera"),
+                  aviso("lnxp1960p2059.441", cabecera),
+              }));
     ASSERT_EQ(JPLEngine::Estado().Catalogo.size(), 1u);
     EXPECT_EQ(fs::path(JPLEngine::Estado().Catalogo[0].Archivo).filename(), "lnxp1900p2053.421");
     EXPECT_TRUE(JPLEngine::Activo());

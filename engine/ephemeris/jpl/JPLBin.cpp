@@ -67,14 +67,16 @@ void ComprobarItem(int item, const Int32 t[3]) {
     const int64_t componentes = item == ItemNutaciones ? 2 : 3;
     if (primero < 3 || nc < 1 || nsub < 1 || nsub > ValoresPorRegistro ||
         primero - 1 + nsub * componentes * nc > ValoresPorRegistro)
-        ErrorCabecera("DE431: cabecera no valida (item " + I(item) + ": " + I(primero) + "/" + I(nc) + "/" +
-              I(nsub) + ")");
+        ErrorCabecera("DE431: cabecera no valida (item " + I(item) + ": " + I(primero) + "/" +
+                      I(nc) + "/" + I(nsub) + ")");
 }
 
 }  // namespace
 
 TDE431Reader::TDE431Reader(const std::filesystem::path& FileName, TRevision Revision)
-    : archivo_(FileName), revision_(Revision), serie_(siguienteSerie.fetch_add(1, std::memory_order_relaxed)) {
+    : archivo_(FileName),
+      revision_(Revision),
+      serie_(siguienteSerie.fetch_add(1, std::memory_order_relaxed)) {
     if (!stream_.Abrir(FileName)) Error("DE431: no se puede abrir el archivo " + FileName.string());
     unsigned char registro[BytesPorRegistro];
     if (!stream_.Leer(0, registro, BytesPorRegistro))

@@ -107,8 +107,9 @@ public:
 
     // Each data record is checked the first time any thread reads it: its
     // dates must be those the header's grid gives it, its coefficients
-    // finite, and its contents an ephemeris (JPLVerosimil). A damaged record raises EDE431Error on every read and stays
-    // marked, while the rest of the file keeps serving.
+    // finite, and its contents an ephemeris (JPLVerosimil). A damaged record
+    // raises EDE431Error on every read and stays marked, while the rest of
+    // the file keeps serving.
     // True when record N serves; reads and checks it when not yet known.
     bool RegistroSano(int64_t N);
     // Every record holding a day of Desde..Hasta (limited to the file's range).

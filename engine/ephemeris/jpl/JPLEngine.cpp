@@ -367,8 +367,7 @@ std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegist
     const std::string danado =
         "El archivo de efemerides JPL " + Archivo + " esta dañado: " + DondeDanado(Danado) + ".";
     if (!Otro.empty())
-        return danado + "\r\n\r\nEsas fechas se calculan con el archivo de efemerides JPL " +
-               Otro +
+        return danado + "\r\n\r\nEsas fechas se calculan con el archivo de efemerides JPL " + Otro +
                "; el resto del archivo se sigue usando. Reemplace el archivo dañado por una copia "
                "sana.";
     return danado +

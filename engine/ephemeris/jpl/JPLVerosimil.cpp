@@ -131,8 +131,7 @@ bool RegistroVerosimil(const TDE431Header& h, const double* r) {
     const double e = static_cast<double>(eMedia * CalcAstron::GradARad);
     JPLAstro::TMatriz3 m;  // equatorial J2000 to the mean ecliptic of date
     JPLAstro::MatrizPorMatriz(JPLAstro::RotacionX(e), JPLAstro::MatrizPrecesion(jd), m);
-    const auto lejos = [&m](const TVec& v, double lon, double lat,
-                            double desvio = kDesvioGrados) {
+    const auto lejos = [&m](const TVec& v, double lon, double lat, double desvio = kDesvioGrados) {
         const JPLAstro::TVector3 x{v.x, v.y, v.z};
         JPLAstro::TVector3 w;
         JPLAstro::MatrizPorVector(m, x, w);
@@ -158,9 +157,12 @@ bool RegistroVerosimil(const TDE431Header& h, const double* r) {
         int Item;
         TSerie Serie;
     } planetas[] = {
-        {JPLBin::ItemMercurio, CalcAstron::VSOPMercurio}, {JPLBin::ItemVenus, CalcAstron::VSOPVenus},
-        {JPLBin::ItemMarte, CalcAstron::VSOPMarte},       {JPLBin::ItemJupiter, CalcAstron::VSOPJupiter},
-        {JPLBin::ItemSaturno, CalcAstron::VSOPSaturno},   {JPLBin::ItemUrano, CalcAstron::VSOPUrano},
+        {JPLBin::ItemMercurio, CalcAstron::VSOPMercurio},
+        {JPLBin::ItemVenus, CalcAstron::VSOPVenus},
+        {JPLBin::ItemMarte, CalcAstron::VSOPMarte},
+        {JPLBin::ItemJupiter, CalcAstron::VSOPJupiter},
+        {JPLBin::ItemSaturno, CalcAstron::VSOPSaturno},
+        {JPLBin::ItemUrano, CalcAstron::VSOPUrano},
         {JPLBin::ItemNeptuno, CalcAstron::VSOPNeptuno},
     };
     const Extended tau = CalcAstron::MilenariosJ2000<Extended>(jd);

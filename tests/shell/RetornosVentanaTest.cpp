@@ -368,7 +368,7 @@ protected:
 
 // The return comes back to the Moon of 08:30 UT, the natal chart's own: an
 // independent ephemeris gives 21/12/2026 04:20:55.9 UT; the zone the chart
-// list stores would make it the Moon of 07:30 UT, some 27' short and 49
+// list stores would make it the Moon of 07:30 UT, half a degree short, and 49
 // minutes early.
 TEST_F(RetornoDeCartaEnTU, ALunarReturnOfAChartEnteredInUniversalTimeUsesItsOwnMoment) {
     Activar(eva_);

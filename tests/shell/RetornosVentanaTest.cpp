@@ -341,8 +341,8 @@ TEST_F(RetornosVentana, TheSolarReturnsYearToolsReadTheReturnOnTheOuterWheel) {
 
 namespace {
 
-// A chart entered in universal time at Madrid, as the astrologer
-// entered it: the chart list keeps Madrid's zone (+1) with it. The analytic
+// A chart entered in universal time at Madrid, as astrologers often have it
+// entered: the chart list keeps Madrid's zone (+1) with it. The analytic
 // series, as a program with no DE file over decades computes it.
 class RetornoDeCartaEnTU : public RetornosVentana {
 protected:

@@ -36,7 +36,8 @@ void DrawDataCell(TCanvas* c, const TImageList* glyphs, const TRect& r,
     if (x + c->TextExtent(t).cx + 215 > r.Right - kTextInset && c->Font.Size > 6) c->Font.Size = 6;
     const int side = GlyphSquareSide(c, glyphs, cell.Signo, h);
     const bool retro = row <= 12 && RetroColumn(col) && cell.Retrogrado;
-    const int rxSide = retro ? GlyphSquareSide(c, glyphs, kRxGlyph, h) : 0;
+    // The mark is a bold text, as wide as it measures whatever the row's height.
+    const int rxSide = retro ? Rueda::MeasureGlyph(c, glyphs, kRxGlyph) : 0;
     // Our fonts run wider: keep text and glyphs inside the cell.
     FitFontToWidth(c, t, w - 2 * kTextInset - 45 - side - (retro ? 35 + rxSide : 0));
     const TSize ext = c->TextExtent(t);
@@ -45,8 +46,8 @@ void DrawDataCell(TCanvas* c, const TImageList* glyphs, const TRect& r,
     const int gy = r.Top + (h - side) / 2;
     Rueda::DrawGlyph(c, {gx, gy, gx + side, gy + side}, glyphs, cell.Signo, clBlack);
     if (retro) {
-        const int rx = gx + side + 35, ry = r.Top + (h - rxSide) / 2;
-        Rueda::DrawGlyph(c, {rx, ry, rx + rxSide, ry + rxSide}, glyphs, kRxGlyph, clBlack);
+        const int rx = gx + side + 35;
+        Rueda::DrawGlyph(c, {rx, r.Top, rx + rxSide, r.Bottom}, glyphs, kRxGlyph, clBlack);
     }
 }
 

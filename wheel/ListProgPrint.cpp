@@ -15,6 +15,7 @@ const std::vector<int> kWidths = {50, 110, 110, 105, 110, 110, 105, 90, 90, 110,
 constexpr int kRowHeight = 420;
 constexpr int kTextInset = 35;
 constexpr int kRxGlyph = 42;
+constexpr int kRxMargin = 100;
 
 // Body rows of these columns show the retrograde mark.
 bool RetroColumn(int col) {
@@ -36,10 +37,13 @@ void DrawDataCell(TCanvas* c, const TImageList* glyphs, const TRect& r,
     if (x + c->TextExtent(t).cx + 215 > r.Right - kTextInset && c->Font.Size > 6) c->Font.Size = 6;
     const int side = GlyphSquareSide(c, glyphs, cell.Signo, h);
     const bool retro = row <= 12 && RetroColumn(col) && cell.Retrogrado;
-    // The mark is a bold text, as wide as it measures whatever the row's height.
-    const int rxSide = retro ? Rueda::MeasureGlyph(c, glyphs, kRxGlyph) : 0;
+    // The mark is a bold text, as wide as it measures. Every cell of a column
+    // that shows it keeps its room and a millimetre after it, so the
+    // column's texts share one size and no mark meets the border.
+    const int rxSide = RetroColumn(col) ? Rueda::MeasureGlyph(c, glyphs, kRxGlyph) : 0;
     // Our fonts run wider: keep text and glyphs inside the cell.
-    FitFontToWidth(c, t, w - 2 * kTextInset - 45 - side - (retro ? 35 + rxSide : 0));
+    FitFontToWidth(c, t,
+                   w - kTextInset - 45 - side - (rxSide ? 35 + rxSide + kRxMargin : kTextInset));
     const TSize ext = c->TextExtent(t);
     c->TextOut(x, r.Top + (h - ext.cy) / 2, t);
     const int gx = x + ext.cx + 45;

@@ -733,11 +733,11 @@ TEST_F(VentanaPrincipalTextos, CasillasDeLosObjetivosDeLaRevolucionSolar) {
 
 // Message boxes raised over the main window, and the return windows, are at
 // least as wide as their titles in a window manager's bold title font with
-// the icon and buttons of its bar.
+// the icon and three buttons of a 24-pixel bar and its margins.
 int AnchoTituloNegrita(const QString& titulo) {
     QFont f = QApplication::font("QMdiSubWindowTitleBar");
     f.setBold(true);
-    return QFontMetrics(f).horizontalAdvance(titulo) + 3 * 24;
+    return QFontMetrics(f).horizontalAdvance(titulo) + 4 * 24 + 24;
 }
 
 TEST_F(VentanaPrincipalTextos, CajasYVentanasTanAnchasComoSuTitulo) {

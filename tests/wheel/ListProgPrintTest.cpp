@@ -100,8 +100,7 @@ TEST(ListProgPrint, ZodiacKvlAndRetrogradeCells) {
     EXPECT_EQ(rx, 6);
 }
 
-// "Rx" keeps clear of its cell's borders at every font size the columns
-// take, measured with our fonts.
+// "Rx" keeps clear of its cell's border, measured with our fonts.
 TEST(ListProgPrint, RetrogradeMarksStayClearOfTheCellBorders) {
     RuedaDefaults d;
     Rueda::RuedaCfg.UseWindowsGlyphs = false;
@@ -116,7 +115,8 @@ TEST(ListProgPrint, RetrogradeMarksStayClearOfTheCellBorders) {
     int rx = 0;
     for (const auto& t : c.Of(TRecordedOp::Text)) rx += t.text == "Rx";
     EXPECT_EQ(rx, 6);
-    EXPECT_EQ(TextosPegadosASuCelda(c, "Rx", 20), "");
+    // A millimetre: visible beside the border at the preview's page width.
+    EXPECT_EQ(TextosPegadosASuCelda(c, "Rx", 100), "");
 }
 
 TEST(ListProgPrint, ComputedChartSetToPdf) {

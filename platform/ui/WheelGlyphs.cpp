@@ -100,8 +100,15 @@ int GlyphSizeForRect(TCanvas* canvas, const TRect& rect, int size) {
 
 int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n, bool useFont,
                  const std::string& fontName, int size) {
-    if (n == kRxGlyph)
-        return canvas ? std::max(18, canvas->TextExtent(QStringLiteral("Rx")).cx + 4) : 18;
+    if (n == kRxGlyph) {
+        // Measured as DrawRxMark draws it: bold, 2 pixels in from the left.
+        if (!canvas) return 18;
+        const bool negrita = canvas->Font.Bold;
+        canvas->Font.Bold = true;
+        const int w = canvas->TextExtent(QStringLiteral("Rx")).cx + 4;
+        canvas->Font.Bold = negrita;
+        return std::max(18, w);
+    }
     int r = 17;
     if (imageList && imageList->Width() > r) r = imageList->Width();
     // The pictures are screen pixels; a page canvas of finer units measures

@@ -20,6 +20,7 @@
 #include "Efemerides.h"
 #include "EfemeridesSinteticas.h"
 #include "JPLEngine.h"
+#include "TextUtil.h"
 
 using namespace CalcAstrol;
 namespace fs = std::filesystem;
@@ -102,7 +103,7 @@ protected:
 
 TEST_F(EfemeridesDanadas, MomentsOfTheDamagedRecordComeFromTheSeriesAndTheUserHearsOnce) {
     const std::string aviso =
-        "El archivo de efemerides JPL " + archivo_.string() +
+        "El archivo de efemerides JPL " + TextUtil::CitarExterno(archivo_.string()) +
         " esta dañado: el registro 12 (del 24/12/1999 al 25/01/2000) no lleva las fechas que le "
         "corresponden.\r\n\r\nEsas fechas se calculan con las series analiticas (VSOP87), con "
         "menos precision; el resto del archivo se sigue usando. Para recuperar la precision, "

@@ -271,3 +271,21 @@ TEST_F(JPLEngineTest, AberrationOfOnePosition) {
     JPLEngine::Aberracion(lon3, lat3, 2451545.0, 0.001L);
     EXPECT_GT(lon3, 359.99L);  // normalised into 0..360
 }
+
+// A program folder named with a right-to-left override reversed the damage
+// notice from the path on; the path is quoted so it stays in its place.
+TEST_F(JPLEngineTest, DamageNoticeQuotesThePath) {
+    JPLBin::TRegistroDanado d;
+    d.Registro = 567;
+    d.Desde = 2451545.0;
+    d.Hasta = 2451577.0;
+    d.Motivo = "no lleva las fechas que le corresponden";
+    const std::string texto =
+        JPLEngine::TextoArchivoDanado("/home/ana/\u202EQuorvalind/jpl/lnxp1960p2059.421", d);
+    EXPECT_EQ(texto.rfind("El archivo de efemerides JPL \u2068/home/ana/\uFFFDQuorvalind/jpl/"
+                          "lnxp1960p2059.421\u2069 esta dañado: el registro 567 (del 01/01/2000",
+                          0),
+              0u)
+        << texto;
+    EXPECT_EQ(texto.find("\u202E"), std::string::npos);
+}

@@ -31,6 +31,7 @@
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
 #include "ShellFixtures.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -171,7 +172,8 @@ TEST_F(MainFormTest, DamagedRecordOfTodayStartsOnTheAnalyticSeries) {
     for (int i = 0; i < 100 && mensajes_.empty(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(mensajes_.size(), 1u);
-    EXPECT_EQ(mensajes_[0].rfind("El archivo de efemerides JPL " + archivo.string() +
+    EXPECT_EQ(mensajes_[0].rfind("El archivo de efemerides JPL " +
+                                     TextUtil::CitarExterno(archivo.string()) +
                                      " esta dañado: el registro 23 (del ",
                                  0),
               0u)

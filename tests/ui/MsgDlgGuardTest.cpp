@@ -53,18 +53,22 @@ TEST(ExceptionGuard, ShowsTheExceptionTextInAWarningTitledQuorvalind) {
 TEST(MsgDlg, ConfirmationBoxOffersSiAndNo) {
     QStringList buttons;
     QString defaultText;
+    Qt::TextFormat formato = Qt::AutoText;
     QObject contexto;  // a late timer dies with this frame
     QTimer::singleShot(0, &contexto, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible()) continue;
+            formato = box->textFormat();
             for (QAbstractButton* b : box->buttons()) buttons << b->text();
             if (box->defaultButton()) defaultText = box->defaultButton()->text();
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == QStringLiteral("Sí")) b->click();
         }
     });
-    const bool yes = MsgDlg::Confirm(nullptr, "¿Borrar la carta?");
+    // Text that looks like markup is shown as it is.
+    const bool yes = MsgDlg::Confirm(nullptr, "<b>¿Borrar</b> la carta?");
+    EXPECT_EQ(formato, Qt::PlainText);
     EXPECT_TRUE(yes);
     EXPECT_TRUE(buttons.contains(QStringLiteral("Sí")));
     EXPECT_TRUE(buttons.contains(QStringLiteral("No")));

@@ -291,7 +291,7 @@ std::string EfemeridesEnUso() {
 std::string ComoInstalar() {
     return "Para usarlas, copie un archivo de efemerides JPL DE para Linux (por ejemplo "
            "lnxm13000p17000.431) en la carpeta " +
-           CarpetaJPL() + " y vuelva a abrir Quorvalind.";
+           TextUtil::CitarExterno(CarpetaJPL()) + " y vuelva a abrir Quorvalind.";
 }
 
 namespace {
@@ -314,7 +314,8 @@ std::string DondeDanado(const JPLBin::TRegistroDanado& Danado) {
 }
 
 std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegistroDanado& Danado) {
-    return "El archivo de efemerides JPL " + Archivo + " esta dañado: " + DondeDanado(Danado) +
+    return "El archivo de efemerides JPL " + TextUtil::CitarExterno(Archivo) +
+           " esta dañado: " + DondeDanado(Danado) +
            ".\r\n\r\nEsas fechas se calculan con las series analiticas (VSOP87), con menos "
            "precision; el resto del archivo se sigue usando. Para recuperar la precision, "
            "reemplace el archivo por una copia sana.";

@@ -269,7 +269,8 @@ void GuardarPorParte(const TRectifDPSesion& s, const std::filesystem::path& dest
     if (::lstat(parte.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(parte.c_str());
     std::string error;
     if (!AtomicFile::WriteFileAtomic(destino, datos, &error))
-        throw ESesionRDP(textoReemplazo + TextUtil::CitarExterno(destino.string()) + " (" + error + ")");
+        throw ESesionRDP(textoReemplazo + TextUtil::CitarExterno(destino.string()) + " (" + error +
+                         ")");
 }
 
 void ValidarNombreVersion(std::string_view nombre) {

@@ -419,8 +419,9 @@ void TFormRevSolarSucesos::ExportarExcelClick() {
         return MsgDlg::Error(this, "No se pudo guardar la planilla:\r\n" + error,
                              kTituloExportar);
     if (!AbrirArchivo(archivo))
-        MsgDlg::Information(this, "La planilla se guardó en:\r\n" + TextUtil::CitarExterno(archivo) +
-                                      "\r\npero no se pudo abrir.",
+        MsgDlg::Information(this,
+                            "La planilla se guardó en:\r\n" + TextUtil::CitarExterno(archivo) +
+                                "\r\npero no se pudo abrir.",
                             kTituloExportar);
 }
 

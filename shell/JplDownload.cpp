@@ -129,8 +129,8 @@ int LeerManifest(std::vector<TJplManifestEntry>& Entradas, std::string& Error) {
     }
     Entradas = ParsearManifest(texto, direccion);
     if (Entradas.empty())
-        Error = "El manifest no contiene archivos JPL validos:\r\n" +
-                TextUtil::CitarExterno(direccion);
+        Error =
+            "El manifest no contiene archivos JPL validos:\r\n" + TextUtil::CitarExterno(direccion);
     return static_cast<int>(Entradas.size());
 }
 

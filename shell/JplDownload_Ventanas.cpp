@@ -137,9 +137,8 @@ bool DownloadJplEphemerides(QWidget* Owner) {
     JPLEngine::EscanearCarpeta(carpeta);
     const std::string rango = JPLEngine::DescribirRango();
     if (JPLEngine::Activo()) {
-        MsgDlg::Information(Owner,
-                            "Descarga completada.\r\n\r\nCarpeta: " +
-                                TextUtil::CitarExterno(carpeta) + "\r\n" + rango);
+        MsgDlg::Information(Owner, "Descarga completada.\r\n\r\nCarpeta: " +
+                                       TextUtil::CitarExterno(carpeta) + "\r\n" + rango);
         return true;
     }
     MsgDlg::Warning(Owner,

@@ -202,9 +202,9 @@ void TFormMain::ArchivoRespaldoClick() {
     } catch (const std::exception&) {
         ok = false;
     }
-    MsgDlg::Information(this, ok ? "Respaldo guardado: " +
-                                       TextUtil::CitarExterno(destino.filename().string())
-                                 : "Error al crear respaldo");
+    MsgDlg::Information(
+        this, ok ? "Respaldo guardado: " + TextUtil::CitarExterno(destino.filename().string())
+                 : "Error al crear respaldo");
 }
 
 void TFormMain::ArchivoMigrarClick() {

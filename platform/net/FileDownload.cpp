@@ -77,10 +77,10 @@ bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string
     HttpClient::TPeticion p = Peticion(Url, Variante);
     HttpClient::TRespuesta r;
     if (!HttpClient::GetEsperando(p, r)) {
-        Error = HttpClient::EsperaCancelada()             ? "Consulta cancelada."
-                : r.Fallo == HttpClient::TFallo::Lectura ? "Error de lectura HTTP."
-                                                         : "No se pudo abrir la URL:\r\n" +
-                                                               TextUtil::CitarExterno(Url);
+        Error = HttpClient::EsperaCancelada() ? "Consulta cancelada."
+                : r.Fallo == HttpClient::TFallo::Lectura
+                    ? "Error de lectura HTTP."
+                    : "No se pudo abrir la URL:\r\n" + TextUtil::CitarExterno(Url);
         return false;
     }
     Cuerpo = std::move(r.Cuerpo);
@@ -181,7 +181,7 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
                       const TVariante& Variante) {
     Error.clear();
     // The address as the messages quote it.
-    const std::string url = TextUtil::CitarExterno(Url);
+    const std::string urlCitada = TextUtil::CitarExterno(Url);
     const int64_t Esperado = Comprobacion.Bytes;
     const std::string sha = TextUtil::LowerCase(TextUtil::Trim(Comprobacion.Sha256));
     if (!sha.empty() && !Sha256Valido(sha)) {
@@ -190,9 +190,10 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
         return false;
     }
     if (!EsHttps(Url) && !Comprobacion.PermitirHttp) {
-        Error = "Direccion rechazada: el archivo se ofrece por http sin cifrar y el catalogo "
-                "por https:\r\n" +
-                url;
+        Error =
+            "Direccion rechazada: el archivo se ofrece por http sin cifrar y el catalogo "
+            "por https:\r\n" +
+            urlCitada;
         return false;
     }
     const fs::path parte = fs::path(Destino.string() + ".part");
@@ -207,7 +208,7 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
         Error = "No hay espacio suficiente en el disco para la descarga: quedan " +
                 FormatearTamano(libre, sep) + " libres en:\r\n" +
                 TextUtil::CitarExterno(carpeta.string()) + "\r\nSe necesitan al menos " +
-                FormatearTamano(necesario, sep) + ".\r\n\r\nURL:\r\n" + url;
+                FormatearTamano(necesario, sep) + ".\r\n\r\nURL:\r\n" + urlCitada;
         return false;
     }
     const int fd =
@@ -224,8 +225,7 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     };
 
     const int64_t tope = HttpClient::LeerConfigWeb().MaxDownloadBytes;
-    const int64_t limite =
-        Esperado > 0 ? std::min(tope, SumaTope(Esperado, kHolguraTamano)) : tope;
+    const int64_t limite = Esperado > 0 ? std::min(tope, SumaTope(Esperado, kHolguraTamano)) : tope;
     long estado = 0;
     bool estadoMalo = false, cancelado = false, escrituraFallida = false, excedido = false;
     int64_t total = 0, hecho = 0, avisado = 0, mirado = 0, libreAlParar = -1;
@@ -306,35 +306,36 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     const bool sincronizado = ok && !estadoMalo && ::fsync(fd) == 0;
     const bool cerrado = ::close(fd) == 0;
 
-    if (estado == 404) return fallar("HTTP 404:\r\n" + url);
-    if (estadoMalo) return fallar("HTTP " + std::to_string(estado) + " al descargar:\r\n" + url);
+    if (estado == 404) return fallar("HTTP 404:\r\n" + urlCitada);
+    if (estadoMalo)
+        return fallar("HTTP " + std::to_string(estado) + " al descargar:\r\n" + urlCitada);
     if (cancelado) return fallar("Descarga cancelada.");
     if (excedido)
         return fallar("El servidor envia mas datos de los esperados (mas de " +
                       FormatearTamano(limite, NumText::ScreenDecimalSeparator()) +
-                      ").\r\n\r\nURL:\r\n" + url);
+                      ").\r\n\r\nURL:\r\n" + urlCitada);
     if (libreAlParar >= 0)
         return fallar("La descarga se detuvo para no llenar el disco: quedan " +
                       FormatearTamano(libreAlParar, sep) + " libres en:\r\n" +
-                      TextUtil::CitarExterno(carpeta.string()) + "\r\n\r\nURL:\r\n" + url);
+                      TextUtil::CitarExterno(carpeta.string()) + "\r\n\r\nURL:\r\n" + urlCitada);
     if (r.Fallo == HttpClient::TFallo::Lenta)
-        return fallar("La descarga es demasiado lenta: menos de " +
-                      FormatearTamano(r.Limites.DownloadMinSpeed,
-                                      NumText::ScreenDecimalSeparator()) +
-                      "/s durante " + Segundos(r.Limites.DownloadMinSpeedTime) +
-                      " s.\r\n\r\nURL:\r\n" + url);
+        return fallar(
+            "La descarga es demasiado lenta: menos de " +
+            FormatearTamano(r.Limites.DownloadMinSpeed, NumText::ScreenDecimalSeparator()) +
+            "/s durante " + Segundos(r.Limites.DownloadMinSpeedTime) + " s.\r\n\r\nURL:\r\n" +
+            urlCitada);
     if (r.Fallo == HttpClient::TFallo::Tiempo)
         return fallar("La descarga supero el tiempo maximo de " +
-                      Segundos(r.Limites.DownloadTimeout) + " s.\r\n\r\nURL:\r\n" + url);
+                      Segundos(r.Limites.DownloadTimeout) + " s.\r\n\r\nURL:\r\n" + urlCitada);
     if (escrituraFallida || (ok && (!sincronizado || !cerrado)))
         return fallar("No se pudo guardar en:\r\n" + TextUtil::CitarExterno(Destino.string()));
     if (!ok && r.Fallo != HttpClient::TFallo::Lectura && r.Fallo != HttpClient::TFallo::Receptor)
-        return fallar("No se pudo descargar:\r\n" + url);
+        return fallar("No se pudo descargar:\r\n" + urlCitada);
     if (!ok) return fallar("Error de lectura durante la descarga.");
     if (!ArchivoValido(parte, Esperado, Variante.Aceptacion))
         return fallar("El servidor no devolvio " + Variante.Esperado + " (~" +
-                      FormatearTamano(Esperado, NumText::ScreenDecimalSeparator()) +
-                      ").\r\n\r\n" + Variante.Consejo + "\r\n\r\nURL:\r\n" + url);
+                      FormatearTamano(Esperado, NumText::ScreenDecimalSeparator()) + ").\r\n\r\n" +
+                      Variante.Consejo + "\r\n\r\nURL:\r\n" + urlCitada);
     std::string motivo;
     if (!sha.empty() && suma.Hex() != sha)
         motivo = "La suma SHA-256 del archivo descargado no coincide con la del catalogo.";
@@ -343,9 +344,10 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     if (!motivo.empty()) {
         std::error_code ec;
         const bool instalado = fs::exists(fs::symlink_status(Destino, ec));
-        return fallar(motivo + "\r\n\r\n" +
-                      (instalado ? "Se conserva el archivo instalado." : "No se instalo el archivo.") +
-                      "\r\n\r\nURL:\r\n" + url);
+        return fallar(
+            motivo + "\r\n\r\n" +
+            (instalado ? "Se conserva el archivo instalado." : "No se instalo el archivo.") +
+            "\r\n\r\nURL:\r\n" + urlCitada);
     }
     // The rename keeps the old file for readers that still hold it open.
     std::error_code ec;

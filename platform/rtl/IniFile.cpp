@@ -240,7 +240,8 @@ bool TIniFile::WriteValues(const std::vector<TValor>& values) {
         const std::string sec = Trim(v.Seccion), k = Trim(v.Clave);
         if (!NombresValidos(sec, k, v.Valor)) {
             lastError_ = "No se puede guardar la clave \"" + k + "\" de la sección \"" + sec +
-                         "\" en \"" + TextUtil::CitarExterno(path_.string()) + "\": nombre o valor no válido";
+                         "\" en \"" + TextUtil::CitarExterno(path_.string()) +
+                         "\": nombre o valor no válido";
             return false;
         }
     }

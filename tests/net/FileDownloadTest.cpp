@@ -206,8 +206,9 @@ TEST_F(FileDownloadTest, SlowServerNeitherFreezesTheWindowNorRunsForEver) {
 
     ProgresoPrueba solo;
     EXPECT_FALSE(Descargar(url, error, kTamXml, &solo));
-    EXPECT_EQ(error, "La descarga es demasiado lenta: menos de 1 KB/s durante 2 s.\r\n\r\nURL:\r\n" +
-                         Q(url));
+    EXPECT_EQ(
+        error,
+        "La descarga es demasiado lenta: menos de 1 KB/s durante 2 s.\r\n\r\nURL:\r\n" + Q(url));
     EXPECT_LT(Reloj::now() - solo.inicio, std::chrono::seconds(5));
     EXPECT_FALSE(Parte());
     EXPECT_EQ(Leer(Destino()), "viejo");

@@ -32,6 +32,9 @@ using nlohmann::json;
 
 namespace {
 
+// Outside text as the messages quote it.
+std::string Q(const std::string& t) { return TextUtil::CitarExterno(t); }
+
 TEST(AppUpdateTest, ManifestAndNames) {
     AppUpdate::TAppUpdateInfo i;
     std::string e;
@@ -179,9 +182,8 @@ TEST_F(AppUpdateCheckTest, NoOfferManualShowsWhySilentShowsNothing) {
     s_.OlvidarVistos();
     mensajes_.clear();
     EXPECT_FALSE(AppUpdate::CheckForUpdates(nullptr, false));
-    EXPECT_EQ(mensajes_,
-              std::vector<std::string>{noComprobo +
-                                       "No hay un servidor de actualizaciones configurado."});
+    EXPECT_EQ(mensajes_, std::vector<std::string>{
+                             noComprobo + "No hay un servidor de actualizaciones configurado."});
     EXPECT_TRUE(Pedidos().empty());
 }
 
@@ -301,8 +303,7 @@ TEST_F(AppUpdateCheckTest, AnUnsafePrivateFolderIsRefusedBeforeDownloading) {
     s_.Rutas(Oferta().dump());
     const fs::path otra = CarpetaTemporal("otra");
     const std::string error =
-        "No se puede usar la carpeta privada de la actualizacion:\r\n" +
-        TextUtil::CitarExterno(Privada().string());
+        "No se puede usar la carpeta privada de la actualizacion:\r\n" + Q(Privada().string());
     for (const char* caso : {"enlace", "0777"}) {
         fs::remove_all(Privada());
         fs::create_directories(Privada().parent_path());
@@ -456,13 +457,13 @@ TEST_F(AppUpdateCheckTest, ManualCheckAndSignatureWaitInCancellableWindows) {
         {"manifest, cancelled", R"({"/m.json": {"silent": 60}})", 30, "FormEsperaRed", true,
          {noComprobo + "Consulta cancelada."}},
         {"manifest, stall limit", R"({"/m.json": {"silent": 60}})", 1, "FormEsperaRed", false,
-         {noComprobo + "No se pudo abrir la URL:\r\n" + TextUtil::CitarExterno(s_.Url("/m.json"))}},
+         {noComprobo + "No se pudo abrir la URL:\r\n" + Q(s_.Url("/m.json"))}},
         {"signature, cancelled", firmaCallada.dump(), 30, "FormAppUpdateProgress", true,
          {Pregunta1(), "No se pudo descargar la actualizacion:\r\nDescarga cancelada."}},
         {"signature, stall limit", firmaCallada.dump(), 1, "FormAppUpdateProgress", false,
          {Pregunta1(),
           "No se pudo verificar la firma de la actualizacion descargada:\r\n" +
-              TextUtil::CitarExterno(archivo.string())}},
+              Q(archivo.string())}},
     };
     ini(30);
     TFormMain form;

@@ -232,9 +232,8 @@ TEST_F(JplDownloadCommandTest, ManifestRequestWaitsInACancellableWindow) {
     EXPECT_TRUE(vigia.VioVentana());
     // Served while the server held the request: it ran on another thread.
     EXPECT_GE(vigia.TicsEnEspera(), 1);
-    EXPECT_EQ(mensajes_,
-              std::vector<std::string>{"No se pudo leer el catalogo JPL:\r\n" + Q(url) +
-                                       "\r\n\r\nNo se pudo abrir la URL:\r\n" + Q(url)});
+    EXPECT_EQ(mensajes_, std::vector<std::string>{"No se pudo leer el catalogo JPL:\r\n" + Q(url) +
+                                                  "\r\n\r\nNo se pudo abrir la URL:\r\n" + Q(url)});
 }
 
 TEST_F(JplDownloadCommandTest, ManifestFailures) {
@@ -299,8 +298,7 @@ TEST_F(JplDownloadCommandTest, DownloadsTheChosenFilesAndTheEngineTakesThemUp) {
     EXPECT_FALSE(reentrada);
     ASSERT_EQ(mensajes_.size(), 1u);
     EXPECT_EQ(mensajes_[0].rfind(
-                  "Descarga completada.\r\n\r\nCarpeta: " + Q(JPLEngine::CarpetaJPL()) + "\r\n",
-                  0),
+                  "Descarga completada.\r\n\r\nCarpeta: " + Q(JPLEngine::CarpetaJPL()) + "\r\n", 0),
               0u)
         << mensajes_[0];
     EXPECT_TRUE(JPLEngine::Activo());

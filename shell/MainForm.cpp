@@ -339,6 +339,10 @@ void TFormMain::TimerReacomodarTimer() {
 
 void TFormMain::TimerBuscarActualizacionTimer() {
     LiberarTimer(TimerActualizacion);
+    IniciarComprobacionFondo();
+}
+
+void TFormMain::IniciarComprobacionFondo() {
     if (FileDownload::EnCurso() || (comprobacionFondo_ && comprobacionFondo_->EnCurso())) return;
     // The download entries wait for it, as for any download.
     ActivarDescargas(false);
@@ -356,15 +360,17 @@ void TFormMain::ComprobacionFondoTerminada(bool leido, const AppUpdate::TAppUpda
     if (cerrarTrasDescarga_) close();
 }
 
-void TFormMain::CancelarComprobacionFondo() {
-    if (!comprobacionFondo_ || !comprobacionFondo_->EnCurso()) return;
+bool TFormMain::CancelarComprobacionFondo() {
+    if (!comprobacionFondo_ || !comprobacionFondo_->EnCurso()) return false;
     comprobacionFondo_->Cancelar();
     ActivarDescargas(true);
+    return true;
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    // Its answer would come while the exit question is open.
-    CancelarComprobacionFondo();
+    // Its answer would come while the exit question is open; it starts
+    // again when the user stays.
+    const bool comprobando = CancelarComprobacionFondo();
     if (cerrarTrasDescarga_ && !FileDownload::EnCurso()) {
         event->accept();
         return;
@@ -379,10 +385,12 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (salir)
+    if (salir) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    if (comprobando) IniciarComprobacionFondo();
 }
 
 void TFormMain::ActivarDescargas(bool activas) {

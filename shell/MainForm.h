@@ -301,9 +301,12 @@ private:
     // Runs a download command with both download entries disabled.
     bool EjecutarDescarga(const std::function<bool()>& comando);
     void ActivarDescargas(bool activas);
-    // The silent update check at start, in the background; closing cancels it.
+    // The silent update check at start, in the background; closing cancels
+    // it and staying starts it again.
     void ComprobacionFondoTerminada(bool leido, const AppUpdate::TAppUpdateInfo& info);
-    void CancelarComprobacionFondo();
+    void IniciarComprobacionFondo();
+    // True when a check was running.
+    bool CancelarComprobacionFondo();
     void ConfigurarGrillas();
     void ConectarPanelFiltro();
     void FijarOperacionesFiltro();

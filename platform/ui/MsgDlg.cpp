@@ -58,6 +58,8 @@ bool Show(QWidget* parent, TKind kind, const std::string& text, const std::strin
     if (auto& h = Handler()) return h(TRequest{kind, title, text});
     TCaja box(parent);
     box.setWindowTitle(QString::fromStdString(title));
+    // Never read as markup: a quoted path or server text could hold tags.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(DisplayText(text)));
     switch (kind) {
     case TKind::Warning: box.setIcon(QMessageBox::Warning); break;

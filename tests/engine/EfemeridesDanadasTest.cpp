@@ -21,6 +21,7 @@
 #include "Efemerides.h"
 #include "EfemeridesSinteticas.h"
 #include "JPLEngine.h"
+#include "TextUtil.h"
 
 using namespace CalcAstrol;
 namespace fs = std::filesystem;
@@ -103,7 +104,7 @@ protected:
 
 TEST_F(EfemeridesDanadas, MomentsOfTheDamagedRecordComeFromTheSeriesAndTheUserHearsOnce) {
     const std::string aviso =
-        "El archivo de efemerides JPL " + archivo_.string() +
+        "El archivo de efemerides JPL " + TextUtil::CitarExterno(archivo_.string()) +
         " esta dañado: el registro 12 (del 24/12/1999 al 25/01/2000) no lleva las fechas que le "
         "corresponden.\r\n\r\nEsas fechas se calculan con las series analiticas (VSOP87), con "
         "menos precision; el resto del archivo se sigue usando. Para recuperar la precision, "
@@ -199,7 +200,8 @@ TEST_F(EfemeridesDanadas, AFileThatNoLongerOpensIsLeftOut) {
     std::string error;
     EXPECT_TRUE(JPLEngine::ValidarDiaJuliano(error, 2451545.0));
     ASSERT_EQ(avisos_.size(), 1u);
-    EXPECT_EQ(avisos_[0], "No se pudo abrir el archivo de efemerides JPL " + archivo_.string() +
+    EXPECT_EQ(avisos_[0], "No se pudo abrir el archivo de efemerides JPL " +
+                              TextUtil::CitarExterno(archivo_.string()) +
                               ".\r\n\r\nLas fechas que cubre se calculan con las series "
                               "analiticas (VSOP87), con menos precision.");
 }
@@ -325,11 +327,11 @@ TEST_F(EfemeridesDanadas, AnotherFileCoveringTheDamagedDaysServesThem) {
     EXPECT_FALSE(crudos.empty());
     ASSERT_EQ(avisos_.size(), 1u);
     EXPECT_EQ(avisos_[0],
-              "El archivo de efemerides JPL " + archivo_.string() +
+              "El archivo de efemerides JPL " + TextUtil::CitarExterno(archivo_.string()) +
                   " esta dañado: el registro 12 (del 24/12/1999 al 25/01/2000) no lleva las fechas "
                   "que le corresponden.\r\n\r\nEsas fechas se calculan con el archivo de "
                   "efemerides JPL " +
-                  sano.string() +
+                  TextUtil::CitarExterno(sano.string()) +
                   "; el resto del archivo se sigue usando. Reemplace el archivo dañado por una "
                   "copia sana.");
     // The same charts as from the sound file alone.

@@ -12,6 +12,7 @@
 #include "JPLAstro.h"
 #include "JPLEngine.h"
 #include "ProgramFolder.h"
+#include "TextUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +63,8 @@ TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles) {
     JPLEngine::EscanearCarpeta(dir.string());
     Efemerides::EstablecerManejadorAviso({});
     const auto aviso = [&](const char* nombre, const char* motivo) {
-        return "El archivo de efemerides JPL " + (dir / nombre).string() + " no se usa: " + motivo +
-               ".\r\n\r\nPara usarlo, reemplacelo por una copia sana.";
+        return "El archivo de efemerides JPL " + TextUtil::CitarExterno((dir / nombre).string()) +
+               " no se usa: " + motivo + ".\r\n\r\nPara usarlo, reemplacelo por una copia sana.";
     };
     const char* cabecera = "su cabecera no es la de un archivo de efemerides JPL valido";
     std::sort(avisos.begin(), avisos.end());
@@ -299,4 +300,22 @@ TEST_F(JPLEngineTest, AberrationOfOnePosition) {
     Extended lon3 = 0.001L, lat3 = 0;
     JPLEngine::Aberracion(lon3, lat3, 2451545.0, 0.001L);
     EXPECT_GT(lon3, 359.99L);  // normalised into 0..360
+}
+
+// A program folder named with a right-to-left override reversed the damage
+// notice from the path on; the path is quoted so it stays in its place.
+TEST_F(JPLEngineTest, DamageNoticeQuotesThePath) {
+    JPLBin::TRegistroDanado d;
+    d.Registro = 567;
+    d.Desde = 2451545.0;
+    d.Hasta = 2451577.0;
+    d.Motivo = "no lleva las fechas que le corresponden";
+    const std::string texto =
+        JPLEngine::TextoArchivoDanado("/home/ana/\u202EQuorvalind/jpl/lnxp1960p2059.421", d);
+    EXPECT_EQ(texto.rfind("El archivo de efemerides JPL \u2068/home/ana/\uFFFDQuorvalind/jpl/"
+                          "lnxp1960p2059.421\u2069 esta dañado: el registro 567 (del 01/01/2000",
+                          0),
+              0u)
+        << texto;
+    EXPECT_EQ(texto.find("\u202E"), std::string::npos);
 }

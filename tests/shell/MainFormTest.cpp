@@ -31,6 +31,7 @@
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
 #include "ShellFixtures.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -183,12 +184,14 @@ TEST_F(MainFormTest, DamagedRecordOfTodayStartsOnTheAnalyticSeries) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(bajoSplash, 0u);
     ASSERT_EQ(mensajes_.size(), 2u);
-    EXPECT_EQ(mensajes_[0], "El archivo de efemerides JPL " + corto.string() +
+    EXPECT_EQ(mensajes_[0], "El archivo de efemerides JPL " +
+                                TextUtil::CitarExterno(corto.string()) +
                                 " no se usa: esta incompleto, tiene menos datos de los que "
                                 "anuncia su cabecera.\r\n\r\nPara usarlo, reemplacelo por una "
                                 "copia sana.");
     mensajes_.erase(mensajes_.begin());
-    EXPECT_EQ(mensajes_[0].rfind("El archivo de efemerides JPL " + archivo.string() +
+    EXPECT_EQ(mensajes_[0].rfind("El archivo de efemerides JPL " +
+                                     TextUtil::CitarExterno(archivo.string()) +
                                      " esta dañado: el registro 23 (del ",
                                  0),
               0u)

@@ -70,7 +70,8 @@ void Catalogar(const fs::path& archivo, std::vector<std::string>& avisos) {
         motivo = "no se puede leer";
     }
     // No calculation ever reads it; the user hears which file and why.
-    avisos.push_back("El archivo de efemerides JPL " + archivo.string() + " no se usa: " + motivo +
+    avisos.push_back("El archivo de efemerides JPL " + TextUtil::CitarExterno(archivo.string()) +
+                     " no se usa: " + motivo +
                      ".\r\n\r\nPara usarlo, reemplacelo por una copia sana.");
 }
 
@@ -202,7 +203,8 @@ TDE431CatalogEntry* SiguienteArchivo(double JD,
         }
     }
     for (const std::string& a : perdidos)
-        Efemerides::Avisar("No se pudo abrir el archivo de efemerides JPL " + a +
+        Efemerides::Avisar("No se pudo abrir el archivo de efemerides JPL " +
+                           TextUtil::CitarExterno(a) +
                            ".\r\n\r\nLas fechas que cubre se calculan con las series analiticas "
                            "(VSOP87), con menos precision.");
     return r;
@@ -340,7 +342,7 @@ std::string EfemeridesEnUso() {
 std::string ComoInstalar() {
     return "Para usarlas, copie un archivo de efemerides JPL DE para Linux (por ejemplo "
            "lnxm13000p17000.431) en la carpeta " +
-           CarpetaJPL() + " y vuelva a abrir Quorvalind.";
+           TextUtil::CitarExterno(CarpetaJPL()) + " y vuelva a abrir Quorvalind.";
 }
 
 namespace {
@@ -364,10 +366,11 @@ std::string DondeDanado(const JPLBin::TRegistroDanado& Danado) {
 
 std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegistroDanado& Danado,
                                const std::string& Otro) {
-    const std::string danado =
-        "El archivo de efemerides JPL " + Archivo + " esta dañado: " + DondeDanado(Danado) + ".";
+    const std::string danado = "El archivo de efemerides JPL " + TextUtil::CitarExterno(Archivo) +
+                               " esta dañado: " + DondeDanado(Danado) + ".";
     if (!Otro.empty())
-        return danado + "\r\n\r\nEsas fechas se calculan con el archivo de efemerides JPL " + Otro +
+        return danado + "\r\n\r\nEsas fechas se calculan con el archivo de efemerides JPL " +
+               TextUtil::CitarExterno(Otro) +
                "; el resto del archivo se sigue usando. Reemplace el archivo dañado por una copia "
                "sana.";
     return danado +

@@ -157,10 +157,9 @@ class TInterpolacionCuerpos;
 // Ascensional charts compute only the bodies asked for and the house circle.
 // Light transit and ascensional charts take their bodies from interpolation
 // cells of the source serving each moment (the series or a DE file; see
-// TEstadoBarrido); start and end positions are always computed afresh. Light progressions and solar arcs cast of the progressed
-// chart only what the moving points read (the bodies asked for, or the
-// progressed Sun); the Part of Fortune alone takes its progressed Sun and
-// Moon from the interpolation too.
+// TEstadoBarrido); start and end positions are always computed afresh.
+// Light progressions and solar arcs cast of the progressed chart only what
+// the moving points read (the bodies asked for, or the progressed Sun).
 class TFuenteCarta : public TFuenteMovil {
 public:
     TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo, bool MovilEsCasa,

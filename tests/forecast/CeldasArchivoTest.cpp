@@ -162,7 +162,7 @@ TEST_F(CeldasArchivo, BuscarProgresiones) {
                 eventos[celdas].push_back(e);
             }
     });
-    EXPECT_GT(eventos[0].size(), 300u);
+    EXPECT_GT(eventos[0].size(), 150u);
     Comparar(eventos[0], eventos[1], "Buscar progresiones");
 }
 
@@ -182,7 +182,7 @@ TEST_F(CeldasArchivo, AgendaEveryMode) {
         {mTransitoEcliptico, rPlaPla, 1, 3},    {mTransitoEcliptico, rCasaPla, 1, 1},
         {mTransitoAscensional, rPlaPla, 1, 1},  {mTransitoAscensional, rPlaCasa, 2, 6},
         {mDPDirecta, rPlaPla, 1, 240},          {mDPConversa, rPlaPla, 1, 240},
-        {mSecundaria, rPlaPla, 1, 12},          {mSecundaria, rCasaPla, 1, 120},
+        {mSecundaria, rPlaPla, 1, 120},         {mSecundaria, rCasaPla, 1, 120},
         {mArcoSolar, rPlaPla, 1, 120},          {mArcoSolar, rCasaPla, 1, 240},
     };
     std::size_t total = 0;

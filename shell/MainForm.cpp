@@ -150,9 +150,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     // computation (a worker's sweep too) found it; the engine tells it once.
     Efemerides::EstablecerManejadorAviso([this](const std::string& texto) {
         QMetaObject::invokeMethod(
-            this,
-            [this, texto] { ExceptionGuard::Run(this, [&] { MsgDlg::Warning(this, texto); }); },
-            Qt::QueuedConnection);
+            this, [this, texto] { MostrarAviso(texto); }, Qt::QueuedConnection);
     });
     std::string errorJpl;
     JPLEngine::Inicializar(errorJpl);
@@ -278,6 +276,14 @@ void TFormMain::showEvent(QShowEvent* event) {
     });
 }
 
+void TFormMain::MostrarAviso(const std::string& texto) {
+    if (retenerAvisos_) {
+        avisosRetenidos_.push_back(texto);
+        return;
+    }
+    ExceptionGuard::Run(this, [&] { MsgDlg::Warning(this, texto); });
+}
+
 void TFormMain::FormShow() {
     if (!SplashMostrado && AppVersion::ShowSplashOnStartup()) {
         SplashMostrado = true;
@@ -286,6 +292,15 @@ void TFormMain::FormShow() {
             SplashHook()();
         else
             FormSplash::MostrarSplash();
+    }
+    if (retenerAvisos_) {
+        // The splash has closed: the notices of the start, over the window.
+        retenerAvisos_ = false;
+        QTimer::singleShot(0, this, [this] {
+            const std::vector<std::string> avisos = std::move(avisosRetenidos_);
+            avisosRetenidos_.clear();
+            for (const std::string& a : avisos) MostrarAviso(a);
+        });
     }
     SucesosPanelGlue->InitDateControls();
     SucesosPanelGlue->RefrescarFormatoFecha();

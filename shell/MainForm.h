@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -327,6 +328,11 @@ private:
     TSucesosPanelServicios* panelSucesos_ = nullptr;
     bool ajustando_ = false;
     bool formShowPendiente_ = false;
+    // Notices of the ephemeris files found before the window is first shown
+    // wait until the splash has closed: under it nobody could read them.
+    bool retenerAvisos_ = true;
+    std::vector<std::string> avisosRetenidos_;
+    void MostrarAviso(const std::string& texto);
     bool cerrarTrasDescarga_ = false;  // closing waits for the running download
     std::unique_ptr<AppUpdate::TComprobacionFondo> comprobacionFondo_;
     TSesionCarta::TSuscripcion suscripcionTitulo_;

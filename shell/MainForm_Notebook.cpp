@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -121,6 +122,21 @@ private:
     std::function<void()> accion_;
 };
 
+// The vectors table shows every column whole where the page allows: the
+// detail panel beside it gives up to a fifth of its width.
+constexpr int kAnchoDetalle = 260, kAnchoDetalleMin = 208;
+
+void RepartirTablaYDetalle(TStringGrid* g) {
+    QWidget* det = g ? g->parentWidget()->findChild<QWidget*>("pnlDetAspLat") : nullptr;
+    if (!det) return;
+    int tabla = 2 * g->frameWidth(), alto = 2 * g->frameWidth();
+    for (int c = 0; c < g->ColCount(); ++c) tabla += g->ColWidth(c) + g->GridLineWidth();
+    for (int r = 0; r < g->RowCount(); ++r) alto += g->RowHeight(r) + g->GridLineWidth();
+    if (alto > g->height()) tabla += g->verticalScrollBar()->sizeHint().width();
+    const int ancho = g->parentWidget()->width() - tabla;
+    det->setFixedWidth(std::clamp(ancho, kAnchoDetalleMin, kAnchoDetalle));
+}
+
 int AnioActual() {
     int y = 0, m = 0, d = 0;
     DateTimeRtl::DecodeDate(DateTimeRtl::NowLocal(), y, m, d);
@@ -222,11 +238,14 @@ void TFormMain::CrearPaginasTablas() {
         t.TablaVectores = Grilla(centro, "sgTablaVectores");
         lc->addWidget(t.TablaVectores, 1);
         auto* det = Nombrado(new QWidget(centro), "pnlDetAspLat");
-        det->setFixedWidth(260);
+        det->setFixedWidth(kAnchoDetalle);
         t.DetAspLat = Grilla(det, "sgDetAspLat");
         Columna(det, 0)->addWidget(t.DetAspLat);
         lc->addWidget(det);
         lay->addWidget(centro, 1);
+        TStringGrid* grilla = t.TablaVectores;
+        centro->installEventFilter(
+            new TAlRedimensionar(centro, [grilla] { RepartirTablaYDetalle(grilla); }));
         auto* abajo = Nombrado(new QWidget(tabla), "pnlDetAsp");
         abajo->setFixedHeight(160);
         Columna(abajo, 0)->addWidget(Grilla(abajo, "sgDetAsp"));
@@ -576,6 +595,8 @@ void TNotebookReportGlue::SetupGrids() {
 
     if (auto* g = t.ListProg) {
         ListProg::InitGrid(g);
+        g->viewport()->installEventFilter(
+            new TAlRedimensionar(g, [g] { ListProg::AjustarAnchos(g); }));
         g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
             ListProg::DrawCell(&gr, glifos, c, r, rc, s);
         };
@@ -894,6 +915,7 @@ void TNotebookReportGlue::RefrescarTablaVectores() {
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ki), ki), doble, externa, ascE,
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ke), ke), ki, ke,
         f->Sesion.Calculo.Radix);
+    RepartirTablaYDetalle(g);
 
     if (auto* cuenta = f->Filtro.Cuenta) {
         if (Sinergia::ModeActive() && Sinergia::HasChartB()) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "CalcAstron.h"
 #include "DateTimeRtl.h"
+#include "Efemerides.h"
 #include "EfemeridesSinteticas.h"
 #include "JPLAstro.h"
 #include "JPLEngine.h"
@@ -44,8 +48,33 @@ TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles) {
     Sinteticas::Escribir(dir / "linuxp1600p1700.421", danado);
     Sinteticas::Escribir(dir / "linuxascp1600.421", danado);
     fs::create_directories(dir / "lnxp1000p1100.431");  // a folder, not a file
+    // Cut short, and with days no ephemeris reaches.
+    auto corto = de.Bytes();
+    corto.resize(corto.size() - 100);
+    Sinteticas::Escribir(dir / "lnxp1700p1800.430", corto);
+    Sinteticas::TDE absurdo;
+    absurdo.Paso = 1e300 / 3;
+    absurdo.Escribir(dir / "lnxp1960p2059.441");
 
+    // The files the names admit but that cannot serve are named once, with why.
+    std::vector<std::string> avisos;
+    Efemerides::EstablecerManejadorAviso([&](const std::string& t) { avisos.push_back(t); });
     JPLEngine::EscanearCarpeta(dir.string());
+    Efemerides::EstablecerManejadorAviso({});
+    const auto aviso = [&](const char* nombre, const char* motivo) {
+        return "El archivo de efemerides JPL " + (dir / nombre).string() + " no se usa: " + motivo +
+               ".\r\n\r\nPara usarlo, reemplacelo por una copia sana.";
+    };
+    const char* cabecera = "su cabecera no es la de un archivo de efemerides JPL valido";
+    std::sort(avisos.begin(), avisos.end());
+    EXPECT_EQ(avisos,
+              (std::vector<std::string>{
+                  aviso("linuxascp1600.421", cabecera),
+                  aviso("linuxp1600p1700.421", cabecera),
+                  aviso("lnxp1700p1800.430",
+                        "esta incompleto, tiene menos datos de los que anuncia su cabecera"),
+                  aviso("lnxp1960p2059.441", cabecera),
+              }));
     ASSERT_EQ(JPLEngine::Estado().Catalogo.size(), 1u);
     EXPECT_EQ(fs::path(JPLEngine::Estado().Catalogo[0].Archivo).filename(), "lnxp1900p2053.421");
     EXPECT_TRUE(JPLEngine::Activo());

@@ -259,9 +259,7 @@ TEST_F(JplDownloadCommandTest, DownloadsTheChosenFilesAndTheEngineTakesThemUp) {
     // A loadable DE file above 1 MiB, offered under a name the engine takes
     // and under one it does not.
     const fs::path fuente = CarpetaTemporal("jpl_fuente");
-    Sinteticas::TDE de;
-    de.Registros = 130;
-    de.Escribir(fuente / "bueno.bin");
+    Sinteticas::Escribir(fuente / "bueno.bin", Sinteticas::FixtureDE(8144 * 132));
     const auto tam = static_cast<int64_t>(fs::file_size(fuente / "bueno.bin"));
 
     FakeWeb::TServidor s({.Tls = false});
@@ -334,12 +332,11 @@ TEST_F(JplDownloadCommandTest, DownloadsTheChosenFilesAndTheEngineTakesThemUp) {
 // installed file byte for byte as it was, and says plainly why.
 TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceTheInstalledOne) {
     const fs::path fuente = CarpetaTemporal("jpl_revision");
-    Sinteticas::TDE de;
-    de.Registros = 130;  // 1999-12-23 .. 2002-10
-    de.Escribir(fuente / "bueno.bin");
-    Sinteticas::TDE corto = de;
-    corto.Paso = 2;  // the same size, 2000 only
-    corto.Escribir(fuente / "corto.bin");
+    const std::vector<unsigned char> de = Sinteticas::FixtureDE(8144 * 132);  // 1998-12 .. 2003-01
+    Sinteticas::Escribir(fuente / "bueno.bin", de);
+    auto corto = de;
+    Sinteticas::Poner(corto, 2660, 2451152.5 + 20 * 32.0);  // the same size, up to 2000-09
+    Sinteticas::Escribir(fuente / "corto.bin", corto);
     const auto tam = static_cast<int64_t>(fs::file_size(fuente / "bueno.bin"));
     std::string json = "{\"error\": \"mantenimiento\", \"relleno\": \"";
     json += std::string(static_cast<size_t>(tam) - json.size() - 2, 'x') + "\"}";
@@ -347,8 +344,8 @@ TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceT
     std::ofstream(fuente / "html.bin", std::ios::binary)
         << "\n<html>" + std::string(static_cast<size_t>(tam) - 7, ' ');
     // A sound header over a record whose end date is its start date.
-    auto danado = de.Bytes();
-    Sinteticas::Poner(danado, 8144 * (64 + 2) + 8, de.Primero + 64 * de.Paso);
+    auto danado = de;
+    Sinteticas::Poner(danado, 8144 * (30 + 2) + 8, 2451152.5 + 30 * 32.0);
     Sinteticas::Escribir(fuente / "danado.bin", danado);
     const std::string tamano =
         FileDownload::FormatearTamano(tam, NumText::ScreenDecimalSeparator());
@@ -363,8 +360,8 @@ TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceT
     Ini(h + "/jpl/manifest.json");
     const fs::path jpl = JPLEngine::CarpetaJPL();
     fs::create_directories(jpl);
-    de.Escribir(jpl / "lnxp2000p2002.441");
-    de.Escribir(jpl / "propio.441");
+    Sinteticas::Escribir(jpl / "lnxp2000p2002.441", de);
+    Sinteticas::Escribir(jpl / "propio.441", de);
     const std::string instalado = LeerArchivo(jpl / "lnxp2000p2002.441");
 
     const std::string conserva = "\r\n\r\nSe conserva el archivo instalado.\r\n\r\nURL:\r\n";
@@ -382,18 +379,18 @@ TEST_F(JplDownloadCommandTest, DownloadedEphemeridesAreCheckedBeforeTheyReplaceT
              " que empieza por \"<html>\"." + conserva + h + "/html",
          ""},
         {"lnxp2000p2002.441", "/danado",
-         "El archivo descargado esta dañado: el registro 64 (del 19/05/2001 al 27/05/2001) no "
+         "El archivo descargado esta dañado: el registro 30 (del 22/07/2001 al 23/08/2001) no "
          "lleva las fechas que le corresponden." +
              conserva + h + "/danado",
          ""},
         {"lnxp2000p2002.441", "/corto",
-         "El archivo descargado no cubre los años que anuncia el catalogo (cubre 1999 d.C. - 2000 "
+         "El archivo descargado no cubre los años que anuncia el catalogo (cubre 1998 d.C. - 2000 "
          "d.C.; el catalogo, 2000 d.C. - 2002 d.C.)." +
              conserva + h + "/corto",
          ""},
         {"propio.441", "/corto",
-         "El archivo descargado cubre menos años que el instalado (1999 d.C. - 2000 d.C. frente a "
-         "1999 d.C. - 2002 d.C.)." +
+         "El archivo descargado cubre menos años que el instalado (1998 d.C. - 2000 d.C. frente a "
+         "1998 d.C. - 2003 d.C.)." +
              conserva + h + "/corto",
          ""},
         {"lnxp2000p2002.441", "/bueno", "", ""},

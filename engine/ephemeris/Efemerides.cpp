@@ -121,8 +121,8 @@ std::uint16_t CalcularCuerpos(const TMomento& m, InfoPlanetas& planetas, Extende
                               Extended oblicuidad, std::uint16_t mascara) {
     if (m.ArchivoCuerpos) {
         try {
-            JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
-            return 0x0FFE;
+            return JPLEngine::CuerposDeCartaParciales(*m.ArchivoCuerpos, planetas, m.JD,
+                                                      oblicuidad, mascara);
         } catch (const JPLBin::EDE431Error&) {
             AvisarDanado(*m.ArchivoCuerpos);
             // The caller takes a file's bodies with their equatorial

@@ -319,3 +319,44 @@ TEST_F(JPLEngineTest, DamageNoticeQuotesThePath) {
         << texto;
     EXPECT_EQ(texto.find("\u202E"), std::string::npos);
 }
+
+// A moment's bodies computed alone from the file are those the whole chart
+// gives them, bit for bit, with the Sun computed too when a planet's
+// aberration reads it.
+TEST_F(JPLEngineTest, BodiesComputedAloneAreTheWholeChartsBodies) {
+    JPLBin::TDE431Reader lector(Sinteticas::Fixture("lnxp1999p2002.421"));
+    for (const double jd : {2451545.25, 2451910.731, 2452200.5}) {
+        InfoPlanetas todos(13);
+        JPLEngine::CuerposDeCarta(lector, todos, jd, 23.44L);
+        for (const std::uint16_t mascara :
+             {std::uint16_t(1u << 1), std::uint16_t(1u << 2), std::uint16_t(1u << 3),
+              std::uint16_t(1u << 10), std::uint16_t(1u << 11), std::uint16_t(0x0C04),
+              std::uint16_t(0x1000)}) {
+            InfoPlanetas solos(13);
+            const std::uint16_t hechos =
+                JPLEngine::CuerposDeCartaParciales(lector, solos, jd, 23.44L, mascara);
+            const bool planeta = (mascara & 0x07F8) != 0;
+            EXPECT_EQ(hechos, (mascara & 0x0FFE) | (planeta ? 2 : 0)) << mascara;
+            for (int n = 1; n <= 11; ++n) {
+                const RecPlaneta &a = todos[n], &b = solos[n];
+                if (!(hechos & (1u << n))) {
+                    EXPECT_EQ(b.Longitud, 0) << n;
+                    continue;
+                }
+                EXPECT_EQ(a.Longitud, b.Longitud) << n << " " << jd;
+                EXPECT_EQ(a.Latitud, b.Latitud) << n;
+                EXPECT_EQ(a.Distancia, b.Distancia) << n;
+                EXPECT_EQ(a.AscensionRecta, b.AscensionRecta) << n;
+                EXPECT_EQ(a.Declinacion, b.Declinacion) << n;
+                EXPECT_EQ(a.Retrogrado, b.Retrogrado) << n;
+            }
+            InfoPlanetas ecliptica(13);
+            JPLEngine::CuerposDeCartaParciales(lector, ecliptica, jd, 23.44L, mascara, false);
+            for (int n = 1; n <= 11; ++n)
+                if (hechos & (1u << n)) {
+                    EXPECT_EQ(ecliptica[n].Longitud, todos[n].Longitud) << n;
+                    EXPECT_EQ(ecliptica[n].Latitud, todos[n].Latitud) << n;
+                }
+        }
+    }
+}

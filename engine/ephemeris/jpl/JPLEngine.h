@@ -103,6 +103,13 @@ void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended&
 // aberration. The file must hold JD - LecturaAntes .. JD + LecturaDespues.
 Extended CuerposDeCarta(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, double JD,
                         Extended Oblicuidad);
+// The bodies of Mascara (bit n = body n, 1..11) as CuerposDeCarta gives them,
+// the same values, computed alone (the Sun too when a planet's aberration
+// reads it); Completos false leaves out the right ascension, declination and
+// retrograde flag. Returns the bits written.
+std::uint16_t CuerposDeCartaParciales(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas,
+                                      double JD, Extended Oblicuidad, std::uint16_t Mascara,
+                                      bool Completos = true);
 
 // Bodies 1..11 of a chart moment (body 12 is left to the Part of Fortune):
 // from the covering JPL file when the engine is active and the file holds

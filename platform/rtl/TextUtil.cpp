@@ -1,5 +1,7 @@
 #include "TextUtil.h"
 
+#include "Win1252.h"
+
 namespace TextUtil {
 namespace {
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
@@ -119,41 +121,6 @@ namespace TextUtil {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at s[i] and its code point; 0 when
-// the bytes there are not one (overlong, surrogate, beyond U+10FFFF, cut).
-size_t SecuenciaUtf8(std::string_view s, size_t i, char32_t& cp) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    size_t n = 0;
-    char32_t minimo = 0;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-        minimo = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-        minimo = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-        minimo = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
 // Characters that could reorder or break the message around them.
 bool Peligroso(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E ||
@@ -172,7 +139,7 @@ std::string CitarExterno(std::string_view Texto) {
     r.reserve(Texto.size() + 6);
     for (size_t i = 0; i < Texto.size();) {
         char32_t cp = 0;
-        const size_t n = SecuenciaUtf8(Texto, i, cp);
+        const size_t n = Win1252::DecodeUtf8(Texto, i, cp);
         if (n == 0) {
             r += kSustituto;
             ++i;

@@ -110,6 +110,25 @@ void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended&
     LongitudNodo = Crudos[11].Longitud;
 }
 
+// Retrograde flags of the bodies in Hechos: each planet a step later, with the
+// Sun's corrected longitude of the chart's moment.
+static void MarcarRetrogrados(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, double JD,
+                              std::uint16_t Hechos) {
+    const Extended sol = Planetas[1].Longitud;
+    for (int b = 3; b <= 10; ++b) {
+        if (!(Hechos & (1u << b))) continue;
+        const double jd2 = JD + Efemerides::PasoRetrogradoJPL[b];
+        double lon = 0, lat = 0, dist = 0;
+        JPLAstro::PosicionAparente(Lector, b - 1, jd2, lon, lat, dist);
+        Extended lon2 = lon, lat2 = lat;
+        Aberracion(lon2, lat2, jd2, sol);
+        Planetas[b].Retrogrado = CalcAstron::RetrogradoPorDiferencia(Planetas[b].Longitud, lon2);
+    }
+    if (Hechos & (1u << 1)) Planetas[1].Retrogrado = 0;
+    if (Hechos & (1u << 2)) Planetas[2].Retrogrado = 0;
+    if (Hechos & (1u << 11)) Planetas[11].Retrogrado = 1;
+}
+
 std::uint16_t CuerposDeCartaParciales(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas,
                                       double JD, Extended Oblicuidad, std::uint16_t Mascara,
                                       bool Completos) {
@@ -129,19 +148,7 @@ std::uint16_t CuerposDeCartaParciales(JPLBin::TDE431Reader& Lector, InfoPlanetas
     const TOblicuidadTrig eps(Oblicuidad);
     for (int i = 1; i <= 11; ++i)
         if (hechos & (1u << i)) AEcuatorial(Planetas[i], eps);
-    const Extended sol = Planetas[1].Longitud;
-    for (int b = 3; b <= 10; ++b) {
-        if (!(hechos & (1u << b))) continue;
-        const double jd2 = JD + Efemerides::PasoRetrogradoJPL[b];
-        double lon = 0, lat = 0, dist = 0;
-        JPLAstro::PosicionAparente(Lector, b - 1, jd2, lon, lat, dist);
-        Extended lon2 = lon, lat2 = lat;
-        Aberracion(lon2, lat2, jd2, sol);
-        Planetas[b].Retrogrado = CalcAstron::RetrogradoPorDiferencia(Planetas[b].Longitud, lon2);
-    }
-    if (hechos & (1u << 1)) Planetas[1].Retrogrado = 0;
-    if (hechos & (1u << 2)) Planetas[2].Retrogrado = 0;
-    if (hechos & (1u << 11)) Planetas[11].Retrogrado = 1;
+    MarcarRetrogrados(Lector, Planetas, JD, hechos);
     return hechos;
 }
 
@@ -154,20 +161,7 @@ Extended CuerposDeCarta(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, do
     const TOblicuidadTrig eps(Oblicuidad);
     for (int i = 1; i <= 11; ++i) AEcuatorial(Planetas[i], eps);
 
-    // Retrograde: the body a step later, with the Sun's corrected longitude of
-    // the chart's moment.
-    const Extended sol = Planetas[1].Longitud;
-    for (int b = 3; b <= 10; ++b) {
-        const double jd2 = JD + Efemerides::PasoRetrogradoJPL[b];
-        double lon = 0, lat = 0, dist = 0;
-        JPLAstro::PosicionAparente(Lector, b - 1, jd2, lon, lat, dist);
-        Extended lon2 = lon, lat2 = lat;
-        Aberracion(lon2, lat2, jd2, sol);
-        Planetas[b].Retrogrado = CalcAstron::RetrogradoPorDiferencia(Planetas[b].Longitud, lon2);
-    }
-    Planetas[1].Retrogrado = 0;
-    Planetas[2].Retrogrado = 0;
-    Planetas[11].Retrogrado = 1;
+    MarcarRetrogrados(Lector, Planetas, JD, 0x0FFE);
     return solSinAberracion;
 }
 

@@ -449,26 +449,32 @@ std::string TNotebookReportGlue::TituloTabla(const std::string& nombre) {
 // Pages
 
 TNotebookReportGlue::TNotebookReportGlue(TFormMain* owner) : FormMain(owner) {
-    TSesionCarta& sesion = owner->Sesion;
+    // Each rule only reads: the session is complete when it tells.
     // The progression list: recomputed when it follows a moved event, filled
     // again for an explicit transit.
-    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
+    suscripciones_.push_back(owner->Suscribir([this](TCambioSesion c) {
         if (!FormMain->Tablas.ListProg) return;
         if (c == TCambioSesion::TransitoCalculado)
             ActualizarListProg(true);
         else if (c == TCambioSesion::SucesoMovido && ListProgSigueSuceso())
             ActualizarListProg(false);
     }));
-    // The vectors table, when its kinds read the event.
-    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
-        if (c != TCambioSesion::CartaElegida && TablaVectoresSigueSuceso())
-            RefrescarTablaVectores();
+    // The vectors table, when its kinds read the event (the lists' rule fills
+    // it for a new chart set).
+    suscripciones_.push_back(owner->Suscribir([this](TCambioSesion c) {
+        if ((c == TCambioSesion::SucesoMovido || c == TCambioSesion::TransitoCalculado ||
+             c == TCambioSesion::RetornoColocado) &&
+            TablaVectoresSigueSuceso())
+            LlenarTablaVectores();
     }));
-    // Every list for a new chart; the event Speculum when it follows the event.
-    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
-        if (c == TCambioSesion::CartaElegida ||
+    // Every list for a new chart, another data file or synastry; the event
+    // Speculum when it follows the event.
+    suscripciones_.push_back(owner->Suscribir([this](TCambioSesion c) {
+        if (c == TCambioSesion::SinergiaCambiada) NombresSinergia();
+        if (c == TCambioSesion::CartaElegida || c == TCambioSesion::ArchivoCambiado ||
+            c == TCambioSesion::SinergiaCambiada ||
             (c == TCambioSesion::SucesoMovido && SpeculumSigueSuceso()))
-            RefreshAllLists();
+            LlenarListas();
     }));
 }
 
@@ -499,7 +505,7 @@ void TNotebookReportGlue::ActualizarListProg(bool completo) {
     if (!grid) return;
     TMomentoYLugar ml;
     f->GetMomentoYLugar(ml);
-    const TCalculoCarta& c = f->Sesion.Calculo;
+    const TCalculoCarta& c = f->Sesion().Calculo();
     if (!completo && ListProg::HasData())
         ListProg::Compute(grid, c, ml);
     else
@@ -675,19 +681,24 @@ void TNotebookReportGlue::LayoutSpeculumMeta() {
 void TNotebookReportGlue::PrepararCartas() {
     TFormMain* f = FormMain;
     if (!f->HayCartaActiva()) return;
-    if (!f->Sesion.Modos().Es(TModoCarta::RevSolar)) f->CalcularCartaSucesoDesdePanel();
+    if (!f->Sesion().Modo(TModoCarta::RevSolar)) f->ActualizarSucesoDesdePanel();
     f->RecalcularCartaActivaEnSuceso();
 }
 
 void TNotebookReportGlue::FillSpeculum() {
     TFormMain* f = FormMain;
+    // A return held in the outer wheel is shown as it is.
+    if (f->FechaSucesoMarcada() && f->HayCartaActiva() && !f->Sesion().Modo(TModoCarta::RevSolar))
+        f->ActualizarSucesoDesdePanel();
+    LlenarSpeculum();
+}
+
+void TNotebookReportGlue::LlenarSpeculum() {
+    TFormMain* f = FormMain;
     auto* g = f->Tablas.Speculum;
     if (!g || !f->CartaNatalCompleta()) return;
-    const bool suceso = f->FechaSucesoMarcada();
-    // A return held in the outer wheel is shown as it is.
-    if (suceso && f->HayCartaActiva() && !f->Sesion.Modos().Es(TModoCarta::RevSolar))
-        f->CalcularCartaSucesoDesdePanel();
-    const TCartaData& carta = suceso ? f->Sesion.Calculo.Transito : f->Sesion.Calculo.Radix;
+    const TCalculoCarta& c = f->Sesion().Calculo();
+    const TCartaData& carta = f->FechaSucesoMarcada() ? c.Transito : c.Radix;
     Speculum::FillSpeculumGrid(g, carta);
     std::string nombre;
     f->GetNombreCompleto(nombre);
@@ -702,14 +713,14 @@ void TNotebookReportGlue::FillRegencias() {
     if (!g || !f->CartaNatalCompleta()) return;
     const int tipo = f->NatalAscensionalMarcada() ? CartasCruzadas::TipoNatalAscensional
                                                   : CartasCruzadas::TipoNatalEcliptica;
-    Regencias::FillGrid(g, f->Sesion.Calculo.Radix, f->Tolerancias, tipo);
+    Regencias::FillGrid(g, f->Sesion().Calculo().Radix, f->Tolerancias, tipo);
 }
 
 void TNotebookReportGlue::FillDispositores() {
     TFormMain* f = FormMain;
     auto* g = f->Tablas.Dispositores;
     if (!g || !f->CartaNatalCompleta()) return;
-    const TCartaData& radix = f->Sesion.Calculo.Radix;
+    const TCartaData& radix = f->Sesion().Calculo().Radix;
     Dispositores::FillDispositorGrid(g, radix.Planetas);
     if (auto* comp = f->Tablas.DispComp) {
         TVectores vectores;
@@ -726,25 +737,29 @@ void TNotebookReportGlue::LlenarProgresiones() {
     if (!g || !f->CartaNatalCompleta()) return;
     TMomentoYLugar ml;
     f->GetMomentoYLugar(ml);
-    ListProg::FillGrid(g, f->Sesion.Calculo, ml);
+    ListProg::FillGrid(g, f->Sesion().Calculo(), ml);
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Sesion.Calculo,
-                             nombre);
+    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta,
+                             f->Sesion().Calculo(), nombre);
 }
 
 void TNotebookReportGlue::RefreshAllLists() {
-    TFormMain* f = FormMain;
     PrepararCartas();
-    FillSpeculum();
+    LlenarListas();
+}
+
+void TNotebookReportGlue::LlenarListas() {
+    TFormMain* f = FormMain;
+    LlenarSpeculum();
     LlenarProgresiones();
     FillRegencias();
     FillDispositores();
-    if (f->HayCartaActiva() && f->Tablas.TablaVectores) RefrescarTablaVectores();
+    if (f->CartaNatalCompleta() && f->Tablas.TablaVectores) LlenarTablaVectores();
     std::string nombre;
     f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Sesion.Calculo,
-                             nombre);
+    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta,
+                             f->Sesion().Calculo(), nombre);
 }
 
 void TNotebookReportGlue::RefreshListPage(int page) {
@@ -753,7 +768,7 @@ void TNotebookReportGlue::RefreshListPage(int page) {
     case kListProg: LlenarProgresiones(); break;
     case kListResumen: FillRegencias(); break;
     case kListDispositores: FillDispositores(); break;
-    default: FillSpeculum(); break;
+    default: LlenarSpeculum(); break;
     }
 }
 
@@ -871,6 +886,19 @@ void TNotebookReportGlue::ReiniciarContadorVectores() {
 }
 
 void TNotebookReportGlue::RefrescarTablaVectores() {
+    if (FormMain->WheelViewGlue) FormMain->WheelViewGlue->EnsureRingCharts();
+    LlenarTablaVectores();
+}
+
+void TNotebookReportGlue::NombresSinergia() {
+    if (!FormMain->Tablas.TablaVectores) return;
+    if (Sinergia::ModeActive())
+        TablaVectores::SetChartNames(true, Sinergia::ChartALabel(), Sinergia::ChartBName());
+    else
+        TablaVectores::SetChartNames(false, "", "");
+}
+
+void TNotebookReportGlue::LlenarTablaVectores() {
     TFormMain* f = FormMain;
     auto* g = f->Tablas.TablaVectores;
     if (!g || !f->WheelViewGlue) return;
@@ -879,10 +907,6 @@ void TNotebookReportGlue::RefrescarTablaVectores() {
     const bool doble = rueda.IsDouble();
     const bool ascI = CartasCruzadas::IsAscensionalKind(ki);
     const bool ascE = CartasCruzadas::IsAscensionalKind(ke);
-    if (CartasCruzadas::AnyTransitKind(ki, ke, doble) && !Sinergia::IsReady())
-        f->SincronizarSucesoDesdePanel();
-    if (CartasCruzadas::AnyProgressionKind(ki, ke, doble) && f->HayCartaActiva())
-        f->RecalcularCartaActivaEnSuceso();
     ActualizarTablaOrbeMovUI();
 
     const TCartaData interna = rueda.GetChartOfKind(ki);
@@ -893,14 +917,13 @@ void TNotebookReportGlue::RefrescarTablaVectores() {
         g, interna, f->Tolerancias, filtro, ascI,
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ki), ki), doble, externa, ascE,
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ke), ke), ki, ke,
-        f->Sesion.Calculo.Radix);
+        f->Sesion().Calculo().Radix);
 
     if (auto* cuenta = f->Filtro.Cuenta) {
         if (Sinergia::ModeActive() && Sinergia::HasChartB()) {
-            const Int32 a = TablaVectores::ComputeVectors(f->Sesion.Calculo.Radix, f->Tolerancias,
-                                                          filtro, ascI);
-            const Int32 b = TablaVectores::ComputeVectors(f->Sesion.Calculo.Transito,
-                                                          f->Tolerancias, filtro, ascE);
+            const TCalculoCarta& c = f->Sesion().Calculo();
+            const Int32 a = TablaVectores::ComputeVectors(c.Radix, f->Tolerancias, filtro, ascI);
+            const Int32 b = TablaVectores::ComputeVectors(c.Transito, f->Tolerancias, filtro, ascE);
             cuenta->setText(QStringLiteral("A: %1  B: %2").arg(a).arg(b));
         } else {
             cuenta->setText(QStringLiteral("Vectores: %1").arg(n));

@@ -77,16 +77,16 @@ TEST(SesionCarta, AChartThatCannotBeComputedLeavesTheChartSet) {
     sesion.Elegir(carta);
     std::string error;
     ASSERT_TRUE(sesion.CalcularCarta(archivo.Ruta().string(), momento, error)) << error;
-    ASSERT_TRUE(sesion.CartaCalculada);
-    const Extended sol = sesion.Calculo.Radix.Planetas[1].Longitud;
+    ASSERT_TRUE(sesion.CartaCalculada());
+    const Extended sol = sesion.Calculo().Radix.Planetas[1].Longitud;
 
     carta.Id = sinLugar;
     sesion.Elegir(carta);
     EXPECT_FALSE(sesion.CalcularCarta(archivo.Ruta().string(), momento, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(sesion.CartaCalculada);
-    EXPECT_EQ(sesion.Calculo.Radix.Planetas[1].Longitud, sol);
-    EXPECT_EQ(sesion.Calculo.FechaObjetivo, momento);
+    EXPECT_FALSE(sesion.CartaCalculada());
+    EXPECT_EQ(sesion.Calculo().Radix.Planetas[1].Longitud, sol);
+    EXPECT_EQ(sesion.Calculo().FechaObjetivo, momento);
 }
 
 TEST(SesionCarta, TheEventChartIsTheSessionsOwnAndTheCalculatorGetsACopy) {
@@ -110,11 +110,11 @@ TEST(SesionCarta, TheEventChartIsTheSessionsOwnAndTheCalculatorGetsACopy) {
         d.Zona = 2;
     };
     sesion.CalcularCartaSuceso(p, detalles);
-    ASSERT_TRUE(sesion.Externa.Valida);
+    ASSERT_TRUE(sesion.Externa().Valida);
     EXPECT_EQ(lecturas, 1);
-    EXPECT_EQ(sesion.Calculo.Transito.FechaHoraUT, p.Momento);
-    EXPECT_EQ(sesion.Calculo.Transito.Zona, 2);
-    const Extended luna = sesion.Calculo.Transito.Planetas[2].Longitud;
+    EXPECT_EQ(sesion.Calculo().Transito.FechaHoraUT, p.Momento);
+    EXPECT_EQ(sesion.Calculo().Transito.Zona, 2);
+    const Extended luna = sesion.Calculo().Transito.Planetas[2].Longitud;
     EXPECT_EQ(CalcAstrol::Estado().PlanetasExternos[2].Longitud, luna);
     EXPECT_TRUE(CalcAstrol::Estado().CartaExternaValida);
 
@@ -125,16 +125,16 @@ TEST(SesionCarta, TheEventChartIsTheSessionsOwnAndTheCalculatorGetsACopy) {
     p.Momento += 5e-10;
     sesion.CalcularCartaSuceso(p, detalles);
     EXPECT_EQ(lecturas, 1);
-    EXPECT_EQ(sesion.Calculo.Transito.Planetas[2].Longitud, luna);
-    EXPECT_EQ(sesion.SucesoMomento, p.Momento);
+    EXPECT_EQ(sesion.Calculo().Transito.Planetas[2].Longitud, luna);
+    EXPECT_EQ(sesion.SucesoMomento(), p.Momento);
 
     // A millisecond later it is.
     p.Momento += 1.0 / 86400000;
     sesion.CalcularCartaSuceso(p, detalles);
     EXPECT_EQ(lecturas, 2);
-    EXPECT_NE(sesion.Calculo.Transito.Planetas[2].Longitud, luna);
+    EXPECT_NE(sesion.Calculo().Transito.Planetas[2].Longitud, luna);
     EXPECT_EQ(CalcAstrol::Estado().PlanetasExternos[2].Longitud,
-              sesion.Calculo.Transito.Planetas[2].Longitud);
+              sesion.Calculo().Transito.Planetas[2].Longitud);
     CalcAstrol::Estado().Reiniciar();
 }
 

@@ -1,6 +1,7 @@
 // Every view that shows the chart session on the real main window, after
 // another chart is chosen in the list, after the event panel's moment is
-// typed in, and after the panel's explicit transit ("Fecha y Hora Actual"). A view that
+// typed in, after the panel's explicit transit ("Fecha y Hora Actual") and
+// after another data file is opened. A view that
 // follows must show something else than before, and exactly what it shows
 // when the user has it filled afresh for the same session (its own menu
 // entry, choice or kind); a view that does not follow keeps what it showed.
@@ -19,6 +20,8 @@
 
 #include "AgendaAstrologica.h"
 #include "ListProg.h"
+#include "MainForm_Archivos.h"
+#include "MainForm_Notebook.h"
 #include "MainForm_RuedaView.h"
 #include "StringGrid.h"
 #include "TablaVectores.h"
@@ -26,7 +29,7 @@
 
 namespace {
 
-enum class TCambio { Carta, Panel, Ahora };
+enum class TCambio { Carta, Panel, Ahora, Archivo };
 enum class TEsperado { Sigue, Queda };
 
 class SesionVistas;
@@ -45,6 +48,9 @@ struct TFila {
     TCambio Cambio;
     TEsperado Esperado;
     bool Foto = false;  // the window's picture after the change
+    // What the view shows filled afresh, when its own entry cannot fill it
+    // (the notebook's entries ask for a chosen chart); the view's own otherwise.
+    std::string (*Fresco)(SesionVistas&, const TVista&) = nullptr;
 };
 
 void PrintTo(const TFila& f, std::ostream* os) { *os << f.Vista->Nombre; }
@@ -79,6 +85,7 @@ public:
         AgendaAstrologica::LiberarInstancia();
         VentanaReal::TearDown();
         ListProg::Reset();
+        MainForm::SetElectorArchivoForTests({});
     }
 
     void Cambiar(TCambio c) {
@@ -86,7 +93,19 @@ public:
         case TCambio::Carta: Activar(bruno_); break;
         case TCambio::Panel: PonerFechaHora(2001, 8, 9, 6, 45); break;
         case TCambio::Ahora: Hijo<QAbstractButton>("btnAhora")->click(); break;
+        case TCambio::Archivo: AbrirOtroArchivo(); break;
         }
+    }
+    // "Abrir" with another data file chosen in its dialog.
+    void AbrirOtroArchivo() {
+        const std::string ruta = otro_.Ruta().string();
+        MainForm::SetElectorArchivoForTests(
+            [ruta](QWidget*, const MainForm::TDialogoArchivo&, std::string& elegido) {
+                elegido = ruta;
+                return true;
+            });
+        Menu("mniArchivoAbrir");
+        ASSERT_EQ(form_->GetArchivoDatos(), ruta);
     }
 
     // A kind chosen in a wheel-kind list as the user chooses it.
@@ -114,6 +133,8 @@ public:
     TFormAgendaAstrologica* Agenda() { return AgendaAstrologica::GetInstancia(); }
 
     Int32 bruno_ = 0;
+    // Another data file, with no charts of its own.
+    TArchivoCartas otro_{"sesion_vistas_otro"};
 };
 
 // ---------------------------------------------------------------------------
@@ -250,6 +271,13 @@ const TVista kAgenda{"Agenda",
                      // Another chart leaves an agenda with nothing calculated for it.
                      [](SesionVistas&) { return std::string(); }};
 
+// Without a chosen chart the notebook's entries fill nothing: every list
+// filled again for the session, then read.
+std::string ListasDeNuevo(SesionVistas& t, const TVista& v) {
+    t.form_->NotebookReportGlue->RefreshAllLists();
+    return v.Leer(t);
+}
+
 // ---------------------------------------------------------------------------
 // The table: which change each view follows. The natal vectors table does not
 // follow the event. The explicit transit refreshes the wheel, the progression
@@ -271,6 +299,12 @@ const TFila kFilas[] = {
     {&kProgresiones, TCambio::Panel, TEsperado::Sigue},
     {&kProgresiones, TCambio::Ahora, TEsperado::Sigue},
     {&kAgenda, TCambio::Carta, TEsperado::Sigue},
+    // Another data file: no chart chosen, the chart of the moment everywhere.
+    {&kRueda, TCambio::Archivo, TEsperado::Sigue},
+    {&kListados, TCambio::Archivo, TEsperado::Sigue, false, ListasDeNuevo},
+    {&kVectoresNatal, TCambio::Archivo, TEsperado::Sigue, false, ListasDeNuevo},
+    {&kProgresiones, TCambio::Archivo, TEsperado::Sigue, false, ListasDeNuevo},
+    {&kAgenda, TCambio::Archivo, TEsperado::Sigue},
 };
 
 // Where two readings part, with a little around it.
@@ -296,13 +330,13 @@ TEST_P(SesionVistas, TheViewShowsTheSession) {
         EXPECT_TRUE(despues == antes) << Donde(antes, despues);
     } else {
         EXPECT_FALSE(despues == antes) << "the view kept what it showed";
-        const std::string fresco = f.Vista->Fresco(*this);
+        const std::string fresco = f.Fresco ? f.Fresco(*this, *f.Vista) : f.Vista->Fresco(*this);
         EXPECT_TRUE(despues == fresco) << Donde(despues, fresco);
     }
 }
 
 std::string NombreFila(const testing::TestParamInfo<TFila>& i) {
-    static const char* cambios[] = {"Carta", "Panel", "Ahora"};
+    static const char* cambios[] = {"Carta", "Panel", "Ahora", "Archivo"};
     return std::string(i.param.Vista->Nombre) + "_" + cambios[static_cast<int>(i.param.Cambio)];
 }
 
@@ -319,9 +353,12 @@ TEST_F(SesionVistas, ANewSubscriberIsToldOfEveryChangeWithTheNewSession) {
     std::vector<TVisto> vistos;
     double suceso = 0;
     {
-        const TSesionCarta& sesion = form_->Sesion;
-        const TSesionCarta::TSuscripcion s = form_->Sesion.Suscribir([&](TCambioSesion c) {
-            vistos.push_back({c, sesion.CartaActual.Id, sesion.Calculo.Transito.FechaHoraUT});
+        // Through the read interface, as a tool outside the shell follows the session.
+        const TFormMainServicios& lee = *form_;
+        const TSuscripcionSesion s = lee.Suscribir([&](TCambioSesion c) {
+            TCarta carta;
+            lee.GetPersonaActiva(carta);
+            vistos.push_back({c, carta.Id, lee.GetCartaSecundaria().FechaHoraUT});
         });
         Cambiar(TCambio::Carta);
         Cambiar(TCambio::Panel);

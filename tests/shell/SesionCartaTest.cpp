@@ -1,6 +1,7 @@
 // The chart session without the window: its subscribers, its one outer-wheel
 // mode, a chart that cannot be computed, and the event chart it keeps apart
 // from the calculator's.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "../chartedit/CartasFixture.h"
 #include "CalcAstrol.h"
+#include "CartaActivaMgr.h"
 #include "DateTimeRtl.h"
 #include "SesionCarta.h"
 
@@ -87,6 +89,36 @@ TEST(SesionCarta, AChartThatCannotBeComputedLeavesTheChartSet) {
     EXPECT_FALSE(sesion.CartaCalculada());
     EXPECT_EQ(sesion.Calculo().Radix.Planetas[1].Longitud, sol);
     EXPECT_EQ(sesion.Calculo().FechaObjetivo, momento);
+
+    // Another chart whose radix is cast and the step after it fails: the set
+    // keeps the earlier radix and its derived charts.
+    const Int32 beto = archivo.Persona("Beto", "Real", DateTimeRtl::EncodeDate(1990, 7, 1),
+                                       DateTimeRtl::EncodeTime(8, 30, 0, 0), 3);
+    carta.Id = ana;
+    sesion.Elegir(carta);
+    ASSERT_TRUE(sesion.CalcularCarta(archivo.Ruta().string(), momento, error)) << error;
+    const TCalculoCarta antes = sesion.Calculo();
+    ASSERT_GE(antes.ProgresionSecundaria.Planetas.size(), 13u);
+    bool radixEchado = false;
+    CartaActivaMgr::SetTrasRadixForTests([&](TCartaData& radix) {
+        radixEchado = radix.Planetas.size() >= 13;
+        throw std::runtime_error("sin memoria");
+    });
+    carta.Id = beto;
+    sesion.Elegir(carta);
+    EXPECT_FALSE(sesion.CalcularCarta(archivo.Ruta().string(), momento + 400, error));
+    CartaActivaMgr::SetTrasRadixForTests({});
+    EXPECT_TRUE(radixEchado);
+    EXPECT_EQ(error, "Error en el calculo: sin memoria");
+    EXPECT_FALSE(sesion.CartaCalculada());
+    const TCalculoCarta& despues = sesion.Calculo();
+    EXPECT_EQ(despues.Radix.FechaHoraUT, antes.Radix.FechaHoraUT);
+    for (std::size_t i = 0; i < antes.Radix.Planetas.size(); ++i)
+        EXPECT_EQ(despues.Radix.Planetas[i].Longitud, antes.Radix.Planetas[i].Longitud) << i;
+    EXPECT_EQ(despues.Radix.Casas[1].Longitud, antes.Radix.Casas[1].Longitud);
+    EXPECT_EQ(despues.ProgresionSecundaria.Planetas[1].Longitud,
+              antes.ProgresionSecundaria.Planetas[1].Longitud);
+    EXPECT_EQ(despues.FechaObjetivo, antes.FechaObjetivo);
 }
 
 TEST(SesionCarta, TheEventChartIsTheSessionsOwnAndTheCalculatorGetsACopy) {

@@ -21,9 +21,28 @@ void FechaHoraLocalDelPanel(const TSucesoPanel& panel, TCartaData& carta) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Subscribers
+
+void TSesionCarta::Avisar(TCambioSesion cambio) const {
+    ++avisando_;
+    try {
+        avisos_.Avisar(cambio);
+    } catch (...) {
+        --avisando_;
+        throw;
+    }
+    --avisando_;
+}
+
+void TSesionCarta::Escritura() const {
+    if (avisando_ > 0) ++escriturasAlAvisar_;
+}
+
+// ---------------------------------------------------------------------------
 // Active chart
 
 void TSesionCarta::Olvidar() {
+    Escritura();
     cartaActual_ = TCarta{};
     cartaCargada_ = cartaCalculada_ = false;
     sucesoCalculado_ = false;
@@ -32,17 +51,20 @@ void TSesionCarta::Olvidar() {
 }
 
 void TSesionCarta::VolverA(const TEleccion& e) {
+    Escritura();
     cartaActual_ = e.Carta;
     cartaCargada_ = e.Cargada;
     cartaCalculada_ = e.Calculada;
 }
 
 void TSesionCarta::IniciarCartaDelMomento(double& inicio) {
+    Escritura();
     // At Greenwich, so that the wheel has a chart before any entry is chosen.
     CartaActivaMgr::IniciarCartaAhora(calculo_, inicio);
 }
 
 void TSesionCarta::Elegir(const TCarta& carta) {
+    Escritura();
     cartaActual_ = carta;
     cartaCargada_ = true;
     cartaCalculada_ = false;
@@ -52,6 +74,7 @@ void TSesionCarta::Elegir(const TCarta& carta) {
 
 bool TSesionCarta::CalcularCarta(const std::string& archivoDatos, double momento,
                                  std::string& error) {
+    Escritura();
     // Computed aside: a failure midway leaves the previous chart set whole.
     TCalculoCarta calculo = calculo_;
     bool ok = false;
@@ -68,7 +91,23 @@ bool TSesionCarta::CalcularCarta(const std::string& archivoDatos, double momento
     return true;
 }
 
+void TSesionCarta::FijarMomentoCarta(double momento) {
+    Escritura();
+    calculo_.FechaObjetivo = momento;
+}
+
+void TSesionCarta::InvalidarSuceso() {
+    Escritura();
+    sucesoCalculado_ = false;
+}
+
+void TSesionCarta::InvalidarCarta() {
+    Escritura();
+    cartaAlDia_ = false;
+}
+
 void TSesionCarta::RecalcularEnMomento(double momento) {
+    Escritura();
     if (cartaAlDia_ && Igual(momento, cartaUltMomento_)) return;
     CartaActivaMgr::RecalcularCarta(calculo_, momento);
     cartaUltMomento_ = momento;
@@ -79,6 +118,7 @@ void TSesionCarta::RecalcularEnMomento(double momento) {
 // The event
 
 void TSesionCarta::FijarSuceso(double momento, double latitud, double longitudEste) {
+    Escritura();
     sucesoMomento_ = momento;
     sucesoLatitud_ = latitud;
     sucesoLongitud_ = longitudEste;
@@ -87,6 +127,7 @@ void TSesionCarta::FijarSuceso(double momento, double latitud, double longitudEs
 
 void TSesionCarta::CalcularCartaSuceso(TSucesoPanel p,
                                        const std::function<void(TSucesoPanel&)>& detalles) {
+    Escritura();
     FijarSuceso(p.Momento, p.Latitud, p.LongitudEste);
     if (sucesoCalculado_ && Igual(p.Momento, sucesoUltMomento_) &&
         Igual(p.Latitud, sucesoUltLatitud_) && Igual(p.LongitudEste, sucesoUltLongitud_)) {
@@ -123,6 +164,7 @@ void TSesionCarta::CalcularCartaSuceso(TSucesoPanel p,
 void TSesionCarta::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas,
                                   const InfoCasas& casasAR, double momentoUT, double zona,
                                   const TSucesoPanel& panel) {
+    Escritura();
     TCartaData& evento = calculo_.Transito;
     CalcAstrol::PrepararRetorno(evento, carta, casas, casasAR, CalcAstrol::TFechaUT(momentoUT),
                                 CalcAstrol::TZona(zona), externa_);
@@ -136,6 +178,7 @@ void TSesionCarta::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casa
 }
 
 void TSesionCarta::SetAnilloSuceso(const TCartaData& anillo, const TSucesoPanel& panel) {
+    Escritura();
     TCartaData& evento = calculo_.Transito;
     evento = anillo;
     CalcAstrol::FijarCartaExternaDesdeArrays(evento, evento.Casas, evento.CasasAR, externa_);
@@ -146,9 +189,15 @@ void TSesionCarta::SetAnilloSuceso(const TCartaData& anillo, const TSucesoPanel&
 // ---------------------------------------------------------------------------
 // Synastry
 
-void TSesionCarta::FijarCartaSinergia(const TCartaData& cartaB) { calculo_.Transito = cartaB; }
+void TSesionCarta::FijarCartaSinergia(const TCartaData& cartaB) {
+    Escritura();
+    calculo_.Transito = cartaB;
+}
 
-void TSesionCarta::QuitarCartaSinergia() { sucesoCalculado_ = false; }
+void TSesionCarta::QuitarCartaSinergia() {
+    Escritura();
+    sucesoCalculado_ = false;
+}
 
 void TSesionCarta::PonerExternaEnCalculador() const { CalcAstrol::FijarCartaExterna(externa_); }
 
@@ -156,11 +205,13 @@ void TSesionCarta::PonerExternaEnCalculador() const { CalcAstrol::FijarCartaExte
 // Outer-wheel modes
 
 void TSesionCarta::ActivarModo(TModoCarta m) {
+    Escritura();
     modos_.Modo = m;
     SeguirModoEnCalculador();
 }
 
 void TSesionCarta::SetModo(TModoCarta m, bool valor) {
+    Escritura();
     if (valor)
         modos_.Modo = m;
     else if (modos_.Modo == m)
@@ -169,6 +220,11 @@ void TSesionCarta::SetModo(TModoCarta m, bool valor) {
 }
 
 void TSesionCarta::LimpiarModos() { ActivarModo(TModoCarta::Ninguno); }
+
+void TSesionCarta::SetTituloLunacion(const std::string& titulo) {
+    Escritura();
+    modos_.TituloLunacion = titulo;
+}
 
 void TSesionCarta::SeguirModoEnCalculador() const {
     CalcAstrol::Estado().ModoRevSolar = modos_.Es(TModoCarta::RevSolar);

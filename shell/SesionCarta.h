@@ -65,7 +65,10 @@ public:
     [[nodiscard]] TSuscripcion Suscribir(TAviso aviso) const {
         return avisos_.Suscribir(std::move(aviso));
     }
-    void Avisar(TCambioSesion cambio) const { avisos_.Avisar(cambio); }
+    void Avisar(TCambioSesion cambio) const;
+    // Write operations called while a change was being told: a subscriber
+    // only reads, so this stays 0.
+    int EscriturasAlAvisar() const { return escriturasAlAvisar_; }
 
     // ---- Active chart ----
     // No chart: the entry, the chart set and both memories cleared.
@@ -88,10 +91,10 @@ public:
     // The chart set at the moment, unless it was last computed for it.
     void RecalcularEnMomento(double momento);
     // The moment the chart set is computed for.
-    void FijarMomentoCarta(double momento) { calculo_.FechaObjetivo = momento; }
+    void FijarMomentoCarta(double momento);
     // The next cast of the event chart, or of the chart set, is not skipped.
-    void InvalidarSuceso() { sucesoCalculado_ = false; }
-    void InvalidarCarta() { cartaAlDia_ = false; }
+    void InvalidarSuceso();
+    void InvalidarCarta();
 
     // ---- The event ----
     // The event cache alone.
@@ -123,9 +126,11 @@ public:
     // On as ActivarModo; off only when it is the one on.
     void SetModo(TModoCarta m, bool valor);
     void LimpiarModos();
-    void SetTituloLunacion(const std::string& titulo) { modos_.TituloLunacion = titulo; }
+    void SetTituloLunacion(const std::string& titulo);
 
 private:
+    // Every write operation first: counts a write while a change is told.
+    void Escritura() const;
     void PonerExternaEnCalculador() const;
     void SeguirModoEnCalculador() const;
 
@@ -142,4 +147,6 @@ private:
     bool cartaAlDia_ = false;
     TModosCarta modos_;
     TAvisosSesion avisos_;
+    mutable int avisando_ = 0;
+    mutable int escriturasAlAvisar_ = 0;
 };

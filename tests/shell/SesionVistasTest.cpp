@@ -369,6 +369,8 @@ TEST_P(SesionVistas, TheViewShowsTheSession) {
     ASSERT_FALSE(antes.empty()) << testing::PrintToString(mensajes_);
 
     Cambiar(f.Cambio);
+    // The views told of the change only read the session.
+    EXPECT_EQ(form_->Sesion().EscriturasAlAvisar(), 0);
     const std::string despues = f.Vista->Leer(*this);
     if (f.Foto) GuardarVentana(*form_, f.Foto);
     if (f.Esperado == TEsperado::Queda) {

@@ -159,21 +159,13 @@ std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovi
         case tbArcoSolar:
         case tbSecundaria: {
             // Of the progressed chart only what the moving points read: the
-            // bodies asked for, or the progressed Sun alone. The Part of
-            // Fortune alone moves with the progressed ascendant, some degree a
-            // day: its Sun and Moon come from the interpolation, within some
-            // 1e-8 degree, so its moments within 1e-8 day; a progressed body
-            // itself moves a degree a year and keeps the series' values.
+            // bodies asked for, or the progressed Sun alone. Every progressed
+            // point, the Part of Fortune too, moves some degrees a year and
+            // keeps the series' values.
             const auto pedidos = static_cast<std::uint16_t>(Pedidos & Todos);
-            const bool fortuna =
-                Tipo == tbSecundaria && !MovilEsCasa && pedidos == (1u << ComunData::cParteFortuna);
-            const TSustitutoEfemeride sustituto = [this](double jd, std::uint16_t cuerpos,
-                                                         TCuerposEfemeride& v) {
-                return Interpolacion->Valores(jd, cuerpos, v);
-            };
             if (Ligera && ProgresionLigera(Natal, Tipo == tbArcoSolar, MovilEsCasa ? 0 : pedidos,
-                                           MovilEsCasa, c.Planetas, c.Casas, zona, local, objetivo,
-                                           fortuna ? &sustituto : nullptr))
+                                           MovilEsCasa, c.Planetas, c.Casas, zona, local,
+                                           objetivo))
                 return Tipo == tbArcoSolar || MovilEsCasa ? Todos : pedidos;
             if (Tipo == tbArcoSolar) {
                 if (MovilEsCasa)

@@ -490,10 +490,7 @@ bool ObjetivosRevolucion(const TPersona& Persona, const TCartaData& CartaNatal,
         return false;
     }
     RevSolarGeo::TDatosNatalesRetorno datos;
-    RevSolarGeo::PrepararDatosNatales(
-        CartaNatal, true, datos,
-        HistoricoTime::CombinarFechaHora(CartaNatal.HoraLocal, CartaNatal.FechaLocal),
-        CartaNatal.Zona);
+    RevSolarGeo::DatosNatalesDeRadix(CartaNatal, datos);
     datos.Valido = true;
 
     auto retorno = [&](int anio, double& momento, TCartaData& carta) {

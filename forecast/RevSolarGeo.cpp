@@ -244,10 +244,15 @@ double ResolverMomentoNatal(const TDatosNatalesRetorno& Datos, const TCartaData&
     if (!Posterior1800(c0)) return 0;
     if (Datos.UsarHoraLocal && Posterior1800(Datos.MomentoLocal) &&
         std::fabs(Datos.ZonaHoras) >= 1e-9) {
-        const double c1 = Datos.MomentoLocal - Datos.ZonaHoras / 24;
+        // In the chart's own date-time form, as the calculator takes a local
+        // moment back to UT (before 1899-12-30 the time of day counts forward
+        // from the day toward zero); the distances on the continuous count.
+        const double c1 = CalcAstrol::SumarHorasFecha(Datos.MomentoLocal,
+                                                      CalcAstrol::THoras(-Datos.ZonaHoras));
+        const double d = AContinuo(c1) - AContinuo(c0);
         // The local moment wins unless it is far from the chart's; 12 h
         // later is a morning/evening slip of the stored time.
-        if (std::fabs(c0 - c1) <= kOnceHoras || std::fabs(c0 + 0.5 - c1) < kMediaHora) return c1;
+        if (std::fabs(d) <= kOnceHoras || std::fabs(d - 0.5) < kMediaHora) return c1;
     }
     return c0;
 }
@@ -273,6 +278,12 @@ void PrepararDatosNatales(const TCartaData& Carta, Boolean UsarHoraLocal,
     Datos.ZonaHoras = Zona;
     Datos.MomentoUT = ResolverMomentoNatal(Datos, Carta);
     Datos.Valido = Posterior1800(Datos.MomentoUT);
+}
+
+void DatosNatalesDeRadix(const TCartaData& Radix, TDatosNatalesRetorno& Datos) {
+    PrepararDatosNatales(Radix, true, Datos,
+                         HistoricoTime::CombinarFechaHora(Radix.HoraLocal, Radix.FechaLocal),
+                         Radix.Zona);
 }
 
 Extended LongitudSolNatal(const TDatosNatalesRetorno& Datos, Boolean UsarSolAparente,
@@ -318,7 +329,8 @@ Extended CalcularARMCRetorno(Boolean ModoPolich, double Momento, Extended SolNat
 }
 
 double MomentoNacimiento(const TPersona& Persona, const TDatosNatalesRetorno& Datos) {
-    if (Datos.Valido) return Datos.MomentoUT;
+    // The record keeps the chart's own form, counted toward zero before 1900.
+    if (Datos.Valido) return AContinuo(Datos.MomentoUT);
     if (Datos.UsarHoraLocal && Posterior1800(Datos.MomentoLocal))
         return AContinuo(Datos.MomentoLocal) - Datos.ZonaHoras / 24;
     double z = Persona.TZHoras + std::abs(Persona.TZMinutos) / 60.0;

@@ -51,6 +51,10 @@ double ResolverMomentoNatal(const TDatosNatalesRetorno& Datos, const TCartaData&
 void DatosNatalesDeCarta(const TCartaData& Carta, TDatosNatalesRetorno& Datos);
 void PrepararDatosNatales(const TCartaData& Carta, Boolean UsarHoraLocal,
                           TDatosNatalesRetorno& Datos, double MomentoLocal, double Zona);
+// The record of a cast natal chart: its own local moment and the zone it was
+// cast with (0 for a chart entered in universal time, the mean-time zone for
+// LMT), so that the birth moment is the one the chart was cast for.
+void DatosNatalesDeRadix(const TCartaData& Radix, TDatosNatalesRetorno& Datos);
 Extended LongitudSolNatal(const TDatosNatalesRetorno& Datos, Boolean UsarSolAparente,
                           double Momento);
 // Longitud east positive.

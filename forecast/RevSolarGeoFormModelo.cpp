@@ -112,10 +112,8 @@ void TRevSolarGeoModelo::ActualizarReubicacion() {
 }
 
 double TRevSolarGeoModelo::MomentoNacimiento() const {
-    if (Datos.Valido) return Datos.MomentoUT;
-    if (!AgeFile::PersonaTieneFechaHora(Persona)) return 0;
-    return RevSolarGeo::AContinuo(AgeFile::FechaHoraPersona(Persona)) -
-           RevSolarGeo::ZonaHorariaEnHoras(Persona.TZHoras, Persona.TZMinutos) / 24;
+    if (!Datos.Valido && !AgeFile::PersonaTieneFechaHora(Persona)) return 0;
+    return RevSolarGeo::MomentoNacimiento(Persona, Datos);
 }
 
 bool TRevSolarGeoModelo::RefrescarDiferencia() {

@@ -118,8 +118,7 @@ bool TRetornoMainGlue::GetEventJD(double& momento) { return f_.GetFechaPanelSuce
 
 void TRetornoMainGlue::ComputeNatal(FormRetornoModelo::TDatosNatalesRetorno& datos) {
     if (!f_.HayCartaActiva() || !a_->AsegurarCartaCalculada()) return;
-    RevSolarGeo::PrepararDatosNatales(CartaActiva().Radix, true, datos,
-                                      TRevSolarMainGlue::MomentoNatalActivo(f_), NatalZone());
+    RevSolarGeo::DatosNatalesDeRadix(CartaActiva().Radix, datos);
 }
 
 void TRetornoMainGlue::ApplyResult() {

@@ -112,8 +112,10 @@ TRevSolarMainGlue::~TRevSolarMainGlue() {
     }
 }
 
-double TRevSolarMainGlue::ZonaNatal(Int32 horas, Int32 minutos, double zonaCarta) {
-    if (std::fabs(zonaCarta) > 1e-9) return zonaCarta;
+double TRevSolarMainGlue::ZonaNatal(Int32 horas, Int32 minutos, const TCartaData& carta) {
+    // A zone of 0 is a chart cast in universal time (or local mean time at
+    // Greenwich), not a missing zone.
+    if (carta.Planetas.size() >= 13) return carta.Zona;
     return RevSolarGeo::ZonaHorariaEnHoras(horas, minutos);
 }
 
@@ -141,13 +143,7 @@ double TRevSolarMainGlue::ZonaNatalActiva(const TFormMainServicios& f) {
     f.GetPersonaActiva(e);
     TCalculoCarta c;
     f.GetCartaActiva(c);
-    return ZonaNatal(e.TZHoras, e.TZMinutos, c.Radix.Zona);
-}
-
-double TRevSolarMainGlue::MomentoNatalActivo(const TFormMainServicios& f) {
-    TCarta e;
-    f.GetPersonaActiva(e);
-    return AgeFile::CombinarFechaHora(e.Hora, e.FechaNac);
+    return ZonaNatal(e.TZHoras, e.TZMinutos, c.Radix);
 }
 
 void TRevSolarMainGlue::PrepararRuedaDoble(TAccesosRevSolar& a) {
@@ -225,8 +221,7 @@ bool TRevSolarMainGlue::OnFechaPanel(double& momento) { return f_.GetFechaPanelS
 
 void TRevSolarMainGlue::OnPrepararDatosNatales(RevSolarGeo::TDatosNatalesRetorno& datos) {
     if (!f_.HayCartaActiva() || !a_->AsegurarCartaCalculada()) return;
-    RevSolarGeo::PrepararDatosNatales(CartaActiva().Radix, true, datos, MomentoNatalActivo(f_),
-                                      ZonaNatalActiva(f_));
+    RevSolarGeo::DatosNatalesDeRadix(CartaActiva().Radix, datos);
 }
 
 bool TRevSolarMainGlue::ConfirmarLugar() {
@@ -273,8 +268,7 @@ void TRevSolarMainGlue::Refresh() {
     a_->FijarSuceso(momento, lat, lon);
     const TCartaData natal = f_.GetCartaNatal();
     RevSolarGeo::TDatosNatalesRetorno datos;
-    RevSolarGeo::PrepararDatosNatales(natal, true, datos, f_.GetMomentoNatalLocal(),
-                                      ZonaNatalActiva(f_));
+    RevSolarGeo::DatosNatalesDeRadix(natal, datos);
     TCartaData anillo;
     if (!RevSolarGeoForm::CalcularCartaRSParaRueda(anillo, natal, datos, ModoPolich, zona, lon, lat,
                                                    momento))

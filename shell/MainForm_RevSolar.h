@@ -105,11 +105,11 @@ public:
     bool ModoPolich = true;
 
     // Shared with the other return controllers.
-    static double ZonaNatal(Int32 horas, Int32 minutos, double zonaCarta);
+    // The zone the natal chart was cast with; the chart-list entry's stored
+    // zone (hours and minutes) only for a chart not cast.
+    static double ZonaNatal(Int32 horas, Int32 minutos, const TCartaData& carta);
     // ZonaNatal of the active chart.
     static double ZonaNatalActiva(const TFormMainServicios& f);
-    // The active chart-list entry's birth date and time of day, as one date-time.
-    static double MomentoNatalActivo(const TFormMainServicios& f);
     static bool PestanaActiva(const QWidget* paginas, const QWidget* pestana);
     static bool ControlMarcado(const QWidget* control);
     // The double wheel pressed and shown, the transit kind on the outer ring.

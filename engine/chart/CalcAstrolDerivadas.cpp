@@ -26,6 +26,17 @@ Extended AscensionRectaDe(const RecPlaneta& p, Extended oblicuidad) {
     return ar;
 }
 
+// The progressed angles: the radix houses turned by the solar arc in right
+// ascension of the progressed Sun.
+void AngulosProgresados(const TCartaData& radix, const RecPlaneta& solProgresado,
+                        Extended oblicuidadProgresada, InfoCasas& casas, InfoCasas& casasAR) {
+    const Extended ra1 = AscensionRectaDe(radix.Planetas[ComunData::cSol], radix.Oblicuidad);
+    const Extended ra2 = AscensionRectaDe(solProgresado, oblicuidadProgresada);
+    const Extended armc =
+        CalcAstron::Normalizar360(ArmcDeCarta(radix) + CalcAstron::Normalizar360(ra2 - ra1));
+    CalcAstron::CalcularCasas(casas, casasAR, radix.Latitud, radix.Oblicuidad, armc);
+}
+
 // The topocentric cusp of a right ascension X under the pole factor f.
 Extended CuspideDesdeAR(Extended x, Extended oblicuidad, Extended latitud, Extended f) {
     Extended phi = latitud * GradARad;
@@ -277,14 +288,14 @@ void CalcularProgresionSecundaria(const TCartaData& radix, InfoPlanetas& planeta
     casasAR = Nuevo13Con(p.CasasAR);
 
     // Angles progressed by the solar arc in right ascension.
-    const Extended ra1 = AscensionRectaDe(radix.Planetas[ComunData::cSol], radix.Oblicuidad);
-    const Extended ra2 = AscensionRectaDe(planetas[ComunData::cSol], p.Oblicuidad);
-    const Extended armc =
-        CalcAstron::Normalizar360(ArmcDeCarta(radix) + CalcAstron::Normalizar360(ra2 - ra1));
-    CalcAstron::CalcularCasas(casas, casasAR, radix.Latitud, radix.Oblicuidad, armc);
+    AngulosProgresados(radix, planetas[ComunData::cSol], p.Oblicuidad, casas, casasAR);
 
     FijarSignosCuspides(casas);
     FijarSignosCuspides(casasAR);
+    // The Part of Fortune of these angles: the one of the moment's own
+    // ascendant turns a whole circle per progressed day.
+    ParteFortunaEn(planetas, casas, casasAR, TLatitud(radix.Latitud), TOblicuidad(p.Oblicuidad),
+                   1u << ComunData::cParteFortuna);
     FinalizarCarta(planetas, casas, casasAR);
 }
 
@@ -363,20 +374,26 @@ bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cue
             Copiar1a12(directos, planetas);
         return true;
     }
-    if (!conCasas) {
-        for (int n = 1; n <= ComunData::cParteFortuna; ++n)
-            if (leidos & (1u << n)) planetas[n] = progresados[n];
-        return true;
-    }
     // The angles progressed by the solar arc in right ascension, as the
     // whole progression makes them.
     InfoCasas casasAR(N);
     InfoCasas progresadas(N);
-    const Extended ra1 = AscensionRectaDe(radix.Planetas[ComunData::cSol], radix.Oblicuidad);
-    const Extended ra2 = AscensionRectaDe(progresados[ComunData::cSol], oblicuidad);
-    const Extended armc =
-        CalcAstron::Normalizar360(ArmcDeCarta(radix) + CalcAstron::Normalizar360(ra2 - ra1));
-    CalcAstron::CalcularCasas(progresadas, casasAR, radix.Latitud, radix.Oblicuidad, armc);
+    if (!conCasas) {
+        if (leidos & Fortuna) {
+            // The Part of Fortune of the progressed ascendant, as the whole
+            // progression finishes it.
+            AngulosProgresados(radix, progresados[ComunData::cSol], oblicuidad, progresadas,
+                               casasAR);
+            RecPlaneta& pf = progresados[ComunData::cParteFortuna];
+            pf.Longitud = CalcAstron::Normalizar360(ComunData::NormalizarGrados(
+                static_cast<Extended>(progresadas[ComunData::cAscendente].Longitud) +
+                progresados[ComunData::cLuna].Longitud - progresados[ComunData::cSol].Longitud));
+        }
+        for (int n = 1; n <= ComunData::cParteFortuna; ++n)
+            if (leidos & (1u << n)) planetas[n] = progresados[n];
+        return true;
+    }
+    AngulosProgresados(radix, progresados[ComunData::cSol], oblicuidad, progresadas, casasAR);
     FijarSignosCuspides(progresadas);
     FijarSignosCuspides(casasAR);
     InfoPlanetas nada(N);

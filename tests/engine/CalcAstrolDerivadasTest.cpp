@@ -299,6 +299,61 @@ TEST_F(CalcAstrolDerivadas, ProgressionWithAnAlternativeLocalBase) {
     EXPECT_TRUE(p1.empty());
 }
 
+// The progressed chart's Part of Fortune is its own: the progressed
+// ascendant (the radix houses turned by the solar arc in right ascension)
+// plus the progressed Moon less the progressed Sun, placed among the
+// progressed houses; the solar arc's stays the radix's moved by the arc.
+// Births east and west, north and south, one beyond 59 degrees.
+TEST_F(CalcAstrolDerivadas, TheProgressedPartOfFortuneIsItsOwnCharts) {
+    struct TNatal {
+        const char* nombre;
+        double ut, lat, lonOeste, zona;
+    };
+    const TNatal natales[] = {
+        {"Madrid", Fecha(1985, 3, 10, 14, 30), 40.4168, 3.7038, 1},
+        {"Buenos Aires", Fecha(1962, 11, 20, 3), -34.6, 58.38, -3},
+        {"Oslo", Fecha(1999, 12, 24, 17), 59.91, -10.75, 1},
+        {"Sydney", Fecha(1971, 8, 2, 21, 15), -33.87, -151.21, 10},
+    };
+    for (const TNatal& n : natales) {
+        TCartaData e;
+        e.FechaHoraUT = n.ut;
+        e.Latitud = n.lat;
+        e.Longitud = n.lonOeste;
+        e.Zona = n.zona;
+        e.ModoDeltaT = 1.0;
+        TCalculoCarta calc;
+        CalcularCartaB(e, calc.Radix);
+        for (double anios : {0.5, 7.0, 23.4, 51.0}) {
+            SCOPED_TRACE(std::string(n.nombre) + " +" + std::to_string(anios));
+            calc.FechaObjetivo = n.ut + anios * DiasPorAnio;
+            CalcularCalculoCarta(calc, true, TLatitud(0), TLongitudEste(0), TFechaLocal(0),
+                                 TZona(0));
+            const TCartaData& p = calc.ProgresionSecundaria;
+            ASSERT_EQ(p.Planetas.size(), N);
+            const RecPlaneta& pf = p.Planetas[ComunData::cParteFortuna];
+            EXPECT_NEAR(Dif(pf.Longitud, p.Casas[1].Longitud + p.Planetas[2].Longitud -
+                                             p.Planetas[1].Longitud),
+                        0, 1e-9);
+            EXPECT_EQ(pf.LongitudNormal, pf.Longitud);
+            EXPECT_EQ(pf.Signo, ComunData::SignoDeLongitud(pf.Longitud) + 1);
+            // Placed among the progressed cusps.
+            InfoPlanetas solo = p.Planetas;
+            UbicarEnCasas(solo, p.Casas, p.CasasAR, TLatitud(n.lat),
+                          1u << ComunData::cParteFortuna);
+            EXPECT_EQ(solo[12].Cuadrante, pf.Cuadrante);
+            EXPECT_NEAR(static_cast<double>(solo[12].PosicionCuadrante),
+                        static_cast<double>(pf.PosicionCuadrante), 1e-9);
+            EXPECT_NEAR(Dif(solo[12].PosicionAscensional, pf.PosicionAscensional), 0, 1e-9);
+            // The solar arc moves the radix's.
+            const Extended arco = calc.ArcoSolar.Planetas[1].Longitud - calc.Radix.Planetas[1].Longitud;
+            EXPECT_NEAR(Dif(calc.ArcoSolar.Planetas[12].Longitud,
+                            calc.Radix.Planetas[12].Longitud + arco),
+                        0, 1e-9);
+        }
+    }
+}
+
 TEST_F(CalcAstrolDerivadas, TrialMomentPoints) {
     const TCartaData r = Radix(0);
     const double momento = Fecha(2030, 5, 5, 5, 5);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <tuple>
 
 #include "AgendaAstrologicaModelo.h"
 #include "CalcAstrol.h"
+#include "CalcAstron.h"
 #include "CartasDP.h"
 #include "DateTimeRtl.h"
 #include "JPLEngine.h"
@@ -128,6 +130,52 @@ TEST(AgendaVentanaAmpliada, DirectionsFindTheEntriesLongBeforeDesdeAndTheExitsLo
             EXPECT_GE(lejanos, 1);
         }
     }
+}
+
+// Ten years of secondary progressions to the natal Sun: the progressed Part
+// of Fortune, its chart's ascendant + Moon - Sun, moves about as fast as the
+// progressed Moon, some degrees a year, and forms about as many aspects: a
+// handful a year, not one every nine days.
+TEST(AgendaSecundaria, TheProgressedPartOfFortuneMovesAtTheProgressedMoonsPace) {
+    JPLEngine::LiberarCatalogo();
+    TEntradaCalculo e = Defecto(mSecundaria);
+    e.Filtro.Planetas.fill(0);
+    e.Filtro.Planetas[ComunData::cLuna - 1] = 1;
+    e.Filtro.Planetas[ComunData::cParteFortuna - 1] = 1;
+    e.Filtro.VectoresAngulo.fill(1);
+    const double desde = DateTimeRtl::EncodeDate(2021, 1, 1);
+    const double hasta = DateTimeRtl::EncodeDate(2031, 1, 1);
+    const TBarridoAgenda b = Preparar(e, desde, hasta);
+    AgendaBarrido::TArrEventos eventos;
+    BarrerAgenda(e, b, eventos);
+    std::vector<double> fortuna;
+    int luna = 0;
+    for (const auto& ev : eventos) {
+        if (ev.Partil < desde || ev.Partil > hasta) continue;
+        if (ev.Movil == ComunData::cParteFortuna) fortuna.push_back(ev.Partil);
+        luna += ev.Movil == ComunData::cLuna;
+    }
+    std::printf("ten years: %zu aspects of the Part of Fortune, %d of the Moon\n", fortuna.size(),
+                luna);
+    EXPECT_GE(fortuna.size(), 3u);
+    EXPECT_LE(fortuna.size(), 30u);
+    EXPECT_LE(fortuna.size(), 2u * static_cast<std::size_t>(luna) + 2);
+    for (std::size_t i = 1; i < fortuna.size(); ++i)
+        EXPECT_GT(fortuna[i] - fortuna[i - 1], 60) << i;
+
+    // Its pace over a year, against the progressed Moon's.
+    InfoPlanetas a, z;
+    const CalcAstrol::TZona zona(b.Zona);
+    const CalcAstrol::TFechaLocal local(b.NacimientoLocal);
+    CalcAstrol::ProgresionSimple(e.Natal, a, zona, local, CalcAstrol::TFechaObjetivo(desde));
+    CalcAstrol::ProgresionSimple(e.Natal, z, zona, local, CalcAstrol::TFechaObjetivo(desde + 365));
+    const auto avance = [&](int n) {
+        return static_cast<double>(CalcAstron::Normalizar360(z[n].Longitud - a[n].Longitud));
+    };
+    const double lunaAnual = avance(ComunData::cLuna);
+    EXPECT_GT(lunaAnual, 10);
+    EXPECT_GT(avance(ComunData::cParteFortuna), lunaAnual / 2);
+    EXPECT_LT(avance(ComunData::cParteFortuna), lunaAnual * 2);
 }
 
 }  // namespace

@@ -742,7 +742,7 @@ TEST(AgendaBarridoCartas, SplitSweepsGiveTheWholeSweepsEvents) {
     const TCasoPiezas casos[] = {
         {"transiting cusps", tbTransito, true, false, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"ascensional bodies", tbTransito, false, true, 20, {1, 2, 3, 7}},
-        {"secondary bodies", tbSecundaria, false, false, 400, {1, 2, 8, 11, 12}},
+        {"secondary bodies", tbSecundaria, false, false, 6000, {1, 2, 8, 11, 12}},
         {"solar arc bodies",
          tbArcoSolar,
          false,

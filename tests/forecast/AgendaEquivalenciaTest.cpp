@@ -188,7 +188,8 @@ void CompararCarta(const TNatal& c, TTotales& t) {
 // widened window, keeping the range. Bodies move in every mode, cusps too in
 // the progressions and the solar arc. The ranges, and a widening of 60 days
 // instead of the window's 800, keep the whole-chart sweep affordable: it casts
-// whole progressed charts at the Part of Fortune's steps.
+// whole charts at every step. The secondary progressions run for two years:
+// the progressed Part of Fortune moves about as fast as the progressed Moon.
 struct TModoVentana {
     int Modo, Relacion;
     int Meses;  // 0: Dias
@@ -199,7 +200,7 @@ const TModoVentana ModosVentana[] = {
     {AgendaAstrologicaModelo::mTransitoAscensional, AgendaAstrologicaModelo::rPlaPla, 0, 4},
     {AgendaAstrologicaModelo::mDPDirecta, AgendaAstrologicaModelo::rPlaPla, 120, 0},
     {AgendaAstrologicaModelo::mDPConversa, AgendaAstrologicaModelo::rPlaPla, 120, 0},
-    {AgendaAstrologicaModelo::mSecundaria, AgendaAstrologicaModelo::rPlaPla, 3, 0},
+    {AgendaAstrologicaModelo::mSecundaria, AgendaAstrologicaModelo::rPlaPla, 24, 0},
     {AgendaAstrologicaModelo::mArcoSolar, AgendaAstrologicaModelo::rPlaPla, 120, 0},
     {AgendaAstrologicaModelo::mSecundaria, AgendaAstrologicaModelo::rCasaPla, 3, 0},
     {AgendaAstrologicaModelo::mArcoSolar, AgendaAstrologicaModelo::rCasaPla, 3, 0},

@@ -2,7 +2,9 @@
 // were made fast: the transits over the return's cusps and the support of
 // the 24 natal points, on the analytic series and on the committed DE file.
 // The references were written by this test itself from the one-thread sweep
-// of that time (QV_ESCRIBIR_REFERENCIAS=<folder> writes them again).
+// of that time (QV_ESCRIBIR_REFERENCIAS=<folder> writes them again); the
+// secondary progressions of the Part of Fortune again once it followed the
+// progressed angles.
 // The same events must come out, none missing or extra; each exact moment
 // within a second, each entry and exit within the sweep's resolution.
 #include <gtest/gtest.h>

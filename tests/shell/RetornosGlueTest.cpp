@@ -5,9 +5,11 @@
 
 #include <QPushButton>
 
+#include "../chartedit/CartasFixture.h"
 #include "../forecast/CartasDP.h"
 #include "AccesosRetornoFalsos.h"
 #include "CalcAstrol.h"
+#include "CartasCarta.h"
 #include "DateTimeRtl.h"
 #include "FormLunaciones.h"
 #include "FormRetorno.h"
@@ -15,7 +17,9 @@
 #include "MainForm_Lunaciones.h"
 #include "MainForm_Retornos.h"
 #include "MsgDlg.h"
+#include "RevSolarGeo.h"
 #include "SpinEdit.h"
+#include "SucesosCalc.h"
 
 namespace {
 
@@ -157,4 +161,87 @@ TEST_F(GlueRetornos, ALunationClearsTheReturnsAndNamesThePhase) {
     e.lee.Carta.Transito = TCartaData{};
     l->Refresh();
     EXPECT_FALSE(e.lee.Carta.Transito.Planetas.empty());
+}
+
+// Every return takes the birth moment the natal chart was cast for, whatever
+// time mode the chart was entered in: the chart list keeps the birth place's
+// zone with every chart, also with one entered in universal time or in local
+// mean time.
+TEST_F(GlueRetornos, EveryReturnTakesTheMomentTheNatalChartWasCastFor) {
+    TArchivoCartas archivo("retornos_modos");
+    ASSERT_TRUE(AgeFile::AgregarPais(archivo.Ruta(), "Italia"));
+    ASSERT_TRUE(AgeFile::AgregarPais(archivo.Ruta(), "Inglaterra"));
+    ASSERT_TRUE(AgeFile::AgregarPais(archivo.Ruta(), "Australia"));
+    const Int32 buenosAires = 1, madrid = 3;
+    const Int32 roma = archivo.Lugar("Roma", "Italia", 1, 41.9, -12.5);
+    const Int32 londres = archivo.Lugar("Londres", "Inglaterra", 0, 51.48, 0);
+    // On the prime meridian, in the zone of Central Europe.
+    const Int32 castellon = archivo.Lugar("Castellón", "España", 1, 39.99, 0);
+    const Int32 adelaida = archivo.Lugar("Adelaida", "Australia", 9.5, -34.93, -138.6);
+    struct TCaso {
+        const char* nombre;
+        Int32 modo, lugar;
+        int anio, mes, dia, hora, minuto;
+        double zona;  // the zone the chart is cast with
+    };
+    const TCaso casos[] = {
+        {"TU at Madrid (+1)", ModoHoraTU, madrid, 1985, 6, 15, 8, 30, 0},
+        {"TU west (-3)", ModoHoraTU, buenosAires, 1990, 2, 10, 23, 15, 0},
+        {"TU east (+9:30)", ModoHoraTU, adelaida, 1975, 7, 1, 1, 10, 0},
+        {"HL at Madrid", ModoHoraHL, madrid, 1985, 6, 15, 8, 30, 1},
+        {"HL west", ModoHoraHL, buenosAires, 1990, 2, 10, 23, 15, -3},
+        {"HL east, half hour", ModoHoraHL, adelaida, 1975, 7, 1, 1, 10, 9.5},
+        {"HL at Greenwich", ModoHoraHL, londres, 1980, 1, 5, 0, 20, 0},
+        {"LMT east", ModoHoraLMT, roma, 1962, 4, 3, 5, 45, 12.5 / 15},
+        {"LMT west", ModoHoraLMT, buenosAires, 1958, 12, 24, 22, 5, -58.4 / 15},
+        {"LMT on the meridian (+1)", ModoHoraLMT, castellon, 1970, 7, 20, 14, 0, 0},
+        {"HL east before 1900", ModoHoraHL, roma, 1850, 3, 10, 6, 0, 1},
+        {"LMT west before 1900", ModoHoraLMT, buenosAires, 1880, 11, 2, 21, 40, -58.4 / 15},
+        {"TU before 1900 (+1)", ModoHoraTU, madrid, 1871, 5, 30, 3, 3, 0},
+    };
+    auto solar = Crear<TRevSolarMainGlue>();
+    auto luna = CrearRetorno(Retornos::TCuerpo::Luna);
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TPersona p;
+        p.Nombre = c.nombre;
+        p.FechaNac = DateTimeRtl::EncodeDate(c.anio, c.mes, c.dia);
+        p.Hora = DateTimeRtl::EncodeTime(c.hora, c.minuto, 0, 0);
+        p.LocID = c.lugar;
+        p.ModoHora = c.modo;
+        ASSERT_TRUE(AgeFile::AgregarPersona(archivo.Ruta(), p));
+        std::vector<TItemLista> lista;
+        AgeFile::LlenarListaPersonas(archivo.Ruta(), lista, "");
+        Int32 id = 0;
+        for (const auto& it : lista) id = std::max<Int32>(id, static_cast<Int32>(it.Objeto));
+        TCartaData entrada;
+        std::string mensaje;
+        ASSERT_TRUE(CalcAstrol::CalcularPersonaDelArchivo(id, archivo.Ruta().string(), entrada,
+                                                          mensaje))
+            << mensaje;
+        TCartaData& radix = e.lee.Carta.Radix;
+        CalcAstrol::CalcularCartaB(entrada, radix);
+        ASSERT_NEAR(radix.Zona, c.zona, 1e-12);
+        // The chart-list entry, as the list reads it from the file.
+        TAgeLocationList lugares;
+        AgeFile::CargarLugares(archivo.Ruta(), lugares);
+        TPersona leida;
+        ASSERT_TRUE(AgeFile::LeerPersona(archivo.Ruta(), id, &lugares, leida));
+        e.lee.PersonaActiva = Cartas::TCartaDesdePersona(leida, id);
+
+        EXPECT_EQ(TRevSolarMainGlue::ZonaNatalActiva(e.lee), radix.Zona);
+        EXPECT_EQ(luna->NatalZone(), radix.Zona);
+        RevSolarGeo::TDatosNatalesRetorno rs, retorno;
+        solar->OnPrepararDatosNatales(rs);
+        luna->ComputeNatal(retorno);
+        for (const auto* d : {&rs, &retorno}) {
+            EXPECT_TRUE(d->Valido);
+            EXPECT_EQ(d->MomentoUT, radix.FechaHoraUT);
+            // The solar return's ring and summary resolve it once more.
+            EXPECT_EQ(RevSolarGeo::ResolverMomentoNatal(*d, radix), radix.FechaHoraUT);
+            // The searches count days continuously.
+            EXPECT_EQ(RevSolarGeo::MomentoNacimiento(leida, *d),
+                      RevSolarGeo::AContinuo(radix.FechaHoraUT));
+        }
+    }
 }

@@ -15,12 +15,14 @@
 #include "AgendaProgress.h"
 #include "FormLunaciones.h"
 #include "FormRetorno.h"
+#include "JPLEngine.h"
 #include "MainForm_RevSolar.h"
 #include "RevSolarGeo.h"
 #include "RevSolarGeoForm.h"
 #include "RevSolarPrediccionSucesosForm.h"
 #include "RevSolarProgresionesForm.h"
 #include "RevSolarSucesosForm.h"
+#include "SucesosCalc.h"
 #include "VentanaReal.h"
 
 namespace {
@@ -335,4 +337,67 @@ TEST_F(RetornosVentana, TheSolarReturnsYearToolsReadTheReturnOnTheOuterWheel) {
     EXPECT_EQ(progresiones->Datos().Orbes.TPE, orbes.TPE);
     EXPECT_EQ(progresiones->Datos().Orbes.TCE, orbes.TCE);
     EXPECT_EQ(progresiones->Datos().Orbes.TPA, orbes.TPA);
+}
+
+namespace {
+
+// A chart entered in universal time at Madrid, as astrologers often have it
+// entered: the chart list keeps Madrid's zone (+1) with it. The analytic
+// series, as a program with no DE file over decades computes it.
+class RetornoDeCartaEnTU : public RetornosVentana {
+protected:
+    RetornoDeCartaEnTU() {
+        soloSeries_ = true;
+        TPersona p;
+        p.Nombre = "Eva";
+        p.Apellidos = "TU";
+        p.FechaNac = DateTimeRtl::EncodeDate(1985, 6, 15);
+        p.Hora = DateTimeRtl::EncodeTime(8, 30, 0, 0);
+        p.LocID = 3;  // Madrid, zone +1
+        p.TZHoras = 1;
+        p.ModoHora = ModoHoraTU;
+        EXPECT_TRUE(AgeFile::AgregarPersona(archivo_.Ruta(), p));
+        std::vector<TItemLista> l;
+        AgeFile::LlenarListaPersonas(archivo_.Ruta(), l, "");
+        for (const auto& it : l) eva_ = std::max<Int32>(eva_, static_cast<Int32>(it.Objeto));
+    }
+    Int32 eva_ = 0;
+};
+
+}  // namespace
+
+// The return comes back to the Moon of 08:30 UT, the natal chart's own: an
+// independent ephemeris gives 21/12/2026 04:20:55.9 UT; the zone the chart
+// list stores would make it the Moon of 07:30 UT, half a degree short, and 49
+// minutes early.
+TEST_F(RetornoDeCartaEnTU, ALunarReturnOfAChartEnteredInUniversalTimeUsesItsOwnMoment) {
+    Activar(eva_);
+    const TCartaData& radix = form_->Sesion.Calculo.Radix;
+    ASSERT_EQ(radix.Zona, 0);
+    ASSERT_EQ(radix.FechaHoraUT, DateTimeRtl::EncodeDateTime(1985, 6, 15, 8, 30, 0, 0));
+    // Outside the fixture file's years: the analytic series, at birth and in 2026.
+    ASSERT_EQ(JPLEngine::ElegirArchivo(radix.DiaJuliano), nullptr);
+    ASSERT_EQ(JPLEngine::ElegirArchivo(2461395.5), nullptr);
+    PaginaSucesos();
+    Hijo<QAbstractButton>("sbsRuedaDoble")->click();
+    ElegirPais("España");
+    mensajes_.clear();
+    Menu("mniHerramientasRetornoLunar");
+    TFormRetorno* w = FormRetorno::GetInstancia(Retornos::TCuerpo::Luna);
+    ASSERT_NE(w, nullptr) << testing::PrintToString(mensajes_);
+    EXPECT_EQ(w->Modelo().Datos.MomentoUT, radix.FechaHoraUT);
+    w->findChild<TSpinEdit*>("seAnio")->SetValue(2026);
+    w->findChild<QComboBox*>("cbMes")->setCurrentIndex(11);
+    w->findChild<QPushButton*>("btnIterar")->click();
+    ASSERT_TRUE(mensajes_.empty()) << testing::PrintToString(mensajes_);
+    const double esperado = DateTimeRtl::EncodeDateTime(2026, 12, 21, 4, 20, 55, 900);
+    EXPECT_NEAR(w->GetMomentoRetorno(), esperado, 1.0 / 1440)
+        << DateTimeRtl::FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", w->GetMomentoRetorno());
+    EXPECT_TRUE(Modo(TModoCarta::RetornoLunar));
+    PanelYAnilloEnElMomento(w->GetMomentoRetorno());
+    // The outer ring's Moon stands on the natal Moon.
+    EXPECT_NEAR(RevSolarGeo::DiferenciaAngular(Anillo().Planetas[2].Longitud,
+                                               radix.Planetas[2].Longitud),
+                0, 1.0 / 60);
+    GuardarVentana(*w, "FormRetornoLunar_TU");
 }

@@ -65,11 +65,20 @@ protected:
 }  // namespace
 
 TEST_F(GlueRS, SharedTestsOfTheReturnControllers) {
+    // A cast chart's zone counts even when it is 0 (a chart entered in
+    // universal time); the entry's zone only stands in for a chart not cast.
     struct {
         int h, m;
+        bool calculada;
         double carta, r;
-    } zonas[] = {{5, 30, 0, 5.5}, {5, 30, -3, -3}, {5, 30, 1e-10, 5.5}};
-    for (const auto& z : zonas) EXPECT_EQ(TRevSolarMainGlue::ZonaNatal(z.h, z.m, z.carta), z.r);
+    } zonas[] = {{5, 30, true, 0, 0},       {5, 30, true, -3, -3}, {5, 30, true, 1e-10, 1e-10},
+                 {5, 30, false, 0, 5.5},    {-3, 30, false, 2, -3.5}};
+    for (const auto& z : zonas) {
+        TCartaData c;
+        if (z.calculada) c = e.lee.Carta.Radix;
+        c.Zona = z.carta;
+        EXPECT_EQ(TRevSolarMainGlue::ZonaNatal(z.h, z.m, c), z.r) << z.carta;
+    }
     EXPECT_FALSE(TRevSolarMainGlue::PestanaActiva(nullptr, v.sucesos));
     EXPECT_FALSE(TRevSolarMainGlue::PestanaActiva(v.paginas, v.sucesos));
     v.paginas->setCurrentWidget(v.sucesos);

@@ -53,7 +53,7 @@ protected:
                                    jpl / "lnxp1999p2002.421");
         // The DE405 file the set-up installs, over decades, when it is there.
         const std::filesystem::path amplio = ArchivoDEInstalado();
-        if (!amplio.empty()) {
+        if (!amplio.empty() && !soloSeries_) {
             std::filesystem::create_symlink(amplio, jpl / amplio.filename());
             hayAmplio_ = true;
         }
@@ -146,6 +146,9 @@ protected:
     std::vector<std::string> mensajes_;
     bool respuesta_ = true;
     bool hayAmplio_ = false;  // a DE file over decades is installed too
+    // Set before SetUp: no DE file over decades, so that charts outside the
+    // fixture file's years come from the analytic series.
+    bool soloSeries_ = false;
     std::unique_ptr<TFormMain> form_;
     Int32 ana_ = 0, roma_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include "CalcAstrol.h"
+#include "CalcAstron.h"
 #include "DateTimeRtl.h"
 #include "GlyphImages.h"
 #include "JPLEngine.h"
@@ -123,6 +124,13 @@ TEST(ListProgCompute, ElevenColumnsOfAComputedChartSet) {
     EXPECT_TRUE(CalcAstrol::Estado().CartaExternaValida);
     EXPECT_NEAR(CalcAstrol::Estado().CartaExterna.FechaHoraUT, kObjetivo, 1e-9);
     EXPECT_EQ(t[11][4].Retrogrado, 1);
+    // The progressed Part of Fortune: its own chart's ascendant + Moon - Sun.
+    const TCartaData& p = set.ProgresionSecundaria;
+    ComunData::SignoYGrado(CalcAstron::Normalizar360(p.Casas[1].Longitud + p.Planetas[2].Longitud -
+                                                     p.Planetas[1].Longitud),
+                           signo, grado);
+    EXPECT_EQ(t[12][9].Signo, signo);
+    EXPECT_EQ(t[12][9].Texto, ComunData::FormatearGradoEnSigno(grado));
 }
 
 TEST(ListProgCompute, WithoutAValidMomentTheChartSetsTarget) {

@@ -372,7 +372,7 @@ protected:
 // minutes early.
 TEST_F(RetornoDeCartaEnTU, ALunarReturnOfAChartEnteredInUniversalTimeUsesItsOwnMoment) {
     Activar(eva_);
-    const TCartaData& radix = form_->Sesion.Calculo.Radix;
+    const TCartaData& radix = form_->Sesion().Calculo().Radix;
     ASSERT_EQ(radix.Zona, 0);
     ASSERT_EQ(radix.FechaHoraUT, DateTimeRtl::EncodeDateTime(1985, 6, 15, 8, 30, 0, 0));
     // Outside the fixture file's years: the analytic series, at birth and in 2026.

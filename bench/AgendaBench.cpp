@@ -1,20 +1,24 @@
 // The agenda's ecliptic transits for three months, as the window runs them
 // from its defaults (see AgendaVentanaDatos.h): the bodies the Sun focus
-// marks, every vector, 30', the natal place; analytic back-end.
+// marks, every vector, 30', the natal place; on the analytic series and on
+// the DE file the set-up installs, catalogued as the main window does.
 #include <benchmark/benchmark.h>
 
 #include "AgendaVentanaDatos.h"
+#include "EfemerideBench.h"
 #include "JPLEngine.h"
 
 namespace {
 
-void BM_AgendaTransitos3Meses(benchmark::State& state) {
-    JPLEngine::LiberarCatalogo();
+void BM_AgendaTransitos3Meses(benchmark::State& state, bool jpl) {
+    const double desde = DateTimeRtl::EncodeDate(2025, 1, 1);
+    if (!EfemerideBench::Preparar(state, jpl, EfemerideBench::DiaJuliano(desde))) return;
     const AgendaVentanaDatos::TCalculo c = AgendaVentanaDatos::Calculo(
-        AgendaVentanaDatos::NatalMadrid1985(), AgendaAstrologicaModelo::mTransitoEcliptico,
-        DateTimeRtl::EncodeDate(2025, 1, 1), 3);
+        AgendaVentanaDatos::NatalMadrid1985(), AgendaAstrologicaModelo::mTransitoEcliptico, desde,
+        3);
     if (!c.Error.empty()) {
         state.SkipWithError(c.Error.c_str());
+        JPLEngine::LiberarCatalogo();
         return;
     }
     AgendaBarrido::TArrEventos eventos;
@@ -24,8 +28,12 @@ void BM_AgendaTransitos3Meses(benchmark::State& state) {
     }
     state.counters["eventos"] = static_cast<double>(eventos.size());
     state.counters["moviles"] = static_cast<double>(c.Barrido.Parametros.Moviles.size());
+    JPLEngine::LiberarCatalogo();
 }
 
 }  // namespace
 
-BENCHMARK(BM_AgendaTransitos3Meses)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_AgendaTransitos3Meses, Analitico, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_AgendaTransitos3Meses, JPL, true)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,15 +14,16 @@
 
 namespace AgendaVentanaDatos {
 
-// Madrid, 10 March 1985, 15:30 local time, zone +1.
-inline TCartaData NatalMadrid1985() {
+// 10 March 1985, 15:30 local time at a place (west positive) and zone
+// (whole hours east).
+inline TCartaData Natal1985(double latitud, double longitud, int zona) {
     TCartaData entrada;
     entrada.FechaLocal = DateTimeRtl::EncodeDate(1985, 3, 10);
     entrada.HoraLocal = DateTimeRtl::EncodeTime(15, 30, 0, 0);
-    entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0);
-    entrada.Zona = 1;
-    entrada.Latitud = 40.4168;
-    entrada.Longitud = 3.7038;  // west positive
+    entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 3, 10, 15 - zona, 30, 0, 0);
+    entrada.Zona = zona;
+    entrada.Latitud = latitud;
+    entrada.Longitud = longitud;
     entrada.ModoDeltaT = 1.0;
     // As the main window activates a chart: the cast, then the birth's own
     // local time and zone.
@@ -35,6 +36,13 @@ inline TCartaData NatalMadrid1985() {
     natal.EsLMT = entrada.EsLMT;
     return natal;
 }
+
+// Madrid, zone +1 (14:30 UT).
+inline TCartaData NatalMadrid1985() { return Natal1985(40.4168, 3.7038, 1); }
+
+// Reykjavik, 64.15 N, zone 0: a high latitude, where the ascensional circle
+// turns fastest.
+inline TCartaData NatalReykjavik1985() { return Natal1985(64.1466, 21.9426, 0); }
 
 // The main window's filter panel at start: every vector, the body-body and
 // body-cusp switches; no body and no cusp.

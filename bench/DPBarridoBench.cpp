@@ -5,15 +5,19 @@
 
 #include "DPPCBarrido.h"
 #include "DateTimeRtl.h"
+#include "EfemerideBench.h"
 #include "JPLEngine.h"
 #include "MarrEventSignificators.h"
 
 namespace {
 
 // Ten events with catalogue titles over 30 years of a 1985 natal chart, the
-// window's step of 15 minutes, every aspect, the analytic back-end.
-void BM_DPBarrer24h(benchmark::State& state) {
-    JPLEngine::LiberarCatalogo();
+// window's step of 15 minutes, every aspect; on the analytic series and on
+// the DE file the set-up installs, catalogued as the main window does.
+void BM_DPBarrer24h(benchmark::State& state, bool jpl) {
+    if (!EfemerideBench::Preparar(state, jpl,
+                                  EfemerideBench::DiaJuliano(DateTimeRtl::EncodeDate(1985, 3, 10))))
+        return;
     TCartaData natal;
     natal.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 3, 10, 14, 30, 0, 0);
     natal.Latitud = 40.4168;
@@ -53,7 +57,9 @@ void BM_DPBarrer24h(benchmark::State& state) {
         benchmark::DoNotOptimize(filas.data());
     }
     state.counters["filas"] = cuenta;
+    JPLEngine::LiberarCatalogo();
 }
-BENCHMARK(BM_DPBarrer24h)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DPBarrer24h, Analitico, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DPBarrer24h, JPL, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

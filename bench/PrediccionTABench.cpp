@@ -7,6 +7,7 @@
 #include "AgeFileDatos.h"
 #include "CalcAstrol.h"
 #include "DateTimeRtl.h"
+#include "EfemerideBench.h"
 #include "JPLEngine.h"
 #include "Paralelo.h"
 #include "PrediccionVentanaTA.h"
@@ -24,11 +25,13 @@ TCartaData Natal1985() {
     return natal;
 }
 
-// Arg: threads (0 = every core the search window uses).
+// Arg: threads (0 = every core the search window uses); jpl: on the DE file
+// the set-up installs, catalogued as the main window does.
 void PrediccionTA30Dias(benchmark::State& state) {
-    JPLEngine::LiberarCatalogo();
-    const auto obj = PrediccionVentanaTA::ObjetivosDeCarta(Natal1985());
     const double desde = DateTimeRtl::EncodeDate(2026, 3, 1);
+    if (!EfemerideBench::Preparar(state, state.range(1) != 0, EfemerideBench::DiaJuliano(desde)))
+        return;
+    const auto obj = PrediccionVentanaTA::ObjetivosDeCarta(Natal1985());
     const auto hilos = state.range(0) == 0 ? Paralelo::HilosDisponibles()
                                            : static_cast<unsigned>(state.range(0));
     PrediccionVentanaTA::TPrediccionCruceArray r;
@@ -39,8 +42,13 @@ void PrediccionTA30Dias(benchmark::State& state) {
     }
     state.counters["cruces"] = static_cast<double>(r.size());
     state.counters["hilos"] = hilos;
+    JPLEngine::LiberarCatalogo();
 }
-BENCHMARK(PrediccionTA30Dias)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrediccionTA30Dias)
+    ->ArgNames({"hilos", "jpl"})
+    ->ArgsProduct({{0, 1, 2, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void RectificacionTopo(benchmark::State& state) {
     JPLEngine::LiberarCatalogo();

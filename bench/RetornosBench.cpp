@@ -1,19 +1,16 @@
 // One search of each return and of a lunation: a 1985 birth, the JPL members
-// and the lunation on the 1960-2059 DE file the set-up installs (skipped
-// without it), the Moon and the node on the analytic series.
+// and the lunation on the 1960-2059 DE file the set-up installs, catalogued as
+// the main window does (skipped without it); the Moon and the node on the
+// analytic series and on that file.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "DateTimeRtl.h"
+#include "EfemerideBench.h"
 #include "JPLEngine.h"
 #include "LunacionesGeo.h"
 #include "RetornosGeo.h"
 
 namespace {
-
-const std::string kArchivoDE = std::string(QV_JPL_INSTALADO);
 
 TPersona Persona() {
     TPersona p;
@@ -24,18 +21,12 @@ TPersona Persona() {
 }
 
 bool Efemerides(benchmark::State& state, bool jpl) {
-    JPLEngine::LiberarCatalogo();
-    if (!jpl) return true;
-    if (!std::filesystem::exists(kArchivoDE)) {
-        state.SkipWithError("the DE405 file is not installed (scripts/setup.sh)");
-        return false;
-    }
-    JPLEngine::EscanearCarpeta(kArchivoDE);
-    return JPLEngine::Activo();
+    return EfemerideBench::Preparar(state, jpl,
+                                    EfemerideBench::DiaJuliano(DateTimeRtl::EncodeDate(2026, 3, 1)));
 }
 
-void Retorno(benchmark::State& state, const RetornosGeo::TMiembro* m) {
-    if (!Efemerides(state, m->Fuente == RetornosGeo::TFuente::JPL)) return;
+void Retorno(benchmark::State& state, const RetornosGeo::TMiembro* m, bool jpl) {
+    if (!Efemerides(state, jpl || m->Fuente == RetornosGeo::TFuente::JPL)) return;
     RetornosGeo::TParametro p;
     p.Momento = DateTimeRtl::EncodeDate(2026, 1, 1);
     p.K = 2;
@@ -53,13 +44,15 @@ void Retorno(benchmark::State& state, const RetornosGeo::TMiembro* m) {
     }
     JPLEngine::LiberarCatalogo();
 }
-BENCHMARK_CAPTURE(Retorno, Venus, &RetornosGeo::Venus)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Retorno, Mercurio, &RetornosGeo::Mercurio)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Retorno, Marte, &RetornosGeo::Marte)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Retorno, Jupiter, &RetornosGeo::Jupiter)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Retorno, Saturno, &RetornosGeo::Saturno)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Retorno, Nodo, &RetornosGeo::Nodo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Retorno, Luna, &RetornosGeo::Luna)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Venus, &RetornosGeo::Venus, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Mercurio, &RetornosGeo::Mercurio, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Marte, &RetornosGeo::Marte, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Jupiter, &RetornosGeo::Jupiter, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Saturno, &RetornosGeo::Saturno, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Nodo, &RetornosGeo::Nodo, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Luna, &RetornosGeo::Luna, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Nodo_JPL, &RetornosGeo::Nodo, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Retorno, Luna_JPL, &RetornosGeo::Luna, true)->Unit(benchmark::kMillisecond);
 
 void Lunacion(benchmark::State& state) {
     if (!Efemerides(state, true)) return;

@@ -1,41 +1,25 @@
 // The solar-return year's events: transits of bodies 1-11 over the 12 cusps
 // of a 1985 return, 366 days; and "Buscar progresiones": the support of the
 // 24 natal points of a 1985 birth in its 2026 return's year. On the analytic
-// series and on the 1960-2059 DE file the set-up installs (skipped without it).
+// series and on the 1960-2059 DE file the set-up installs, catalogued as the
+// main window does (skipped without it).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "CalcAstrol.h"
+#include "EfemerideBench.h"
 #include "DateTimeRtl.h"
 #include "JPLEngine.h"
 #include "RevSolarSucesos.h"
 
 namespace {
 
-const std::string kArchivoDE = std::string(QV_JPL_INSTALADO);
-
-bool Efemeride(benchmark::State& state, bool jpl) {
-    JPLEngine::LiberarCatalogo();
-    if (!jpl) return true;
-    if (!std::filesystem::exists(kArchivoDE)) {
-        state.SkipWithError("the DE405 file is not installed (scripts/setup.sh)");
-        return false;
-    }
-    JPLEngine::EscanearCarpeta(kArchivoDE);
-    if (!JPLEngine::Activo()) {
-        state.SkipWithError("the DE file could not be read");
-        return false;
-    }
-    return true;
-}
-
 // Madrid, 1 June 1985, 09:12 UT: the return chart of the year's events and
 // the birth chart of "Buscar progresiones".
+double Fecha1985() { return DateTimeRtl::EncodeDateTime(1985, 6, 1, 9, 12, 0, 0); }
+
 TCartaData Carta1985() {
     TCartaData entrada;
-    entrada.FechaHoraUT = DateTimeRtl::EncodeDateTime(1985, 6, 1, 9, 12, 0, 0);
+    entrada.FechaHoraUT = Fecha1985();
     entrada.Latitud = 40.4168;
     entrada.Longitud = 3.7038;
     entrada.ModoDeltaT = 1.0;
@@ -45,7 +29,7 @@ TCartaData Carta1985() {
 }
 
 void SucesosAnioRS(benchmark::State& state, bool jpl) {
-    if (!Efemeride(state, jpl)) return;
+    if (!EfemerideBench::Preparar(state, jpl, EfemerideBench::DiaJuliano(Fecha1985()))) return;
     const TCartaData rs = Carta1985();
     std::vector<Int32> planetas;
     for (Int32 k = 1; k <= 11; ++k) planetas.push_back(k);
@@ -61,11 +45,19 @@ void SucesosAnioRS(benchmark::State& state, bool jpl) {
     state.counters["luna"] = static_cast<double>(luna);
     JPLEngine::LiberarCatalogo();
 }
-BENCHMARK_CAPTURE(SucesosAnioRS, Analitico, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(SucesosAnioRS, JPL, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(SucesosAnioRS, Analitico, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(SucesosAnioRS, JPL, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BuscarProgresionesRS(benchmark::State& state, bool jpl) {
-    if (!Efemeride(state, jpl)) return;
+    if (!EfemerideBench::Preparar(state, jpl, EfemerideBench::DiaJuliano(Fecha1985()))) return;
     TCartaData natal = Carta1985();
     natal.FechaLocal = DateTimeRtl::EncodeDate(1985, 6, 1);
     natal.HoraLocal = DateTimeRtl::EncodeTime(11, 12, 0, 0);
@@ -89,7 +81,13 @@ void BuscarProgresionesRS(benchmark::State& state, bool jpl) {
 }
 BENCHMARK_CAPTURE(BuscarProgresionesRS, Analitico, false)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BuscarProgresionesRS, JPL, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BuscarProgresionesRS, JPL, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

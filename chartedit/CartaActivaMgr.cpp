@@ -39,6 +39,7 @@ void IniciarCartaAhora(TCalculoCarta& Calculo, double& Inicio) {
     Calculo.Radix.Zona = entrada.Zona;
     Calculo.Radix.FechaLocal = entrada.FechaLocal;
     Calculo.Radix.HoraLocal = entrada.HoraLocal;
+    if (TrasRadix()) TrasRadix()(Calculo.Radix);
     CalcAstrol::CalcularCartaDelMomento(Calculo, CalcAstrol::TLatitud(0),
                                         CalcAstrol::TLongitudEste(0));
 }

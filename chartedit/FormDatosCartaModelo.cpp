@@ -681,7 +681,7 @@ std::string TFormDatosCartaModelo::AplicarTZValidada(double Offset, const std::s
 }
 
 std::string TFormDatosCartaModelo::TextoFalloTZ(const std::string& Mensaje) {
-    return "No se pudo validar la TZ online.\r\nRevise Internet / geonames_user.txt.\r\n" + Mensaje;
+    return TimezoneOnline::TextoFalloValidacion(Mensaje);
 }
 
 // ---------------------------------------------------------------------------

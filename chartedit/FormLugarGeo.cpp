@@ -466,9 +466,7 @@ void TFormLugarGeo::ValidarTZ() {
         ok = Dialogos().LookupUtcOffset(offset, tzId, fuente, lat, lon, momento, mensaje);
     });
     if (!ok) {
-        MsgDlg::Information(
-            this, "No se pudo validar la TZ online.\r\nRevise Internet / geonames_user.txt.\r\n" +
-                      mensaje);
+        MsgDlg::Information(this, TimezoneOnline::TextoFalloValidacion(mensaje));
         return;
     }
     if (seTZHora && seTZMin) EscribirZona(ZonaACampos(offset));

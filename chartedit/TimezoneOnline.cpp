@@ -76,6 +76,13 @@ bool CoordenadasUrl(double lat, double lon) {
 
 }  // namespace
 
+std::string TextoFalloValidacion(const std::string& Mensaje) {
+    if (Mensaje == kTextoCancelada) return "Consulta cancelada: la zona horaria no se modificó.";
+    return "No se pudo validar la TZ online.\r\nRevise la conexión a Internet y el usuario de "
+           "GeoNames.\r\n" +
+           Mensaje;
+}
+
 std::string GeoNamesHost() {
     return HttpClient::LeerClaveWeb("GeoNamesHost", "secure.geonames.org");
 }
@@ -127,9 +134,10 @@ bool ReadGeoNamesAnswer(std::string_view Answer, double& Offset_, std::string& T
     Mensaje.clear();
     const QJsonObject o = Objeto(Answer);
     if (o.contains("status")) {
-        Mensaje = Texto(o.value("status").toObject().value("message"));
-        if (Mensaje.empty()) Mensaje = "GeoNames rechazo la consulta.";
-        if (TextUtil::LowerCase(Mensaje).find("not enabled to use the free webservice") !=
+        const std::string motivo = Texto(o.value("status").toObject().value("message"));
+        // The service's own words, quoted.
+        Mensaje = motivo.empty() ? "GeoNames rechazo la consulta." : TextUtil::CitarExterno(motivo);
+        if (TextUtil::LowerCase(motivo).find("not enabled to use the free webservice") !=
             std::string::npos)
             Mensaje += "\r\n\r\nActive el webservice gratuito en GeoNames:\r\n1. Entre en " +
                        GeoNamesSite() +

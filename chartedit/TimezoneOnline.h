@@ -18,6 +18,10 @@ inline constexpr const char* kUserAgent = "Quorvalind/3.0.2 (timezone lookup; lo
 inline constexpr const char* kTextoConsultaZona = "Consultando la zona horaria en linea...";
 inline constexpr const char* kTextoCancelada = "Consulta cancelada.";
 
+// What the editors say when a look-up gave no offset (Mensaje: its reason).
+// A cancel says only that nothing changed.
+std::string TextoFalloValidacion(const std::string& Mensaje);
+
 // Settings of section [Web] (keys and the public services used by default).
 std::string GeoNamesHost();   // GeoNamesHost: secure.geonames.org
 std::string GeoNamesSite();   // GeoNamesSite: https://www.geonames.org

@@ -746,8 +746,9 @@ void TFormAgendaAstrologica::btnExportarRTFClick() {
                             EsArcoSolar(modo), EsSecundaria(modo), EsDP(modo), zona, segundos_,
                             desde, hasta, OrbeDeGrupo(LeerOrbes()));
     if (!AgendaRtf::EscribirRtf(archivo, doc))
-        return MsgDlg::Warning(this, "No se pudo exportar la agenda:\r\n" + archivo);
-    MsgDlg::Information(this, "Agenda exportada:\r\n" + archivo);
+        return MsgDlg::Warning(
+            this, "No se pudo exportar la agenda:\r\n" + TextUtil::CitarExterno(archivo));
+    MsgDlg::Information(this, "Agenda exportada:\r\n" + TextUtil::CitarExterno(archivo));
 }
 
 void TFormAgendaAstrologica::FormClose() {

@@ -408,10 +408,16 @@ bool TEvaluador::Emitir(Integer m, Integer j, std::size_t v, double entrada, dou
 // two steps because a slower one sized them.
 double TEvaluador::PasoMinimo(double t) {
     double paso = std::numeric_limits<double>::infinity();
+    // A point that cannot move would read speed 0 and step at its table's
+    // fastest motion; it sizes the steps only when nothing else moves.
+    const bool todosInmoviles = std::all_of(Moviles.begin(), Moviles.end(),
+                                            [&](Integer m) { return F->Inmovil(m); });
+    auto cuenta = [&](Integer m) { return todosInmoviles || !F->Inmovil(m); };
     if (Acotado) {
         // A body whose fastest motion still gives a longer step than the one
         // found so far need not be measured.
         for (Integer m : PorVelocidad) {
+            if (!cuenta(m)) continue;
             if (Cota(m) > 0) {
                 Extended parte = OrbeEn(m, t) * 0.35L;
                 if (!(parte > 0)) parte = 0.01L;
@@ -431,7 +437,8 @@ double TEvaluador::PasoMinimo(double t) {
         CartaEn(t, CuerposUsados);
         CartaEn(t + UnaHora, CuerposUsados);
     }
-    for (Integer m : Moviles) paso = std::min(paso, PasoPrincipal(m, t));
+    for (Integer m : Moviles)
+        if (cuenta(m)) paso = std::min(paso, PasoPrincipal(m, t));
     return paso;
 }
 
@@ -624,7 +631,9 @@ TResultadoBarrido TBarrido::Ejecutar(TArrEventos& eventos) {
     std::array<double, 13> evaluado;
     evaluado.fill(std::numeric_limits<double>::quiet_NaN());
     std::array<Extended, 13> margen{};
+    // A point that cannot move keeps the orb states of the opening pass.
     auto fijo = [&](Integer m, double t) {
+        if (F.Inmovil(m)) return true;
         return paso.Acotado && TEvaluador::Cota(m) > 0 && !std::isnan(evaluado[m]) &&
                (t - evaluado[m]) * TEvaluador::Cota(m) < margen[m] - 1e-9L;
     };

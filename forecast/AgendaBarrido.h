@@ -3,6 +3,7 @@
 // cusp of a transit, direction, progression or solar-arc chart) stands within
 // orb of a vector to a natal point, with the exact moment of every interval.
 // Plain C++; the moving chart comes from a source that tests replace.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,6 +98,13 @@ public:
     // twice the table's maximum daily motion: the sweep may then skip the
     // moments at which no body can have reached an orb boundary.
     virtual bool Acotada() const { return false; }
+    // A moving point the source never moves (the Part of Fortune of an
+    // ecliptic transit chart, which casts no houses): its orb states never
+    // change, so it must not size the steps nor be tested at them.
+    virtual bool Inmovil(Integer Movil) const {
+        (void)Movil;
+        return false;
+    }
     // Progressed and solar-arc cusps move with the progressed Sun, at most
     // twice the Sun's maximum daily motion per year (secondary cusps: times
     // the cusps' largest ratio to the sidereal time, 800/360.9856): the sweep
@@ -147,12 +155,11 @@ class TInterpolacionCuerpos;
 // The source Barrer uses; Ligera false computes every body of a transit
 // chart at every moment (the plain way, kept to check the light one).
 // Ascensional charts compute only the bodies asked for and the house circle.
-// Light transit charts take the analytic series' bodies from interpolation
-// (a DE file's bodies are read as ever); start and end positions are always
-// computed afresh. Light progressions and solar arcs cast of the progressed
-// chart only what the moving points read (the bodies asked for, or the
-// progressed Sun); the Part of Fortune alone takes its progressed Sun and
-// Moon from the interpolation too.
+// Light transit and ascensional charts take their bodies from interpolation
+// cells of the source serving each moment (the series or a DE file; see
+// TEstadoBarrido); start and end positions are always computed afresh.
+// Light progressions and solar arcs cast of the progressed chart only what
+// the moving points read (the bodies asked for, or the progressed Sun).
 class TFuenteCarta : public TFuenteMovil {
 public:
     TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo, bool MovilEsCasa,
@@ -162,6 +169,7 @@ public:
     Extended PosicionEnFecha(double t, Integer Movil) override;
     bool SoloIndirecta(Integer Cuerpo, Integer Casa) override;
     bool Acotada() const override;
+    bool Inmovil(Integer Movil) const override;
     bool CuspidesAcotadas() const override { return true; }
     bool Concurrente() const override;
 
@@ -174,6 +182,16 @@ private:
     bool Ligera;
     std::shared_ptr<TInterpolacionCuerpos> Interpolacion;
 };
+
+// The sweeps' process-wide setting, with its reset for tests.
+struct TEstadoBarrido {
+    // A DE file's bodies come from interpolation cells built from the file
+    // and checked against it; false reads the file at every moment, the
+    // reference the cells are compared with.
+    std::atomic<bool> CeldasDeArchivo{true};
+    void Reset() { CeldasDeArchivo = true; }
+};
+TEstadoBarrido& Estado();
 
 // Keeps, in order, the events that overlap Desde..Hasta.
 void FiltrarRango(TArrEventos& Eventos, double Desde, double Hasta);

@@ -1,18 +1,21 @@
 // The agenda sweep's moving charts from the chart calculator: transits,
 // directions, progressions and the solar arc, each casting only what the
 // moving points read.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <tuple>
 
 #include "AgendaBarrido.h"
 #include "AgendaFiltro.h"
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
 #include "Efemerides.h"
+#include "JPLEngine.h"
 
 namespace AgendaBarrido {
 
@@ -24,23 +27,35 @@ Extended Norm(Extended x) { return CalcAstron::Normalizar360(x); }
 
 }  // namespace
 
-// The analytic series' bodies from Chebyshev polynomials through a few
-// samples per cell of 4 to 16 days: an ascensional sweep asks for the same
-// few bodies every five minutes, a transit sweep for the Moon every half
-// hour and in every refinement, and the series cost far more than anything
-// else there. A cell's samples are fixed moments, so a value depends only on
-// the moment, whichever thread asks first. Within about 1e-8 degree of the
-// series; Mercury to Mars within the series' own scatter of some 3e-7, which
-// shorter cells do not reduce.
+// The bodies from Chebyshev polynomials through a few samples per cell of 4
+// to 16 days: an ascensional sweep asks for the same few bodies every five
+// minutes, a transit sweep for the Moon every half hour and in every
+// refinement, and the series, or a DE file's light time, aberration and
+// frame rotation, cost far more than anything else there. A cell's samples
+// are fixed moments, so a value depends only on the moment, whichever thread
+// asks first. A cell takes its samples from the one source that serves its
+// whole span (the series, or one DE file whose records there all serve) and
+// answers only moments that source serves: a cell across a file's end or a
+// damaged record is not built, and its moments are computed one by one.
+// Within about 1e-8 degree of the series (Mercury to Mars within the series'
+// own scatter of some 3e-7, which shorter cells do not reduce); a file's cell
+// is checked against the file itself at its ends and middle, and not used
+// when it strays there by more than Tolerancia.
 class TInterpolacionCuerpos {
 public:
+    static constexpr Extended Tolerancia = 1e-8L;
+
+    explicit TInterpolacionCuerpos(bool archivo) : Archivo(archivo) {}
+
     bool Valores(double jd, std::uint16_t cuerpos, CalcAstrol::TCuerposEfemeride& v) {
+        if (v.Archivo && !Archivo) return false;
+        const bool deArchivo = v.Archivo != nullptr;
         for (Integer n = 1; n <= ComunData::cNodoLunar; ++n) {
             if (!(cuerpos & (1u << n))) continue;
-            const double largo = Largo(n);
+            const double largo = Largo(n, deArchivo);
             const double celda = std::floor(jd / largo);
-            const TCelda* c = Celda(n, static_cast<long>(celda), largo);
-            if (!c) return false;
+            const TCelda* c = Celda(n, deArchivo, static_cast<long>(celda), largo);
+            if (!c || c->Fuente != v.Archivo) return false;
             const Extended x = (jd - (celda + 0.5) * largo) / (largo / 2);
             v.Longitud[static_cast<std::size_t>(n)] = Norm(Clenshaw(c->Lon, x));
             v.Latitud[static_cast<std::size_t>(n)] = Clenshaw(c->Lat, x);
@@ -55,15 +70,20 @@ private:
     using TCoeficientes = std::array<Extended, Nodos>;
     struct TCelda {
         bool Valida = false;
+        const void* Fuente = nullptr;  // the DE file of its samples; nullptr: the series
         TCoeficientes Lon{}, Lat{};
     };
+    const bool Archivo;
     std::shared_mutex M;
-    std::map<std::pair<Integer, long>, TCelda> Celdas;
+    std::map<std::tuple<Integer, bool, long>, TCelda> Celdas;
 
-    static double Largo(Integer n) {
-        if (n == ComunData::cLuna) return 4;
-        if (n == ComunData::cMercurio || n == ComunData::cNodoLunar) return 8;
-        return 16;
+    // A file's cells are half as long: its nutation, read in every body,
+    // comes in pieces of a few days with short-period terms.
+    static double Largo(Integer n, bool deArchivo) {
+        const double largo = n == ComunData::cLuna ? 4
+                             : n == ComunData::cMercurio || n == ComunData::cNodoLunar ? 8
+                                                                                         : 16;
+        return deArchivo ? largo / 2 : largo;
     }
     static Extended Clenshaw(const TCoeficientes& c, Extended x) {
         Extended b1 = 0, b2 = 0;
@@ -77,39 +97,72 @@ private:
     // A cell is built outside the lock: stretches of one sweep on several
     // cores each need cells of their own. Two threads building the same cell
     // build the same values; the first kept stays.
-    const TCelda* Celda(Integer n, long k, double largo) {
+    const TCelda* Celda(Integer n, bool deArchivo, long k, double largo) {
         {
             std::shared_lock<std::shared_mutex> l(M);
-            const auto it = Celdas.find({n, k});
+            const auto it = Celdas.find({n, deArchivo, k});
             if (it != Celdas.end()) return it->second.Valida ? &it->second : nullptr;
         }
-        TCelda nueva = Construir(n, k, largo);
+        TCelda nueva = Construir(n, deArchivo, k, largo);
         std::unique_lock<std::shared_mutex> l(M);
-        const auto it = Celdas.try_emplace({n, k}, nueva).first;
+        const auto it = Celdas.try_emplace({n, deArchivo, k}, nueva).first;
         return it->second.Valida ? &it->second : nullptr;
     }
-    // The series at the cell's Chebyshev nodes; none where a file serves.
-    static TCelda Construir(Integer n, long k, double largo) {
+    // The source of a moment's bodies; false when the moment reads the file's
+    // obliquity but not its bodies (near a file's end or a damaged record).
+    static bool FuenteDe(const Efemerides::TMomento& m, JPLBin::TDE431Reader*& fuente) {
+        fuente = m.ArchivoCuerpos;
+        return m.Archivo == m.ArchivoCuerpos;
+    }
+    // Body n at t as the source gives it to a chart; false when not finite.
+    static bool Muestra(const Efemerides::TMomento& m, Integer n, double t, Extended& lon,
+                        Extended& lat) {
+        InfoPlanetas p(13);
+        const auto bit = static_cast<std::uint16_t>(1u << n);
+        if (m.ArchivoCuerpos) {
+            try {
+                JPLEngine::CuerposDeCartaParciales(*m.ArchivoCuerpos, p, t, 0, bit, false);
+            } catch (const JPLBin::EDE431Error&) {
+                return false;
+            }
+        } else {
+            Efemerides::CalcularCuerpos(m, p, t, Efemerides::OblicuidadVerdadera(m), bit);
+        }
+        lon = p[static_cast<std::size_t>(n)].Longitud;
+        lat = p[static_cast<std::size_t>(n)].Latitud;
+        return std::isfinite(static_cast<double>(lon)) && std::isfinite(static_cast<double>(lat));
+    }
+    // The source's values at the cell's Chebyshev nodes.
+    TCelda Construir(Integer n, bool deArchivo, long k, double largo) const {
         constexpr Extended Pi = 3.141592653589793238462643383279502884L;
         TCelda c;
+        const double desde = k * largo, hasta = (k + 1) * largo;
+        JPLBin::TDE431Reader* fuente = nullptr;
+        if (!FuenteDe(Efemerides::Decidir(desde), fuente)) return c;
+        if ((fuente != nullptr) != deArchivo || (fuente && !Archivo)) return c;
         // Pluto's theories meet with a jump, and it is 0 beyond them: a
         // polynomial across would smear that over the whole cell.
-        if (n == ComunData::cPluton &&
-            CalcAstron::TeoriaPluton(k * largo) !=
-                CalcAstron::TeoriaPluton(std::nextafter((k + 1) * largo, 0.0)))
+        if (!fuente && n == ComunData::cPluton &&
+            CalcAstron::TeoriaPluton(desde) != CalcAstron::TeoriaPluton(std::nextafter(hasta, 0.0)))
             return c;
+        // Every record the cell's moments read must serve.
+        if (fuente && !fuente->TramoSano(desde - Efemerides::LecturaAntes,
+                                         hasta + Efemerides::LecturaDespues))
+            return c;
+        auto mismaFuente = [&](const Efemerides::TMomento& m) {
+            JPLBin::TDE431Reader* f = nullptr;
+            return FuenteDe(m, f) && f == fuente;
+        };
+        if (!mismaFuente(Efemerides::Decidir(std::nextafter(hasta, 0.0)))) return c;
         std::array<Extended, Nodos> lon{}, lat{}, ang{};
-        InfoPlanetas p(13);
         for (int i = 0; i < Nodos; ++i) {
             ang[static_cast<std::size_t>(i)] = Pi * (i + 0.5L) / Nodos;
             const double t = (k + 0.5) * largo +
                              largo / 2 * static_cast<double>(std::cos(ang[static_cast<std::size_t>(i)]));
             const Efemerides::TMomento m = Efemerides::Decidir(t);
-            if (m.ArchivoCuerpos || m.Archivo) return c;
-            Efemerides::CalcularCuerpos(m, p, t, Efemerides::OblicuidadVerdadera(m),
-                                        static_cast<std::uint16_t>(1u << n));
-            Extended l = p[static_cast<std::size_t>(n)].Longitud;
-            if (!std::isfinite(static_cast<double>(l))) return c;
+            if (!mismaFuente(m)) return c;
+            Extended l = 0, b = 0;
+            if (!Muestra(m, n, t, l, b)) return c;
             // Unwrapped from one node to the next.
             if (i > 0) {
                 const Extended previa = lon[static_cast<std::size_t>(i - 1)];
@@ -117,7 +170,7 @@ private:
                 while (l - previa < -180) l += 360;
             }
             lon[static_cast<std::size_t>(i)] = l;
-            lat[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(n)].Latitud;
+            lat[static_cast<std::size_t>(i)] = b;
         }
         for (int j = 0; j < Nodos; ++j) {
             Extended sl = 0, sb = 0;
@@ -129,10 +182,32 @@ private:
             c.Lon[static_cast<std::size_t>(j)] = 2 * sl / Nodos;
             c.Lat[static_cast<std::size_t>(j)] = 2 * sb / Nodos;
         }
+        if (fuente) {
+            // The file's own values where the polynomial strays most.
+            for (const double x : {-1.0, 0.0, 1.0}) {
+                const double t = std::clamp((k + 0.5) * largo + largo / 2 * x, desde,
+                                            std::nextafter(hasta, 0.0));
+                Extended l = 0, b = 0;
+                if (!Muestra(Efemerides::Decidir(t), n, t, l, b)) return c;
+                const Extended xc = (t - (k + 0.5) * largo) / (largo / 2);
+                Extended dl = Norm(Clenshaw(c.Lon, xc)) - l;
+                while (dl > 180) dl -= 360;
+                while (dl < -180) dl += 360;
+                if (!(std::fabs(dl) <= Tolerancia) ||
+                    !(std::fabs(Clenshaw(c.Lat, xc) - b) <= Tolerancia))
+                    return c;
+            }
+        }
+        c.Fuente = fuente;
         c.Valida = true;
         return c;
     }
 };
+
+TEstadoBarrido& Estado() {
+    static TEstadoBarrido e;
+    return e;
+}
 
 TFuenteCarta::TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, Int32 Tipo,
                            bool MovilEsCasa, bool Ascensional, double Latitud, double Longitud,
@@ -147,7 +222,7 @@ TFuenteCarta::TFuenteCarta(const TCartaData& Carta, const TTablasOrbes& Orbes, I
       NacimientoLocal(NacimientoLocal),
       ZonaHoras(ZonaHoras),
       Ligera(Ligera),
-      Interpolacion(std::make_shared<TInterpolacionCuerpos>()) {}
+      Interpolacion(std::make_shared<TInterpolacionCuerpos>(Estado().CeldasDeArchivo.load())) {}
 
 std::uint16_t TFuenteCarta::Calcular(double t, std::uint16_t Pedidos, TCartaMovil& c) {
     using namespace CalcAstrol;
@@ -261,6 +336,11 @@ Extended TFuenteCarta::PosicionEnFecha(double t, Integer Movil) {
 
 bool TFuenteCarta::Acotada() const {
     return Ligera && Tipo == tbTransito && !Ascensional && !MovilEsCasa;
+}
+
+bool TFuenteCarta::Inmovil(Integer Movil) const {
+    return Tipo == tbTransito && !Ascensional && !MovilEsCasa &&
+           Movil == ComunData::cParteFortuna;
 }
 
 // The calculations write only into the records they are given.

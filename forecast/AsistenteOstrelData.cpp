@@ -317,8 +317,8 @@ void Cargar() {
     std::string bytes;
     if (!AtomicFile::ReadFile(ruta, bytes, LimiteArchivo)) {
         e.fallida = true;
-        throw EAsistenteOstrel("No se pudo leer el archivo del asistente \"" + RutaArchivo() +
-                               "\".");
+        throw EAsistenteOstrel("No se pudo leer el archivo del asistente \"" +
+                               TextUtil::CitarExterno(RutaArchivo()) + "\".");
     }
     e.c = Leer(bytes);
 }
@@ -329,8 +329,9 @@ void Guardar() {
     const std::string bytes = Escribir(E().c);
     std::string error;
     if (!AtomicFile::WriteFileAtomic(RutaArchivo(), bytes, &error))
-        throw EAsistenteOstrel("No se pudo guardar el archivo del asistente \"" + RutaArchivo() +
-                               "\"." + (error.empty() ? std::string() : " " + error));
+        throw EAsistenteOstrel("No se pudo guardar el archivo del asistente \"" +
+                               TextUtil::CitarExterno(RutaArchivo()) + "\"." +
+                               (error.empty() ? std::string() : " " + error));
 }
 
 void ComprobarEdicion(const TContenido& registros) {

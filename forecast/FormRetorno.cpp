@@ -91,7 +91,7 @@ TFormRetorno::TFormRetorno(const TDescripcion& d, QWidget* owner) : QDialog(owne
         cbCiclo->setCurrentIndex(0);
     if (cbMes && cbMes->currentIndex() < 0) cbMes->setCurrentIndex(QDate::currentDate().month() - 1);
     ActualizarEtiqueta();
-    setWindowTitle(d.Titulo);
+    PonerTitulo(d.Titulo);
 }
 
 void TFormRetorno::Construir() {
@@ -201,7 +201,15 @@ void TFormRetorno::ReubicarResultado(double momento, double lat, double lon, dou
 
 void TFormRetorno::ActualizarEtiqueta() { lblResultado->setText(Q(m_.Etiqueta())); }
 
-void TFormRetorno::ActualizarTitulo() { setWindowTitle(Q(m_.Titulo())); }
+void TFormRetorno::ActualizarTitulo() { PonerTitulo(Q(m_.Titulo())); }
+
+// A window manager elides a title wider than its bar: the window takes the
+// width of its title with the person's name.
+void TFormRetorno::PonerTitulo(const QString& titulo) {
+    setWindowTitle(titulo);
+    const int base = std::max(m_.D.Ancho, layout() ? layout()->sizeHint().width() : 0);
+    setFixedWidth(std::max(base, MsgDlg::TitleBarWidth(this, titulo.toStdString())));
+}
 
 void TFormRetorno::Calcular() {
     if (m_.Ocupado) return;

@@ -39,6 +39,7 @@ private:
     void Construir();
     void ActualizarEtiqueta();
     void ActualizarTitulo();
+    void PonerTitulo(const QString& titulo);
 
     FormRetornoModelo::TRetornoModelo m_;
     TSpinEdit* seAnio = nullptr;

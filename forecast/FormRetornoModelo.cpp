@@ -235,10 +235,12 @@ std::string TLunacionesModelo::Calcular(int Anio, int Mes, bool Llena) {
     InfoCasas cus, ar;
     LunacionesGeo::CalcularLunacion(Anio, Mes, fase, 1, m, cus, ar, Latitud, Longitud, Zona,
                                     nullptr, c);
-    if (!HistoricoTime::FechaValida(m))
-        return JPLEngine::Activo()
-                   ? std::string(TextoLunacionFallo) + " " + JPLEngine::DescribirRango() + "."
-                   : TextoLunacionSinJPL();
+    if (!HistoricoTime::FechaValida(m)) {
+        if (!JPLEngine::Activo()) return TextoLunacionSinJPL();
+        return std::string(LunacionesGeo::MesCubierto(Anio, Mes) ? TextoLunacionFallo
+                                                                 : TextoLunacionFueraDeRango) +
+               " " + JPLEngine::DescribirRango() + ".";
+    }
     Carta = c;
     Cuspides = cus;
     CirculoAR = ar;

@@ -90,6 +90,10 @@ constexpr const char* TextoLunacionFallo =
     "No se pudo calcular (verifique que las efemerides DE431 esten activas).";
 // The same label without any JPL file installed: how to get one.
 std::string TextoLunacionSinJPL();
+// The label when the installed files do not reach the days the search reads.
+constexpr const char* TextoLunacionFueraDeRango =
+    "No se pudo calcular: las efemerides JPL instaladas no cubren ese mes y los 35 dias de cada "
+    "lado.";
 
 class TLunacionesModelo {
 public:

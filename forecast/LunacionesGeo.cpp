@@ -4,6 +4,7 @@
 
 #include "CalcAstrol.h"
 #include "CalcAstron.h"
+#include "CalcAstronAnalitico.h"
 #include "DateTimeRtl.h"
 #include "HistoricoTime.h"
 #include "JPLEngine.h"
@@ -19,8 +20,15 @@ std::optional<Extended> ElongacionEnDiaJuliano(double JD) {
     InfoPlanetas crudos, aparentes;
     Extended nodo = 0;
     JPLEngine::CalcularCuerposJPL(crudos, aparentes, nodo, JD);
-    if (aparentes.size() < 3) return std::nullopt;
-    return CalcAstron::Normalizar360(aparentes[2].Longitud - aparentes[1].Longitud);
+    if (aparentes.size() >= 3)
+        return CalcAstron::Normalizar360(aparentes[2].Longitud - aparentes[1].Longitud);
+    // Days an installed file covers but cannot serve (a damaged record, a
+    // file that no longer opens) come from the series, as in every other
+    // tool; the engine has told the user once.
+    if (!JPLEngine::Cubre(JD)) return std::nullopt;
+    InfoPlanetas a(13);
+    CalcAstron::CuerposAnaliticos(a, JD, CalcAstron::Oblicuidad(true, JD), 0x0006);
+    return CalcAstron::Normalizar360(a[2].Longitud - a[1].Longitud);
 }
 
 std::optional<Extended> ElongacionEnMomento(Extended Momento) {
@@ -62,6 +70,19 @@ Integer BuscarLunaciones(Integer Anio, Integer Mes, std::vector<double>& Momento
     if (!completo) return 0;
     Momentos = hallados;
     return static_cast<Integer>(Momentos.size());
+}
+
+bool MesCubierto(Integer Anio, Integer Mes) {
+    double m0 = 0;
+    if (Mes < 1 || Mes > 12 || !DateTimeRtl::TryEncodeDate(Anio, Mes, 1, m0)) return false;
+    const auto cubierto = [](Extended t) {
+        TCartaData e;
+        e.FechaHoraUT = static_cast<double>(t);
+        e.ModoDeltaT = 1.0;
+        return JPLEngine::Cubre(CalcAstrol::DiaJulianoTT(e));
+    };
+    return cubierto(RevSolarGeo::AContinuo(m0) - kMargen) &&
+           cubierto(RevSolarGeo::AContinuo(DateTimeRtl::IncMonth(m0, 1)) + kMargen + kPaso);
 }
 
 void CalcularLunacion(Integer Anio, Integer Mes, Integer Fase, Integer Cual, double& Momento,

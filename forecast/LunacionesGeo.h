@@ -11,7 +11,9 @@ namespace LunacionesGeo {
 
 using RetornosGeo::TProgresoRetorno;
 
-// Moon minus Sun (0..360), the Sun corrected for aberration.
+// Moon minus Sun (0..360), the Sun corrected for aberration: from the
+// covering DE file, or from the series on days a file covers but cannot
+// serve; none outside every installed file.
 std::optional<Extended> ElongacionEnDiaJuliano(double JD);
 std::optional<Extended> ElongacionEnMomento(Extended Momento);
 std::optional<Extended> DiferenciaConFase(Extended Momento, Extended Fase);
@@ -24,6 +26,10 @@ Integer BuscarLunaciones(Integer Anio, Integer Mes, std::vector<double>& Momento
                          const TProgresoRetorno& Progreso, Integer UltimoIndice);
 
 // Fase 0 new Moon, 1 full Moon; Cual 1 or 2. Longitud east positive.
+// The installed DE files cover every day the search of the month reads (35
+// days on either side of it).
+bool MesCubierto(Integer Anio, Integer Mes);
+
 void CalcularLunacion(Integer Anio, Integer Mes, Integer Fase, Integer Cual, double& Momento,
                       InfoCasas& Cuspides, InfoCasas& CirculoAR, double Latitud, double Longitud,
                       double Zona, const TProgresoRetorno& Progreso, TCartaData& Carta);

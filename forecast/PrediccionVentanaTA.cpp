@@ -409,7 +409,8 @@ bool BuscarCrucesMotor(const TPosicionesTA& Objetivos, TPrediccionCruceArray& Cr
         TPosicionesTA pos{};
         const CalcAstrol::TSustitutoEfemeride dar =
             [&interp](double jd, std::uint16_t cuerpos, CalcAstrol::TCuerposEfemeride& valores) {
-                return interp.Dar(jd, cuerpos, valores);
+                // Its samples are the series' values.
+                return !valores.Archivo && interp.Dar(jd, cuerpos, valores);
             };
         const bool ok = PosicionesMotor(pos, t, Latitud, LongitudEste, ModoDeltaT,
                                         static_cast<std::uint16_t>(1u << p), nullptr, &dar);

@@ -269,7 +269,8 @@ void GuardarPorParte(const TRectifDPSesion& s, const std::filesystem::path& dest
     if (::lstat(parte.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(parte.c_str());
     std::string error;
     if (!AtomicFile::WriteFileAtomic(destino, datos, &error))
-        throw ESesionRDP(textoReemplazo + destino.string() + " (" + error + ")");
+        throw ESesionRDP(textoReemplazo + TextUtil::CitarExterno(destino.string()) + " (" + error +
+                         ")");
 }
 
 void ValidarNombreVersion(std::string_view nombre) {
@@ -389,7 +390,7 @@ void TRectifDPSesion::Guardar(const std::filesystem::path& ruta) {
 void TRectifDPSesion::Cargar(const std::filesystem::path& ruta) {
     std::string datos;
     if (!AtomicFile::ReadFile(ruta, datos, LimiteArchivo))
-        throw ESesionRDP("No se pudo leer el archivo " + ruta.string());
+        throw ESesionRDP("No se pudo leer el archivo " + TextUtil::CitarExterno(ruta.string()));
     Leer(datos);
     Ruta = ruta.string();
 }
@@ -450,7 +451,7 @@ void TRectifDPSesion::RecuperarVersion(std::string_view nombre) {
     }
     std::string datos;
     if (!AtomicFile::ReadFile(archivo, datos, LimiteArchivo))
-        throw ESesionRDP("No se pudo leer el archivo " + archivo.string());
+        throw ESesionRDP("No se pudo leer el archivo " + TextUtil::CitarExterno(archivo.string()));
     Leer(datos);
 }
 

@@ -237,6 +237,9 @@ void TRevSolarGeoForm::Construir() {
     f3->addWidget(new QLabel("Objetivos a activar:", panel3), 3, 0);
     clbObjetivos = new QListWidget(panel3);
     clbObjetivos->setObjectName("clbObjetivos");
+    // Rows as high as the check box would join the boxes into one ladder
+    // along the frame: each item keeps a margin around its box.
+    clbObjetivos->setSpacing(2);
     connect(clbObjetivos, &QListWidget::itemChanged, this,
             [this] { ExceptionGuard::Run(this, [this] { RefrescarPanelAscensional(); }); });
     f3->addWidget(clbObjetivos, 4, 0);

@@ -23,6 +23,7 @@
 #include "Rueda.h"
 #include "SearchGuard.h"
 #include "StringGrid.h"
+#include "TextUtil.h"
 
 using namespace RevSolarSucesos;
 
@@ -418,8 +419,9 @@ void TFormRevSolarSucesos::ExportarExcelClick() {
         return MsgDlg::Error(this, "No se pudo guardar la planilla:\r\n" + error,
                              kTituloExportar);
     if (!AbrirArchivo(archivo))
-        MsgDlg::Information(this, "La planilla se guardó en:\r\n" + archivo +
-                                      "\r\npero no se pudo abrir.",
+        MsgDlg::Information(this,
+                            "La planilla se guardó en:\r\n" + TextUtil::CitarExterno(archivo) +
+                                "\r\npero no se pudo abrir.",
                             kTituloExportar);
 }
 

@@ -61,7 +61,7 @@ bool LeerManifest(TAppUpdateInfo& Info, std::string& Error) {
     Error.clear();
     const std::string direccion = ManifestUrl();
     if (direccion.empty()) {
-        Error = "No hay un servidor de actualizaciones configurado (AppUpdate/ManifestUrl).";
+        Error = "No hay un servidor de actualizaciones configurado.";
         return false;
     }
     std::string texto;
@@ -79,7 +79,8 @@ fs::path CarpetaTemporal(std::string& Error) {
     const std::string cache =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString();
     const fs::path carpeta = fs::path(cache) / "actualizacion";
-    Error = "No se puede usar la carpeta privada de la actualizacion:\r\n" + carpeta.string();
+    Error = "No se puede usar la carpeta privada de la actualizacion:\r\n" +
+            TextUtil::CitarExterno(carpeta.string());
     if (cache.empty()) return {};
     std::error_code ec;
     fs::create_directories(cache, ec);
@@ -208,7 +209,7 @@ bool OfrecerActualizacion(QWidget* Owner, bool Silent, const TAppUpdateInfo& inf
         MsgDlg::Error(Owner,
                       "No se puede instalar la actualizacion: la carpeta del programa no admite "
                       "escritura:\r\n" +
-                          programa);
+                          TextUtil::CitarExterno(programa));
         return false;
     }
     const fs::path carpeta = CarpetaTemporal(error);
@@ -237,7 +238,7 @@ bool OfrecerActualizacion(QWidget* Owner, bool Silent, const TAppUpdateInfo& inf
 
     if (!VerificarInstalador(destino)) {
         MsgDlg::Error(Owner, "No se pudo verificar la firma de la actualizacion descargada:\r\n" +
-                                 destino.string());
+                                 TextUtil::CitarExterno(destino.string()));
         return false;
     }
     if (!MsgDlg::Confirm(Owner, "Descarga completa (build " + info.build_date + ").\r\n" +
@@ -245,7 +246,8 @@ bool OfrecerActualizacion(QWidget* Owner, bool Silent, const TAppUpdateInfo& inf
                                     "Continuar?"))
         return false;
     if (!EjecutarInstalador(destino)) {
-        MsgDlg::Error(Owner, "No se pudo iniciar el instalador descargado:\r\n" + destino.string());
+        MsgDlg::Error(Owner, "No se pudo iniciar el instalador descargado:\r\n" +
+                                 TextUtil::CitarExterno(destino.string()));
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "NumText.h"
+#include "TextUtil.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -33,7 +34,9 @@ TFormDownloadProgress::TFormDownloadProgress(QWidget* Owner, const QString& Titu
 }
 
 void TFormDownloadProgress::IniciarArchivo(const std::string& Nombre, int64_t Total) {
-    lblArchivo_->setText(Q("Archivo: " + Nombre + "  (" + Tamano(Total) + ")"));
+    // The name comes from the manifest.
+    lblArchivo_->setText(
+        Q("Archivo: " + TextUtil::CitarExterno(Nombre) + "  (" + Tamano(Total) + ")"));
     lblEstado_->setText("Descargando...");
     pbProgreso_->setValue(0);
 }

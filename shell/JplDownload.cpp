@@ -122,12 +122,15 @@ int LeerManifest(std::vector<TJplManifestEntry>& Entradas, std::string& Error) {
     std::string texto, errorPeticion;
     FileDownload::HttpGetTexto(direccion, Variante(), texto, errorPeticion);
     if (!ManifestValido(texto)) {
-        Error = "No se pudo leer el catalogo JPL:\r\n" + direccion + "\r\n\r\n" +
+        Error = "No se pudo leer el catalogo JPL:\r\n" + TextUtil::CitarExterno(direccion) +
+                "\r\n\r\n" +
                 (errorPeticion.empty() ? "Manifest JPL invalido o vacio." : errorPeticion);
         return 0;
     }
     Entradas = ParsearManifest(texto, direccion);
-    if (Entradas.empty()) Error = "El manifest no contiene archivos JPL validos:\r\n" + direccion;
+    if (Entradas.empty())
+        Error =
+            "El manifest no contiene archivos JPL validos:\r\n" + TextUtil::CitarExterno(direccion);
     return static_cast<int>(Entradas.size());
 }
 
@@ -142,14 +145,24 @@ fs::path Destino(const TJplManifestEntry& Entrada) {
 
 namespace {
 
+// Years no DE file reaches: a header beyond them is garbage, and their
+// whole years still fit an int.
+constexpr double kAnioExtremo = 1e6;
+
 // The covered span of a DE file as decimal years; false with the reader's
-// text when it does not open as one.
+// text when it does not open as one, or with an empty text when its header
+// gives days no ephemeris covers.
 bool AniosDeArchivo(const fs::path& archivo, double& desde, double& hasta, std::string& error) {
     try {
         const JPLBin::TDE431Reader lector(archivo);
         const auto anio = [](double jd) { return 2000.0 + (jd - 2451545.0) / 365.25; };
         desde = anio(lector.Header().PrimerDia);
         hasta = anio(lector.Header().UltimoDia);
+        const auto plausible = [](double a) { return std::fabs(a) < kAnioExtremo; };
+        if (!plausible(desde) || !plausible(hasta) || desde > hasta) {
+            error.clear();
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -199,7 +212,7 @@ std::string QueLlego(const fs::path& archivo, bool truncado) {
         while (corte > 0 && (static_cast<unsigned char>(linea[corte]) & 0xC0) == 0x80) --corte;
         linea = linea.substr(0, corte) + "...";
     }
-    return "un texto de " + tamano + " que empieza por \"" + linea + "\"";
+    return "un texto de " + tamano + " que empieza por \"" + TextUtil::CitarExterno(linea) + "\"";
 }
 
 }  // namespace
@@ -218,7 +231,10 @@ bool EfemerideAceptable(const fs::path& Archivo, const TJplManifestEntry& Entrad
         return false;
     }
     if (!AniosDeArchivo(Archivo, desde, hasta, error)) {
-        Motivo = "El archivo descargado no se pudo leer.";
+        Motivo = error.empty()
+                     ? "La cabecera del archivo descargado da fechas que ninguna efemeride JPL "
+                       "DE cubre."
+                     : "El archivo descargado no se pudo leer.";
         return false;
     }
     int a = 0, b = 0;

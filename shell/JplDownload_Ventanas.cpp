@@ -13,6 +13,7 @@
 #include "FormDownloadProgress.h"
 #include "JPLEngine.h"
 #include "MsgDlg.h"
+#include "TextUtil.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -122,7 +123,7 @@ bool DownloadJplEphemerides(QWidget* Owner) {
         const std::filesystem::path destino = Destino(e);
         std::error_code ec;
         std::filesystem::create_directories(destino.parent_path(), ec);
-        progreso->Estado("Preparando " + e.name + "...");
+        progreso->Estado("Preparando " + TextUtil::CitarExterno(e.name) + "...");
         if (!FileDownload::DescargarArchivo(e.url, destino, progreso, error,
                                             Comprobacion(e, progreso), Variante())) {
             progreso->Terminar();
@@ -136,8 +137,8 @@ bool DownloadJplEphemerides(QWidget* Owner) {
     JPLEngine::EscanearCarpeta(carpeta);
     const std::string rango = JPLEngine::DescribirRango();
     if (JPLEngine::Activo()) {
-        MsgDlg::Information(Owner,
-                            "Descarga completada.\r\n\r\nCarpeta: " + carpeta + "\r\n" + rango);
+        MsgDlg::Information(Owner, "Descarga completada.\r\n\r\nCarpeta: " +
+                                       TextUtil::CitarExterno(carpeta) + "\r\n" + rango);
         return true;
     }
     MsgDlg::Warning(Owner,

@@ -152,9 +152,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     // computation (a worker's sweep too) found it; the engine tells it once.
     Efemerides::EstablecerManejadorAviso([this](const std::string& texto) {
         QMetaObject::invokeMethod(
-            this,
-            [this, texto] { ExceptionGuard::Run(this, [&] { MsgDlg::Warning(this, texto); }); },
-            Qt::QueuedConnection);
+            this, [this, texto] { MostrarAviso(texto); }, Qt::QueuedConnection);
     });
     std::string errorJpl;
     JPLEngine::Inicializar(errorJpl);
@@ -278,6 +276,14 @@ void TFormMain::showEvent(QShowEvent* event) {
     });
 }
 
+void TFormMain::MostrarAviso(const std::string& texto) {
+    if (retenerAvisos_) {
+        avisosRetenidos_.push_back(texto);
+        return;
+    }
+    ExceptionGuard::Run(this, [&] { MsgDlg::Warning(this, texto); });
+}
+
 void TFormMain::FormShow() {
     if (!SplashMostrado && AppVersion::ShowSplashOnStartup()) {
         SplashMostrado = true;
@@ -286,6 +292,15 @@ void TFormMain::FormShow() {
             SplashHook()();
         else
             FormSplash::MostrarSplash();
+    }
+    if (retenerAvisos_) {
+        // The splash has closed: the notices of the start, over the window.
+        retenerAvisos_ = false;
+        QTimer::singleShot(0, this, [this] {
+            const std::vector<std::string> avisos = std::move(avisosRetenidos_);
+            avisosRetenidos_.clear();
+            for (const std::string& a : avisos) MostrarAviso(a);
+        });
     }
     SucesosPanelGlue->InitDateControls();
     SucesosPanelGlue->RefrescarFormatoFecha();
@@ -324,6 +339,10 @@ void TFormMain::TimerReacomodarTimer() {
 
 void TFormMain::TimerBuscarActualizacionTimer() {
     LiberarTimer(TimerActualizacion);
+    IniciarComprobacionFondo();
+}
+
+void TFormMain::IniciarComprobacionFondo() {
     if (FileDownload::EnCurso() || (comprobacionFondo_ && comprobacionFondo_->EnCurso())) return;
     // The download entries wait for it, as for any download.
     ActivarDescargas(false);
@@ -341,15 +360,17 @@ void TFormMain::ComprobacionFondoTerminada(bool leido, const AppUpdate::TAppUpda
     if (cerrarTrasDescarga_) close();
 }
 
-void TFormMain::CancelarComprobacionFondo() {
-    if (!comprobacionFondo_ || !comprobacionFondo_->EnCurso()) return;
+bool TFormMain::CancelarComprobacionFondo() {
+    if (!comprobacionFondo_ || !comprobacionFondo_->EnCurso()) return false;
     comprobacionFondo_->Cancelar();
     ActivarDescargas(true);
+    return true;
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    // Its answer would come while the exit question is open.
-    CancelarComprobacionFondo();
+    // Its answer would come while the exit question is open; it starts
+    // again when the user stays.
+    const bool comprobando = CancelarComprobacionFondo();
     if (cerrarTrasDescarga_ && !FileDownload::EnCurso()) {
         event->accept();
         return;
@@ -364,10 +385,12 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (salir)
+    if (salir) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    if (comprobando) IniciarComprobacionFondo();
 }
 
 void TFormMain::ActivarDescargas(bool activas) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -317,9 +318,12 @@ private:
     // Runs a download command with both download entries disabled.
     bool EjecutarDescarga(const std::function<bool()>& comando);
     void ActivarDescargas(bool activas);
-    // The silent update check at start, in the background; closing cancels it.
+    // The silent update check at start, in the background; closing cancels
+    // it and staying starts it again.
     void ComprobacionFondoTerminada(bool leido, const AppUpdate::TAppUpdateInfo& info);
-    void CancelarComprobacionFondo();
+    void IniciarComprobacionFondo();
+    // True when a check was running.
+    bool CancelarComprobacionFondo();
     void ConfigurarGrillas();
     void ConectarPanelFiltro();
     void FijarOperacionesFiltro();
@@ -344,6 +348,11 @@ private:
     TSucesosPanelServicios* panelSucesos_ = nullptr;
     bool ajustando_ = false;
     bool formShowPendiente_ = false;
+    // Notices of the ephemeris files found before the window is first shown
+    // wait until the splash has closed: under it nobody could read them.
+    bool retenerAvisos_ = true;
+    std::vector<std::string> avisosRetenidos_;
+    void MostrarAviso(const std::string& texto);
     bool cerrarTrasDescarga_ = false;  // closing waits for the running download
     std::unique_ptr<AppUpdate::TComprobacionFondo> comprobacionFondo_;
     // The active chart, the event and the outer-wheel mode; the views follow it.

@@ -159,7 +159,7 @@ void TFormMain::ArchivoCrearClick() {
     if (!MainForm::CrearArchivoDatos(ruta, &motivo)) {
         // The reason (permission, missing folder, full disk), as every save gives it.
         MsgDlg::Information(this, "No se pudo crear el archivo de datos: " +
-                                      ruta.filename().string() +
+                                      TextUtil::CitarExterno(ruta.filename().string()) +
                                       (motivo.empty() ? "" : "\r\n\r\n" + motivo));
         return;
     }
@@ -202,8 +202,9 @@ void TFormMain::ArchivoRespaldoClick() {
     } catch (const std::exception&) {
         ok = false;
     }
-    MsgDlg::Information(this, ok ? "Respaldo guardado: " + destino.filename().string()
-                                 : "Error al crear respaldo");
+    MsgDlg::Information(
+        this, ok ? "Respaldo guardado: " + TextUtil::CitarExterno(destino.filename().string())
+                 : "Error al crear respaldo");
 }
 
 void TFormMain::ArchivoMigrarClick() {

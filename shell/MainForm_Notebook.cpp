@@ -186,11 +186,14 @@ void TFormMain::CrearPaginasTablas() {
         t.TablaVectores = Grilla(centro, "sgTablaVectores");
         lc->addWidget(t.TablaVectores, 1);
         auto* det = Nombrado(new QWidget(centro), "pnlDetAspLat");
-        det->setFixedWidth(260);
+        det->setFixedWidth(kAnchoDetalle);
         t.DetAspLat = Grilla(det, "sgDetAspLat");
         Columna(det, 0)->addWidget(t.DetAspLat);
         lc->addWidget(det);
         lay->addWidget(centro, 1);
+        TStringGrid* grilla = t.TablaVectores;
+        centro->installEventFilter(
+            new TAlRedimensionar(centro, [grilla] { RepartirTablaYDetalle(grilla); }));
         auto* abajo = Nombrado(new QWidget(tabla), "pnlDetAsp");
         abajo->setFixedHeight(160);
         Columna(abajo, 0)->addWidget(Grilla(abajo, "sgDetAsp"));
@@ -475,6 +478,8 @@ void TNotebookReportGlue::SetupGrids() {
 
     if (auto* g = t.ListProg) {
         ListProg::InitGrid(g);
+        g->viewport()->installEventFilter(
+            new TAlRedimensionar(g, [g] { ListProg::AjustarAnchos(g); }));
         g->OnDrawCell = [glifos](TStringGrid& gr, int c, int r, const TRect& rc, TGridDrawState s) {
             ListProg::DrawCell(&gr, glifos, c, r, rc, s);
         };
@@ -613,4 +618,3 @@ void TNotebookReportGlue::NavegarEfemerides(int paso) {
     }
     FillEfemerides();
 }
-

@@ -1,8 +1,11 @@
 #pragma once
 // What the notebook's files share: the pages of the two notebooks, the
-// vectors table's movement filters and a grid's repaint.
+// vectors table's movement filters and its width beside the detail panel, and
+// a grid's repaint.
+#include <algorithm>
 #include <array>
 
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include "RtlTypes.h"
@@ -42,6 +45,21 @@ inline const std::array<TBotonFiltro, 11>& FiltrosMovimiento() {
 
 inline void Repintar(TStringGrid* g) {
     if (g) g->viewport()->update();
+}
+
+// The vectors table shows every column whole where the page allows: the
+// detail panel beside it gives up to a fifth of its width.
+constexpr int kAnchoDetalle = 260, kAnchoDetalleMin = 208;
+
+inline void RepartirTablaYDetalle(TStringGrid* g) {
+    QWidget* det = g ? g->parentWidget()->findChild<QWidget*>("pnlDetAspLat") : nullptr;
+    if (!det) return;
+    int tabla = 2 * g->frameWidth(), alto = 2 * g->frameWidth();
+    for (int c = 0; c < g->ColCount(); ++c) tabla += g->ColWidth(c) + g->GridLineWidth();
+    for (int r = 0; r < g->RowCount(); ++r) alto += g->RowHeight(r) + g->GridLineWidth();
+    if (alto > g->height()) tabla += g->verticalScrollBar()->sizeHint().width();
+    const int ancho = g->parentWidget()->width() - tabla;
+    det->setFixedWidth(std::clamp(ancho, kAnchoDetalleMin, kAnchoDetalle));
 }
 
 }  // namespace MainForm_Notebook

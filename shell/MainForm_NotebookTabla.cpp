@@ -78,6 +78,7 @@ void TNotebookReportGlue::LlenarTablaVectores() {
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ki), ki), doble, externa, ascE,
         Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ke), ke), ki, ke,
         f->Sesion().Calculo().Radix);
+    RepartirTablaYDetalle(g);
 
     if (auto* cuenta = f->Filtro.Cuenta) {
         if (Sinergia::ModeActive() && Sinergia::HasChartB()) {

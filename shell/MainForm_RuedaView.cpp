@@ -510,8 +510,10 @@ void TWheelViewGlue::PaintWheelOn(TCanvas& canvas, int width, int height) const 
     RuedaSidePanel::ContentRect(full, r);
     RuedaSidePanel::LeftColumnRect(r, AnchoPanel(), izq);
     RuedaSidePanel::RightColumnRect(r, true, der, AnchoPanel());
-    // The headers start above the content rectangle.
+    // The headers start above the content rectangle; the left column's
+    // score blocks may use the bottom margin, which is the wheel's.
     izq.Top = der.Top = 0;
+    izq.Bottom = height;
     const TSidePanelContext& in = s.PanelInterno;
     const TSidePanelExtContext& ext = s.PanelExterno;
     int c = RuedaSidePanel::BeginClip(&canvas, izq);

@@ -409,8 +409,7 @@ void TSucesosPanelGlue::ValidarZonaOnline() {
         }
     }
     if (!ok) {
-        host_->Mensaje("No se pudo validar la TZ online.\r\nRevise Internet / geonames_user.txt.\r\n" +
-                       mensaje);
+        host_->Mensaje(TimezoneOnline::TextoFalloValidacion(mensaje));
         return;
     }
     int32_t y = 0, mo = 0, d = 0;

@@ -2,7 +2,7 @@
 // Reads a JPL DE file back with the program's own reader before the set-up
 // puts it in place: the header must name the given ephemeris and range, the
 // file must hold exactly its records, each with the dates the header's grid
-// gives it and finite coefficients, every item must evaluate in every
+// gives it, finite coefficients and plausible positions, every item must evaluate in every
 // record, consecutive records must join, and the Earth, Moon and Sun must lie
 // where they can. Exit status 0 when all holds, 1 with the reason otherwise.
 #include <cmath>

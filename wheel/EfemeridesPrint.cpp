@@ -25,8 +25,9 @@ void DrawDataCell(TCanvas* c, const TImageList* glyphs, const TRect& r,
     const int w = r.Width();
     c->Font.Size = w < 900 ? 6 : w < 1200 ? 7 : 9;
     const int side = cell.ConGlifo ? GlyphSquareSide(c, glyphs, cell.Signo, kRowHeight) : 0;
+    // The mark is a bold text, as wide as it measures whatever the row's height.
     const int rxSide =
-        cell.ConGlifo && cell.Retrogrado ? GlyphSquareSide(c, glyphs, kRxGlyph, kRowHeight) : 0;
+        cell.ConGlifo && cell.Retrogrado ? Rueda::MeasureGlyph(c, glyphs, kRxGlyph) : 0;
     // Our fonts run wider: keep text and glyphs inside the cell.
     FitFontToWidth(c, t, w - 2 * kTextInset - (side ? 45 + side : 0) - (rxSide ? 30 + rxSide : 0));
     const TSize ext = c->TextExtent(t);
@@ -36,8 +37,8 @@ void DrawDataCell(TCanvas* c, const TImageList* glyphs, const TRect& r,
     const int gx = x + ext.cx + 45, gy = r.Top + (r.Height() - side) / 2;
     Rueda::DrawGlyph(c, {gx, gy, gx + side, gy + side}, glyphs, cell.Signo, clBlack);
     if (cell.Retrogrado) {
-        const int rx = gx + side + 30, ry = r.Top + (r.Height() - rxSide) / 2;
-        Rueda::DrawGlyph(c, {rx, ry, rx + rxSide, ry + rxSide}, glyphs, kRxGlyph, clBlack);
+        const int rx = gx + side + 30;
+        Rueda::DrawGlyph(c, {rx, r.Top, rx + rxSide, r.Bottom}, glyphs, kRxGlyph, clBlack);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ListProg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -294,22 +295,56 @@ std::string RowLabel(int row) {
     return row >= 13 && row <= 24 ? "Casa " + NumText::FormatInt(row - 12) : std::string();
 }
 
+namespace {
+
+// The narrowest each column can be with its widest real cell whole: a degree
+// within the sign with its sign and retrograde glyphs, or a KVL value with
+// its quadrant, and its header.
+std::array<int, kColumnas> AnchosContenido(TStringGrid* grid) {
+    std::array<int, kColumnas> w{};
+    const std::string grados = ComunData::FormatearGMS(29 + 59 / 60.0 + 59 / 3600.0);
+    for (int c = 0; c < kColumnas; ++c) {
+        const bool kvl = c == 3 || c == 6;
+        const QString cabecera = c == 0 ? QString::fromStdString(RowLabel(24)) : kCabeceras[c];
+        int celda = 0;
+        if (c > 0)
+            celda = kvl ? ReportGridUtils::PositionCellWidth(
+                              grid, nullptr, ReportGridUtils::WidestDegrees() + " (4)", false, false)
+                        : ReportGridUtils::PositionCellWidth(grid, nullptr, grados, true,
+                                                             ConRetro(c));
+        else
+            celda = kMinGlifo + 8;
+        w[static_cast<size_t>(c)] = std::max(celda, grid->TextWidth(cabecera) + 8);
+    }
+    return w;
+}
+
+}  // namespace
+
 void InitGrid(TStringGrid* grid) {
     if (!grid) return;
     ReportGridUtils::SetupTableGrid(grid, kFilas, 1, kCabeceras, kAnchos);
-    // Widths grow to the widest real cell: a degree within the sign with its
-    // sign and retrograde glyphs, or a KVL value with its quadrant.
-    const std::string grados = ComunData::FormatearGMS(29 + 59 / 60.0 + 59 / 3600.0);
-    for (int c = 1; c < kColumnas; ++c) {
-        const bool kvl = c == 3 || c == 6;
-        ReportGridUtils::GrowColumn(
-            grid, c,
-            kvl ? ReportGridUtils::PositionCellWidth(
-                      grid, nullptr, ReportGridUtils::WidestDegrees() + " (4)", false, false)
-                : ReportGridUtils::PositionCellWidth(grid, nullptr, grados, true, ConRetro(c)));
-        grid->FitColWidth(c, {kCabeceras[c]}, 8);
+    const auto contenido = AnchosContenido(grid);
+    for (int c = 0; c < kColumnas; ++c)
+        ReportGridUtils::GrowColumn(grid, c, contenido[static_cast<size_t>(c)]);
+}
+
+void AjustarAnchos(TStringGrid* grid) {
+    if (!grid || grid->ColCount() != kColumnas) return;
+    // Where the page cannot hold the columns at their set widths they take
+    // their contents' widths, so that as many as fit show whole.
+    const auto contenido = AnchosContenido(grid);
+    std::array<int, kColumnas> w{};
+    int total = 0;
+    for (int c = 0; c < kColumnas; ++c) {
+        const size_t k = static_cast<size_t>(c);
+        w[k] = std::max(kAnchos[c], contenido[k]);
+        total += w[k] + grid->GridLineWidth();
     }
-    grid->FitColWidth(0, {QString::fromStdString(RowLabel(24))}, 8);
+    if (total > grid->viewport()->width()) w = contenido;
+    for (int c = 0; c < kColumnas; ++c)
+        if (grid->ColWidth(c) != w[static_cast<size_t>(c)])
+            grid->SetColWidth(c, w[static_cast<size_t>(c)]);
 }
 
 void ComputeAll(const TCalculoCarta& calculo, const TMomentoYLugar& evento) {
@@ -390,6 +425,7 @@ void FillGrid(TStringGrid* grid, const TCalculoCarta& calculo, const TMomentoYLu
     if (!grid) return;
     ReportGridUtils::BeginGridRedraw(grid);
     InitGrid(grid);
+    AjustarAnchos(grid);
     for (int r = 0; r < kFilas; ++r)
         for (int c = 0; c < kColumnas; ++c) grid->SetObject(c, r, 0);
     ComputeAll(calculo, evento);

@@ -48,6 +48,9 @@ void Reset();
 bool HasData();
 
 void InitGrid(TStringGrid* grid);
+// Columns at their set widths where the grid's page holds them, else at the
+// widths of their contents (called when the grid is resized).
+void AjustarAnchos(TStringGrid* grid);
 // Recomputes every column; the active and outer charts of the calculator are
 // set as a side effect. Nothing raises.
 void ComputeAll(const TCalculoCarta& calculo, const TMomentoYLugar& evento);

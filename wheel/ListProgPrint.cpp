@@ -15,6 +15,7 @@ const std::vector<int> kWidths = {50, 110, 110, 105, 110, 110, 105, 90, 90, 110,
 constexpr int kRowHeight = 420;
 constexpr int kTextInset = 35;
 constexpr int kRxGlyph = 42;
+constexpr int kRxMargin = 100;
 
 // Body rows of these columns show the retrograde mark.
 bool RetroColumn(int col) {
@@ -36,17 +37,21 @@ void DrawDataCell(TCanvas* c, const TImageList* glyphs, const TRect& r,
     if (x + c->TextExtent(t).cx + 215 > r.Right - kTextInset && c->Font.Size > 6) c->Font.Size = 6;
     const int side = GlyphSquareSide(c, glyphs, cell.Signo, h);
     const bool retro = row <= 12 && RetroColumn(col) && cell.Retrogrado;
-    const int rxSide = retro ? GlyphSquareSide(c, glyphs, kRxGlyph, h) : 0;
+    // The mark is a bold text, as wide as it measures. Every cell of a column
+    // that shows it keeps its room and a millimetre after it, so the
+    // column's texts share one size and no mark meets the border.
+    const int rxSide = RetroColumn(col) ? Rueda::MeasureGlyph(c, glyphs, kRxGlyph) : 0;
     // Our fonts run wider: keep text and glyphs inside the cell.
-    FitFontToWidth(c, t, w - 2 * kTextInset - 45 - side - (retro ? 35 + rxSide : 0));
+    FitFontToWidth(c, t,
+                   w - kTextInset - 45 - side - (rxSide ? 35 + rxSide + kRxMargin : kTextInset));
     const TSize ext = c->TextExtent(t);
     c->TextOut(x, r.Top + (h - ext.cy) / 2, t);
     const int gx = x + ext.cx + 45;
     const int gy = r.Top + (h - side) / 2;
     Rueda::DrawGlyph(c, {gx, gy, gx + side, gy + side}, glyphs, cell.Signo, clBlack);
     if (retro) {
-        const int rx = gx + side + 35, ry = r.Top + (h - rxSide) / 2;
-        Rueda::DrawGlyph(c, {rx, ry, rx + rxSide, ry + rxSide}, glyphs, kRxGlyph, clBlack);
+        const int rx = gx + side + 35;
+        Rueda::DrawGlyph(c, {rx, r.Top, rx + rxSide, r.Bottom}, glyphs, kRxGlyph, clBlack);
     }
 }
 

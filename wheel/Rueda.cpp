@@ -29,15 +29,6 @@ Integer ClampRadius(int64_t r) {
     return static_cast<Integer>(std::clamp<int64_t>(r, -kMaxRadius, kMaxRadius));
 }
 
-// Difference of two angles wrapped into -180..180.
-Extended Wrap180(Extended d) {
-    if (d > 180)
-        d -= 360;
-    else if (d < -180)
-        d += 360;
-    return d;
-}
-
 // Angular distance folded into 0..180.
 Extended Folded(Extended d) {
     d = std::fabs(std::fmod(d, 360.0L));
@@ -47,6 +38,19 @@ Extended Folded(Extended d) {
 // A whole number, zero-padded to width, and a suffix.
 QString IntText(int64_t v, int width = 0, const char* suffix = "") {
     return QString::fromStdString(NumText::FormatInt(v, width)) + QString::fromUtf8(suffix);
+}
+
+// The degree, minute and second labels of a body's stack: the quadrant
+// position for a KVL chart, else the position within its sign; false when
+// the body shows none.
+bool TextosDMS(const TPlanetaVis& v, bool kvl, std::array<QString, 3>& t) {
+    Integer d = v.Deg, m = v.Min, s = v.Sec;
+    if (!kvl) {
+        if (!ComunData::EsNumeroValido(v.TrueLon)) return false;
+        SplitDMS(v.TrueLon, d, m, s);
+    }
+    t = {IntText(d, 2, "°"), IntText(m, 2, "'"), IntText(s, 2, "\"")};
+    return true;
 }
 
 }  // namespace
@@ -344,6 +348,75 @@ void RadialLine(const TRuedaCtx& ctx, int64_t r1, int64_t r2, Extended a) {
     ctx.Canvas->Line(p1.X, p1.Y, p2.X, p2.Y);
 }
 
+// The size of a glyph as DrawWheelGlyph draws it.
+TSize GlyphSize(const TRuedaConfig& cfg, TCanvas* c, const TImageList* list, int n) {
+    if (cfg.UseWindowsGlyphs && WheelGlyphs::CanDrawGlyph(n, true, cfg.GlyphFontName))
+        return WheelGlyphs::GlyphTextExtent(c, n, cfg.GlyphFontName,
+                                            Canvas::ClampFontPt(cfg.GlyphFontPt) + 1);
+    if (list && list->Has(n)) return {list->Image(n).width(), list->Image(n).height()};
+    return {};
+}
+
+// The labels of a ring's stacks, measured as DrawPlanetStacks draws them
+// with cfg; the canvas's font and brush are left as they were.
+TEtiquetasAnillo MedirEtiquetas(const TRuedaCtx& ctx, const TRuedaConfig& cfg,
+                                const TPlanetaVisArray& vis,
+                                const std::array<Int32, kFilasEtiqueta>& radios, bool kvl) {
+    TEtiquetasAnillo e;
+    e.Giro = ctx.Giro;
+    e.Radio = radios;
+    TCanvas* c = ctx.Canvas;
+    const TFont font = c->Font;
+    const TBrush brush = c->Brush;
+    SetDmsFont(c, clBlack, cfg);
+    const auto tamano = [](TSize s) { return TEtiquetasAnillo::TTamano{s.cx, s.cy}; };
+    for (int p = 1; p <= 12; ++p) {
+        const TPlanetaVis& v = vis[p - 1];
+        if (!v.Visible) continue;
+        auto& t = e.Tamano[p - 1];
+        t[FilaGlifo] = tamano(GlyphSize(cfg, c, ctx.Glifos, WheelGlyphs::GlifoDeCuerpo(p)));
+        std::array<QString, 3> dms;
+        if (TextosDMS(v, kvl, dms))
+            for (int i = 0; i < 3; ++i) t[FilaGrados + i] = tamano(c->TextExtent(dms[i]));
+        if (!kvl && ComunData::EsNumeroValido(v.TrueLon))
+            t[FilaSigno] = tamano(GlyphSize(cfg, c, ctx.Glifos, v.Sign));
+        if (v.Retro && p > 2) t[FilaRx] = tamano(c->TextExtent(QStringLiteral("Rx")));
+    }
+    c->Font = font;
+    c->Brush = brush;
+    return e;
+}
+
+// Smallest label font a crowded ring falls back to.
+constexpr int kMinDmsPt = 6;
+
+// Lays a ring out so that the labels of close bodies stay apart, and returns
+// the settings its stacks are drawn with: the configured ones, or the same
+// with a smaller label font when the ring cannot hold its labels apart at the
+// configured size. When no size lets them fit, the layout and size that
+// leave the fewest labels meeting.
+TRuedaConfig LayoutRing(const TRuedaCtx& ctx, const InfoPlanetas& bodies, TPlanetaVisArray& vis,
+                        bool ascensional, Extended reference, bool outer, bool kvl,
+                        const std::array<Int32, kFilasEtiqueta>& radios) {
+    const TRuedaConfig& cfg = ctx.Config();
+    LayoutPlanets(bodies, vis, ascensional, reference, cfg.MinGap, outer);
+    TRuedaConfig ring = cfg;
+    const int pt = Canvas::ClampFontPt(cfg.DmsFontPt);
+    TPlanetaVisArray best = vis;
+    int least = -1, bestPt = pt;
+    // Down by an eighth at a time (a point at a time below 16 points).
+    for (int size = pt; size >= std::min(pt, kMinDmsPt); size = std::min(size - 1, size * 7 / 8)) {
+        ring.DmsFontPt = size;
+        const TEtiquetasAnillo e = MedirEtiquetas(ctx, ring, vis, radios, kvl);
+        const int left = LayoutPlanets(bodies, vis, ascensional, reference, cfg.MinGap, outer, &e);
+        if (least < 0 || left < least) least = left, best = vis, bestPt = size;
+        if (left == 0) break;
+    }
+    vis = best;
+    ring.DmsFontPt = bestPt == pt ? cfg.DmsFontPt : bestPt;
+    return ring;
+}
+
 }  // namespace
 
 void DrawRings(const TRuedaCtx& ctx) {
@@ -508,13 +581,17 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
     DrawCusps(ctx, cusps, innerKVL);
     if (inner.Planetas.size() < 13) return;
 
+    const TRuedaGeom& g = ctx.Geom;
     TPlanetaVisArray vis;
-    LayoutPlanets(inner.Planetas, vis, innerAscensional, cusps[10].Longitud, cfg.MinGap, false);
+    const TRuedaConfig innerCfg =
+        LayoutRing(ctx, inner.Planetas, vis, innerAscensional, cusps[10].Longitud, false, innerKVL,
+                   {g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx});
     DrawAspectChords(ctx, inner, vis, opciones.Orbs, opciones.Filter, opciones.ImagenVector,
                      innerAscensional);
-    const TRuedaGeom& g = ctx.Geom;
-    DrawPlanetStacks(ctx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut, false,
-                     innerKVL);
+    TRuedaCtx innerCtx = ctx;
+    innerCtx.Cfg = &innerCfg;
+    DrawPlanetStacks(innerCtx, vis, g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx, g.RCasasOut,
+                     false, innerKVL);
 
     if (!doubleWheel || !opciones.Outer) return;
     const TCartaData& outer = *opciones.Outer;
@@ -524,94 +601,16 @@ void DrawRueda(TCanvas* canvas, const TRect& rect, const TCartaData& inner,
     DrawOuterCusps(ctx, outerCusps);
     if (outer.Planetas.size() < 13) return;
     TPlanetaVisArray visExt;
-    LayoutPlanets(outer.Planetas, visExt, opciones.OuterAscensional, outerCusps[10].Longitud,
-                  cfg.MinGap, true);
-    DrawPlanetStacks(ctx, visExt, g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt,
-                     g.RCasasOut, true, opciones.OuterKVL);
+    const TRuedaConfig outerCfg = LayoutRing(
+        ctx, outer.Planetas, visExt, opciones.OuterAscensional, outerCusps[10].Longitud, true,
+        opciones.OuterKVL, {g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt});
+    TRuedaCtx outerCtx = ctx;
+    outerCtx.Cfg = &outerCfg;
+    DrawPlanetStacks(outerCtx, visExt, g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt,
+                     g.RRxExt, g.RCasasOut, true, opciones.OuterKVL);
 }
 
 // ---------------------------------------------------------------- layout and stacks
-
-void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascensional,
-                   Extended reference, Extended minGap, bool outer) {
-    vis.fill(TPlanetaVis{});
-    if (bodies.size() < 13) return;
-    const Extended gap = minGap < 1.0L ? 1.0L : minGap;
-
-    struct Item {
-        int idx;  // 0..11
-        Extended key;
-    };
-    std::vector<Item> list;
-    for (int p = 1; p <= 12; ++p) {
-        const RecPlaneta& b = bodies[p];
-        const Extended lon = ascensional ? b.PosicionAscensional : b.Longitud;
-        if (!ComunData::EsNumeroValido(lon)) continue;
-        TPlanetaVis& v = vis[p - 1];
-        v.Visible = true;
-        v.TrueLon = v.DrawLon = CalcAstron::Normalizar360(lon);
-        v.Sign = ComunData::SignoDeLongitud(static_cast<double>(v.TrueLon));  // as SplitDMS sees it
-        v.Retro = b.Retrogrado;
-        v.Color = ComunData::ColorPlaneta(p);
-        const ComunData::TGMS q = ComunData::DescomponerGMS(b.PosicionCuadrante);
-        v.Deg = static_cast<Int32>(q.Grados);
-        v.Min = q.Minutos;
-        v.Sec = q.Segundos;
-        list.push_back({p - 1, CalcAstron::Normalizar360(lon - reference)});
-    }
-    const int n = static_cast<int>(list.size());
-    if (n == 0) return;
-    for (int i = 0; i < n - 1; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if (list[j].key < list[i].key) std::swap(list[i], list[j]);
-
-    auto L = [&](int i) -> Extended& { return vis[list[i].idx].DrawLon; };
-    if (!outer) {
-        for (int pass = 0; pass < 10; ++pass) {
-            int i = 0;
-            while (i < n) {
-                int end = i;  // last entry of the run
-                while (end + 1 < n && std::fabs(Wrap180(L(end + 1) - L(end))) < gap) ++end;
-                const int count = end - i + 1;
-                if (count >= 2) {
-                    const Extended base = L(i);
-                    Extended sum = 0;
-                    for (int k = i; k <= end; ++k) sum += Wrap180(L(k) - base);
-                    const Extended mean = CalcAstron::Normalizar360(base + sum / count);
-                    // Slots go out in zodiacal order. That is the list order, except when
-                    // the whole list forms one run around the reference (its last entry
-                    // then lies just before its first): list order would swap bodies.
-                    std::vector<int> order(count);
-                    for (int k = 0; k < count; ++k) order[k] = i + k;
-                    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                        return Wrap180(L(a) - base) < Wrap180(L(b) - base);
-                    });
-                    for (int k = 0; k < count; ++k)
-                        L(order[k]) =
-                            CalcAstron::Normalizar360(mean - (count - 1) * gap / 2 + k * gap);
-                }
-                i = end + 1;
-            }
-        }
-    } else {
-        for (int pass = 0; pass < 50; ++pass) {
-            for (int i = 0; i < n - 1; ++i) {
-                for (int j = i + 1; j < n; ++j) {
-                    const Extended d = Wrap180(L(j) - L(i));
-                    if (std::fabs(d) >= gap) continue;
-                    const Extended push = 0.2L * (gap - std::fabs(d));
-                    if (d >= 0) {
-                        L(j) = CalcAstron::Normalizar360(L(j) + push);
-                        L(i) = CalcAstron::Normalizar360(L(i) - push);
-                    } else {
-                        L(j) = CalcAstron::Normalizar360(L(j) - push);
-                        L(i) = CalcAstron::Normalizar360(L(i) + push);
-                    }
-                }
-            }
-        }
-    }
-}
 
 Extended GroupAnchor(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int p, bool outer) {
     const TPlanetaVis& me = vis[p - 1];
@@ -674,18 +673,14 @@ void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGl
         const TColor label = cfg.DmsColorMode == 0   ? v.Color
                              : cfg.DmsColorMode == 2 ? cfg.DmsFixedColor
                                                      : clBlack;
-        if (kvl) {
+        std::array<QString, 3> dms;
+        if (TextosDMS(v, kvl, dms)) {
             SetDmsFont(c, label, cfg);
-            TextAtPolar(c, ctx.Centro, rDeg, IntText(v.Deg, 2, "°"), A);
-            TextAtPolar(c, ctx.Centro, rMin, IntText(v.Min, 2, "'"), A);
-            TextAtPolar(c, ctx.Centro, rSec, IntText(v.Sec, 2, "\""), A);
-        } else if (ComunData::EsNumeroValido(v.TrueLon)) {
-            Integer d, m, s;
-            SplitDMS(v.TrueLon, d, m, s);
-            SetDmsFont(c, label, cfg);
-            TextAtPolar(c, ctx.Centro, rDeg, IntText(d, 2, "°"), A);
-            TextAtPolar(c, ctx.Centro, rMin, IntText(m, 2, "'"), A);
-            TextAtPolar(c, ctx.Centro, rSec, IntText(s, 2, "\""), A);
+            TextAtPolar(c, ctx.Centro, rDeg, dms[0], A);
+            TextAtPolar(c, ctx.Centro, rMin, dms[1], A);
+            TextAtPolar(c, ctx.Centro, rSec, dms[2], A);
+        }
+        if (!kvl && ComunData::EsNumeroValido(v.TrueLon)) {
             const TColor sc = cfg.SignColorMode == 1   ? ComunData::ColorElemento(v.Sign)
                               : cfg.SignColorMode == 2 ? cfg.SignColor[std::clamp(v.Sign, 0, 11)]
                                                        : v.Color;

@@ -13,6 +13,7 @@
 #include "ComunData.h"
 #include "FormMainServicios.h"
 #include "ImageList.h"
+#include "RuedaLayout.h"
 
 class TIniFile;
 
@@ -177,20 +178,7 @@ void DrawCuspSigns(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl);
 void DrawCusps(const TRuedaCtx& ctx, const InfoCasas& cusps, bool kvl);
 void DrawOuterCusps(const TRuedaCtx& ctx, const InfoCasas& cusps);
 
-// ---- Planet layout and stacks ----
-struct TPlanetaVis {
-    bool Visible = false;
-    Extended TrueLon = 0;
-    Extended DrawLon = 0;
-    Int32 Sign = 0;
-    Byte Retro = 0;
-    TColor Color = 0;
-    Int32 Deg = 0, Min = 0, Sec = 0;
-};
-using TPlanetaVisArray = std::array<TPlanetaVis, 12>;  // bodies 1..12 at 0..11
-
-void LayoutPlanets(const InfoPlanetas& bodies, TPlanetaVisArray& vis, bool ascensional,
-                   Extended reference, Extended minGap, bool outer);
+// ---- Planet stacks (the layout: RuedaLayout.h) ----
 Extended GroupAnchor(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int p, bool outer);
 void DrawPlanetStacks(const TRuedaCtx& ctx, const TPlanetaVisArray& vis, int rGlifo, int rDeg,
                       int rMin, int rSec, int rSig, int rRx, int base, bool outer, bool kvl);

@@ -106,12 +106,16 @@ public:
 
 // What the analytic series gave some bodies at a moment (longitude and
 // latitude, index 1..11, with the moment's Julian day of terrestrial time),
-// and a substitute for the series: called with the Julian day and the bodies
-// needed, it fills their values or returns false to have them computed.
+// and a substitute for the ephemeris: called with the Julian day and the
+// bodies needed, it fills their values or returns false to have them
+// computed. It is told which source serves the moment (Archivo: the DE file
+// whose bodies the moment reads, nullptr: the series) and answers only with
+// values of that source.
 struct TCuerposEfemeride {
     double DiaJuliano = 0;
     std::uint16_t Cuerpos = 0;  // the bits kept
     std::array<Extended, 12> Longitud{}, Latitud{};
+    const void* Archivo = nullptr;
 };
 using TSustitutoEfemeride =
     std::function<bool(double diaJuliano, std::uint16_t cuerpos, TCuerposEfemeride& valores)>;
@@ -276,8 +280,8 @@ bool CalcularCartaEnRegistro(TFechaUT fechaUT, TLatitud latitud, TLongitudEste l
 // and latitude, index 1..11, with the moment's Julian day of terrestrial
 // time), and may give such values back in place of the series for a trial:
 // Sustituto is called with the moment's Julian day and the bodies needed and
-// returns false to have them computed. With a file ephemeris the bodies are
-// always computed and nothing is kept.
+// returns false to have them computed. With a file ephemeris nothing is
+// kept.
 bool PosicionesCuadranteEnFecha(TFechaUT fechaUT, TLatitud latitud, TLongitudEste longitudEste,
                                 TModoDeltaT modoDeltaT, std::uint16_t mascara,
                                 std::array<Extended, 13>& posiciones,

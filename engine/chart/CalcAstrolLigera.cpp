@@ -52,16 +52,19 @@ void Interno::CalcularCartaParcial(const TCartaData& entrada, std::uint16_t masc
     const TCartaData& s = c.Datos;
     std::uint16_t cuerpos = mascara & 0x0FFE;
     if (mascara & Fortuna) cuerpos |= Sol | Luna;
-    // The file's bodies come with their equatorial coordinates.
-    const bool ecuatoriales = c.Momento.ArchivoCuerpos != nullptr;
+    // The file's bodies come with their equatorial coordinates; a
+    // substitute's never do.
+    bool ecuatoriales = false;
     TCuerposEfemeride dados;
-    if (!ecuatoriales && sustituto && *sustituto && (*sustituto)(s.DiaJuliano, cuerpos, dados)) {
+    dados.Archivo = c.Momento.ArchivoCuerpos;
+    if (sustituto && *sustituto && (*sustituto)(s.DiaJuliano, cuerpos, dados)) {
         for (int n = 1; n <= ComunData::cNodoLunar; ++n)
             if (cuerpos & (1u << n)) {
                 c.Planetas[n].Longitud = dados.Longitud[n];
                 c.Planetas[n].Latitud = dados.Latitud[n];
             }
     } else {
+        ecuatoriales = c.Momento.ArchivoCuerpos != nullptr;
         const std::uint16_t pedidos = cuerpos;
         cuerpos =
             Efemerides::CalcularCuerpos(c.Momento, c.Planetas, s.DiaJuliano, s.Oblicuidad, pedidos);

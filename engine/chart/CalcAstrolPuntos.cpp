@@ -51,8 +51,8 @@ std::uint16_t CuerposEnFecha(const TCartaData& carta, InfoPlanetas& planetas, TF
     TMomentoTT m = MomentoTT(fechaUT.v, carta.ModoDeltaT, false);
     const std::uint16_t cuerpos = mascara & 0x0FFE;
     TCuerposEfemeride dados;
-    if (!m.momento.ArchivoCuerpos && sustituto && *sustituto &&
-        (*sustituto)(static_cast<double>(m.jd), cuerpos, dados)) {
+    dados.Archivo = m.momento.ArchivoCuerpos;
+    if (sustituto && *sustituto && (*sustituto)(static_cast<double>(m.jd), cuerpos, dados)) {
         for (int n = 1; n <= ComunData::cNodoLunar; ++n)
             if (cuerpos & (1u << n)) {
                 planetas[n].Longitud = dados.Longitud[n];

@@ -314,7 +314,8 @@ void LeerArchivo(const fs::path& Path, TLineasArchivo& Lines,
     AtomicFile::TBytes bytes;
     if (Path.empty() || !AtomicFile::ReadFile(Path, bytes, kMaxBytesArchivo)) {
         Lines.Clear();
-        throw EArchivoDatos("No se puede abrir el archivo \"" + Path.string() + "\".");
+        throw EArchivoDatos("No se puede abrir el archivo \"" +
+                            TextUtil::CitarExterno(Path.string()) + "\".");
     }
     AtomicFile::RemoveStaleTemporaries(Path);
     Lines.Dividir(std::move(bytes), PorLinea);

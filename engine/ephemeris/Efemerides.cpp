@@ -23,8 +23,11 @@ TAvisos& Avisos() {
 
 // The user hears of a damaged file once, whichever thread found it.
 void AvisarDanado(JPLBin::TDE431Reader& r) {
-    if (r.TomarAviso())
-        Avisar(JPLEngine::TextoArchivoDanado(r.Archivo().string(), r.PrimerDanado()));
+    if (!r.TomarAviso()) return;
+    const JPLBin::TRegistroDanado d = r.PrimerDanado();
+    const std::string archivo = r.Archivo().string();
+    Avisar(JPLEngine::TextoArchivoDanado(
+        archivo, d, JPLEngine::OtroArchivoQueCubre(archivo, d.Desde, d.Hasta)));
 }
 
 bool Sirve(JPLBin::TDE431Reader& r, double desde, double hasta) {
@@ -51,20 +54,32 @@ void Avisar(const std::string& Texto) {
 
 JPLBin::TDE431Reader* ArchivoSano(double jd, double desde, double hasta) {
     if (!JPLEngine::Activo()) return nullptr;
-    JPLBin::TDE431Reader* r = JPLEngine::ElegirArchivo(jd);
-    return r && Sirve(*r, desde, hasta) ? r : nullptr;
+    // A file damaged there gives way to the next covering file.
+    return JPLEngine::ElegirArchivo(
+        jd, [&](JPLBin::TDE431Reader& r) { return Sirve(r, desde, hasta); });
 }
 
 TMomento Decidir(double jd) {
     TMomento m;
     m.JD = jd;
     m.Archivo = ArchivoSano(jd, jd, jd);
-    if (m.Archivo) {
-        const JPLBin::TDE431Header& h = m.Archivo->Header();
-        if (!(jd - LecturaAntes < h.PrimerDia || jd + LecturaDespues > h.UltimoDia) &&
-            Sirve(*m.Archivo, jd - LecturaAntes, jd + LecturaDespues))
-            m.ArchivoCuerpos = m.Archivo;
+    if (!m.Archivo) return m;
+    // Near either end of a file a chart's bodies are analytic.
+    const auto holgado = [jd](const JPLBin::TDE431Reader& r) {
+        const JPLBin::TDE431Header& h = r.Header();
+        return !(jd - LecturaAntes < h.PrimerDia || jd + LecturaDespues > h.UltimoDia);
+    };
+    if (!holgado(*m.Archivo)) return m;
+    if (Sirve(*m.Archivo, jd - LecturaAntes, jd + LecturaDespues)) {
+        m.ArchivoCuerpos = m.Archivo;
+        return m;
     }
+    // A damaged record within the chart's reach: another file that holds all
+    // of it serves the whole moment.
+    JPLBin::TDE431Reader* otro = JPLEngine::ElegirArchivo(jd, [&](JPLBin::TDE431Reader& r) {
+        return &r != m.Archivo && holgado(r) && Sirve(r, jd - LecturaAntes, jd + LecturaDespues);
+    });
+    if (otro) m.Archivo = m.ArchivoCuerpos = otro;
     return m;
 }
 
@@ -106,8 +121,8 @@ std::uint16_t CalcularCuerpos(const TMomento& m, InfoPlanetas& planetas, Extende
                               Extended oblicuidad, std::uint16_t mascara) {
     if (m.ArchivoCuerpos) {
         try {
-            JPLEngine::CuerposDeCarta(*m.ArchivoCuerpos, planetas, m.JD, oblicuidad);
-            return 0x0FFE;
+            return JPLEngine::CuerposDeCartaParciales(*m.ArchivoCuerpos, planetas, m.JD,
+                                                      oblicuidad, mascara);
         } catch (const JPLBin::EDE431Error&) {
             AvisarDanado(*m.ArchivoCuerpos);
             // The caller takes a file's bodies with their equatorial

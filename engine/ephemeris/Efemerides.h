@@ -54,9 +54,10 @@ Extended NutacionLongitud(const TMomento& m);
 Extended CalcularPlanetas(const TMomento& m, InfoPlanetas& planetas, TDateTime fechaTT, Extended jd,
                           Extended oblicuidad);
 
-// Longitude and latitude of the bodies of mascara (bit n = body n, 1..11):
-// what CalcularPlanetas gives them, computed alone from the analytic series
-// (a file computes them all). Returns the bits written.
+// The bodies of mascara (bit n = body n, 1..11): what CalcularPlanetas gives
+// them, computed alone (the series: longitude and latitude; a file: with the
+// equatorial coordinates and retrograde flags, and the Sun too when a
+// planet's aberration reads it). Returns the bits written.
 std::uint16_t CalcularCuerpos(const TMomento& m, InfoPlanetas& planetas, Extended jd,
                               Extended oblicuidad, std::uint16_t mascara);
 

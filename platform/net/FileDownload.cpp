@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <memory>
 
 #include "HttpClient.h"
@@ -75,9 +77,10 @@ bool HttpGetTexto(const std::string& Url, const TVariante& Variante, std::string
     HttpClient::TPeticion p = Peticion(Url, Variante);
     HttpClient::TRespuesta r;
     if (!HttpClient::GetEsperando(p, r)) {
-        Error = HttpClient::EsperaCancelada()             ? "Consulta cancelada."
-                : r.Fallo == HttpClient::TFallo::Lectura ? "Error de lectura HTTP."
-                                                         : "No se pudo abrir la URL:\r\n" + Url;
+        Error = HttpClient::EsperaCancelada() ? "Consulta cancelada."
+                : r.Fallo == HttpClient::TFallo::Lectura
+                    ? "Error de lectura HTTP."
+                    : "No se pudo abrir la URL:\r\n" + TextUtil::CitarExterno(Url);
         return false;
     }
     Cuerpo = std::move(r.Cuerpo);
@@ -116,8 +119,17 @@ bool ArchivoValido(const fs::path& Ruta, int64_t Esperado, TAceptacion Aceptacio
 
 std::string FormatearTamano(int64_t Tamano, char Decimal) {
     if (Tamano <= 0) return "?";
-    if (Tamano >= 1048576)
-        return NumText::FormatFixed(static_cast<double>(Tamano) / 1048576.0, 1, Decimal) + " MB";
+    if (Tamano >= 1048576) {
+        // The unit that keeps the figure below 1024 once rounded.
+        static constexpr const char* kUnidades[] = {" MB", " GB", " TB", " PB", " EB"};
+        double v = static_cast<double>(Tamano) / 1048576.0;
+        size_t u = 0;
+        while (u + 1 < std::size(kUnidades) && std::nearbyint(v * 10) >= 10240) {
+            v /= 1024;
+            ++u;
+        }
+        return NumText::FormatFixed(v, 1, Decimal) + kUnidades[u];
+    }
     if (Tamano >= 1024) return std::to_string(Tamano / 1024) + " KB";
     return std::to_string(Tamano) + " B";
 }
@@ -154,6 +166,12 @@ bool Sha256Valido(const std::string& s) {
            });
 }
 
+// A sum of sizes that stops at the largest value: a manifest may give any size.
+int64_t SumaTope(int64_t a, int64_t b) {
+    return b > std::numeric_limits<int64_t>::max() - a ? std::numeric_limits<int64_t>::max()
+                                                       : a + b;
+}
+
 std::string Segundos(double s) { return std::to_string(static_cast<long long>(std::ceil(s))); }
 
 }  // namespace
@@ -162,16 +180,20 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
                       std::string& Error, const TComprobacion& Comprobacion,
                       const TVariante& Variante) {
     Error.clear();
+    // The address as the messages quote it.
+    const std::string urlCitada = TextUtil::CitarExterno(Url);
     const int64_t Esperado = Comprobacion.Bytes;
     const std::string sha = TextUtil::LowerCase(TextUtil::Trim(Comprobacion.Sha256));
     if (!sha.empty() && !Sha256Valido(sha)) {
-        Error = "La suma SHA-256 del catalogo no es valida:\r\n" + Comprobacion.Sha256;
+        Error = "La suma SHA-256 del catalogo no es valida:\r\n" +
+                TextUtil::CitarExterno(Comprobacion.Sha256);
         return false;
     }
     if (!EsHttps(Url) && !Comprobacion.PermitirHttp) {
-        Error = "Direccion rechazada: el archivo se ofrece por http sin cifrar y el catalogo "
-                "por https:\r\n" +
-                Url;
+        Error =
+            "Direccion rechazada: el archivo se ofrece por http sin cifrar y el catalogo "
+            "por https:\r\n" +
+            urlCitada;
         return false;
     }
     const fs::path parte = fs::path(Destino.string() + ".part");
@@ -180,18 +202,19 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     const fs::path carpeta = Destino.has_parent_path() ? Destino.parent_path() : fs::path(".");
     const char sep = NumText::ScreenDecimalSeparator();
     // Before the request: room for the file, when its size is known, and the reserve.
-    const int64_t necesario = kReservaDisco + (Esperado > 0 ? Esperado + kHolguraTamano : 0);
+    const int64_t necesario =
+        Esperado > 0 ? SumaTope(kReservaDisco, SumaTope(Esperado, kHolguraTamano)) : kReservaDisco;
     if (const int64_t libre = EspacioLibre(carpeta); libre >= 0 && libre < necesario) {
         Error = "No hay espacio suficiente en el disco para la descarga: quedan " +
-                FormatearTamano(libre, sep) + " libres en:\r\n" + carpeta.string() +
-                "\r\nSe necesitan al menos " + FormatearTamano(necesario, sep) +
-                ".\r\n\r\nURL:\r\n" + Url;
+                FormatearTamano(libre, sep) + " libres en:\r\n" +
+                TextUtil::CitarExterno(carpeta.string()) + "\r\nSe necesitan al menos " +
+                FormatearTamano(necesario, sep) + ".\r\n\r\nURL:\r\n" + urlCitada;
         return false;
     }
     const int fd =
         ::open(parte.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Error = "No se pudo guardar en:\r\n" + Destino.string();
+        Error = "No se pudo guardar en:\r\n" + TextUtil::CitarExterno(Destino.string());
         return false;
     }
     // From here on every failure removes the part file.
@@ -202,7 +225,7 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     };
 
     const int64_t tope = HttpClient::LeerConfigWeb().MaxDownloadBytes;
-    const int64_t limite = Esperado > 0 ? std::min(tope, Esperado + kHolguraTamano) : tope;
+    const int64_t limite = Esperado > 0 ? std::min(tope, SumaTope(Esperado, kHolguraTamano)) : tope;
     long estado = 0;
     bool estadoMalo = false, cancelado = false, escrituraFallida = false, excedido = false;
     int64_t total = 0, hecho = 0, avisado = 0, mirado = 0, libreAlParar = -1;
@@ -283,35 +306,36 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     const bool sincronizado = ok && !estadoMalo && ::fsync(fd) == 0;
     const bool cerrado = ::close(fd) == 0;
 
-    if (estado == 404) return fallar("HTTP 404:\r\n" + Url);
-    if (estadoMalo) return fallar("HTTP " + std::to_string(estado) + " al descargar:\r\n" + Url);
+    if (estado == 404) return fallar("HTTP 404:\r\n" + urlCitada);
+    if (estadoMalo)
+        return fallar("HTTP " + std::to_string(estado) + " al descargar:\r\n" + urlCitada);
     if (cancelado) return fallar("Descarga cancelada.");
     if (excedido)
         return fallar("El servidor envia mas datos de los esperados (mas de " +
                       FormatearTamano(limite, NumText::ScreenDecimalSeparator()) +
-                      ").\r\n\r\nURL:\r\n" + Url);
+                      ").\r\n\r\nURL:\r\n" + urlCitada);
     if (libreAlParar >= 0)
         return fallar("La descarga se detuvo para no llenar el disco: quedan " +
-                      FormatearTamano(libreAlParar, sep) + " libres en:\r\n" + carpeta.string() +
-                      "\r\n\r\nURL:\r\n" + Url);
+                      FormatearTamano(libreAlParar, sep) + " libres en:\r\n" +
+                      TextUtil::CitarExterno(carpeta.string()) + "\r\n\r\nURL:\r\n" + urlCitada);
     if (r.Fallo == HttpClient::TFallo::Lenta)
-        return fallar("La descarga es demasiado lenta: menos de " +
-                      FormatearTamano(r.Limites.DownloadMinSpeed,
-                                      NumText::ScreenDecimalSeparator()) +
-                      "/s durante " + Segundos(r.Limites.DownloadMinSpeedTime) +
-                      " s.\r\n\r\nURL:\r\n" + Url);
+        return fallar(
+            "La descarga es demasiado lenta: menos de " +
+            FormatearTamano(r.Limites.DownloadMinSpeed, NumText::ScreenDecimalSeparator()) +
+            "/s durante " + Segundos(r.Limites.DownloadMinSpeedTime) + " s.\r\n\r\nURL:\r\n" +
+            urlCitada);
     if (r.Fallo == HttpClient::TFallo::Tiempo)
         return fallar("La descarga supero el tiempo maximo de " +
-                      Segundos(r.Limites.DownloadTimeout) + " s.\r\n\r\nURL:\r\n" + Url);
+                      Segundos(r.Limites.DownloadTimeout) + " s.\r\n\r\nURL:\r\n" + urlCitada);
     if (escrituraFallida || (ok && (!sincronizado || !cerrado)))
-        return fallar("No se pudo guardar en:\r\n" + Destino.string());
+        return fallar("No se pudo guardar en:\r\n" + TextUtil::CitarExterno(Destino.string()));
     if (!ok && r.Fallo != HttpClient::TFallo::Lectura && r.Fallo != HttpClient::TFallo::Receptor)
-        return fallar("No se pudo descargar:\r\n" + Url);
+        return fallar("No se pudo descargar:\r\n" + urlCitada);
     if (!ok) return fallar("Error de lectura durante la descarga.");
     if (!ArchivoValido(parte, Esperado, Variante.Aceptacion))
         return fallar("El servidor no devolvio " + Variante.Esperado + " (~" +
-                      FormatearTamano(Esperado, NumText::ScreenDecimalSeparator()) +
-                      ").\r\n\r\n" + Variante.Consejo + "\r\n\r\nURL:\r\n" + Url);
+                      FormatearTamano(Esperado, NumText::ScreenDecimalSeparator()) + ").\r\n\r\n" +
+                      Variante.Consejo + "\r\n\r\nURL:\r\n" + urlCitada);
     std::string motivo;
     if (!sha.empty() && suma.Hex() != sha)
         motivo = "La suma SHA-256 del archivo descargado no coincide con la del catalogo.";
@@ -320,14 +344,15 @@ bool DescargarArchivo(const std::string& Url, const fs::path& Destino, TProgreso
     if (!motivo.empty()) {
         std::error_code ec;
         const bool instalado = fs::exists(fs::symlink_status(Destino, ec));
-        return fallar(motivo + "\r\n\r\n" +
-                      (instalado ? "Se conserva el archivo instalado." : "No se instalo el archivo.") +
-                      "\r\n\r\nURL:\r\n" + Url);
+        return fallar(
+            motivo + "\r\n\r\n" +
+            (instalado ? "Se conserva el archivo instalado." : "No se instalo el archivo.") +
+            "\r\n\r\nURL:\r\n" + urlCitada);
     }
     // The rename keeps the old file for readers that still hold it open.
     std::error_code ec;
     fs::rename(parte, Destino, ec);
-    if (ec) return fallar("No se pudo guardar en:\r\n" + Destino.string());
+    if (ec) return fallar("No se pudo guardar en:\r\n" + TextUtil::CitarExterno(Destino.string()));
     return true;
 }
 

@@ -11,8 +11,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TextUtil.h"
+
 namespace AtomicFile {
 namespace {
+
+// A path as the messages quote it.
+std::string Entre(const std::filesystem::path& p) {
+    return "\"" + TextUtil::CitarExterno(p.string()) + "\"";
+}
 
 std::atomic<int> g_injectedFailures{0};
 std::atomic<int> g_injectedErrno{0};
@@ -95,7 +102,7 @@ TTemporal::TTemporal(const std::filesystem::path& targetIn) : target_(ResolveTar
     dir_ = target_.parent_path();
     if (dir_.empty()) dir_ = ".";
     if (target_.filename().empty()) {
-        SetError(&error_, "Nombre de archivo no válido: \"" + target_.string() + "\"", 0);
+        SetError(&error_, "Nombre de archivo no válido: " + Entre(target_), 0);
         return;
     }
     struct stat st;
@@ -103,11 +110,11 @@ TTemporal::TTemporal(const std::filesystem::path& targetIn) : target_(ResolveTar
     // A rename would replace a device or a FIFO, and a file its owner made
     // read-only; the user expects neither.
     if (exists && !S_ISREG(st.st_mode)) {
-        SetError(&error_, "\"" + target_.string() + "\" no es un archivo normal", 0);
+        SetError(&error_, Entre(target_) + " no es un archivo normal", 0);
         return;
     }
     if (exists && ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)) {
-        SetError(&error_, "El archivo \"" + target_.string() + "\" es de solo lectura", 0);
+        SetError(&error_, "El archivo " + Entre(target_) + " es de solo lectura", 0);
         return;
     }
     const std::string pattern = (dir_ / (TemporaryPrefix(target_) + "XXXXXX")).string();
@@ -116,8 +123,7 @@ TTemporal::TTemporal(const std::filesystem::path& targetIn) : target_(ResolveTar
         tmpl = pattern;
         fd_ = ::mkstemp(tmpl.data());
         if (fd_ < 0) {
-            SetError(&error_, "No se pudo crear el archivo temporal en \"" + dir_.string() + "\"",
-                     errno);
+            SetError(&error_, "No se pudo crear el archivo temporal en " + Entre(dir_), errno);
             return;
         }
         // The lock, held until the rename, tells the clean-up of another save
@@ -130,7 +136,7 @@ TTemporal::TTemporal(const std::filesystem::path& targetIn) : target_(ResolveTar
         }
     }
     if (fd_ < 0) {
-        SetError(&error_, "No se pudo crear el archivo temporal en \"" + dir_.string() + "\"", 0);
+        SetError(&error_, "No se pudo crear el archivo temporal en " + Entre(dir_), 0);
         return;
     }
     path_ = tmpl;
@@ -169,21 +175,19 @@ bool TTemporal::Reemplazar(std::string* error) {
     }
     if (::fsync(fd_) != 0) {
         const int err = errno;
-        return Fallar(error,
-                      "No se pudo asegurar en disco el archivo \"" + target_.string() + "\"", err);
+        return Fallar(error, "No se pudo asegurar en disco el archivo " + Entre(target_), err);
     }
     int pending = g_injectedFailures.load();
     while (pending > 0 && !g_injectedFailures.compare_exchange_weak(pending, pending - 1)) {}
     if (pending > 0 && g_injectedErrno.load() != 0)
-        return Fallar(error, "No se pudo escribir el archivo \"" + target_.string() + "\"",
+        return Fallar(error, "No se pudo escribir el archivo " + Entre(target_),
                       g_injectedErrno.load());
     if (pending > 0)
         return Fallar(error,
-                      "No se pudo guardar el archivo \"" + target_.string() + "\" (fallo simulado)",
-                      0);
+                      "No se pudo guardar el archivo " + Entre(target_) + " (fallo simulado)", 0);
     if (::rename(path_.c_str(), target_.c_str()) != 0) {
         const int err = errno;
-        return Fallar(error, "No se pudo reemplazar el archivo \"" + target_.string() + "\"", err);
+        return Fallar(error, "No se pudo reemplazar el archivo " + Entre(target_), err);
     }
     const int cierre = ::close(fd_);
     const int err = errno;
@@ -191,7 +195,7 @@ bool TTemporal::Reemplazar(std::string* error) {
     SyncFolder(dir_);
     RemoveStaleTemporaries(target_);
     if (cierre != 0) {
-        SetError(error, "No se pudo cerrar el archivo \"" + target_.string() + "\"", err);
+        SetError(error, "No se pudo cerrar el archivo " + Entre(target_), err);
         return false;
     }
     if (error) error->clear();
@@ -207,7 +211,7 @@ bool WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes
     }
     if (!WriteAll(tmp.Descriptor(), bytes)) {
         const int err = errno;
-        SetError(error, "No se pudo escribir el archivo \"" + tmp.Target().string() + "\"", err);
+        SetError(error, "No se pudo escribir el archivo " + Entre(tmp.Target()), err);
         return false;
     }
     return tmp.Reemplazar(error);

@@ -121,7 +121,7 @@ bool LoadForWrite(const std::filesystem::path& path, Lines& lines, std::string& 
     bool unreadable = false;
     lines = LoadLines(path, &unreadable);
     if (unreadable) {
-        error = "No se pudo leer el archivo \"" + path.string() + "\"";
+        error = "No se pudo leer el archivo \"" + TextUtil::CitarExterno(path.string()) + "\"";
         return false;
     }
     return true;
@@ -240,7 +240,8 @@ bool TIniFile::WriteValues(const std::vector<TValor>& values) {
         const std::string sec = Trim(v.Seccion), k = Trim(v.Clave);
         if (!NombresValidos(sec, k, v.Valor)) {
             lastError_ = "No se puede guardar la clave \"" + k + "\" de la sección \"" + sec +
-                         "\" en \"" + path_.string() + "\": nombre o valor no válido";
+                         "\" en \"" + TextUtil::CitarExterno(path_.string()) +
+                         "\": nombre o valor no válido";
             return false;
         }
     }

@@ -114,3 +114,82 @@ std::vector<std::string> Split(std::string_view s, char sep) {
 }
 
 }  // namespace TextUtil
+
+namespace TextUtil {
+
+namespace {
+
+// The length of the valid UTF-8 sequence at s[i] and its code point; 0 when
+// the bytes there are not one (overlong, surrogate, beyond U+10FFFF, cut).
+size_t SecuenciaUtf8(std::string_view s, size_t i, char32_t& cp) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t n = 0;
+    char32_t minimo = 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+        minimo = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+        minimo = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+        minimo = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+// Characters that could reorder or break the message around them.
+bool Peligroso(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E ||
+           cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+bool Salto(char32_t cp) {
+    return cp == '\r' || cp == '\n' || cp == '\t' || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
+}
+
+}  // namespace
+
+std::string CitarExterno(std::string_view Texto) {
+    static constexpr const char* kSustituto = "\xEF\xBF\xBD";  // U+FFFD
+    std::string r = "\xE2\x81\xA8";                            // U+2068 FIRST STRONG ISOLATE
+    r.reserve(Texto.size() + 6);
+    for (size_t i = 0; i < Texto.size();) {
+        char32_t cp = 0;
+        const size_t n = SecuenciaUtf8(Texto, i, cp);
+        if (n == 0) {
+            r += kSustituto;
+            ++i;
+            continue;
+        }
+        if (Salto(cp)) {
+            r += ' ';
+            if (cp == '\r' && i + 1 < Texto.size() && Texto[i + 1] == '\n') ++i;
+        } else if (Peligroso(cp)) {
+            r += kSustituto;
+        } else {
+            r.append(Texto.substr(i, n));
+        }
+        i += n;
+    }
+    r += "\xE2\x81\xA9";  // U+2069 POP DIRECTIONAL ISOLATE
+    return r;
+}
+
+}  // namespace TextUtil

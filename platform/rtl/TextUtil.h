@@ -23,4 +23,11 @@ std::string UpperCaseLatin(std::string_view utf8);
 // Equal after UpperCaseLatin.
 bool SameTextLatin(std::string_view a, std::string_view b);
 
+// Outside text (a path, a file name, a server's words) as it goes into a
+// message: isolated from the text around it (U+2068 ... U+2069), so that its
+// direction cannot reorder the message, with each invalid UTF-8 byte, control
+// character and bidirectional control shown as U+FFFD and line breaks and
+// tabs as blanks.
+std::string CitarExterno(std::string_view Texto);
+
 }  // namespace TextUtil

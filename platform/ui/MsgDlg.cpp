@@ -1,8 +1,16 @@
 #include "MsgDlg.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
+#include <QStyle>
 
 namespace MsgDlg {
 
@@ -13,10 +21,45 @@ std::function<bool(const TRequest&)>& Handler() {
     return h;
 }
 
+// Qt sizes a box for its title with a margin of 50 pixels in the normal font:
+// window managers draw titles bold beside an icon and two or three buttons
+// and elide them in the middle. The box widens to the whole title (never
+// past the screen) each time Qt lays it out again.
+class TCaja : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* e) override {
+        const bool r = QMessageBox::event(e);
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange: Ensanchar(); break;
+        default: break;
+        }
+        return r;
+    }
+
+private:
+    void Ensanchar() {
+        int ancho = TitleBarWidth(this, windowTitle().toStdString());
+        if (const QScreen* s = screen()) ancho = std::min(ancho, s->availableGeometry().width());
+        if (width() >= ancho) return;
+        const int alto = layout() && layout()->hasHeightForWidth()
+                             ? std::max(height(), layout()->totalHeightForWidth(ancho))
+                             : height();
+        setFixedSize(ancho, alto);
+    }
+};
+
 bool Show(QWidget* parent, TKind kind, const std::string& text, const std::string& title) {
     if (auto& h = Handler()) return h(TRequest{kind, title, text});
-    QMessageBox box(parent);
+    TCaja box(parent);
     box.setWindowTitle(QString::fromStdString(title));
+    // Never read as markup: a quoted path or server text could hold tags.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(DisplayText(text)));
     switch (kind) {
     case TKind::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -64,6 +107,18 @@ void Error(QWidget* parent, const std::string& text, const std::string& title) {
 }
 bool Confirm(QWidget* parent, const std::string& text, const std::string& title) {
     return Show(parent, TKind::Confirmation, text, title);
+}
+
+int TitleBarWidth(const QWidget* window, const std::string& title) {
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    if (window) f.setPointSizeF(std::max(f.pointSizeF(), window->font().pointSizeF()));
+    f.setBold(true);
+    const int texto = QFontMetrics(f).horizontalAdvance(QString::fromStdString(title));
+    const QStyle* st = window ? window->style() : QApplication::style();
+    const int barra = std::max(st->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 24);
+    // The icon and three buttons, each about as wide as the bar is high,
+    // and the bar's margins.
+    return texto + 4 * barra + 24;
 }
 
 void SetHandlerForTests(std::function<bool(const TRequest&)> handler) {

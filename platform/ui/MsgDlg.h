@@ -28,6 +28,11 @@ void Error(QWidget* parent, const std::string& text, const std::string& title = 
 // A question with the buttons "Sí" and "No"; true for "Sí". "No" is the default.
 bool Confirm(QWidget* parent, const std::string& text, const std::string& title = kTitle);
 
+// The width a window needs for its title bar to show the whole title: the
+// title in the bold font window managers commonly use, plus room for the
+// icon and the buttons of the bar.
+int TitleBarWidth(const QWidget* window, const std::string& title);
+
 // Tests replace the boxes: the handler sees every request and gives the
 // answer of a confirmation. An empty handler restores the boxes.
 void SetHandlerForTests(std::function<bool(const TRequest&)> handler);

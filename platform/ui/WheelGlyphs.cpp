@@ -100,8 +100,15 @@ int GlyphSizeForRect(TCanvas* canvas, const TRect& rect, int size) {
 
 int MeasureGlyph(TCanvas* canvas, const TImageList* imageList, int n, bool useFont,
                  const std::string& fontName, int size) {
-    if (n == kRxGlyph)
-        return canvas ? std::max(18, canvas->TextExtent(QStringLiteral("Rx")).cx + 4) : 18;
+    if (n == kRxGlyph) {
+        // Measured as DrawRxMark draws it: bold, 2 pixels in from the left.
+        if (!canvas) return 18;
+        const bool negrita = canvas->Font.Bold;
+        canvas->Font.Bold = true;
+        const int w = canvas->TextExtent(QStringLiteral("Rx")).cx + 4;
+        canvas->Font.Bold = negrita;
+        return std::max(18, w);
+    }
     int r = 17;
     if (imageList && imageList->Width() > r) r = imageList->Width();
     // The pictures are screen pixels; a page canvas of finer units measures
@@ -147,6 +154,29 @@ int GlyphHalfHeight(TCanvas* canvas, const std::string& fontName, int size) {
     return std::max(6, canvas->TextExtent(text).cy / 2);
 }
 
+namespace {
+
+// The canvas font DrawGlyphText writes a glyph of the font kind with.
+void SetGlyphTextFont(TCanvas* canvas, int kind, const std::string& fontName, int size) {
+    canvas->Font.Name = NormalizeGlyphFontName(fontName).substr(0, 31);
+    canvas->Font.Size = std::clamp(size, 6, 36);
+    canvas->Font.Bold = false;
+    canvas->Font.Charset =
+        kind == kFuenteSimboloAntigua ? TFontCharset::Symbol : TFontCharset::Default;
+}
+
+}  // namespace
+
+TSize GlyphTextExtent(TCanvas* canvas, int n, const std::string& fontName, int size) {
+    if (!canvas) return {};
+    const int kind = GlyphFontKind(fontName);
+    const QString text = GlyphText(kind, n);
+    if (text.isEmpty()) return {};
+    FontSaver keep(canvas);
+    SetGlyphTextFont(canvas, kind, fontName, size);
+    return canvas->TextExtent(text);
+}
+
 void DrawGlyphText(TCanvas* canvas, int x, int y, int n, TColor colour, const std::string& fontName,
                    int size) {
     if (!canvas) return;
@@ -155,11 +185,7 @@ void DrawGlyphText(TCanvas* canvas, int x, int y, int n, TColor colour, const st
     if (text.isEmpty()) return;
     FontSaver keep(canvas);
     const TBrush brush = canvas->Brush;
-    canvas->Font.Name = NormalizeGlyphFontName(fontName).substr(0, 31);
-    canvas->Font.Size = std::clamp(size, 6, 36);
-    canvas->Font.Bold = false;
-    canvas->Font.Charset =
-        kind == kFuenteSimboloAntigua ? TFontCharset::Symbol : TFontCharset::Default;
+    SetGlyphTextFont(canvas, kind, fontName, size);
     canvas->Font.Color = colour;
     canvas->Brush.Style = TBrushStyle::Clear;
     const TSize ext = canvas->TextExtent(text);

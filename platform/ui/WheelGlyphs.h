@@ -47,6 +47,8 @@ void DrawGlyphFromImageList(TCanvas* canvas, const TRect& rect, const TImageList
                             TColor colour);
 void DrawGlyphText(TCanvas* canvas, int x, int y, int n, TColor colour, const std::string& fontName,
                    int size);
+// The size of what DrawGlyphText writes for the glyph; 0 × 0 when nothing.
+TSize GlyphTextExtent(TCanvas* canvas, int n, const std::string& fontName, int size);
 void DrawRxMark(TCanvas* canvas, const TRect& rect, TColor colour, bool centred);
 
 // The picture re-coloured: black ink becomes the colour, white stays white,

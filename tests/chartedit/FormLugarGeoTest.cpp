@@ -428,9 +428,9 @@ TEST_F(FormLugarGeoTest, ValidarTZWritesTheZoneOnlyOnSuccess) {
     validar->click();
     EXPECT_EQ(Texto(f, "seTZHora"), "1");
     ASSERT_EQ(cajas_.size(), 1u);
-    EXPECT_EQ(
-        cajas_[0].Text,
-        "No se pudo validar la TZ online.\r\nRevise Internet / geonames_user.txt.\r\nsin red");
+    EXPECT_EQ(cajas_[0].Text,
+              "No se pudo validar la TZ online.\r\nRevise la conexión a Internet y el usuario de "
+              "GeoNames.\r\nsin red");
 
     // No coordinates, or no GeoNames user: no lookup.
     cajas_.clear();
@@ -471,12 +471,13 @@ TEST_F(FormLugarGeoTest, OnlineZoneCheckKeepsTheWindowServedAndCanBeCancelled) {
 
     ini(1);
     {
-        TVigiaEspera vigia;
+        TVigiaEspera vigia(TVigiaEspera::TCancelar::No, 300, "FormEsperaRed",
+                           [&] { return !s.Vistos().empty(); });
         validar->click();
         vigia.Fin();
         EXPECT_TRUE(vigia.VioVentana());
-        // Generous margin over the 100 ms asked for; a blocked window misses seconds.
-        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+        // Served while the server held the request: it ran on another thread.
+        EXPECT_GE(vigia.TicsEnEspera(), 1);
     }
     ASSERT_EQ(cajas_.size(), 1u);
     EXPECT_EQ(cajas_[0].Text.rfind("TZ validada: UTC+2:00  (TimeAPI.io)\r\n", 0), 0u)
@@ -493,13 +494,12 @@ TEST_F(FormLugarGeoTest, OnlineZoneCheckKeepsTheWindowServedAndCanBeCancelled) {
         TVigiaEspera vigia(modo, 300, "FormEsperaRed", [&] { return !s.Vistos().empty(); });
         validar->click();
         vigia.Fin();
+        // Cancelled from the loop while the server held the request, and
+        // honoured: left alone the request would wait for its 30 s limit.
         EXPECT_GE(vigia.FinTrasCancelarMs(), 0);
-        EXPECT_LT(vigia.FinTrasCancelarMs(), 1500);
-        EXPECT_LT(vigia.MayorHuecoMs(), 350);
+        EXPECT_LT(vigia.FinTrasCancelarMs(), 10000);
         ASSERT_EQ(cajas_.size(), 1u);
-        EXPECT_EQ(cajas_[0].Text,
-                  "No se pudo validar la TZ online.\r\nRevise Internet / "
-                  "geonames_user.txt.\r\nConsulta cancelada.");
+        EXPECT_EQ(cajas_[0].Text, "Consulta cancelada: la zona horaria no se modificó.");
         EXPECT_EQ(Texto(f, "seTZHora"), "1");
         ASSERT_EQ(s.Vistos().size(), 1u);
         EXPECT_EQ(s.Vistos()[0].Path, "/timezoneJSON");

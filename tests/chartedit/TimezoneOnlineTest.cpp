@@ -99,7 +99,7 @@ TEST_F(TimezoneOnlineTest, GeoNamesFailureFallsBackOnlyForToday) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(urls_.size(), 1u);
     EXPECT_EQ(r.mensaje,
-              "the daily limit of 20000 credits has been exceeded\r\n\r\n"
+              "\u2068the daily limit of 20000 credits has been exceeded\u2069\r\n\r\n"
               "Para fechas con cambio DST (p. ej. nov-2026) no se usa Respaldo.");
 
     urls_.clear();
@@ -153,14 +153,17 @@ TEST_F(TimezoneOnlineTest, GeoNamesAnswers) {
          "GeoNames: no se leyo offsetToGmt ni gmtOffset."},
         {"status wins over an offset",
          R"({"status":{"message":"invalid lat/lng","value":14},"gmtOffset":1})", false, 0, "",
-         "invalid lat/lng"},
+         "\u2068invalid lat/lng\u2069"},
+        {"the service's words quoted",
+         "{\"status\":{\"message\":\"bad \u202Euser\\n\\u0007\",\"value\":10}}", false, 0, "",
+         "\u2068bad \uFFFDuser \uFFFD\u2069"},
         {"status without message", R"({"status":{"value":10}})", false, 0, "",
          "GeoNames rechazo la consulta."},
         {"free web service not enabled",
          R"({"status":{"message":"user account not enabled to use the free webservice. Please enable it on your account page: https://www.geonames.org/manageaccount ","value":10}})",
          false, 0, "",
-         "user account not enabled to use the free webservice. Please enable it on your account "
-         "page: https://www.geonames.org/manageaccount " +
+         "\u2068user account not enabled to use the free webservice. Please enable it on your "
+         "account page: https://www.geonames.org/manageaccount \u2069" +
              activar},
     };
     for (const auto& c : casos) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "Efemerides.h"
 #include "EfemeridesSinteticas.h"
 #include "JPLEngine.h"
+#include "TextUtil.h"
 
 using namespace CalcAstrol;
 namespace fs = std::filesystem;
@@ -102,7 +104,7 @@ protected:
 
 TEST_F(EfemeridesDanadas, MomentsOfTheDamagedRecordComeFromTheSeriesAndTheUserHearsOnce) {
     const std::string aviso =
-        "El archivo de efemerides JPL " + archivo_.string() +
+        "El archivo de efemerides JPL " + TextUtil::CitarExterno(archivo_.string()) +
         " esta dañado: el registro 12 (del 24/12/1999 al 25/01/2000) no lleva las fechas que le "
         "corresponden.\r\n\r\nEsas fechas se calculan con las series analiticas (VSOP87), con "
         "menos precision; el resto del archivo se sigue usando. Para recuperar la precision, "
@@ -198,7 +200,8 @@ TEST_F(EfemeridesDanadas, AFileThatNoLongerOpensIsLeftOut) {
     std::string error;
     EXPECT_TRUE(JPLEngine::ValidarDiaJuliano(error, 2451545.0));
     ASSERT_EQ(avisos_.size(), 1u);
-    EXPECT_EQ(avisos_[0], "No se pudo abrir el archivo de efemerides JPL " + archivo_.string() +
+    EXPECT_EQ(avisos_[0], "No se pudo abrir el archivo de efemerides JPL " +
+                              TextUtil::CitarExterno(archivo_.string()) +
                               ".\r\n\r\nLas fechas que cubre se calculan con las series "
                               "analiticas (VSOP87), con menos precision.");
 }
@@ -218,4 +221,121 @@ TEST_F(EfemeridesDanadas, ARecordThatNoLongerReadsFallsBackToo) {
     ASSERT_EQ(avisos_.size(), 1u);
     EXPECT_NE(avisos_[0].find(" el registro 15 (del "), std::string::npos) << avisos_[0];
     EXPECT_NE(avisos_[0].find(") no se puede leer."), std::string::npos) << avisos_[0];
+}
+
+// Finite values that no ephemeris holds (a damaged disk's 1e300, a body moved
+// by thousands of kilometres) make a record damaged as well, whether read by
+// a chart or by the whole-file check; the other records keep serving.
+TEST_F(EfemeridesDanadas, RecordsThatGiveImpossiblePositionsAreDamagedToo) {
+    const JPLBin::TDE431Header h = JPLBin::TDE431Reader(archivo_).Header();
+    // The first coefficient of sub-interval s, component c, of an item.
+    const auto coef = [&](int item, int s, int c) {
+        const int comps = item == JPLBin::ItemNutaciones ? 2 : 3;
+        return h.Items[item][0] - 1 + (s * comps + c) * h.Items[item][1];
+    };
+    const size_t registro = (kDanado + 2) * 8144;
+    const auto leer = [&](size_t pos) {
+        double v;
+        std::ifstream f(archivo_, std::ios::binary);
+        f.seekg(static_cast<std::streamoff>(pos));
+        f.read(reinterpret_cast<char*>(&v), 8);
+        return v;
+    };
+    const auto poner = [&](size_t pos, double v) {
+        std::fstream f(archivo_, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(pos));
+        f.write(reinterpret_cast<const char*>(&v), 8);
+    };
+    const auto sumar = [&](int k, double d) {
+        poner(registro + 8 * k, leer(registro + 8 * k) + d);
+    };
+    ASSERT_EQ(h.Items[JPLBin::ItemLuna][2], 8);  // DE405's layout
+    ASSERT_EQ(h.Items[JPLBin::ItemMarte][2], 1);
+    const struct {
+        const char* nombre;
+        std::function<void()> dano;
+    } casos[] = {
+        {"1e300 in the first nutation coefficient",
+         [&] { poner(registro + 8 * coef(JPLBin::ItemNutaciones, 0, 0), 1e300); }},
+        {"the Moon 50000 km off in its last sub-interval",
+         [&] { sumar(coef(JPLBin::ItemLuna, 7, 0), 50000); }},
+        {"a Moon term of degree 3 50000 km off",
+         [&] { sumar(coef(JPLBin::ItemLuna, 0, 1) + 3, 50000); }},
+        {"a Mars term of degree 1 a million km off",
+         [&] { sumar(coef(JPLBin::ItemMarte, 0, 2) + 1, 1e6); }},
+        {"the contents of the record before",
+         [&] {
+             for (int k = 2; k < 1018; ++k) poner(registro + 8 * k, leer(registro - 8144 + 8 * k));
+         }},
+    };
+    for (const auto& c : casos) {
+        fs::remove(archivo_);
+        fs::copy_file(Sinteticas::Fixture("lnxp1999p2002.421"), archivo_);
+        c.dano();
+        JPLEngine::EscanearCarpeta(dir_.string());
+        avisos_.clear();
+        const Efemerides::TMomento m = Efemerides::Decidir(2451545.0);
+        EXPECT_EQ(m.Archivo, nullptr) << c.nombre;
+        EXPECT_TRUE(Iguales(Carta(2451545.0), CartaAnalitica(2451545.0))) << c.nombre;
+        EXPECT_NE(Efemerides::Decidir(kDesde + kPaso + 1).ArchivoCuerpos, nullptr) << c.nombre;
+        ASSERT_EQ(avisos_.size(), 1u) << c.nombre;
+        EXPECT_NE(avisos_[0].find(" el registro 12 (del 24/12/1999 al 25/01/2000) da posiciones "
+                                  "imposibles.\r\n"),
+                  std::string::npos)
+            << avisos_[0];
+        JPLBin::TDE431Reader r(archivo_);
+        EXPECT_EQ(r.ComprobarTodo(), JPLBin::TComprobacion::Danada) << c.nombre;
+        EXPECT_EQ(r.PrimerDanado().Registro, kDanado) << c.nombre;
+    }
+}
+
+// Another installed file covering the damaged days serves them before the
+// analytic series does, and the notice says so.
+TEST_F(EfemeridesDanadas, AnotherFileCoveringTheDamagedDaysServesThem) {
+    // The damaged file covers one record less, so it is the one preferred.
+    {
+        std::fstream f(archivo_, std::ios::in | std::ios::out | std::ios::binary);
+        const double ultimo = kPrimero + 46 * kPaso;
+        f.seekp(2660);
+        f.write(reinterpret_cast<const char*>(&ultimo), 8);
+    }
+    const fs::path sano = dir_ / "lnxp1998p2003.421";
+    fs::copy_file(Sinteticas::Fixture("lnxp1999p2002.421"), sano);
+    JPLEngine::EscanearCarpeta(dir_.string());
+    ASSERT_EQ(JPLEngine::ElegirArchivo(2451545.0)->Archivo(), archivo_);
+
+    struct Caso {
+        double jd;
+        bool delDanado;  // the preferred file serves it
+    } casos[] = {
+        {2451545.0, false},   // inside the damaged record
+        {kDesde - 5, false},  // the retrograde test reaches into it
+        {kDesde - 40, true},  // sound days stay with the preferred file
+    };
+    std::vector<TCartaData> cartas;
+    for (const Caso& c : casos) {
+        const Efemerides::TMomento m = Efemerides::Decidir(c.jd);
+        ASSERT_NE(m.ArchivoCuerpos, nullptr) << c.jd;
+        EXPECT_EQ(m.Archivo, m.ArchivoCuerpos) << c.jd;
+        EXPECT_EQ(m.ArchivoCuerpos->Archivo(), c.delDanado ? archivo_ : sano) << c.jd;
+        cartas.push_back(Carta(c.jd));
+        EXPECT_FALSE(Iguales(cartas.back(), CartaAnalitica(c.jd))) << c.jd;
+    }
+    InfoPlanetas crudos, aparentes;
+    Extended nodo = 0;
+    JPLEngine::CalcularCuerposJPL(crudos, aparentes, nodo, 2451545.0);
+    EXPECT_FALSE(crudos.empty());
+    ASSERT_EQ(avisos_.size(), 1u);
+    EXPECT_EQ(avisos_[0],
+              "El archivo de efemerides JPL " + TextUtil::CitarExterno(archivo_.string()) +
+                  " esta dañado: el registro 12 (del 24/12/1999 al 25/01/2000) no lleva las fechas "
+                  "que le corresponden.\r\n\r\nEsas fechas se calculan con el archivo de "
+                  "efemerides JPL " +
+                  TextUtil::CitarExterno(sano.string()) +
+                  "; el resto del archivo se sigue usando. Reemplace el archivo dañado por una "
+                  "copia sana.");
+    // The same charts as from the sound file alone.
+    JPLEngine::EscanearCarpeta(sano.string());
+    for (size_t i = 0; i < cartas.size(); ++i)
+        EXPECT_TRUE(Iguales(cartas[i], Carta(casos[i].jd))) << casos[i].jd;
 }

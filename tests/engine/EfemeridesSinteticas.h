@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ std::string MensajeAlAbrir(const fs::path& p) {
 
 inline std::string Fixture(const std::string& nombre) {
     return std::string(QV_FIXTURES_DIR) + "/jpl/" + nombre;
+}
+
+// The DE405 fixture (records of 32 days from JD 2451152.5, 1998-12-23, to
+// 2452656.5, 2003-01-04), padded with zeros after its records to at least
+// minimo bytes: a real ephemeris of a download's size.
+inline std::vector<unsigned char> FixtureDE(size_t minimo = 0) {
+    std::ifstream f(Fixture("lnxp1999p2002.421"), std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+    if (b.size() < minimo) b.resize(minimo, 0);
+    return b;
 }
 
 template <typename T>

@@ -5,6 +5,7 @@
 #include "AsteroidPositions.h"
 #include "EfemeridesSinteticas.h"
 #include "JPLEngine.h"
+#include "TextUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +78,8 @@ TEST_F(AsteroidesTest, MissingFilesAndUncoveredDates) {
     std::string error;
     const std::string falta = (dir_ / "no_esta.bsp").string();
     EXPECT_FALSE(AsteroidPositions::CalcularAsteroides(falta, carta_, pos, error));
-    EXPECT_EQ(error, "Faltan datos de asteroides (no se encontro " + falta + ").");
+    EXPECT_EQ(error,
+              "Faltan datos de asteroides (no se encontro " + TextUtil::CitarExterno(falta) + ").");
 
     // The SPK file covers 1900 in this case, no DE file does.
     Sinteticas::TSpk spk;

@@ -12,6 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The made-up files hold straight lines, no ephemeris: their readers check
+// the format alone.
+constexpr JPLBin::TRevision kFormato = JPLBin::TRevision::SoloFormato;
+
 std::string MensajeAlAbrir(const fs::path& p) {
     return Sinteticas::MensajeAlAbrir<TDE431Reader, EDE431Error>(p);
 }
@@ -34,7 +38,7 @@ TEST(JPLBin, RecordChoiceAtTheEndsAndAtRecordBoundaries) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_registros");
     Sinteticas::TDE de;
     de.Escribir(dir / "de.431");
-    TDE431Reader r(dir / "de.431");
+    TDE431Reader r(dir / "de.431", kFormato);
     struct Caso {
         double jd;
         double x;
@@ -62,7 +66,7 @@ TEST(JPLBin, OutOfRangeMessageHasBothBoundsWithTwoDecimals) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_rango");
     Sinteticas::TDE de;
     de.Escribir(dir / "de.431");
-    TDE431Reader r(dir / "de.431");
+    TDE431Reader r(dir / "de.431", kFormato);
     double x, y, z;
     try {
         r.Posicion(JPLBin::ItemSol, de.Primero - 0.001, x, y, z);
@@ -79,7 +83,7 @@ TEST(JPLBin, EarthFromBarycentreAndMoonAndOneReadPerRecord) {
     const fs::path dir = Sinteticas::CarpetaTemporal("bin_tierra");
     Sinteticas::TDE de;
     de.Escribir(dir / "de.431");
-    TDE431Reader r(dir / "de.431");
+    TDE431Reader r(dir / "de.431", kFormato);
     const double jd = de.Primero + 4;  // t = 0 in record 0
     double x, y, z;
     r.PosicionTierra(jd, x, y, z);
@@ -122,6 +126,9 @@ TEST(JPLBin, DamagedHeadersAreRefused) {
         {"pasoneg", [](auto& d) { d.Paso = -8; }, "DE431: cabecera no valida (rango"},
         {"nan", [](auto& d) { d.Primero = std::nan(""); }, "DE431: cabecera no valida (rango"},
         {"au", [](auto& d) { d.AU = 0; }, "DE431: cabecera no valida (AU/EMRAT)"},
+        // Finite numbers no DE file holds.
+        {"dias1e300", [](auto& d) { d.Paso = 1e300 / 3; }, "DE431: cabecera no valida (rango"},
+        {"emrat", [](auto& d) { d.EMRAT = 1e300; }, "DE431: cabecera no valida (AU/EMRAT)"},
         {"indice", [](auto& d) { d.Items[3][0] = 0; }, "DE431: cabecera no valida (item 3: 0/2/1)"},
         {"nc", [](auto& d) { d.Items[0][1] = 33; }, "DE431: NC=33 demasiado grande"},
         {"nsub", [](auto& d) { d.Items[11][2] = 0; }, "DE431: cabecera no valida (item 11: "},
@@ -150,6 +157,16 @@ TEST(JPLBin, DamagedHeadersAreRefused) {
     Sinteticas::Escribir(dir / "invertido", b);
     EXPECT_NE(MensajeAlAbrir(dir / "invertido"), "");
 
+    // Part of a record, or no ephemeris number.
+    b = de.Bytes();
+    Sinteticas::Poner(b, 2660, de.Primero + 8 * 2.5);
+    Sinteticas::Escribir(dir / "fraccion", b);
+    EXPECT_EQ(MensajeAlAbrir(dir / "fraccion"), "DE431: cabecera no valida (2.50 registros)");
+    b = de.Bytes();
+    Sinteticas::Poner(b, 2840, int32_t{0});
+    Sinteticas::Escribir(dir / "numero", b);
+    EXPECT_EQ(MensajeAlAbrir(dir / "numero"), "DE431: cabecera no valida (numero de efemeride 0)");
+
     // A header that claims far more records than the file holds.
     b = de.Bytes();
     Sinteticas::Poner(b, 2660, de.Primero + 8.0 * 1e12);
@@ -172,7 +189,7 @@ TEST(JPLBin, DamagedHeadersAreRefused) {
     // Librations may be absent (all zero); asking for them then is an error.
     Sinteticas::TDE sinLib;
     sinLib.Escribir(dir / "sinlib");
-    TDE431Reader r(dir / "sinlib");
+    TDE431Reader r(dir / "sinlib", kFormato);
     double x, y, z;
     EXPECT_THROW(r.Posicion(JPLBin::ItemLibraciones, sinLib.Primero, x, y, z), EDE431Error);
 }
@@ -185,24 +202,31 @@ TEST(JPLBin, DamagedDataRecordsAreFoundLazilyAndByTheWholeFileCheck) {
     Sinteticas::TDE de;
     de.Registros = 4;
     const size_t r1 = 8144 * 3;  // data record 1
+    const char* fechas = "no lleva las fechas que le corresponden";
+    // Each row writes one value, or two (then the record keeps its span).
     const struct {
         const char* nombre;
         size_t pos;
         double valor;
         const char* motivo;
+        size_t pos2 = 0;
+        double valor2 = 0;
     } casos[] = {
-        {"ends where it starts", r1 + 8, de.Primero + 8, "no lleva las fechas que le corresponden"},
-        {"starts off the grid", r1, de.Primero + 8.5, "no lleva las fechas que le corresponden"},
-        {"dates of record 2", r1, de.Primero + 16, "no lleva las fechas que le corresponden"},
+        {"ends where it starts", r1 + 8, de.Primero + 8, fechas},
+        {"starts off the grid", r1, de.Primero + 8.5, fechas},
+        {"dates of record 2", r1, de.Primero + 16, fechas},
+        {"both dates those of record 2", r1, de.Primero + 16, fechas, r1 + 8, de.Primero + 24},
+        {"shifted half a day", r1, de.Primero + 8.5, fechas, r1 + 8, de.Primero + 16.5},
         {"NaN coefficient", r1 + 8 * 40, std::nan(""), "contiene valores que no son numeros"},
         {"infinite coefficient", r1 + 8 * 3, HUGE_VAL, "contiene valores que no son numeros"},
     };
     for (const auto& c : casos) {
         auto b = de.Bytes();
         Sinteticas::Poner(b, c.pos, c.valor);
+        if (c.pos2) Sinteticas::Poner(b, c.pos2, c.valor2);
         Sinteticas::Escribir(dir / "de.431", b);
         {
-            TDE431Reader r(dir / "de.431");
+            TDE431Reader r(dir / "de.431", kFormato);
             EXPECT_EQ(r.PrimerDanado().Registro, -1) << c.nombre;  // nothing read at opening
             double x, y, z;
             EXPECT_NO_THROW(r.Posicion(JPLBin::ItemSol, de.Primero + 1, x, y, z)) << c.nombre;
@@ -221,13 +245,13 @@ TEST(JPLBin, DamagedDataRecordsAreFoundLazilyAndByTheWholeFileCheck) {
             EXPECT_TRUE(r.TomarAviso()) << c.nombre;
             EXPECT_FALSE(r.TomarAviso()) << c.nombre;  // once
         }
-        TDE431Reader r(dir / "de.431");
+        TDE431Reader r(dir / "de.431", kFormato);
         EXPECT_EQ(r.ComprobarTodo(), JPLBin::TComprobacion::Danada) << c.nombre;
         EXPECT_EQ(r.PrimerDanado().Registro, 1) << c.nombre;
     }
     // A sound file passes, in blocks the caller hears of and may stop.
     de.Escribir(dir / "de.431");
-    TDE431Reader r(dir / "de.431");
+    TDE431Reader r(dir / "de.431", kFormato);
     std::vector<int64_t> avance;
     EXPECT_EQ(r.ComprobarTodo([&](int64_t hechos, int64_t total) {
         avance.push_back(hechos);
@@ -265,7 +289,7 @@ TEST(JPLBin, RecordsBeyondTwoGigabytes) {
         f.seekp(static_cast<std::streamoff>(8144) * (registros + 1));
         f.write(reinterpret_cast<const char*>(ultimo.data()), 8144);
     }
-    TDE431Reader r(p);
+    TDE431Reader r(p, kFormato);
     double x, y, z;
     r.Posicion(JPLBin::ItemMercurio, de.Primero + de.Paso * registros, x, y, z);
     EXPECT_DOUBLE_EQ(x, 1.0);

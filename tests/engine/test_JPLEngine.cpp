@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "CalcAstron.h"
 #include "DateTimeRtl.h"
+#include "Efemerides.h"
 #include "EfemeridesSinteticas.h"
 #include "JPLAstro.h"
 #include "JPLEngine.h"
 #include "ProgramFolder.h"
+#include "TextUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +49,33 @@ TEST_F(JPLEngineTest, CataloguesOnlyProperlyNamedSoundFiles) {
     Sinteticas::Escribir(dir / "linuxp1600p1700.421", danado);
     Sinteticas::Escribir(dir / "linuxascp1600.421", danado);
     fs::create_directories(dir / "lnxp1000p1100.431");  // a folder, not a file
+    // Cut short, and with days no ephemeris reaches.
+    auto corto = de.Bytes();
+    corto.resize(corto.size() - 100);
+    Sinteticas::Escribir(dir / "lnxp1700p1800.430", corto);
+    Sinteticas::TDE absurdo;
+    absurdo.Paso = 1e300 / 3;
+    absurdo.Escribir(dir / "lnxp1960p2059.441");
 
+    // The files the names admit but that cannot serve are named once, with why.
+    std::vector<std::string> avisos;
+    Efemerides::EstablecerManejadorAviso([&](const std::string& t) { avisos.push_back(t); });
     JPLEngine::EscanearCarpeta(dir.string());
+    Efemerides::EstablecerManejadorAviso({});
+    const auto aviso = [&](const char* nombre, const char* motivo) {
+        return "El archivo de efemerides JPL " + TextUtil::CitarExterno((dir / nombre).string()) +
+               " no se usa: " + motivo + ".\r\n\r\nPara usarlo, reemplacelo por una copia sana.";
+    };
+    const char* cabecera = "su cabecera no es la de un archivo de efemerides JPL valido";
+    std::sort(avisos.begin(), avisos.end());
+    EXPECT_EQ(avisos,
+              (std::vector<std::string>{
+                  aviso("linuxascp1600.421", cabecera),
+                  aviso("linuxp1600p1700.421", cabecera),
+                  aviso("lnxp1700p1800.430",
+                        "esta incompleto, tiene menos datos de los que anuncia su cabecera"),
+                  aviso("lnxp1960p2059.441", cabecera),
+              }));
     ASSERT_EQ(JPLEngine::Estado().Catalogo.size(), 1u);
     EXPECT_EQ(fs::path(JPLEngine::Estado().Catalogo[0].Archivo).filename(), "lnxp1900p2053.421");
     EXPECT_TRUE(JPLEngine::Activo());
@@ -270,4 +300,63 @@ TEST_F(JPLEngineTest, AberrationOfOnePosition) {
     Extended lon3 = 0.001L, lat3 = 0;
     JPLEngine::Aberracion(lon3, lat3, 2451545.0, 0.001L);
     EXPECT_GT(lon3, 359.99L);  // normalised into 0..360
+}
+
+// A program folder named with a right-to-left override reversed the damage
+// notice from the path on; the path is quoted so it stays in its place.
+TEST_F(JPLEngineTest, DamageNoticeQuotesThePath) {
+    JPLBin::TRegistroDanado d;
+    d.Registro = 567;
+    d.Desde = 2451545.0;
+    d.Hasta = 2451577.0;
+    d.Motivo = "no lleva las fechas que le corresponden";
+    const std::string texto =
+        JPLEngine::TextoArchivoDanado("/home/ana/\u202EQuorvalind/jpl/lnxp1960p2059.421", d);
+    EXPECT_EQ(texto.rfind("El archivo de efemerides JPL \u2068/home/ana/\uFFFDQuorvalind/jpl/"
+                          "lnxp1960p2059.421\u2069 esta dañado: el registro 567 (del 01/01/2000",
+                          0),
+              0u)
+        << texto;
+    EXPECT_EQ(texto.find("\u202E"), std::string::npos);
+}
+
+// A moment's bodies computed alone from the file are those the whole chart
+// gives them, bit for bit, with the Sun computed too when a planet's
+// aberration reads it.
+TEST_F(JPLEngineTest, BodiesComputedAloneAreTheWholeChartsBodies) {
+    JPLBin::TDE431Reader lector(Sinteticas::Fixture("lnxp1999p2002.421"));
+    for (const double jd : {2451545.25, 2451910.731, 2452200.5}) {
+        InfoPlanetas todos(13);
+        JPLEngine::CuerposDeCarta(lector, todos, jd, 23.44L);
+        for (const std::uint16_t mascara :
+             {std::uint16_t(1u << 1), std::uint16_t(1u << 2), std::uint16_t(1u << 3),
+              std::uint16_t(1u << 10), std::uint16_t(1u << 11), std::uint16_t(0x0C04),
+              std::uint16_t(0x1000)}) {
+            InfoPlanetas solos(13);
+            const std::uint16_t hechos =
+                JPLEngine::CuerposDeCartaParciales(lector, solos, jd, 23.44L, mascara);
+            const bool planeta = (mascara & 0x07F8) != 0;
+            EXPECT_EQ(hechos, (mascara & 0x0FFE) | (planeta ? 2 : 0)) << mascara;
+            for (int n = 1; n <= 11; ++n) {
+                const RecPlaneta &a = todos[n], &b = solos[n];
+                if (!(hechos & (1u << n))) {
+                    EXPECT_EQ(b.Longitud, 0) << n;
+                    continue;
+                }
+                EXPECT_EQ(a.Longitud, b.Longitud) << n << " " << jd;
+                EXPECT_EQ(a.Latitud, b.Latitud) << n;
+                EXPECT_EQ(a.Distancia, b.Distancia) << n;
+                EXPECT_EQ(a.AscensionRecta, b.AscensionRecta) << n;
+                EXPECT_EQ(a.Declinacion, b.Declinacion) << n;
+                EXPECT_EQ(a.Retrogrado, b.Retrogrado) << n;
+            }
+            InfoPlanetas ecliptica(13);
+            JPLEngine::CuerposDeCartaParciales(lector, ecliptica, jd, 23.44L, mascara, false);
+            for (int n = 1; n <= 11; ++n)
+                if (hechos & (1u << n)) {
+                    EXPECT_EQ(ecliptica[n].Longitud, todos[n].Longitud) << n;
+                    EXPECT_EQ(ecliptica[n].Latitud, todos[n].Latitud) << n;
+                }
+        }
+    }
 }

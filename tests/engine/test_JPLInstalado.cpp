@@ -66,6 +66,15 @@ TEST_F(DEInstaladoTest, HoldsJPLsDE405From1960To2059) {
     EXPECT_EQ(JPLEngine::LineaEstado(), " - Rango Efemerides: 1960 – 2059 AD (JPL DE405)");
 }
 
+// Every record of a sound file passes the reader's whole check, contents
+// included: the check of plausible positions refuses none of JPL's numbers.
+TEST_F(DEInstaladoTest, EveryRecordPassesTheReadersCheck) {
+    QV_REQUIERE_DE_INSTALADO();
+    TDE431Reader r(ArchivoDEInstalado());
+    EXPECT_EQ(r.ComprobarTodo(), JPLBin::TComprobacion::Correcta)
+        << JPLEngine::DondeDanado(r.PrimerDanado());
+}
+
 // The committed fixture was cut from JPL's DE405 by other means: every item
 // and the constants must be the same numbers.
 TEST_F(DEInstaladoTest, SameCoefficientsAsTheCommittedFixture) {

@@ -186,6 +186,52 @@ TEST(AgendaBarridoSintetico, IntervalsOpenAtTheEndsReachBeyondThem) {
     EXPECT_TRUE(ev[0].Retrogrado);
 }
 
+// A moving point the source never moves (the Part of Fortune of an ecliptic
+// transit chart stays at 0) reads speed 0; it must not make the whole sweep
+// step at its table's fastest motion, and its events stay what they are: one
+// interval over the whole range where a target stands at a vector from it.
+TEST(AgendaBarridoSintetico, APointThatCannotMoveDoesNotSizeTheSteps) {
+    class TConFortunaQuieta : public TFuenteSintetica {
+    public:
+        bool Inmovil(Integer m) const override { return m == ComunData::cParteFortuna; }
+    };
+    auto barrer = [](std::vector<Int32> moviles, long& llamadas) {
+        TConFortunaQuieta f;
+        f.Mov = [](Integer m, double t) { return m == 1 ? 1.0L * t : 0.0L; };
+        TParametros p;
+        p.Moviles = std::move(moviles);
+        p.Blancos = {Blanco(1, 45), Blanco(2, 90.2L)};
+        p.Filtro = SoloVectores({0, 6});
+        p.Desde = 0;
+        p.Hasta = 90;
+        p.Orbe = 0.5L;
+        p.Hilos = 1;
+        TArrEventos ev;
+        BarrerCon(f, NatalVacio(), p, ev);
+        llamadas = f.Llamadas;
+        return ev;
+    };
+    long solo = 0, con = 0;
+    const TArrEventos sol = barrer({1}, solo);
+    const TArrEventos ambos = barrer({1, 12}, con);
+    ASSERT_GE(sol.size(), 2u);
+    TArrEventos fortuna, resto;
+    for (const TEventoAgenda& e : ambos) (e.Movil == 12 ? fortuna : resto).push_back(e);
+    ASSERT_EQ(resto.size(), sol.size());
+    for (std::size_t i = 0; i < sol.size(); ++i) {
+        EXPECT_EQ(resto[i].Inicio, sol[i].Inicio) << i;
+        EXPECT_EQ(resto[i].Partil, sol[i].Partil) << i;
+        EXPECT_EQ(resto[i].Fin, sol[i].Fin) << i;
+    }
+    ASSERT_EQ(fortuna.size(), 1u);
+    EXPECT_EQ(fortuna[0].Blanco, 2);
+    EXPECT_EQ(fortuna[0].Vector, 6);
+    EXPECT_EQ(fortuna[0].Inicio, 0);
+    EXPECT_EQ(fortuna[0].Fin, 90);
+    // 16-minute steps would cast some 8,000 charts.
+    EXPECT_LT(con, solo + 1000) << solo;
+}
+
 TEST(AgendaBarridoSintetico, SortKeepsTheOrderOfEqualMoments) {
     TArrEventos ev;
     for (auto [partil, movil] : {std::pair{3.0, 1}, {1.0, 2}, {3.0, 3}, {1.0, 4}, {2.0, 5}}) {

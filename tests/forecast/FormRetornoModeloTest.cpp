@@ -2,7 +2,14 @@
 // life and the outer ring.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "DateTimeRtl.h"
+#include "Efemerides.h"
 #include "FormRetornoModelo.h"
 #include "JPLEngine.h"
 
@@ -121,7 +128,7 @@ TEST_F(FormRetornoModeloTest, OutsideTheFileTheRangeIsNamed) {
     EXPECT_EQ(msg, std::string(Venus.NoEncontrado) + "\n\nRango permitido: 1999 – 2002 AD.");
     TLunacionesModelo l;
     EXPECT_EQ(l.Calcular(2010, 3, true),
-              std::string(TextoLunacionFallo) + " Rango permitido: 1999 – 2002 AD.");
+              std::string(TextoLunacionFueraDeRango) + " Rango permitido: 1999 – 2002 AD.");
     JPLEngine::LiberarCatalogo();
 }
 
@@ -132,4 +139,50 @@ TEST_F(FormRetornoModeloTest, LunationsWithoutDEFile) {
     EXPECT_FALSE(l.HayResultado);
     TCartaData c;
     EXPECT_FALSE(l.GetCartaLunacion(c));
+}
+
+// Around a damaged record of the installed file, lunations do what the other
+// tools do: the sound records from the file, the damaged days from the
+// series, the one notice. The fixture's record 12 (24/12/1999 - 25/01/2000)
+// loses its end date.
+TEST_F(FormRetornoModeloTest, LunationsAroundADamagedRecord) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "qv_lunaciones_danada";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path archivo = dir / "lnxp1999p2002.421";
+    fs::copy_file(std::string(QV_FIXTURES_DIR) + "/jpl/lnxp1999p2002.421", archivo);
+    const auto resultados = [] {
+        std::vector<double> r;
+        for (const auto& [anio, mes] : {std::pair{1999, 12}, {2000, 1}, {2000, 2}}) {
+            TLunacionesModelo l;
+            l.Calcular(anio, mes, false);
+            r.push_back(l.HayResultado ? l.Momento : 0);
+        }
+        return r;
+    };
+    JPLEngine::EscanearCarpeta(dir.string());
+    const std::vector<double> sanos = resultados();
+    {
+        const double desde = 2451152.5 + 12 * 32;
+        std::fstream f(archivo, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(14 * 8144 + 8);
+        f.write(reinterpret_cast<const char*>(&desde), 8);
+    }
+    std::vector<std::string> avisos;
+    Efemerides::EstablecerManejadorAviso([&](const std::string& t) { avisos.push_back(t); });
+    JPLEngine::EscanearCarpeta(dir.string());
+    const std::vector<double> danados = resultados();
+    Efemerides::EstablecerManejadorAviso({});
+    ASSERT_EQ(danados.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_GT(danados[i], 0) << i;
+    // 7 Dec 1999 and 5 Feb 2000 lie in sound records; 6 Jan 2000 in the
+    // damaged one, from the series.
+    EXPECT_NEAR(danados[0], sanos[0], 0.1 / 86400);
+    EXPECT_NEAR(danados[2], sanos[2], 0.1 / 86400);
+    EXPECT_NEAR(danados[1], sanos[1], 60.0 / 86400);
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_NE(avisos[0].find(" esta dañado: el registro 12 "), std::string::npos) << avisos[0];
+    JPLEngine::LiberarCatalogo();
+    fs::remove_all(dir);
 }

@@ -18,6 +18,7 @@
 #include "DateTimeRtl.h"
 #include "RectificacionDP.h"
 #include "RectificacionDPSesion.h"
+#include "TextUtil.h"
 
 using namespace RectificacionDPSesion;
 namespace fs = std::filesystem;
@@ -499,7 +500,9 @@ TEST(SesionRDPGuardar, DestinoQueNoEsUnArchivoNormalNoSeToca) {
             hay.push_back(e.path().filename().string());
         EXPECT_EQ(hay, std::vector<std::string>{"ana.rdp"}) << c.caso;
         EXPECT_EQ(MensajeDe([&] { s.Guardar(p); })
-                      .rfind("No se pudo reemplazar el archivo de sesion: " + p.string() + " (", 0),
+                      .rfind("No se pudo reemplazar el archivo de sesion: " +
+                                 TextUtil::CitarExterno(p.string()) + " (",
+                             0),
                   0u)
             << c.caso;
     }

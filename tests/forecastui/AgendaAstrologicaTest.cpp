@@ -26,6 +26,7 @@
 #include "NumText.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
+#include "TextUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -233,7 +234,7 @@ TEST_F(VentanaAgenda, TransitsFillTheGridAndExport) {
     Hijo<QPushButton>("btnExportarRTF")->click();
     EXPECT_EQ(propuesto, "José Prueba - Agenda TE.rtf");
     ASSERT_EQ(mensajes.size(), 1u);
-    EXPECT_EQ(mensajes[0], "Agenda exportada:\r\n" + rtf.string());
+    EXPECT_EQ(mensajes[0], "Agenda exportada:\r\n" + TextUtil::CitarExterno(rtf.string()));
     std::ifstream f(rtf, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(f)), {});
     EXPECT_NE(bytes.find("Eventos listados: " + std::to_string(w->Eventos().size()) + "."),

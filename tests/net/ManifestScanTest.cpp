@@ -80,6 +80,12 @@ TEST(ManifestScanTest, SizeText) {
         {1572864, ',', "1,5 MB"},
         {1572864, '.', "1.5 MB"},
         {52428800, ',', "50,0 MB"},
+        // Large sizes in the unit that keeps the figure readable.
+        {1073689395, ',', "1023,9 MB"},
+        {1073731348, ',', "1,0 GB"},  // would round to 1024,0 MB
+        {2791728742, ',', "2,6 GB"},
+        {1000000000000000, ',', "909,5 TB"},
+        {INT64_MAX, '.', "8.0 EB"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(FileDownload::FormatearTamano(c.tam, c.sep), c.texto) << c.tam;

@@ -116,4 +116,28 @@ TEST(TextUtil, LatinUpperCaseIndependentOfTheLocale) {
     EXPECT_FALSE(TextUtil::SameTextLatin("Eleccion", "ELECCIÓN"));
 }
 
+// Outside text cannot reorder or break the message it is quoted in: it is
+// isolated, and what would act on the text around it is made visible.
+TEST(TextUtil, CitarExternoIsolatesAndNeutralisesOutsideText) {
+    const std::string fsi = "\u2068", pdi = "\u2069", x = "\uFFFD";
+    const struct {
+        const char* caso;
+        std::string texto, citado;
+    } casos[] = {
+        {"plain path", "/home/ana/Quorvalind/jpl", "/home/ana/Quorvalind/jpl"},
+        {"accents and Hebrew kept", "/datos/año/שלום", "/datos/año/שלום"},
+        {"right-to-left override", "/opt/\u202Eabc/x", "/opt/" + x + "abc/x"},
+        {"every bidi control", "\u202A\u202B\u202C\u202D\u200E\u200F\u061C\u2066\u2067\u2068\u2069",
+         x + x + x + x + x + x + x + x + x + x + x},
+        {"line breaks and tabs", "uno\r\ndos\nres\ttres\u2028\u2029", "uno dos res tres  "},
+        {"other controls", "a\1b\33[31m\177\u0085\u009B", "a" + x + "b" + x + "[31m" + x + " " + x},
+        {"invalid bytes", "a\xFF\xC3(\xE2\x82\xED\xA0\x80\xC0\xAF\xF4\x90\x80\x80",
+         "a" + x + x + "(" + x + x + x + x + x + x + x + x + x + x + x},
+        {"cut at the end", "fin\xE2\x82", "fin" + x + x},
+        {"empty", "", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TextUtil::CitarExterno(c.texto), fsi + c.citado + pdi) << c.caso;
+}
+
 }  // namespace

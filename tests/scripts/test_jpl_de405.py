@@ -4,6 +4,7 @@ what it leaves alone, and the tables it refuses.
 Usage: test_jpl_de405.py CHECKER (the jplcomprobar program)."""
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -90,8 +91,16 @@ class Conversion(unittest.TestCase):
         revuelto[k * BYTES:(k + 2) * BYTES] = b + a
         with open(ruta, 'wb') as f:
             f.write(revuelto)
+        # A finite value no ephemeris holds: 1e300 as the first nutation term.
+        absurdo = os.path.join(self.tmp, 'absurdo.421')
+        datos = bytearray(self.bytes)
+        struct.pack_into('<d', datos, (700 + 2) * BYTES + 818 * 8, 1e300)
+        with open(absurdo, 'wb') as f:
+            f.write(datos)
         casos = [
             ([ruta, '405', '2436912.5', '2473488.5'], 'registro 500 danado'),
+            ([absurdo, '405', '2436912.5', '2473488.5'],
+             'registro 700 danado: da posiciones imposibles'),
             ([os.path.join(self.buena, NOMBRE), '421', '2436912.5', '2473488.5'], 'DE405'),
             ([os.path.join(self.buena, NOMBRE), '405', '2436912.5', '2473520.5'], 'rango'),
         ]

@@ -40,8 +40,12 @@
 #include "ProgramFolder.h"
 #include "ShellFixtures.h"
 #include "Sinergia.h"
+#include "TextUtil.h"
 
 namespace {
+
+// Outside text as the messages quote it.
+std::string Q(const std::string& t) { return TextUtil::CitarExterno(t); }
 
 namespace fs = std::filesystem;
 
@@ -245,9 +249,9 @@ TEST_F(ArchivosTest, EachCommandAsksItsDialogAndCancelChangesNothing) {
     Responder(carpeta_ / "Nuevo.qvx");
     ASSERT_TRUE(Ejecutar("mniArchivoCrear"));
     EXPECT_EQ(mensajes_, std::vector<std::string>{
-                             "No se pudo crear el archivo de datos: Nuevo.qvx\r\n\r\nNo se pudo "
-                             "guardar el archivo \"" +
-                             (carpeta_ / "Nuevo.qvx").string() + "\" (fallo simulado)"});
+                             "No se pudo crear el archivo de datos: " + Q("Nuevo.qvx") +
+                             "\r\n\r\nNo se pudo guardar el archivo \"" +
+                             Q((carpeta_ / "Nuevo.qvx").string()) + "\" (fallo simulado)"});
     EXPECT_FALSE(fs::exists(carpeta_ / "Nuevo.qvx"));
 
     EXPECT_EQ(form_->GetArchivoDatos(), datos_.string());
@@ -275,18 +279,18 @@ TEST_F(ArchivosTest, CreateSaysWhyItCouldNotWriteTheFile) {
         std::string motivo;
     } casos[] = {
         {carpeta_ / "falta" / "Nuevo.qvx", 0,
-         "No se pudo crear el archivo temporal en \"" + (carpeta_ / "falta").string() +
+         "No se pudo crear el archivo temporal en \"" + Q((carpeta_ / "falta").string()) +
              "\": la carpeta no existe"},
         {carpeta_ / "notas.txt" / "Nuevo.qvx", 0,
-         "No se pudo crear el archivo temporal en \"" + (carpeta_ / "notas.txt").string() +
+         "No se pudo crear el archivo temporal en \"" + Q((carpeta_ / "notas.txt").string()) +
              "\": una parte de la ruta no es una carpeta"},
         {bloqueada / "Nuevo.qvx", inmutable ? 0 : EACCES,
-         inmutable ? "No se pudo crear el archivo temporal en \"" + bloqueada.string() +
+         inmutable ? "No se pudo crear el archivo temporal en \"" + Q(bloqueada.string()) +
                          "\": permiso denegado"
-                   : "No se pudo escribir el archivo \"" + (bloqueada / "Nuevo.qvx").string() +
+                   : "No se pudo escribir el archivo \"" + Q((bloqueada / "Nuevo.qvx").string()) +
                          "\": permiso denegado"},
         {carpeta_ / "Nuevo.qvx", ENOSPC,
-         "No se pudo escribir el archivo \"" + (carpeta_ / "Nuevo.qvx").string() +
+         "No se pudo escribir el archivo \"" + Q((carpeta_ / "Nuevo.qvx").string()) +
              "\": el disco está lleno"},
     };
     for (const auto& c : casos) {
@@ -294,9 +298,8 @@ TEST_F(ArchivosTest, CreateSaysWhyItCouldNotWriteTheFile) {
         Responder(c.ruta);
         ASSERT_TRUE(Ejecutar("mniArchivoCrear"));
         AtomicFile::InjectWriteFailures(0);
-        EXPECT_EQ(mensajes_, std::vector<std::string>{"No se pudo crear el archivo de datos: "
-                                                      "Nuevo.qvx\r\n\r\n" +
-                                                      c.motivo})
+        EXPECT_EQ(mensajes_, std::vector<std::string>{"No se pudo crear el archivo de datos: " +
+                                                      Q("Nuevo.qvx") + "\r\n\r\n" + c.motivo})
             << c.ruta;
         EXPECT_FALSE(fs::exists(c.ruta)) << c.ruta;
         EXPECT_EQ(form_->GetArchivoDatos(), datos_.string());
@@ -335,7 +338,7 @@ TEST_F(ArchivosTest, BackupCopiesTheDataFileUnderTheChosenName) {
     const std::string bytes = Leer(datos_);
     Responder(carpeta_ / "respaldo.2026");
     ASSERT_TRUE(Ejecutar("mniArchivoRespaldo"));
-    EXPECT_EQ(mensajes_, std::vector<std::string>{"Respaldo guardado: respaldo.qvx"});
+    EXPECT_EQ(mensajes_, std::vector<std::string>{"Respaldo guardado: " + Q("respaldo.qvx")});
     EXPECT_EQ(Leer(carpeta_ / "respaldo.qvx"), bytes);
     EXPECT_FALSE(fs::exists(carpeta_ / "respaldo.2026"));
     EXPECT_EQ(form_->GetArchivoDatos(), datos_.string());
@@ -475,7 +478,8 @@ TEST_F(ArchivosTest, TheBackupDialogOpensBesideTheDataFile) {
     EXPECT_EQ(filtros, QStringList{"Archivos QVX (*.qvx)"});
     ASSERT_EQ(archivos.size(), 1);
     EXPECT_EQ(fs::path(archivos[0].toStdString()).filename(), "Respaldo_07112026_Mi Consulta.qvx");
-    EXPECT_EQ(mensajes_, std::vector<std::string>{"Respaldo guardado: Respaldo_07112026_Mi Consulta.qvx"});
+    EXPECT_EQ(mensajes_, std::vector<std::string>{"Respaldo guardado: " +
+                                                  Q("Respaldo_07112026_Mi Consulta.qvx")});
     EXPECT_EQ(Leer(carpeta_ / "Respaldo_07112026_Mi Consulta.qvx"), Leer(datos_));
 }
 

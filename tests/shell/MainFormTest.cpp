@@ -31,6 +31,7 @@
 #include "MsgDlg.h"
 #include "ProgramFolder.h"
 #include "ShellFixtures.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -155,9 +156,10 @@ fs::path DEConHoyDanado(const fs::path& jpl, double hoy, double& desde) {
     return p;
 }
 
-// A DE file whose record of today is damaged: the window comes up, its chart
-// of the moment from the analytic series, and says once, when it runs, which
-// file is damaged and where. Every later moment of that record goes straight
+// A DE file whose record of today is damaged, beside a copy cut short: the
+// window comes up, its chart of the moment from the analytic series, and once
+// the splash has closed says once which file is damaged and where, and which
+// file it left out and why. Every later moment of that record goes straight
 // to the series.
 TEST_F(MainFormTest, DamagedRecordOfTodayStartsOnTheAnalyticSeries) {
     fs::copy(fs::path(QV_SOURCE_DIR) / "data/ico", carpeta_ / "ico");
@@ -165,13 +167,31 @@ TEST_F(MainFormTest, DamagedRecordOfTodayStartsOnTheAnalyticSeries) {
     double desde = 0;
     const fs::path archivo =
         DEConHoyDanado(carpeta_ / "jpl", CalcAstrol::AhoraUTC() + 2415018.5, desde);
+    const fs::path corto = carpeta_ / "jpl" / "lnxp1999p2002.421";
+    fs::copy_file(fs::path(QV_FIXTURES_DIR) / "jpl/lnxp1999p2002.421", corto);
+    fs::resize_file(corto, fs::file_size(corto) / 3);
+    // The splash runs its own event loop for its seconds: nothing may come
+    // up under it.
+    size_t bajoSplash = 99;
+    TFormMain::SetSplashForTests([&] {
+        for (int i = 0; i < 25; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        bajoSplash = mensajes_.size();
+    });
     TFormMain form;
     form.show();
     EXPECT_TRUE(mensajes_.empty());  // not from inside the constructor
-    for (int i = 0; i < 100 && mensajes_.empty(); ++i)
+    for (int i = 0; i < 100 && mensajes_.size() < 2; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(mensajes_.size(), 1u);
-    EXPECT_EQ(mensajes_[0].rfind("El archivo de efemerides JPL " + archivo.string() +
+    EXPECT_EQ(bajoSplash, 0u);
+    ASSERT_EQ(mensajes_.size(), 2u);
+    EXPECT_EQ(mensajes_[0], "El archivo de efemerides JPL " +
+                                TextUtil::CitarExterno(corto.string()) +
+                                " no se usa: esta incompleto, tiene menos datos de los que "
+                                "anuncia su cabecera.\r\n\r\nPara usarlo, reemplacelo por una "
+                                "copia sana.");
+    mensajes_.erase(mensajes_.begin());
+    EXPECT_EQ(mensajes_[0].rfind("El archivo de efemerides JPL " +
+                                     TextUtil::CitarExterno(archivo.string()) +
                                      " esta dañado: el registro 23 (del ",
                                  0),
               0u)

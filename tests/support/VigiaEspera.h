@@ -1,9 +1,11 @@
 #pragma once
-// Watches the event loop while a web look-up runs: a timer of 20 ms notes
-// the longest gap between its ticks, saves a picture of the wait window
-// when it shows, and (when asked) cancels the look-up there after a delay
-// (and once Cuando says so), by "Cancelar" or by Esc, noting when. Fin()
-// notes when the look-up ended.
+// Watches the event loop while a web look-up runs: a timer of 20 ms counts
+// its ticks while the wait window shows and Cuando says the server holds the
+// request (a look-up that blocked this thread leaves none: the request runs
+// elsewhere), saves a picture of the wait window when it shows, and (when
+// asked) cancels the look-up there after a delay (and once Cuando says so),
+// by "Cancelar" or by Esc, noting when. Fin() notes when the look-up ended.
+// No wall-clock gap is asserted: a busy machine may delay any tick.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -34,6 +36,9 @@ public:
     // The longest time the loop went without serving the timer, in ms.
     qint64 MayorHuecoMs() const { return mayorHueco_; }
     int Tics() const { return tics_; }
+    // Ticks served while the window showed (any window when Ventana is
+    // empty) and Cuando held.
+    int TicsEnEspera() const { return ticsEnEspera_; }
     bool VioVentana() const { return vista_; }
     // From the cancel to the end of the look-up; -1 when no cancel was made.
     qint64 FinTrasCancelarMs() const {
@@ -42,6 +47,7 @@ public:
 
 private:
     QWidget* Ventana() const {
+        if (ventana_.isEmpty()) return nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == ventana_ && w->isVisible()) return w;
         return nullptr;
@@ -52,6 +58,7 @@ private:
         ultimo_ = ahora;
         ++tics_;
         QWidget* v = Ventana();
+        if ((v || ventana_.isEmpty()) && (!cuando_ || cuando_())) ++ticsEnEspera_;
         if (!v) return;
         if (!vista_) {
             vista_ = true;
@@ -74,6 +81,6 @@ private:
     QTimer timer_;
     QElapsedTimer reloj_;
     qint64 ultimo_ = -1, mayorHueco_ = 0, canceladoMs_ = -1, finMs_ = -1;
-    int tics_ = 0;
+    int tics_ = 0, ticsEnEspera_ = 0;
     bool vista_ = false;
 };

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,9 +19,14 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QToolBar>
 
 #include "../shell/VentanaReal.h"
@@ -28,6 +34,7 @@
 #include "AgendaAstrologica.h"
 #include "AgendaRtf.h"
 #include "CalcAstrol.h"
+#include "CartaActivaMgr.h"
 #include "DateTimeRtl.h"
 #include "Dispositores.h"
 #include "EfemeridesMes.h"
@@ -39,9 +46,11 @@
 #include "IniFile.h"
 #include "JPLEngine.h"
 #include "ListProg.h"
+#include "MainForm_RuedaView.h"
 #include "MsgDlg.h"
 #include "NumText.h"
 #include "Regencias.h"
+#include "RevSolarGeoForm.h"
 #include "RuedaSidePanelDraw.h"
 #include "Speculum.h"
 #include "StringGrid.h"
@@ -59,21 +68,24 @@ public:
         QString texto;  // empty for a picture
         int izquierda, derecha;
         TRect clip;
+        int arriba = 0, abajo = 0;
     };
     std::vector<TTrazo> trazos;
 
     explicit TCanvasMedidor(QPainter& p, const TRect& todo) : TQtCanvas(p), clip_(todo) {}
     void TextOut(int x, int y, const QString& t) override {
         TQtCanvas::TextOut(x, y, t);
-        if (!t.trimmed().isEmpty()) trazos.push_back({t, x, x + TextExtent(t).cx, clip_});
+        if (t.trimmed().isEmpty()) return;
+        const TSize e = TextExtent(t);
+        trazos.push_back({t, x, x + e.cx, clip_, y, y + e.cy});
     }
     void Draw(int x, int y, const QImage& img, bool blanco, const TRect* clip) override {
         TQtCanvas::Draw(x, y, img, blanco, clip);
-        if (!clip) trazos.push_back({QString(), x, x + img.width(), clip_});
+        if (!clip) trazos.push_back({QString(), x, x + img.width(), clip_, y, y + img.height()});
     }
     void StretchDraw(const TRect& r, const QImage& img, bool blanco) override {
         TQtCanvas::StretchDraw(r, img, blanco);
-        trazos.push_back({QString(), r.Left, r.Right, clip_});
+        trazos.push_back({QString(), r.Left, r.Right, clip_, r.Top, r.Bottom});
     }
     void SaveClip() override {
         pila_.push_back(clip_);
@@ -94,14 +106,31 @@ private:
     std::vector<TRect> pila_;
 };
 
+std::string Nombre(const TCanvasMedidor::TTrazo& t) {
+    return t.texto.isEmpty() ? std::string("(glifo)") : t.texto.toStdString();
+}
+
 // The texts and pictures that do not lie inside their clip, one per line.
 std::string Cortados(const TCanvasMedidor& c) {
     std::ostringstream s;
     for (const auto& t : c.trazos)
         if (t.izquierda < t.clip.Left || t.derecha > t.clip.Right)
-            s << (t.texto.isEmpty() ? std::string("(glifo)") : t.texto.toStdString()) << " en ["
-              << t.clip.Left << ", " << t.clip.Right << ") ocupa [" << t.izquierda << ", "
-              << t.derecha << ")\n";
+            s << Nombre(t) << " en [" << t.clip.Left << ", " << t.clip.Right << ") ocupa ["
+              << t.izquierda << ", " << t.derecha << ")\n";
+    return s.str();
+}
+
+// The same in both directions, for the texts whose clip ends before limite
+// (a cell that the view's edge cuts is left out).
+std::string CortadosEnVista(const std::vector<TCanvasMedidor::TTrazo>& trazos, int limite) {
+    std::ostringstream s;
+    for (const auto& t : trazos)
+        if (t.clip.Right < limite &&
+            (t.izquierda < t.clip.Left || t.derecha > t.clip.Right || t.arriba < t.clip.Top ||
+             t.abajo > t.clip.Bottom))
+            s << Nombre(t) << " en [" << t.clip.Left << ", " << t.clip.Top << ", " << t.clip.Right
+              << ", " << t.clip.Bottom << ") ocupa [" << t.izquierda << ", " << t.arriba << ", "
+              << t.derecha << ", " << t.abajo << ")\n";
     return s.str();
 }
 
@@ -551,6 +580,221 @@ TEST_F(VentanaPrincipalTextos, DocksBarraYTablasALasMedidasDeDiseno) {
                 PintarGrid(*g);
             }
         }
+    }
+}
+
+
+// The window sizes of the laptops most in use and of a larger screen.
+const std::pair<int, int> kPantallas[] = {{1366, 768}, {1600, 1000}};
+
+std::string Medida(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+void GuardarImagen(const QImage& img, const std::string& nombre) {
+    fs::create_directories(QV_ARTIFACTS_DIR);
+    img.save(QString::fromStdString((fs::path(QV_ARTIFACTS_DIR) / (nombre + ".png")).string()));
+}
+
+// The grid painted as it stands in its page, scrolled as it is; what was drawn.
+std::vector<TCanvasMedidor::TTrazo> PintarVista(TStringGrid& g, const std::string& png) {
+    QImage img(g.viewport()->size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    TCanvasMedidor canvas(p, {0, 0, img.width(), img.height()});
+    g.PaintCells(canvas);
+    p.end();
+    GuardarImagen(img, png);
+    return canvas.trazos;
+}
+
+int AnchoColumnas(const TStringGrid& g, int hasta) {
+    int w = 0;
+    for (int c = 0; c <= hasta; ++c) w += g.ColWidth(c) + g.GridLineWidth();
+    return w;
+}
+
+// The left column of the wheel page with the start-up chart, and with the
+// same chart given all four rows of "Emociones" (its tallest form): every
+// line whole, the last one included.
+TEST_F(VentanaPrincipalTextos, ColumnaLateralEnteraConLaCartaDeInicio) {
+    form_->setWindowState(Qt::WindowNoState);
+    ASSERT_FALSE(form_->HayCartaActiva());
+    for (const bool cuatroFilas : {false, true}) {
+        if (cuatroFilas) {
+            // Ascensional positions: Sun in Leo, Moon in Capricorn, Mars in
+            // Cancer, Jupiter in Cancer: domicile, exile, fall, exaltation.
+            // The chart of the moment cast again (the same data file opened)
+            // with them.
+            CartaActivaMgr::SetTrasRadixForTests([](TCartaData& radix) {
+                if (radix.Planetas.size() < 13) return;
+                for (const auto& [b, pos] : {std::pair{1, 130.0}, std::pair{2, 280.0},
+                                             std::pair{5, 100.0}, std::pair{6, 105.0}})
+                    radix.Planetas[static_cast<size_t>(b)].PosicionAscensional = pos;
+            });
+            form_->CambiarArchivoDatos(form_->GetArchivoDatos());
+            CartaActivaMgr::SetTrasRadixForTests({});
+            const auto p = form_->GetCartaNatal().Planetas;
+            ASSERT_GE(p.size(), 13u);
+            std::set<Integer> marcas;
+            for (int b = 1; b <= 12; ++b)
+                marcas.insert(RuedaSidePanel::DignityMark(b, p[static_cast<size_t>(b)], true));
+            marcas.erase(0);
+            ASSERT_EQ(marcas.size(), 4u);
+            form_->RefrescarRueda();
+        }
+        for (const auto& [w, h] : kPantallas) {
+            const std::string caso = (cuatroFilas ? "cuatro_filas_" : "inicio_") + Medida(w, h);
+            SCOPED_TRACE(caso);
+            form_->resize(w, h);
+            Esperar(50);
+            QWidget* pbx = form_->pbxRueda;
+            QImage img(pbx->size(), QImage::Format_ARGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            TCanvasMedidor canvas(p, {0, 0, img.width(), img.height()});
+            form_->WheelViewGlue->PaintWheelOn(canvas, img.width(), img.height());
+            p.end();
+            GuardarImagen(img, "textos_panel_" + caso);
+            EXPECT_EQ(CortadosEnVista(canvas.trazos, img.width() + 1), "");
+            EXPECT_TRUE(Dibujado(canvas.trazos, "Trascendentes"));
+        }
+    }
+}
+
+// The vectors table and the progression list in their pages: the single
+// table and the double one where the page holds it show every column whole,
+// "Rx" included; the progression list shows whole columns up to "Arco Solar"
+// on the smaller screen and all of them on the larger one.
+TEST_F(VentanaPrincipalTextos, TablaDeVectoresYProgresionesEnSuPagina) {
+    Activar(ana_);
+    form_->setWindowState(Qt::WindowNoState);
+    auto* tabla = Hijo<TStringGrid>("sgTablaVectores");
+    auto* prog = Hijo<TStringGrid>("sgListProg");
+    for (const auto& [w, h] : kPantallas) {
+        form_->resize(w, h);
+        Esperar(50);
+        for (const bool doble : {false, true}) {
+            const std::string caso = (doble ? "doble_" : "simple_") + Medida(w, h);
+            SCOPED_TRACE(caso);
+            ASSERT_TRUE(Ordenar(*form_, doble ? "sbsRuedaDoble" : "sbsRuedaInt"));
+            ASSERT_TRUE(Ordenar(*form_, "mniReporteMatrizVectores"));
+            Esperar(50);
+            // The double table needs more than a 1366-pixel window has
+            // beside the detail panel: it scrolls there.
+            if (doble && w < 1600) continue;
+            EXPECT_LE(AnchoColumnas(*tabla, tabla->ColCount() - 1), tabla->viewport()->width());
+            const auto t = PintarVista(*tabla, "textos_sgTablaVectores_" + caso);
+            EXPECT_EQ(CortadosEnVista(t, tabla->viewport()->width() + 1), "");
+            EXPECT_TRUE(Dibujado(t, "Rx"));
+            EXPECT_GE(Hijo<QWidget>("pnlDetAspLat")->width(), 200);
+        }
+        ASSERT_TRUE(Ordenar(*form_, "sbsRuedaInt"));
+        ASSERT_TRUE(Ordenar(*form_, "mniReporteListProg"));
+        Esperar(50);
+        SCOPED_TRACE("sgListProg " + Medida(w, h));
+        const int enteras = w < 1600 ? 10 : prog->ColCount() - 1;  // 10: "Arco Solar"
+        EXPECT_LE(AnchoColumnas(*prog, enteras), prog->viewport()->width());
+        EXPECT_EQ(prog->LeftCol(), 1);
+        const auto t = PintarVista(*prog, "textos_sgListProg_" + Medida(w, h));
+        EXPECT_EQ(CortadosEnVista(t, prog->viewport()->width()), "");
+        EXPECT_TRUE(Dibujado(t, "Rx"));
+    }
+    EXPECT_TRUE(mensajes_.empty()) << testing::PrintToString(mensajes_);
+}
+
+// Every target of the solar-return window shows its whole check box: clear
+// of the list's edge and of the boxes above and below, at its design size and
+// larger.
+TEST_F(VentanaPrincipalTextos, CasillasDeLosObjetivosDeLaRevolucionSolar) {
+    Activar(ana_);
+    Menu("mniHerramientasRevSolar");
+    auto* v = RevSolarGeoForm::GetInstancia();
+    ASSERT_NE(v, nullptr) << testing::PrintToString(mensajes_);
+    auto* lista = v->findChild<QListWidget*>("clbObjetivos");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 24);
+    for (const auto& [w, h] : {std::pair{520, 560}, std::pair{900, 800}}) {
+        SCOPED_TRACE(Medida(w, h));
+        v->resize(w, h);
+        Esperar(30);
+        QRect anterior;
+        for (int i = 0; i < lista->count(); ++i) {
+            QListWidgetItem* it = lista->item(i);
+            QStyleOptionViewItem o;
+            o.initFrom(lista->viewport());
+            o.rect = lista->visualItemRect(it);
+            o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            o.text = it->text();
+            const QRect caja = lista->style()->subElementRect(
+                QStyle::SE_ItemViewItemCheckIndicator, &o, lista->viewport());
+            if (!o.rect.intersects(lista->viewport()->rect())) continue;
+            EXPECT_GE(caja.left(), 2) << it->text().toStdString();
+            EXPECT_TRUE(o.rect.contains(caja)) << it->text().toStdString();
+            if (!anterior.isNull()) {
+                EXPECT_GE(caja.top() - anterior.bottom() - 1, 2) << i;
+            }
+            anterior = caja;
+        }
+        GuardarImagen(v->grab().toImage(), "textos_RevSolarGeoForm_" + Medida(w, h));
+    }
+    delete v;
+}
+
+// Message boxes raised over the main window, and the return windows, are at
+// least as wide as their titles in a window manager's bold title font with
+// the icon and three buttons of a 24-pixel bar and its margins.
+int AnchoTituloNegrita(const QString& titulo) {
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(titulo) + 4 * 24 + 24;
+}
+
+TEST_F(VentanaPrincipalTextos, CajasYVentanasTanAnchasComoSuTitulo) {
+    Activar(ana_);
+    PaginaSucesos();
+    Hijo<QAbstractButton>("sbsRuedaDoble")->click();
+    Menu("mniHerramientasRetornoVenus");
+    TFormRetorno* venus = FormRetorno::GetInstancia(Retornos::TCuerpo::Venus);
+    ASSERT_NE(venus, nullptr) << testing::PrintToString(mensajes_);
+    Esperar(30);
+    EXPECT_EQ(venus->windowTitle(), "Retorno de Venus Geometrico - Ana Real");
+    EXPECT_GE(venus->width(), AnchoTituloNegrita(venus->windowTitle()));
+    // A longer name widens it; a shorter one gives the width back.
+    const int corto = venus->width();
+    TPersona larga;
+    larga.Nombre = "Ana";
+    larga.Apellidos = "García Pérez";
+    venus->AsignarPersona(larga);
+    EXPECT_EQ(venus->windowTitle(), "Retorno de Venus Geometrico - Ana García Pérez");
+    EXPECT_GE(venus->width(), AnchoTituloNegrita(venus->windowTitle()));
+    GuardarImagen(venus->grab().toImage(), "textos_FormVenusReturn");
+    TPersona ana;
+    ana.Nombre = "Ana";
+    ana.Apellidos = "Real";
+    venus->AsignarPersona(ana);
+    EXPECT_EQ(venus->width(), corto);
+    delete venus;
+
+    // The real boxes: the test's handler is taken away while they show.
+    MsgDlg::SetHandlerForTests({});
+    const char* titulos[] = {"Transitos eclipticos", "Direccion secundaria P-P",
+                             "Retorno de Venus Geometrico - Ana García Pérez", "Quorvalind"};
+    int n = 0;
+    for (const char* t : titulos) {
+        const QString titulo = QString::fromUtf8(t);
+        SCOPED_TRACE(t);
+        QObject contexto;
+        int ancho = 0;
+        QTimer::singleShot(50, &contexto, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* caja = qobject_cast<QMessageBox*>(w);
+                if (!caja || !caja->isVisible()) continue;
+                ancho = caja->width();
+                GuardarImagen(caja->grab().toImage(), "textos_caja_" + std::to_string(++n));
+                caja->buttons().front()->click();
+            }
+        });
+        MsgDlg::Information(form_.get(), "Calculo terminado.", t);
+        EXPECT_GE(ancho, AnchoTituloNegrita(titulo));
     }
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "ExceptionGuard.h"
 #include "MsgDlg.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -53,20 +55,48 @@ TEST(ExceptionGuard, ShowsTheExceptionTextInAWarningTitledQuorvalind) {
 TEST(MsgDlg, ConfirmationBoxOffersSiAndNo) {
     QStringList buttons;
     QString defaultText;
+    Qt::TextFormat formato = Qt::AutoText;
     QObject contexto;  // a late timer dies with this frame
     QTimer::singleShot(0, &contexto, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible()) continue;
+            formato = box->textFormat();
             for (QAbstractButton* b : box->buttons()) buttons << b->text();
             if (box->defaultButton()) defaultText = box->defaultButton()->text();
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == QStringLiteral("Sí")) b->click();
         }
     });
-    const bool yes = MsgDlg::Confirm(nullptr, "¿Borrar la carta?");
+    // Text that looks like markup is shown as it is.
+    const bool yes = MsgDlg::Confirm(nullptr, "<b>¿Borrar</b> la carta?");
+    EXPECT_EQ(formato, Qt::PlainText);
     EXPECT_TRUE(yes);
     EXPECT_TRUE(buttons.contains(QStringLiteral("Sí")));
     EXPECT_TRUE(buttons.contains(QStringLiteral("No")));
     EXPECT_EQ(defaultText, QStringLiteral("No"));
+}
+
+// A path with a right-to-left override, quoted, leaves the message in its
+// order: the box shows the override as a visible mark and the rest as written.
+TEST(MsgDlg, QuotedOutsideTextKeepsTheMessageInOrder) {
+    const std::string texto =
+        "El archivo de efemerides JPL " +
+        TextUtil::CitarExterno("/home/ana/\u202EQuorvalind/jpl/lnxp1960p2059.421") +
+        " esta dañado: el registro 567.";
+    QString mostrado;
+    QObject contexto;  // a late timer dies with this frame
+    QTimer::singleShot(0, &contexto, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            mostrado = box->text();
+            std::filesystem::create_directories(QV_ARTIFACTS_DIR);
+            box->grab().save(QString(QV_ARTIFACTS_DIR) + "/MsgDlg_texto_citado.png");
+            box->buttons().front()->click();
+        }
+    });
+    MsgDlg::Warning(nullptr, texto);
+    EXPECT_EQ(mostrado.toStdString(), texto);
+    EXPECT_FALSE(mostrado.contains(QChar(0x202E)));
 }

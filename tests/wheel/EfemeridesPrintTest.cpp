@@ -10,6 +10,7 @@
 #include "GlyphImages.h"
 #include "MsgDlg.h"
 #include "PdfCheck.h"
+#include "MeasuringPages.h"
 #include "RecordingPages.h"
 #include "ReportTestSupport.h"
 #include "WheelFixtures.h"
@@ -83,6 +84,11 @@ TEST(EfemeridesPrint, OneRowPerDayAndRetrogradeMarksOnlyInLongitude) {
     for (const auto& t : texts) rx += t.text == "Rx";
     EXPECT_EQ(horizontals, 29 + 2);
     EXPECT_EQ(rx, 11);
+    // Measured with our fonts, each mark keeps clear of its cell's borders.
+    TMeasuringPages medida;
+    EfemeridesPrint::LayoutEfemerides(medida, info, &glyphs);
+    EXPECT_EQ(TextosPegadosASuCelda(static_cast<TMeasuringCanvas&>(medida.Page(0)), "Rx", 20),
+              "");
 
     // Latitude mode: no glyph belongs to the cells, so no mark either.
     for (int k = 0; k < 29; ++k)

@@ -100,6 +100,25 @@ TEST(ListProgPrint, ZodiacKvlAndRetrogradeCells) {
     EXPECT_EQ(rx, 6);
 }
 
+// "Rx" keeps clear of its cell's border, measured with our fonts.
+TEST(ListProgPrint, RetrogradeMarksStayClearOfTheCellBorders) {
+    RuedaDefaults d;
+    Rueda::RuedaCfg.UseWindowsGlyphs = false;
+    const TImageList glyphs = GlyphImages::CreateImgGlifos();
+    TListProgPrintInfo info = Info();
+    for (auto& row : info.Filas)
+        for (auto& cell : row.Celdas)
+            if (cell.Signo >= 0) cell.Texto = "29° 59' 59\"";
+    TMeasuringPages doc;  // landscape A4, as reports print
+    ListProgPrint::LayoutListProg(doc, info, &glyphs);
+    auto& c = static_cast<TMeasuringCanvas&>(doc.Page(0));
+    int rx = 0;
+    for (const auto& t : c.Of(TRecordedOp::Text)) rx += t.text == "Rx";
+    EXPECT_EQ(rx, 6);
+    // A millimetre: visible beside the border at the preview's page width.
+    EXPECT_EQ(TextosPegadosASuCelda(c, "Rx", 100), "");
+}
+
 TEST(ListProgPrint, ComputedChartSetToPdf) {
     RuedaDefaults d;
     const TImageList glyphs = GlyphImages::CreateImgGlifos();

@@ -1,10 +1,18 @@
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include <filesystem>
+#include <set>
+
 #include <gtest/gtest.h>
+#include <QPainter>
 
 #include "CalcAstron.h"
+#include "EtiquetasRueda.h"
+#include "GlyphImages.h"
 #include "RecordingCanvas.h"
 #include "Rueda.h"
 #include "WheelFixtures.h"
@@ -210,4 +218,259 @@ TEST(RuedaStacks, LongConnectorsAreLeftOut) {
                             false, false);
     EXPECT_TRUE(canvas.Of(TRecordedOp::Line).empty());
     EXPECT_FALSE(canvas.Of(TRecordedOp::Text).empty());
+}
+
+// ---------------------------------------------------------------------------
+// Labels kept apart by their size
+
+namespace {
+
+// A ring's labels as a wheel of radius rg draws them: 17-pixel glyph
+// pictures, degree, minute and second texts 15, 13 and 15 pixels wide, "Rx"
+// 12 wide, all 13 high; the retrograde bodies of the list show "Rx".
+Rueda::TEtiquetasAnillo Etiquetas(int64_t rg, bool outer, Extended giro,
+                                  const std::vector<int>& retro = {}) {
+    Rueda::TRuedaGeom g;
+    Rueda::CalcRuedaGeom(rg, g);
+    Rueda::TEtiquetasAnillo e;
+    e.Giro = giro;
+    e.Radio = outer ? std::array{g.RGlifoExt, g.RDegExt, g.RMinExt, g.RSecExt, g.RSigExt, g.RRxExt}
+                    : std::array{g.RGlifo, g.RDeg, g.RMin, g.RSec, g.RSig, g.RRx};
+    for (int p = 0; p < 12; ++p) {
+        e.Tamano[p] = {{{17, 17}, {15, 13}, {13, 13}, {15, 13}, {17, 17}, {0, 0}}};
+        if (std::find(retro.begin(), retro.end(), p + 1) != retro.end())
+            e.Tamano[p][Rueda::FilaRx] = {12, 13};
+    }
+    return e;
+}
+
+// The pairs of labels of different bodies that overlap, placed as the stacks
+// draw them (Rueda::PolarPoint, then half the size back).
+std::string Solapes(const Rueda::TPlanetaVisArray& vis, const Rueda::TEtiquetasAnillo& e) {
+    std::vector<std::pair<int, TRect>> cajas;
+    for (int p = 0; p < 12; ++p) {
+        if (!vis[p].Visible) continue;
+        for (int f = 0; f < Rueda::kFilasEtiqueta; ++f) {
+            const auto& t = e.Tamano[p][f];
+            if (t.Ancho == 0) continue;
+            TPoint c;
+            Rueda::PolarPoint({0, 0}, e.Radio[f], c,
+                              CalcAstron::Normalizar360(e.Giro + vis[p].DrawLon));
+            const int x = c.X - t.Ancho / 2, y = c.Y - t.Alto / 2;
+            cajas.push_back({p + 1, {x, y, x + t.Ancho, y + t.Alto}});
+        }
+    }
+    std::ostringstream s;
+    for (size_t i = 0; i < cajas.size(); ++i)
+        for (size_t j = i + 1; j < cajas.size(); ++j) {
+            const TRect& a = cajas[i].second;
+            const TRect& b = cajas[j].second;
+            if (cajas[i].first != cajas[j].first && a.Left < b.Right && b.Left < a.Right &&
+                a.Top < b.Bottom && b.Top < a.Bottom)
+                s << "body " << cajas[i].first << " meets body " << cajas[j].first << "; ";
+        }
+    return s.str();
+}
+
+}  // namespace
+
+TEST(RuedaLayout, CrowdedRingsKeepTheLabelsOfDifferentBodiesApart) {
+    RuedaDefaults d;
+    // Giro 90 puts longitude 0 at the top of the wheel, 0 on the right, 45 on a diagonal.
+    const struct {
+        const char* name;
+        bool outer;
+        int64_t rg;
+        Extended giro, reference;
+        std::vector<double> lons;
+        std::vector<int> retro;
+    } cases[] = {
+        {"four at the top, small wheel", false, 140, 90, 200, {40, 42, 45, 47, 120, 250}, {3}},
+        {"five on the right side", false, 188, 0, 200, {0, 1, 2, 3, 4, 100}, {}},
+        {"on a diagonal, retrograde", false, 188, 45, 200, {0, 2, 4, 6}, {1, 2, 3, 4}},
+        {"across the reference", false, 140, 90, 100, {97, 99, 101, 103, 230}, {}},
+        {"seven in Taurus", false, 305, 200, 25, {34, 38.8, 44.3, 47, 48.1, 49.6, 60.5}, {}},
+        {"outer, four at the top", true, 140, 90, 200, {40, 41, 42, 43}, {2}},
+        {"outer, five on the left", true, 188, 180, 200, {0, 1, 2, 3, 4, 60}, {}},
+        {"outer, on a diagonal", true, 188, 135, 200, {10, 10, 12, 13}, {}},
+        {"outer, across 0 Aries", true, 188, 90, 180, {357, 359, 1, 3}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rueda::TEtiquetasAnillo e = Etiquetas(c.rg, c.outer, c.giro, c.retro);
+        Rueda::TPlanetaVisArray vis;
+        InfoPlanetas bodies = Bodies(c.lons);
+        for (int p : c.retro) bodies[p].Retrogrado = 1;
+        EXPECT_EQ(Rueda::LayoutPlanets(bodies, vis, false, c.reference, 6, c.outer, &e), 0);
+        EXPECT_EQ(Solapes(vis, e), "");
+
+        // The configured gap stays the least (the outer ring's pushing, where
+        // it is enough, only nears it), and the bodies keep their order around
+        // the wheel: walked from the widest empty arc, every step between
+        // drawn neighbours goes forward.
+        std::vector<std::pair<double, double>> orden;  // true, drawn
+        for (size_t i = 0; i < c.lons.size(); ++i)
+            orden.push_back({double(vis[i].TrueLon), double(vis[i].DrawLon)});
+        // Bodies at one place may go either way round.
+        const auto desvio = [](const std::pair<double, double>& x) {
+            return CalcAstron::Normalizar360(x.second - x.first + 180);
+        };
+        std::sort(orden.begin(), orden.end(), [&](const auto& x, const auto& y) {
+            return x.first != y.first ? x.first < y.first : desvio(x) < desvio(y);
+        });
+        const size_t n = orden.size();
+        size_t desde = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (CalcAstron::Normalizar360(orden[i].first - orden[(i + n - 1) % n].first) >
+                CalcAstron::Normalizar360(orden[desde].first - orden[(desde + n - 1) % n].first))
+                desde = i;
+        for (size_t k = 0; k + 1 < n; ++k) {
+            const double a = orden[(desde + k) % n].second, b = orden[(desde + k + 1) % n].second;
+            EXPECT_GE(Gap(a, b), 6 - (c.outer ? 0.01 : 1e-6)) << k;
+            EXPECT_GT(CalcAstron::Normalizar360(b - a), 0) << k;
+            EXPECT_LT(CalcAstron::Normalizar360(b - a), 180) << k;
+        }
+    }
+}
+
+TEST(RuedaLayout, LabelsThatFitKeepTheConfiguredSpreadingBitForBit) {
+    RuedaDefaults d;
+    const struct {
+        const char* name;
+        bool outer;
+        int64_t rg;
+        Extended giro;
+        std::vector<double> lons;
+        double gap;
+    } cases[] = {
+        {"thirty degrees apart, small wheel", false, 140, 90, {5, 35, 65, 95, 125, 155, 185}, 6},
+        {"a close pair at the top, large wheel", false, 600, 50, {40, 42, 200}, 6},
+        {"outer, close on a diagonal, large wheel", true, 305, 135, {10, 10, 12, 13}, 6},
+        {"a wide configured gap", false, 300, 0, {40, 42, 45}, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rueda::TEtiquetasAnillo e = Etiquetas(c.rg, c.outer, c.giro);
+        Rueda::TPlanetaVisArray sin, con;
+        Rueda::LayoutPlanets(Bodies(c.lons), sin, false, 0, c.gap, c.outer);
+        EXPECT_EQ(Rueda::LayoutPlanets(Bodies(c.lons), con, false, 0, c.gap, c.outer, &e), 0);
+        for (size_t i = 0; i < c.lons.size(); ++i) EXPECT_EQ(con[i].DrawLon, sin[i].DrawLon) << i;
+    }
+}
+
+TEST(RuedaLayout, ARingTooSmallForItsLabelsKeepsTheLayoutThatLeavesTheFewestMeeting) {
+    RuedaDefaults d;
+    std::vector<double> doce;
+    for (int i = 0; i < 12; ++i) doce.push_back(100 + i);
+    const Rueda::TEtiquetasAnillo e = Etiquetas(60, false, 90);
+    Rueda::TPlanetaVisArray configurada, vis;
+    Rueda::LayoutPlanets(Bodies(doce), configurada, false, 0, 6, false);
+    const int quedan = Rueda::LayoutPlanets(Bodies(doce), vis, false, 0, 6, false, &e);
+    EXPECT_GT(quedan, 0);
+    EXPECT_EQ(quedan, Rueda::ChoquesEtiquetas(vis, e));
+    EXPECT_LT(quedan, Rueda::ChoquesEtiquetas(configurada, e));
+    for (const auto& v : vis) {
+        EXPECT_TRUE(v.Visible);
+        EXPECT_TRUE(std::isfinite(double(v.DrawLon)));
+    }
+}
+
+namespace {
+
+// The chart drawn with real fonts and the glyph pictures into a square of the
+// given side; the canvas kept what went where, and the picture is saved when
+// named.
+const TImageList& GlifosDePrueba() {
+    static const TImageList glyphs = GlyphImages::CreateImgGlifos();
+    return glyphs;
+}
+
+std::array<std::vector<TPilaDibujada>, 2> Dibujar(const TCartaData& inner, const TCartaData* outer,
+                                                  int lado, const std::string& png = "") {
+    QImage img(lado, lado, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    TRecordingQtCanvas canvas(p);
+    canvas.Font.Name = "MS Sans Serif";
+    canvas.Font.Size = 9;
+    Rueda::TRuedaOpciones o;
+    o.DoubleWheel = outer != nullptr;
+    o.Outer = outer;
+    o.Glyphs = &GlifosDePrueba();
+    o.FillWhite = true;
+    const TRect rect{0, 0, lado, lado};
+    Rueda::DrawRueda(&canvas, rect, inner, o);
+    p.end();
+    if (!png.empty()) {
+        std::filesystem::create_directories(QV_ARTIFACTS_DIR);
+        img.save(QString::fromStdString(
+            (std::filesystem::path(QV_ARTIFACTS_DIR) / (png + ".png")).string()));
+    }
+    return PilasDibujadas(canvas.trazos, rect, o.DoubleWheel, Rueda::RuedaCfg);
+}
+
+}  // namespace
+
+TEST(RuedaStacks, CrowdedDoubleWheelsDrawTheLabelsOfTheirBodiesApart) {
+    RuedaDefaults d;
+    // Six bodies within 10 degrees in each ring, the retrograde node among them.
+    const std::array<double, 12> dentro{40, 42, 45, 47, 48, 130, 170, 220, 270, 300, 49, 330};
+    const std::array<double, 12> fuera{100, 160, 101, 103, 210, 104, 250, 106, 290, 320, 108, 0};
+    const auto cartas = [&](double cusp1) {
+        std::pair c{FixedChart(cusp1, dentro), FixedChart(cusp1, fuera)};
+        c.first.Planetas[4].Retrogrado = c.second.Planetas[6].Retrogrado = 1;
+        return c;
+    };
+    // 376 pixels is the wheel of a 1366 x 768 screen.
+    for (const auto& [lado, cusp1] :
+         {std::pair{376, 0.0}, std::pair{376, 60.0}, std::pair{376, 135.0}, std::pair{470, 250.0},
+          std::pair{610, 300.0}, std::pair{900, 200.0}}) {
+        const std::string caso = std::to_string(lado) + "_" + std::to_string(int(cusp1));
+        SCOPED_TRACE(caso);
+        const auto [inner, outer] = cartas(cusp1);
+        const auto pilas = Dibujar(inner, &outer, lado, "rueda_agrupada_" + caso);
+        EXPECT_EQ(pilas[0].size(), 12u);
+        EXPECT_EQ(pilas[1].size(), 12u);
+        EXPECT_EQ(EtiquetasQueSeTocan(pilas), "");
+        EXPECT_EQ(TamanosDeTexto(pilas, 0), std::set{8});
+        EXPECT_EQ(TamanosDeTexto(pilas, 1), std::set{8});
+    }
+    // A smaller wheel cannot hold the inner crowd apart, even with a smaller
+    // text: it takes the smallest, and fewer labels meet than the configured
+    // spreading alone leaves.
+    const auto [inner, outer] = cartas(0);
+    const auto pilas = Dibujar(inner, &outer, 280, "rueda_agrupada_280_0");
+    EXPECT_EQ(TamanosDeTexto(pilas, 0), std::set{6});
+    EXPECT_EQ(TamanosDeTexto(pilas, 1), std::set{8});
+    QImage img(280, 280, QImage::Format_RGB32);
+    QPainter p(&img);
+    TRecordingQtCanvas antes(p);
+    Rueda::TRuedaOpciones o;
+    o.DoubleWheel = true;
+    o.Outer = &outer;
+    o.Glyphs = &GlifosDePrueba();
+    DrawRuedaSoloSeparacion(&antes, {0, 0, 280, 280}, inner, o);
+    p.end();
+    const auto lineas = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
+    EXPECT_LT(lineas(EtiquetasQueSeTocan(pilas)),
+              lineas(EtiquetasQueSeTocan(
+                  PilasDibujadas(antes.trazos, {0, 0, 280, 280}, true, Rueda::RuedaCfg))));
+}
+
+TEST(RuedaStacks, ARingThatCannotHoldItsLabelsAtTheConfiguredSizeDrawsThemSmaller) {
+    RuedaDefaults d;
+    Rueda::RuedaCfg.DmsFontPt = 12;
+    // Twelve bodies within 22 degrees on a small single wheel.
+    std::array<double, 12> apinados{};
+    for (int i = 0; i < 12; ++i) apinados[i] = 100 + 2 * i;
+    const auto pilas = Dibujar(FixedChart(0, apinados), nullptr, 240, "rueda_letra_menor");
+    const std::set<int> tamanos = TamanosDeTexto(pilas, 0);
+    ASSERT_EQ(tamanos.size(), 1u);
+    EXPECT_LT(*tamanos.begin(), 12);
+    EXPECT_GE(*tamanos.begin(), 6);
+    EXPECT_EQ(EtiquetasQueSeTocan(pilas), "");
+    // Bodies well apart on a large wheel keep the configured size.
+    EXPECT_EQ(TamanosDeTexto(Dibujar(FixedChart(0, SpreadBodies()), nullptr, 900), 0),
+              std::set{12});
 }

@@ -20,6 +20,7 @@
 #include "JPLEngine.h"
 #include "RuedaSetupForm.h"
 #include "SpinEdit.h"
+#include "TextUtil.h"
 #include "WheelFixtures.h"
 
 namespace {
@@ -67,7 +68,8 @@ TEST(RuedaSetupModel, Rules) {
     // What a user can do: which file, in which real folder; nothing of
     // set-up scripts or settings keys.
     const std::string como = JPLEngine::ComoInstalar();
-    EXPECT_NE(como.find("en la carpeta " + JPLEngine::CarpetaJPL() + " "), std::string::npos);
+    EXPECT_NE(como.find("en la carpeta " + TextUtil::CitarExterno(JPLEngine::CarpetaJPL()) + " "),
+              std::string::npos);
     for (const char* ajeno : {"scripts/", "setup.sh", ".ini", "ManifestUrl"})
         EXPECT_EQ(como.find(ajeno), std::string::npos) << ajeno;
     EXPECT_EQ(InitialPage(5), 2);

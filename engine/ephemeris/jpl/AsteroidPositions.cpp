@@ -9,6 +9,7 @@
 #include "JPLAstro.h"
 #include "JPLEngine.h"
 #include "NumText.h"
+#include "TextUtil.h"
 
 namespace AsteroidPositions {
 
@@ -19,7 +20,8 @@ bool CalcularAsteroides(const std::string& archivo, const TCartaData& carta,
     const double jd = carta.DiaJuliano;
     std::error_code ec;
     if (!std::filesystem::exists(archivo, ec)) {
-        error = "Faltan datos de asteroides (no se encontro " + archivo + ").";
+        error =
+            "Faltan datos de asteroides (no se encontro " + TextUtil::CitarExterno(archivo) + ").";
         return false;
     }
     JPLBin::TDE431Reader* lectorDE = JPLEngine::ArchivoParaJD(jd);

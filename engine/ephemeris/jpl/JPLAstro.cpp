@@ -201,11 +201,13 @@ void PosicionAparente(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, doubl
     PosicionEclipticaDeFecha(Lector, x, y, z, JD, Longitud, Latitud, Distancia);
 }
 
-void PosicionesAparentes(JPLBin::TDE431Reader& Lector, double JD, TPosicionAparente (&P)[10]) {
+void PosicionesAparentes(JPLBin::TDE431Reader& Lector, double JD, TPosicionAparente (&P)[10],
+                         unsigned Cuerpos) {
     TVector3 E;
     Lector.PosicionTierra(JD, E[0], E[1], E[2]);
     const TMatriz3 M = MatrizEclipticaDeFecha(Lector, JD);
     for (int c = 0; c < 10; ++c) {
+        if (!(Cuerpos & (1u << c))) continue;
         TVector3 G, V;
         PosicionGeocentrica(Lector, c, JD, E, G[0], G[1], G[2]);
         MatrizPorVector(M, G, V);

@@ -70,6 +70,8 @@ void PosicionAparente(JPLBin::TDE431Reader& Lector, int Cuerpo, double JD, doubl
 struct TPosicionAparente {
     double Longitud = 0, Latitud = 0, Distancia = 0;
 };
-void PosicionesAparentes(JPLBin::TDE431Reader& Lector, double JD, TPosicionAparente (&P)[10]);
+// Cuerpos: bit c = body c; the others are left as they are.
+void PosicionesAparentes(JPLBin::TDE431Reader& Lector, double JD, TPosicionAparente (&P)[10],
+                         unsigned Cuerpos = 0x3FF);
 
 }  // namespace JPLAstro

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Chebyshev.h"
+#include "JPLVerosimil.h"
 #include "NumText.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -38,6 +39,14 @@ T En(const unsigned char* bytes, int posicion) {
 }
 
 [[noreturn]] void Error(const std::string& texto) { throw EDE431Error(texto); }
+[[noreturn]] void ErrorCabecera(const std::string& texto) { throw EDE431Cabecera(texto); }
+
+// What any DE file can hold: days within the longest ephemerides' reach
+// (DE441: -13200 to 17191), records of a day to a year and a half, the
+// Earth-Moon mass ratio near 81.3, an ephemeris number of four digits.
+constexpr double kDiaMinimo = -4.0e6, kDiaMaximo = 9.0e6;
+constexpr double kPasoMinimo = 1, kPasoMaximo = 512;
+constexpr double kEMRATMinimo = 80, kEMRATMaximo = 83;
 
 std::atomic<uint64_t> siguienteSerie{1};
 
@@ -54,22 +63,24 @@ thread_local TRegistrosDeHilo registrosDeHilo;
 // An item's triple fits inside one record and its series can be evaluated.
 void ComprobarItem(int item, const Int32 t[3]) {
     const int64_t primero = t[0], nc = t[1], nsub = t[2];
-    if (nc > MaximoCoeficientes) Error("DE431: NC=" + I(nc) + " demasiado grande");
+    if (nc > MaximoCoeficientes) ErrorCabecera("DE431: NC=" + I(nc) + " demasiado grande");
     const int64_t componentes = item == ItemNutaciones ? 2 : 3;
     if (primero < 3 || nc < 1 || nsub < 1 || nsub > ValoresPorRegistro ||
         primero - 1 + nsub * componentes * nc > ValoresPorRegistro)
-        Error("DE431: cabecera no valida (item " + I(item) + ": " + I(primero) + "/" + I(nc) + "/" +
-              I(nsub) + ")");
+        ErrorCabecera("DE431: cabecera no valida (item " + I(item) + ": " + I(primero) + "/" +
+                      I(nc) + "/" + I(nsub) + ")");
 }
 
 }  // namespace
 
-TDE431Reader::TDE431Reader(const std::filesystem::path& FileName)
-    : archivo_(FileName), serie_(siguienteSerie.fetch_add(1, std::memory_order_relaxed)) {
+TDE431Reader::TDE431Reader(const std::filesystem::path& FileName, TRevision Revision)
+    : archivo_(FileName),
+      revision_(Revision),
+      serie_(siguienteSerie.fetch_add(1, std::memory_order_relaxed)) {
     if (!stream_.Abrir(FileName)) Error("DE431: no se puede abrir el archivo " + FileName.string());
     unsigned char registro[BytesPorRegistro];
     if (!stream_.Leer(0, registro, BytesPorRegistro))
-        Error("DE431: archivo demasiado corto " + FileName.string());
+        ErrorCabecera("DE431: archivo demasiado corto " + FileName.string());
 
     header_.PrimerDia = En<double>(registro, 2652);
     header_.UltimoDia = En<double>(registro, 2660);
@@ -86,14 +97,19 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName)
     // A damaged or foreign file in the ephemeris folder must be refused here,
     // before any count or offset from it is used.
     const TDE431Header& h = header_;
-    if (!std::isfinite(h.PrimerDia) || !std::isfinite(h.UltimoDia) || !std::isfinite(h.Paso) ||
-        !(h.Paso > 0) || !(h.UltimoDia > h.PrimerDia))
-        Error("DE431: cabecera no valida (rango [" + Leido(h.PrimerDia) + ", " +
-              Leido(h.UltimoDia) + "], paso " + Leido(h.Paso) + ")");
+    if (!(h.PrimerDia >= kDiaMinimo && h.PrimerDia <= kDiaMaximo) ||
+        !(h.UltimoDia >= kDiaMinimo && h.UltimoDia <= kDiaMaximo) ||
+        !(h.Paso >= kPasoMinimo && h.Paso <= kPasoMaximo) || !(h.UltimoDia > h.PrimerDia))
+        ErrorCabecera("DE431: cabecera no valida (rango [" + Leido(h.PrimerDia) + ", " +
+                      Leido(h.UltimoDia) + "], paso " + Leido(h.Paso) + ")");
     if (h.NCON < 1 || h.NCON > ValoresPorRegistro)
-        Error("DE431: cabecera no valida (NCON=" + I(h.NCON) + ")");
-    if (!std::isfinite(h.AU) || !(h.AU > 0) || !std::isfinite(h.EMRAT) || !(h.EMRAT > 0))
-        Error("DE431: cabecera no valida (AU/EMRAT)");
+        ErrorCabecera("DE431: cabecera no valida (NCON=" + I(h.NCON) + ")");
+    if (!std::isfinite(h.AU) || !(h.AU > 0) ||
+        !(h.EMRAT >= kEMRATMinimo && h.EMRAT <= kEMRATMaximo))
+        ErrorCabecera("DE431: cabecera no valida (AU/EMRAT)");
+    if (h.NumeroEfemeride < 1 || h.NumeroEfemeride > 9999)
+        ErrorCabecera("DE431: cabecera no valida (numero de efemeride " + I(h.NumeroEfemeride) +
+                      ")");
     for (int i = 0; i <= ItemLibraciones; ++i) {
         const Int32* t = h.Items[i];
         if (i == ItemLibraciones && t[0] == 0 && t[1] == 0 && t[2] == 0)
@@ -104,16 +120,18 @@ TDE431Reader::TDE431Reader(const std::filesystem::path& FileName)
     }
 
     const double registros = (h.UltimoDia - h.PrimerDia) / h.Paso;
-    if (!(registros >= 1) || registros > 1e9)
-        Error("DE431: cabecera no valida (" + Leido(registros) + " registros)");
-    ultimoRegistro_ = static_cast<int64_t>(registros) - 1;
+    // A DE file covers whole records.
+    if (!(registros >= 1) || registros > 1e9 ||
+        !(std::fabs(registros - std::nearbyint(registros)) <= 1e-6))
+        ErrorCabecera("DE431: cabecera no valida (" + Leido(registros) + " registros)");
+    ultimoRegistro_ = static_cast<int64_t>(std::nearbyint(registros)) - 1;
     if (stream_.Tamano() / BytesPorRegistro < ultimoRegistro_ + 3)
         throw EDE431Truncado("DE431: archivo truncado (" + I(ultimoRegistro_ + 1) +
                              " registros de datos esperados) " + FileName.string());
 
     double constantes[ValoresPorRegistro];
     if (!stream_.Leer(BytesPorRegistro, constantes, BytesPorRegistro))
-        Error("DE431: archivo demasiado corto " + FileName.string());
+        ErrorCabecera("DE431: archivo demasiado corto " + FileName.string());
     header_.Constantes.assign(constantes, constantes + h.NCON);
     estados_ = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(ultimoRegistro_ + 1));
 }
@@ -125,6 +143,8 @@ uint8_t TDE431Reader::Validar(const double* b, int64_t N) const {
         return FechasMal;
     for (int i = 2; i < usados_; ++i)
         if (!std::isfinite(b[i])) return ValorNoFinito;
+    if (revision_ == TRevision::Completa && !JPLVerosimil::RegistroVerosimil(header_, b))
+        return Inverosimil;
     return Sano;
 }
 
@@ -195,6 +215,7 @@ TRegistroDanado TDE431Reader::PrimerDanado() const {
     switch (estados_[d.Registro].load(std::memory_order_acquire)) {
     case Ilegible: d.Motivo = "no se puede leer"; break;
     case FechasMal: d.Motivo = "no lleva las fechas que le corresponden"; break;
+    case Inverosimil: d.Motivo = "da posiciones imposibles"; break;
     default: d.Motivo = "contiene valores que no son numeros"; break;
     }
     return d;

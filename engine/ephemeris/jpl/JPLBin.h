@@ -44,6 +44,12 @@ class EDE431Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// A file too short for its header, or whose header does not describe a
+// usable ephemeris.
+class EDE431Cabecera : public EDE431Error {
+public:
+    using EDE431Error::EDE431Error;
+};
 // A file with a usable header that holds fewer records than it announces.
 class EDE431Truncado : public EDE431Error {
 public:
@@ -72,12 +78,21 @@ struct TRegistroDanado {
 
 enum class TComprobacion { Correcta, Danada, Cancelada };
 
+// What a record must pass before it serves: its format (dates on the header's
+// grid, finite values), and by default also its contents (the bodies where
+// they can be). Only the tests of the format itself, on made-up files, ask
+// for the format alone.
+enum class TRevision { Completa, SoloFormato };
+
 class TDE431Reader {
 public:
     // Opens the file and reads the header and the constants. Raises
-    // EDE431Error when the file cannot be opened, is short, or its header
-    // does not describe a usable ephemeris.
-    explicit TDE431Reader(const std::filesystem::path& FileName);
+    // EDE431Error when the file cannot be opened, EDE431Cabecera when it is
+    // short or its header does not describe a usable ephemeris (numbers out
+    // of any DE file's reach included), EDE431Truncado when it holds fewer
+    // records than its header announces.
+    explicit TDE431Reader(const std::filesystem::path& FileName,
+                          TRevision Revision = TRevision::Completa);
 
     // Makes data record N (0-based) the calling thread's current one, reading
     // it unless it is one of the two records the thread holds. A chart reads a
@@ -91,9 +106,10 @@ public:
     void PosicionTierra(double JD, double& X, double& Y, double& Z);
 
     // Each data record is checked the first time any thread reads it: its
-    // dates must be those the header's grid gives it and its coefficients
-    // finite. A damaged record raises EDE431Error on every read and stays
-    // marked, while the rest of the file keeps serving.
+    // dates must be those the header's grid gives it, its coefficients
+    // finite, and its contents an ephemeris (JPLVerosimil). A damaged record
+    // raises EDE431Error on every read and stays marked, while the rest of
+    // the file keeps serving.
     // True when record N serves; reads and checks it when not yet known.
     bool RegistroSano(int64_t N);
     // Every record holding a day of Desde..Hasta (limited to the file's range).
@@ -127,7 +143,7 @@ private:
     TRegistrosHilo& RegistrosDelHilo();
     const double* Registro(int64_t N);  // the thread's buffer holding record N
     // State of a record: unknown, sound, or damaged with its reason.
-    enum : uint8_t { Desconocido = 0, Sano, Ilegible, FechasMal, ValorNoFinito };
+    enum : uint8_t { Desconocido = 0, Sano, Ilegible, FechasMal, ValorNoFinito, Inverosimil };
     uint8_t Validar(const double* b, int64_t N) const;
     // Records the state found for N; true when N serves.
     bool Marcar(int64_t N, uint8_t Estado);
@@ -135,6 +151,7 @@ private:
     std::filesystem::path archivo_;
     TLecturaBinaria stream_;  // positioned reads: safe from several threads
     TDE431Header header_;
+    TRevision revision_ = TRevision::Completa;
     uint64_t serie_ = 0;          // unique over the process's readers
     int64_t ultimoRegistro_ = 0;  // index of the last data record
     std::atomic<int64_t> registrosLeidos_{0};

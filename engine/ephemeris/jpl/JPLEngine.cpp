@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -47,9 +48,11 @@ bool NombreAceptable(const std::string& nombre) {
            nombre.ends_with(".441");
 }
 
-// Tries one file; appends it when it opens as a usable DE file.
-void Catalogar(const fs::path& archivo) {
+// Tries one file; appends it when it opens as a usable DE file. A file the
+// catalogue's names admit but that cannot serve is left out with the reason.
+void Catalogar(const fs::path& archivo, std::vector<std::string>& avisos) {
     if (!NombreAceptable(TextUtil::LowerCase(archivo.filename().string()))) return;
+    std::string motivo;
     try {
         JPLBin::TDE431Reader lector(archivo);
         TDE431CatalogEntry e;
@@ -58,10 +61,18 @@ void Catalogar(const fs::path& archivo) {
         e.UltimoDia = lector.Header().UltimoDia;
         e.NumeroEfemeride = lector.Header().NumeroEfemeride;
         Estado().Catalogo.push_back(std::move(e));
+        return;
+    } catch (const JPLBin::EDE431Truncado&) {
+        motivo = "esta incompleto, tiene menos datos de los que anuncia su cabecera";
+    } catch (const JPLBin::EDE431Cabecera&) {
+        motivo = "su cabecera no es la de un archivo de efemerides JPL valido";
     } catch (const std::exception&) {
-        // Nothing lost: a damaged or foreign file is left out of the
-        // catalogue, so no calculation ever reads it.
+        motivo = "no se puede leer";
     }
+    // No calculation ever reads it; the user hears which file and why.
+    avisos.push_back("El archivo de efemerides JPL " + TextUtil::CitarExterno(archivo.string()) +
+                     " no se usa: " + motivo +
+                     ".\r\n\r\nPara usarlo, reemplacelo por una copia sana.");
 }
 
 std::string TextoInicio(int anio) {
@@ -126,6 +137,7 @@ void EscanearCarpeta(const std::string& Carpeta) {
     else
         carpeta = ProgramFolder::Path() / c;
 
+    std::vector<std::string> avisos;
     std::error_code ec;
     if (fs::is_directory(carpeta, ec)) {
         for (const char* ext : {".431", ".430", ".421", ".441"}) {
@@ -134,12 +146,13 @@ void EscanearCarpeta(const std::string& Carpeta) {
                 std::error_code ec2;
                 if (!it->is_regular_file(ec2)) continue;
                 if (TextUtil::LowerCase(it->path().filename().string()).ends_with(ext))
-                    Catalogar(it->path());
+                    Catalogar(it->path(), avisos);
             }
         }
     } else if (fs::is_regular_file(carpeta, ec)) {
-        Catalogar(carpeta);
+        Catalogar(carpeta, avisos);
     }
+    for (const std::string& a : avisos) Efemerides::Avisar(a);
 
     TEstadoJPL& st = Estado();
     if (st.Catalogo.empty()) return;
@@ -157,8 +170,13 @@ void LiberarCatalogo() { Estado().Reset(); }
 
 bool Activo() { return Estado().JPLActivo != 0 && !Estado().Catalogo.empty(); }
 
-JPLBin::TDE431Reader* ElegirArchivo(double JD) {
-    JPLBin::TDE431Reader* r = nullptr;
+namespace {
+
+// The covering entry of JD to try next: the shortest span first, the earlier
+// entry on equal spans, none of those already tried; its reader opened.
+TDE431CatalogEntry* SiguienteArchivo(double JD,
+                                     const std::vector<const TDE431CatalogEntry*>& probados) {
+    TDE431CatalogEntry* r = nullptr;
     std::vector<std::string> perdidos;
     {
         std::lock_guard<std::mutex> lock(AperturaMutex());
@@ -166,6 +184,7 @@ JPLBin::TDE431Reader* ElegirArchivo(double JD) {
             TDE431CatalogEntry* mejor = nullptr;
             for (auto& e : Estado().Catalogo) {
                 if (e.NoAbre || !(e.PrimerDia <= JD && JD <= e.UltimoDia)) continue;
+                if (std::find(probados.begin(), probados.end(), &e) != probados.end()) continue;
                 if (!mejor || e.UltimoDia - e.PrimerDia < mejor->UltimoDia - mejor->PrimerDia)
                     mejor = &e;
             }
@@ -173,7 +192,7 @@ JPLBin::TDE431Reader* ElegirArchivo(double JD) {
             try {
                 if (!mejor->Lector)
                     mejor->Lector = std::make_unique<JPLBin::TDE431Reader>(mejor->Archivo);
-                r = mejor->Lector.get();
+                r = mejor;
                 break;
             } catch (const JPLBin::EDE431Error&) {
                 // Removed or replaced since the scan: its days go to the next
@@ -184,10 +203,42 @@ JPLBin::TDE431Reader* ElegirArchivo(double JD) {
         }
     }
     for (const std::string& a : perdidos)
-        Efemerides::Avisar("No se pudo abrir el archivo de efemerides JPL " + a +
+        Efemerides::Avisar("No se pudo abrir el archivo de efemerides JPL " +
+                           TextUtil::CitarExterno(a) +
                            ".\r\n\r\nLas fechas que cubre se calculan con las series analiticas "
                            "(VSOP87), con menos precision.");
     return r;
+}
+
+}  // namespace
+
+JPLBin::TDE431Reader* ElegirArchivo(double JD) {
+    TDE431CatalogEntry* e = SiguienteArchivo(JD, {});
+    return e ? e->Lector.get() : nullptr;
+}
+
+JPLBin::TDE431Reader* ElegirArchivo(double JD,
+                                    const std::function<bool(JPLBin::TDE431Reader&)>& Sirve) {
+    std::vector<const TDE431CatalogEntry*> probados;  // grows only past a file that fails
+    for (;;) {
+        TDE431CatalogEntry* e = SiguienteArchivo(JD, probados);
+        if (!e) return nullptr;
+        if (Sirve(*e->Lector)) return e->Lector.get();
+        probados.push_back(e);
+    }
+}
+
+bool Cubre(double JD) {
+    for (const auto& e : Estado().Catalogo)
+        if (e.PrimerDia <= JD && JD <= e.UltimoDia) return true;
+    return false;
+}
+
+std::string OtroArchivoQueCubre(const std::string& Archivo, double Desde, double Hasta) {
+    for (const auto& e : Estado().Catalogo)
+        if (e.Archivo != Archivo && !e.NoAbre && e.PrimerDia <= Desde && Hasta <= e.UltimoDia)
+            return e.Archivo;
+    return {};
 }
 
 JPLBin::TDE431Reader* ArchivoParaJD(double JD) { return Efemerides::ArchivoSano(JD, JD, JD); }
@@ -291,7 +342,7 @@ std::string EfemeridesEnUso() {
 std::string ComoInstalar() {
     return "Para usarlas, copie un archivo de efemerides JPL DE para Linux (por ejemplo "
            "lnxm13000p17000.431) en la carpeta " +
-           CarpetaJPL() + " y vuelva a abrir Quorvalind.";
+           TextUtil::CitarExterno(CarpetaJPL()) + " y vuelva a abrir Quorvalind.";
 }
 
 namespace {
@@ -313,9 +364,17 @@ std::string DondeDanado(const JPLBin::TRegistroDanado& Danado) {
            FechaDeDia(Danado.Desde) + " al " + FechaDeDia(Danado.Hasta) + ") " + Danado.Motivo;
 }
 
-std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegistroDanado& Danado) {
-    return "El archivo de efemerides JPL " + Archivo + " esta dañado: " + DondeDanado(Danado) +
-           ".\r\n\r\nEsas fechas se calculan con las series analiticas (VSOP87), con menos "
+std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegistroDanado& Danado,
+                               const std::string& Otro) {
+    const std::string danado = "El archivo de efemerides JPL " + TextUtil::CitarExterno(Archivo) +
+                               " esta dañado: " + DondeDanado(Danado) + ".";
+    if (!Otro.empty())
+        return danado + "\r\n\r\nEsas fechas se calculan con el archivo de efemerides JPL " +
+               TextUtil::CitarExterno(Otro) +
+               "; el resto del archivo se sigue usando. Reemplace el archivo dañado por una copia "
+               "sana.";
+    return danado +
+           "\r\n\r\nEsas fechas se calculan con las series analiticas (VSOP87), con menos "
            "precision; el resto del archivo se sigue usando. Para recuperar la precision, "
            "reemplace el archivo por una copia sana.";
 }

@@ -3,6 +3,7 @@
 // folder and the covering file of a day, the range texts, and the bodies of a
 // chart computed from a given file. Which back-end serves a moment is decided
 // in Efemerides; the switching routines here ask it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,14 @@ bool Activo();
 // covers JD. A file that no longer opens is left out from then on and the
 // user is told once (Efemerides::Avisar).
 JPLBin::TDE431Reader* ElegirArchivo(double JD);
+// The first covering file, in the same order, that Sirve accepts: a file
+// whose records there are damaged gives way to the next one.
+JPLBin::TDE431Reader* ElegirArchivo(double JD,
+                                    const std::function<bool(JPLBin::TDE431Reader&)>& Sirve);
+// A catalogued file covers JD (whether or not it serves it).
+bool Cubre(double JD);
+// Another catalogued file covering Desde..Hasta, by its path; empty: none.
+std::string OtroArchivoQueCubre(const std::string& Archivo, double Desde, double Hasta);
 JPLBin::TDE431Reader* ArchivoParaJD(double JD);
 // Years from a file name such as lnxm13000p17000.431; false without two years.
 bool AniosDeNombre(const std::string& Nombre, int& Inicio, int& Fin);
@@ -70,8 +79,10 @@ std::string ComoInstalar();
 // Where a DE file is damaged: "el registro 765 (del 14/12/2026 al
 // 15/01/2027) no lleva las fechas que le corresponden".
 std::string DondeDanado(const JPLBin::TRegistroDanado& Danado);
-// The notice of a damaged file in use.
-std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegistroDanado& Danado);
+// The notice of a damaged file in use; Otro: the file that serves its
+// damaged days instead of the analytic series, when there is one.
+std::string TextoArchivoDanado(const std::string& Archivo, const JPLBin::TRegistroDanado& Danado,
+                               const std::string& Otro = {});
 std::string MensajeFueraDeRango();
 bool FechaAceptada(TDateTime Fecha);
 bool ValidarDiaJuliano(std::string& Error, double JD);
@@ -92,6 +103,13 @@ void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended&
 // aberration. The file must hold JD - LecturaAntes .. JD + LecturaDespues.
 Extended CuerposDeCarta(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, double JD,
                         Extended Oblicuidad);
+// The bodies of Mascara (bit n = body n, 1..11) as CuerposDeCarta gives them,
+// the same values, computed alone (the Sun too when a planet's aberration
+// reads it); Completos false leaves out the right ascension, declination and
+// retrograde flag. Returns the bits written.
+std::uint16_t CuerposDeCartaParciales(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas,
+                                      double JD, Extended Oblicuidad, std::uint16_t Mascara,
+                                      bool Completos = true);
 
 // Bodies 1..11 of a chart moment (body 12 is left to the Part of Fortune):
 // from the covering JPL file when the engine is active and the file holds

@@ -13,17 +13,21 @@ namespace JPLEngine {
 
 namespace {
 
-// Bodies 1..10 and the mean node (nutation from the same file) at JD.
-void CuerposDeArchivo(JPLBin::TDE431Reader& r, InfoPlanetas& Planetas, double JD) {
+// Bodies 1..10 and the mean node (nutation from the same file) at JD, those
+// of mascara (bit n = body n).
+void CuerposDeArchivo(JPLBin::TDE431Reader& r, InfoPlanetas& Planetas, double JD,
+                      std::uint16_t mascara = 0x0FFE) {
     if (Planetas.size() < 12) Planetas.resize(13);
     JPLAstro::TPosicionAparente p[10];
-    JPLAstro::PosicionesAparentes(r, JD, p);
+    JPLAstro::PosicionesAparentes(r, JD, p, (mascara >> 1) & 0x3FFu);
     for (int i = 1; i <= 10; ++i) {
+        if (!(mascara & (1u << i))) continue;
         Planetas[i].Longitud = p[i - 1].Longitud;
         Planetas[i].Latitud = p[i - 1].Latitud;
         Planetas[i].Distancia = p[i - 1].Distancia;
     }
-    NodoMedioConNutacion(Planetas, JD, JPLAstro::NutacionLongitudGrados(r, JD));
+    if (mascara & (1u << 11))
+        NodoMedioConNutacion(Planetas, JD, JPLAstro::NutacionLongitudGrados(r, JD));
 }
 
 // Right ascension and declination of a chart's body, as
@@ -104,6 +108,41 @@ void CalcularCuerposJPL(InfoPlanetas& Crudos, InfoPlanetas& Aparentes, Extended&
     CopiarPlanetas(Crudos, Aparentes);
     AplicarAberracion(Aparentes, JD);
     LongitudNodo = Crudos[11].Longitud;
+}
+
+std::uint16_t CuerposDeCartaParciales(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas,
+                                      double JD, Extended Oblicuidad, std::uint16_t Mascara,
+                                      bool Completos) {
+    if (Planetas.size() < 13) Planetas.resize(13);
+    constexpr std::uint16_t Planetas3a10 = 0x07F8;
+    std::uint16_t hechos = Mascara & 0x0FFE;
+    if (hechos & Planetas3a10) hechos |= 1u << 1;
+    CuerposDeArchivo(Lector, Planetas, JD, hechos);
+    // As AplicarAberracion: the Sun with its own longitude, the planets with
+    // the Sun's corrected one.
+    if (hechos & (1u << 1))
+        Aberracion(Planetas[1].Longitud, Planetas[1].Latitud, JD, Planetas[1].Longitud);
+    for (int i = 3; i <= 10; ++i)
+        if (hechos & (1u << i))
+            Aberracion(Planetas[i].Longitud, Planetas[i].Latitud, JD, Planetas[1].Longitud);
+    if (!Completos) return hechos;
+    const TOblicuidadTrig eps(Oblicuidad);
+    for (int i = 1; i <= 11; ++i)
+        if (hechos & (1u << i)) AEcuatorial(Planetas[i], eps);
+    const Extended sol = Planetas[1].Longitud;
+    for (int b = 3; b <= 10; ++b) {
+        if (!(hechos & (1u << b))) continue;
+        const double jd2 = JD + Efemerides::PasoRetrogradoJPL[b];
+        double lon = 0, lat = 0, dist = 0;
+        JPLAstro::PosicionAparente(Lector, b - 1, jd2, lon, lat, dist);
+        Extended lon2 = lon, lat2 = lat;
+        Aberracion(lon2, lat2, jd2, sol);
+        Planetas[b].Retrogrado = CalcAstron::RetrogradoPorDiferencia(Planetas[b].Longitud, lon2);
+    }
+    if (hechos & (1u << 1)) Planetas[1].Retrogrado = 0;
+    if (hechos & (1u << 2)) Planetas[2].Retrogrado = 0;
+    if (hechos & (1u << 11)) Planetas[11].Retrogrado = 1;
+    return hechos;
 }
 
 Extended CuerposDeCarta(JPLBin::TDE431Reader& Lector, InfoPlanetas& Planetas, double JD,

@@ -7,6 +7,7 @@
 
 #include "Chebyshev.h"
 #include "NumText.h"
+#include "TextUtil.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the SPK files are read as little-endian");
@@ -35,7 +36,8 @@ int64_t PalabraEntera(double v) {
 
 TSpkReader::TSpkReader(const std::filesystem::path& archivo) {
     if (!stream_.Abrir(archivo))
-        Error("SpkBin: no se puede abrir el archivo " + archivo.string() + ".");
+        Error("SpkBin: no se puede abrir el archivo " + TextUtil::CitarExterno(archivo.string()) +
+              ".");
     unsigned char registro[BytesPorRegistro];
     if (!stream_.Leer(0, registro, BytesPorRegistro)) Error("SpkBin: archivo demasiado corto.");
     if (std::memcmp(registro, "DAF/SPK", 7) != 0)

@@ -10,6 +10,19 @@
 
 namespace CartaActivaMgr {
 
+namespace {
+
+std::function<void(TCartaData&)>& TrasRadix() {
+    static std::function<void(TCartaData&)> paso;
+    return paso;
+}
+
+}  // namespace
+
+void SetTrasRadixForTests(std::function<void(TCartaData& radix)> paso) {
+    TrasRadix() = std::move(paso);
+}
+
 void IniciarCartaAhora(TCalculoCarta& Calculo, double& Inicio) {
     const double local = DateTimeRtl::NowLocal();
     Inicio = CalcAstrol::AhoraUTC();
@@ -26,6 +39,7 @@ void IniciarCartaAhora(TCalculoCarta& Calculo, double& Inicio) {
     Calculo.Radix.Zona = entrada.Zona;
     Calculo.Radix.FechaLocal = entrada.FechaLocal;
     Calculo.Radix.HoraLocal = entrada.HoraLocal;
+    if (TrasRadix()) TrasRadix()(Calculo.Radix);
     CalcAstrol::CalcularCartaDelMomento(Calculo, CalcAstrol::TLatitud(0),
                                         CalcAstrol::TLongitudEste(0));
 }
@@ -52,6 +66,7 @@ bool ActivarCarta(const TCarta& Carta, const std::string& Ruta, TCalculoCarta& C
         Calculo.Radix.FechaLocal = entrada.FechaLocal;
         Calculo.Radix.HoraLocal = entrada.HoraLocal;
         Calculo.Radix.EsLMT = entrada.EsLMT;
+        if (TrasRadix()) TrasRadix()(Calculo.Radix);
         Calculo.FechaObjetivo = CalcAstrol::AhoraUTC();
         RecalcularCarta(Calculo, Fecha);
     } catch (const std::exception& e) {

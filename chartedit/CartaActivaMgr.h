@@ -3,6 +3,7 @@
 // chart set (radix and derived charts for a target moment), and recomputes
 // the derived charts for another moment. No state, no window: the caller owns
 // the set and shows the error text.
+#include <functional>
 #include <string>
 
 #include "CartasCarta.h"
@@ -25,6 +26,10 @@ bool ActivarCarta(const TCarta& Carta, const std::string& Ruta, TCalculoCarta& C
 // Nothing for a set whose radix was never computed; the slot Transito is left
 // to the caller.
 void RecalcularCarta(TCalculoCarta& Calculo, double Fecha);
+// Tests: paso sees (and may change or throw on) the radix ActivarCarta or
+// IniciarCartaAhora has just cast, before the rest of the chart set; empty
+// goes back to nothing.
+void SetTrasRadixForTests(std::function<void(TCartaData& radix)> paso);
 // The local birth date-time of a computed chart.
 double FechaHoraCarta(const TCartaData& Carta);
 

@@ -99,7 +99,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 
     AppVersion::ApplyAppIcon(this);
     MomentoInicio = CalcAstrol::AhoraUTC();
-    Sesion.Olvidar();
+    sesion_.Olvidar();
     ArchivoDatos = ResolverArchivoDatos();
     AgeFile::ArchivoDatosActual() = ArchivoDatos;
     Paso("ResolverArchivoDatos");
@@ -118,9 +118,11 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     NotebookReportGlue = std::make_unique<TNotebookReportGlue>(this);
     WheelViewGlue = std::make_unique<TWheelViewGlue>(this);
     SucesosPanelGlue = std::make_unique<TSucesosPanelGlue>(this);
-    // The caption names the active chart.
-    suscripcionTitulo_ = Sesion.Suscribir([this](TCambioSesion c) {
-        if (c == TCambioSesion::CartaElegida) ActualizarTitulo();
+    // The caption names the active chart, or chart B of synastry.
+    suscripcionTitulo_ = sesion_.Suscribir([this](TCambioSesion c) {
+        if (c == TCambioSesion::CartaElegida || c == TCambioSesion::ArchivoCambiado ||
+            c == TCambioSesion::SinergiaCambiada)
+            ActualizarTitulo();
     });
     CrearListaCartas();
     Paso("ConfigurarListaCartas");
@@ -211,9 +213,7 @@ void TFormMain::ConfigurarGrillas() {
 }
 
 void TFormMain::IniciarCartaDelMomento() {
-    // The chart of the moment at Greenwich, so that the wheel has a chart
-    // before any entry is chosen.
-    CartaActivaMgr::IniciarCartaAhora(Sesion.Calculo, MomentoInicio);
+    sesion_.IniciarCartaDelMomento(MomentoInicio);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,19 +103,37 @@ public:
     bool SeleccionarCartaDeLista();
     void SeleccionarCarta(Int32 id);
     bool AsegurarCartaCalculada();
-    void CalcularCartaSuceso();
-    void CalcularCartaSucesoDesdePanel() { CalcularCartaSuceso(); }
     void RecalcularCartaActivaEnSuceso();
-    // The event moved: the event cache, the event chart and the chart set for
-    // it, then every view that follows the session told of the change.
-    void MoverSuceso(double momento, double latitud, double longitudEste, TCambioSesion cambio);
-    void SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas, const InfoCasas& casasAR,
-                        double momentoUT, double zona);
+    // The event moved to what the panel read: the event cache and the event
+    // chart; with cambio the chart set for it too, then every view that
+    // follows the session told of the change. Without cambio (the pull, or a
+    // caller that tells itself) the chart set is left to the caller.
+    void MoverSuceso(double momento, double latitud, double longitudEste,
+                     std::optional<TCambioSesion> cambio);
+    // The event cache alone, with the outer-wheel mode's ring left to its refresh.
+    void FijarSuceso(double momento, double latitud, double longitudEste);
+    // A return or lunation placed on the outer wheel: its mode on (Ninguno
+    // keeps the mode on), its chart the event chart, the chart set at its
+    // moment; then the views are told.
+    struct TRetornoColocado {
+        TModoCarta Modo = TModoCarta::Ninguno;
+        std::string TituloLunacion;
+        TCartaData Carta;
+        InfoCasas Casas, CasasAR;
+        double Momento = 0, Zona = 0;
+    };
+    void ColocarRetorno(const TRetornoColocado& r);
     // A ring re-cast by the active outer-wheel mode becomes the event chart,
     // dated as the panel shows it.
     void SetAnilloSuceso(const TCartaData& anillo);
-    void InvalidarCacheSuceso() { Sesion.SucesoCalculado = false; }
-    void InvalidarCacheCartaActiva() { Sesion.CartaAlDia = false; }
+    void SetMomentoCartaActiva(double momento) { sesion_.FijarMomentoCarta(momento); }
+    void InvalidarCacheSuceso() { sesion_.InvalidarSuceso(); }
+    void InvalidarCacheCartaActiva() { sesion_.InvalidarCarta(); }
+    // The outer-wheel modes: the one on, or every one off.
+    void ActivarModo(TModoCarta m) { sesion_.ActivarModo(m); }
+    void LimpiarModos() { sesion_.LimpiarModos(); }
+    // The views told of a change the caller made through the operations above.
+    void Avisar(TCambioSesion cambio) const { sesion_.Avisar(cambio); }
 
     // ---- Chart list host ----
     void ConfigurarListaCartas();
@@ -122,26 +141,29 @@ public:
     void ModificarCartaClick();
     void EliminarCartaClick();
     TCartasCrud* GetCartasCrud() const { return CartasCrud.get(); }
-    // The synastry host's callbacks.
-    bool SinergiaAsegurarCarta();
-    void SinergiaRefrescarRueda();
-    void SinergiaRefrescarTabla();
+    // Synastry's chart B into the outer ring of the chart set; null when it
+    // leaves, and the event chart is cast again for the panel.
+    void SinergiaFijarCartaB(const TCartaData* cartaB);
     void SinergiaFijarRuedaDoble(bool doble);
 
     // ---- Accessors (what tools, tables and reports read) ----
-    bool HayCartaActiva() const override { return Sesion.CartaCargada; }
-    bool CartaNatalCompleta() const override;
-    TCartaData GetCartaNatal() const override { return Sesion.Calculo.Radix; }
-    TCartaData GetCartaSecundaria() const override { return Sesion.Calculo.Transito; }
-    void GetCartaActiva(TCalculoCarta& carta) const override { carta = Sesion.Calculo; }
-    void GetCartaExterna(CalcAstrol::TCartaExternaFija& externa) const override {
-        externa = Sesion.Externa;
+    // The chart session, to read; its operations above are its only writes.
+    const TSesionCarta& Sesion() const { return sesion_; }
+    TSuscripcionSesion Suscribir(TAvisoSesion aviso) const override {
+        return sesion_.Suscribir(std::move(aviso));
     }
-    void GetPersonaActiva(TCarta& carta) const override { carta = Sesion.CartaActual; }
+    bool HayCartaActiva() const override { return sesion_.CartaCargada(); }
+    bool CartaNatalCompleta() const override;
+    TCartaData GetCartaNatal() const override { return sesion_.Calculo().Radix; }
+    TCartaData GetCartaSecundaria() const override { return sesion_.Calculo().Transito; }
+    void GetCartaActiva(TCalculoCarta& carta) const override { carta = sesion_.Calculo(); }
+    void GetCartaExterna(CalcAstrol::TCartaExternaFija& externa) const override {
+        externa = sesion_.Externa();
+    }
+    void GetPersonaActiva(TCarta& carta) const override { carta = sesion_.CartaActual(); }
     bool LeerPersona(Int32 id, TPersona& persona) const override;
     void GetNombreCompleto(std::string& nombre) const override;
     double GetMomentoNatalLocal() const override;
-    void SetMomentoCartaActiva(double momento) { Sesion.Calculo.FechaObjetivo = momento; }
     void GetMomentoYLugar(TMomentoYLugar& ml) const override;
     const std::string& GetArchivoDatos() const override { return ArchivoDatos; }
     const TImageList* GetImgGlifos() const override { return &ImgGlifos; }
@@ -149,15 +171,12 @@ public:
     void GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const override;
     void GetTolerancias(TTablasOrbes& orbes) const override { orbes = Tolerancias; }
 
-    double GetMomentoSuceso() const override { return Sesion.SucesoMomento; }
+    double GetMomentoSuceso() const override { return sesion_.SucesoMomento(); }
     void GetLugarSuceso(double& lat, double& lonEste) const override;
-    bool HaySucesoCalculado() const override { return Sesion.SucesoValido; }
-    void SetMomentoSuceso(double v) { Sesion.SucesoMomento = v; }
-    void SetLatitudSuceso(double v) { Sesion.SucesoLatitud = v; }
-    void SetLongitudSuceso(double v) { Sesion.SucesoLongitud = v; }
-    void SetSucesoCalculado(bool v) { Sesion.SucesoValido = v; }
-    void SincronizarSucesoDesdePanel();
-    void ActualizarSucesoDesdePanel() override { SincronizarSucesoDesdePanel(); }
+    bool HaySucesoCalculado() const override { return sesion_.SucesoValido(); }
+    // The one pull: the panel reads itself and moves the event (MoverSuceso,
+    // nobody told), for a command that reads the event next.
+    void ActualizarSucesoDesdePanel() override;
     bool GetFechaPanelSucesos(double& momento) const override;
     bool GetFechaPanelYMD(TFechaPanel& fecha) const override;
     bool GetHoraPanelHMS(THoraPanel& hora) const override;
@@ -244,8 +263,6 @@ public:
     bool RuedaDoble = false;
     QTimer* TimerActualizacion = nullptr;
     QTimer* TimerReacomodar = nullptr;
-    // The active chart, the event and the outer-wheel mode; the views follow it.
-    TSesionCarta Sesion;
     std::unique_ptr<TCartasCrud> CartasCrud;
     TTablasOrbes Tolerancias;
     bool SuspenderRefresco = false;
@@ -338,5 +355,7 @@ private:
     void MostrarAviso(const std::string& texto);
     bool cerrarTrasDescarga_ = false;  // closing waits for the running download
     std::unique_ptr<AppUpdate::TComprobacionFondo> comprobacionFondo_;
+    // The active chart, the event and the outer-wheel mode; the views follow it.
+    TSesionCarta sesion_;
     TSesionCarta::TSuscripcion suscripcionTitulo_;
 };

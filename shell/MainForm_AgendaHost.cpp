@@ -133,14 +133,16 @@ void RefrescarAbierta() {
 
 TAgendaHostBinder::TAgendaHostBinder(TFormMain* owner)
     : TAgendaHostBinder(*owner, std::make_unique<TAccesosFormMain>(owner)) {
-    // An open agenda drops its results when another chart becomes active.
-    suscripcion_ = owner->Sesion.Suscribir([](TCambioSesion c) {
-        if (c == TCambioSesion::CartaElegida) AgendaHost::RefrescarAbierta();
-    });
 }
 
 TAgendaHostBinder::TAgendaHostBinder(TFormMainServicios& f, std::unique_ptr<TAccesosAgenda> accesos)
-    : f_(f), accesos_(std::move(accesos)) {}
+    : f_(f), accesos_(std::move(accesos)) {
+    // An open agenda drops its results when another chart set becomes active.
+    suscripcion_ = f.Suscribir([](TCambioSesion c) {
+        if (c == TCambioSesion::CartaElegida || c == TCambioSesion::ArchivoCambiado)
+            AgendaHost::RefrescarAbierta();
+    });
+}
 
 TAgendaHostBinder::~TAgendaHostBinder() {
     // The agenda keeps callbacks into this binder: a host-less agenda does nothing.

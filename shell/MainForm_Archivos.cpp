@@ -241,11 +241,12 @@ void TFormMain::CambiarArchivoDatos(const std::string& ruta) {
 
     // The active chart belonged to the old file: the events window and
     // synastry would otherwise read its id in the new one.
-    Sesion.Olvidar();
+    sesion_.Olvidar();
     IniciarCartaDelMomento();
-    Sesion.LimpiarModos();
-    RefrescarRueda();
-    ActualizarTitulo();
+    sesion_.LimpiarModos();
+    // The event chart for the panel, before anybody is told.
+    ActualizarSucesoDesdePanel();
+    sesion_.Avisar(TCambioSesion::ArchivoCambiado);
 }
 
 void TFormMain::FijarOperacionesArchivos() {

@@ -63,32 +63,30 @@ bool TFormMain::SeleccionarCartaDeLista() {
 void TFormMain::SeleccionarCarta(Int32 id) {
     TCarta carta;
     if (!CartaActivaMgr::LeerCartaPorId(CartasCrud.get(), id, carta)) return;
-    const TCarta cartaAntes = Sesion.CartaActual;
-    const bool cargadaAntes = Sesion.CartaCargada;
-    const bool calculadaAntes = Sesion.CartaCalculada;
-    Sesion.Elegir(carta);
+    const TSesionCarta::TEleccion antes = sesion_.Eleccion();
+    sesion_.Elegir(carta);
     Sinergia::ListClick(id);
     if (!AsegurarCartaCalculada()) {
         // The chart set was left whole: the previous chart stays active.
-        Sesion.CartaActual = cartaAntes;
-        Sesion.CartaCargada = cargadaAntes;
-        Sesion.CartaCalculada = calculadaAntes;
+        sesion_.VolverA(antes);
         return;
     }
+    // The event back to now, and the chart set for it, before anybody is told.
     PanelSucesos().ResetToNow();
-    Sesion.Avisar(TCambioSesion::CartaElegida);
+    RecalcularCartaActivaEnSuceso();
+    sesion_.Avisar(TCambioSesion::CartaElegida);
 }
 
 bool TFormMain::AsegurarCartaCalculada() {
-    if (!Sesion.CartaCargada) {
+    if (!sesion_.CartaCargada()) {
         MsgDlg::Information(this, "Primero selecciona una carta (doble-clic en la lista).");
         return false;
     }
-    if (Sesion.CartaCalculada) return true;
+    if (sesion_.CartaCalculada()) return true;
     TMomentoYLugar ml;
     GetMomentoYLugar(ml);
     std::string error;
-    if (Sesion.CalcularCarta(ArchivoDatos, ml.Momento, error)) return true;
+    if (sesion_.CalcularCarta(ArchivoDatos, ml.Momento, error)) return true;
     if (!error.empty()) MsgDlg::Warning(this, error, "Quorvalind");
     return false;
 }
@@ -97,23 +95,23 @@ bool TFormMain::AsegurarCartaCalculada() {
 // Moment and event chart
 
 void TFormMain::GetMomentoYLugar(TMomentoYLugar& ml) const {
-    const TSesionCarta& s = Sesion;
+    const TSesionCarta& s = sesion_;
     ml = TMomentoYLugar{};
-    ml.ModoDeltaT = s.Calculo.Radix.ModoDeltaT;
+    ml.ModoDeltaT = s.Calculo().Radix.ModoDeltaT;
     double momento = 0;
     if (PanelSucesos().ReadEventJD(momento)) {
         ml.Momento = momento;
         ml.Latitud = PanelSucesos().GetLatitude();
         ml.LongitudEste = -PanelSucesos().GetLongitude();
-    } else if (s.SucesoValido && SucesosCalc::FechaValidaD(s.SucesoMomento)) {
-        ml.Momento = s.SucesoMomento;
-        ml.Latitud = s.SucesoLatitud;
-        ml.LongitudEste = s.SucesoLongitud;
+    } else if (s.SucesoValido() && SucesosCalc::FechaValidaD(s.SucesoMomento())) {
+        ml.Momento = s.SucesoMomento();
+        ml.Latitud = s.SucesoLatitud();
+        ml.LongitudEste = s.SucesoLongitud();
     } else {
-        ml.Momento = s.Calculo.FechaObjetivo;
-        ml.Latitud = s.Calculo.Transito.Latitud;
+        ml.Momento = s.Calculo().FechaObjetivo;
+        ml.Latitud = s.Calculo().Transito.Latitud;
         // The event chart keeps its longitude east positive.
-        ml.LongitudEste = s.Calculo.Transito.Longitud;
+        ml.LongitudEste = s.Calculo().Transito.Longitud;
     }
 }
 
@@ -139,61 +137,72 @@ void DetallesDelPanel(TSucesosPanelServicios& panel, TSucesoPanel& p) {
 
 }  // namespace
 
-void TFormMain::CalcularCartaSuceso() {
-    if (Sinergia::IsReady()) return;
-    TSucesosPanelServicios& panel = PanelSucesos();
-    TSucesoPanel p;
-    if (!panel.ReadEventJD(p.Momento)) return;
-    p.Latitud = panel.GetLatitude();
-    p.LongitudEste = -panel.GetLongitude();
-    if (!SucesosCalc::CoordenadasValidas(p.Latitud, p.LongitudEste)) return;
-    Sesion.CalcularCartaSuceso(p, [&panel](TSucesoPanel& d) { DetallesDelPanel(panel, d); });
-}
-
 void TFormMain::RecalcularCartaActivaEnSuceso() {
     TMomentoYLugar ml;
     GetMomentoYLugar(ml);
-    Sesion.RecalcularEnMomento(ml.Momento);
+    sesion_.RecalcularEnMomento(ml.Momento);
 }
 
 void TFormMain::MoverSuceso(double momento, double latitud, double longitudEste,
-                            TCambioSesion cambio) {
-    Sesion.FijarSuceso(momento, latitud, longitudEste);
-    CalcularCartaSuceso();
+                            std::optional<TCambioSesion> cambio) {
+    TSucesoPanel p;
+    p.Momento = momento;
+    p.Latitud = latitud;
+    p.LongitudEste = longitudEste;
+    // A place that is no place moves nothing; synastry holds chart B where
+    // the event chart goes.
+    if (!SucesosCalc::CoordenadasValidas(latitud, longitudEste)) {
+    } else if (Sinergia::IsReady()) {
+        sesion_.FijarSuceso(momento, latitud, longitudEste);
+    } else {
+        TSucesosPanelServicios& panel = PanelSucesos();
+        sesion_.CalcularCartaSuceso(p, [&panel](TSucesoPanel& d) { DetallesDelPanel(panel, d); });
+    }
+    if (!cambio) return;
     RecalcularCartaActivaEnSuceso();
-    Sesion.Avisar(cambio);
+    sesion_.Avisar(*cambio);
 }
 
-void TFormMain::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas,
-                               const InfoCasas& casasAR, double momentoUT, double zona) {
+void TFormMain::FijarSuceso(double momento, double latitud, double longitudEste) {
+    sesion_.FijarSuceso(momento, latitud, longitudEste);
+}
+
+void TFormMain::ColocarRetorno(const TRetornoColocado& r) {
+    if (r.Modo != TModoCarta::Ninguno) sesion_.ActivarModo(r.Modo);
+    if (r.Modo == TModoCarta::Lunacion) sesion_.SetTituloLunacion(r.TituloLunacion);
     TSucesoPanel p;
     DetallesDelPanel(PanelSucesos(), p);
-    Sesion.SetCartaSuceso(carta, casas, casasAR, momentoUT, zona, p);
+    sesion_.SetCartaSuceso(r.Carta, r.Casas, r.CasasAR, r.Momento, r.Zona, p);
     Trazar("CartaSuceso");
+    RecalcularCartaActivaEnSuceso();
+    sesion_.Avisar(TCambioSesion::RetornoColocado);
 }
 
 void TFormMain::SetAnilloSuceso(const TCartaData& anillo) {
     TSucesoPanel p;
     FechaHoraDelPanel(PanelSucesos(), p);
-    Sesion.SetAnilloSuceso(anillo, p);
+    sesion_.SetAnilloSuceso(anillo, p);
     Trazar("CartaSuceso");
 }
 
-void TFormMain::SincronizarSucesoDesdePanel() { PanelSucesos().SyncTransitFromPanel(); }
+void TFormMain::ActualizarSucesoDesdePanel() { PanelSucesos().ActualizarSucesoDesdePanel(); }
 
 // ---------------------------------------------------------------------------
 // Accessors
 
-bool TFormMain::CartaNatalCompleta() const { return Sesion.Calculo.Radix.Planetas.size() >= 13; }
+bool TFormMain::CartaNatalCompleta() const {
+    return sesion_.Calculo().Radix.Planetas.size() >= 13;
+}
 
 void TFormMain::GetNombreCompleto(std::string& nombre) const {
     nombre.clear();
-    if (!Sesion.CartaCargada) return;
-    nombre = TextUtil::Trim(Sesion.CartaActual.Nombre + " " + Sesion.CartaActual.Apellidos);
+    if (!sesion_.CartaCargada()) return;
+    const TCarta& c = sesion_.CartaActual();
+    nombre = TextUtil::Trim(c.Nombre + " " + c.Apellidos);
 }
 
 double TFormMain::GetMomentoNatalLocal() const {
-    return CartaActivaMgr::FechaHoraCarta(Sesion.Calculo.Radix);
+    return CartaActivaMgr::FechaHoraCarta(sesion_.Calculo().Radix);
 }
 
 void TFormMain::GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm) const {
@@ -203,8 +212,8 @@ void TFormMain::GetAjustesGenerales(bool& cartaDelDiaHL, bool& hora24, bool& pm)
 }
 
 void TFormMain::GetLugarSuceso(double& lat, double& lonEste) const {
-    lat = Sesion.SucesoLatitud;
-    lonEste = Sesion.SucesoLongitud;
+    lat = sesion_.SucesoLatitud();
+    lonEste = sesion_.SucesoLongitud();
 }
 
 bool TFormMain::GetFechaPanelSucesos(double& momento) const {
@@ -305,14 +314,14 @@ bool TFormMain::LlenarEncabezadoSinergia2(TSidePanelExtContext& ctx) const {
 // Outer-wheel modes
 
 void TFormMain::LlenarEncabezadoReporte(TSidePanelExtContext& ctx) const {
-    const TModosCarta& e = Sesion.Modos();
+    const TModosCarta& e = sesion_.Modos();
     if (e.Alguno()) {
         ctx.TituloModo = e.Titulo();
         ctx.TieneARMC = true;
-        ctx.ARMCModo = Sesion.Calculo.Transito.ARMC;
+        ctx.ARMCModo = sesion_.Calculo().Transito.ARMC;
     }
     const bool revSolar = e.Es(TModoCarta::RevSolar);
-    if (revSolar && Sesion.CartaCargada && !LugarPanelIdentificado())
+    if (revSolar && sesion_.CartaCargada() && !LugarPanelIdentificado())
         ctx.TextoLugar =
             "Lugar: Lugar geografico cargado. Identifique pais y lugar en el panel antes de "
             "guardar.";

@@ -106,18 +106,18 @@ void TFormMain::ConfigurarListaCartas() {
     host.BotonSinergia = Boton(TOrden::Sinergia);
     host.ComboInterno = cmbRuedaInterna;
     host.ComboExterno = cmbRuedaExterna;
-    host.CartaActiva = &Sesion.Calculo;
-    host.CartaCargada = &Sesion.CartaCargada;
-    host.CartaA = &Sesion.CartaActual;
+    host.CartaActiva = &sesion_.Calculo();
+    host.CartaCargada = [this] { return sesion_.CartaCargada(); };
+    host.CartaA = &sesion_.CartaActual();
     host.Cartas = [this](Int32 id, TCarta& c) { return CartasCrud && CartasCrud->GetCarta(id, c); };
     host.RuedaDoble = &RuedaDoble;
     host.PanelOrbe = Tablas.PanelSinergiaOrbe;
     host.RadioEcliptico = qobject_cast<QRadioButton*>(Boton(TOrden::SinergiaEcliptica));
     host.RadioAscensional = qobject_cast<QRadioButton*>(Boton(TOrden::SinergiaAscensional));
     host.RadioOrbe2 = qobject_cast<QRadioButton*>(Boton(TOrden::SinergiaOrbe2));
-    host.AlCambiarCarta = [this] { SinergiaAsegurarCarta(); };
-    host.AlRedibujar = [this] { SinergiaRefrescarRueda(); };
-    host.AlRefrescarTabla = [this] { SinergiaRefrescarTabla(); };
+    host.AlCambiarCarta = [this] { AsegurarCartaCalculada(); };
+    host.FijarCartaB = [this](const TCartaData* b) { SinergiaFijarCartaB(b); };
+    host.Avisar = [this] { sesion_.Avisar(TCambioSesion::SinergiaCambiada); };
     host.AlFijarRuedaDoble = [this](bool doble) { SinergiaFijarRuedaDoble(doble); };
     Sinergia::SetHost(host);
 }
@@ -125,26 +125,13 @@ void TFormMain::ConfigurarListaCartas() {
 // ---------------------------------------------------------------------------
 // Synastry host callbacks
 
-bool TFormMain::SinergiaAsegurarCarta() {
-    const bool ok = AsegurarCartaCalculada();
-    if (ok && NotebookReportGlue) NotebookReportGlue->RefreshAllLists();
-    return ok;
-}
-
-void TFormMain::SinergiaRefrescarRueda() {
-    RefrescarRueda();
-    ActualizarTitulo();
-}
-
-void TFormMain::SinergiaRefrescarTabla() {
-    if (Tablas.TablaVectores) {
-        if (NotebookReportGlue) NotebookReportGlue->RefrescarTablaVectores();
-        if (Sinergia::ModeActive())
-            TablaVectores::SetChartNames(true, Sinergia::ChartALabel(), Sinergia::ChartBName());
-        else
-            TablaVectores::SetChartNames(false, "", "");
+void TFormMain::SinergiaFijarCartaB(const TCartaData* cartaB) {
+    if (cartaB) {
+        sesion_.FijarCartaSinergia(*cartaB);
+        return;
     }
-    RefrescarRueda();
+    sesion_.QuitarCartaSinergia();
+    ActualizarSucesoDesdePanel();
 }
 
 void TFormMain::SinergiaFijarRuedaDoble(bool doble) { SeleccionarModoRueda(doble); }

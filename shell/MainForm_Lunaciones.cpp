@@ -52,10 +52,8 @@ void TLunacionesMainGlue::ApplyResult() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    a_->Sesion().ActivarModo(TModoCarta::Lunacion);
-    a_->Sesion().SetTituloLunacion(v->GetNombreFase());
-    MainForm_Retornos::AplicarEnPanel(f_, *a_, carta, cus, ar, momento);
-    TRevSolarMainGlue::PonerRuedaDoble(*a_);
+    MainForm_Retornos::AplicarEnPanel(f_, *a_, TModoCarta::Lunacion, v->GetNombreFase(), carta,
+                                      cus, ar, momento);
 }
 
 void TLunacionesMainGlue::Refresh() {

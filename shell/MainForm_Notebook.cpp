@@ -1,6 +1,9 @@
-// The notebook pages: their widgets, the grids' set-up, the fills, printing,
-// the ephemeris page and the vectors table page.
+// The notebook pages: their widgets, the views' commands, the pages shown,
+// the grids' set-up and the ephemeris page. The lists' fills, printing, the
+// vectors table page and the rules that follow the chart session have files
+// of their own (MainForm_Notebook*.cpp).
 #include "MainForm_Notebook.h"
+#include "MainForm_NotebookPaginas.h"
 
 #include <algorithm>
 #include <array>
@@ -17,64 +20,26 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "AgendaAstrologica.h"
-#include "CalcAstrol.h"
-#include "CartasCruzadas.h"
 #include "DateTimeRtl.h"
 #include "Dispositores.h"
-#include "DispositoresPrint.h"
 #include "EfemeridesMes.h"
-#include "EfemeridesPrint.h"
 #include "ExceptionGuard.h"
 #include "ListProg.h"
-#include "ListProgPrint.h"
 #include "MainForm.h"
 #include "MainForm_RuedaView.h"
-#include "MsgDlg.h"
 #include "NumText.h"
 #include "Regencias.h"
-#include "RegenciasPrint.h"
-#include "Sinergia.h"
 #include "Speculum.h"
-#include "InformePosiciones.h"
 #include "StringGrid.h"
 #include "TablaVectores.h"
 #include "TablaVectoresDetalle.h"
 #include "TextUtil.h"
 
 namespace {
-
-// Pages of the two notebooks.
-constexpr int kPaginaRueda = 0, kPaginaTabla = 1, kPaginaMatriz = 2, kPaginaListados = 3;
-constexpr int kListProg = 0, kListSpeculum = 1, kListResumen = 2, kListGraficos = 3,
-              kListDispositores = 4, kListEfemerides = 5, kListAgenda = 6;
-
-struct TBotonFiltro {
-    const char* Nombre;
-    const char* Titulo;
-    Extended Grados;
-};
-
-const std::array<TBotonFiltro, 11>& FiltrosMovimiento() {
-    static const std::array<TBotonFiltro, 11> f = {{
-        {"rbTablaOrbeMovTodos", "Sin filtro", 999.0L},
-        {"rbTablaOrbeMovFiltrar", "00° 03' 00\"", 0.05L},
-        {"rbTablaOrbeMovFiltrar2", "00° 08' 00\"", 2.0L / 15.0L},
-        {"rbTablaOrbeMovFiltrar6", "00° 10' 00\"", 1.0L / 6.0L},
-        {"rbTablaOrbeMovFiltrar10", "00° 15' 00\"", 0.25L},
-        {"rbTablaOrbeMovFiltrar3", "00° 30' 00\"", 0.5L},
-        {"rbTablaOrbeMovFiltrar4", "00° 59' 08\"", 59.0L / 60.0L + 8.0L / 3600.0L},
-        {"rbTablaOrbeMovFiltrar5", "01° 00' 00\"", 1.0L},
-        {"rbTablaOrbeMovFiltrar7", "01° 30' 00\"", 1.5L},
-        {"rbTablaOrbeMovFiltrar8", "02° 00' 00\"", 2.0L},
-        {"rbTablaOrbeMovFiltrar9", "03° 00' 00\"", 3.0L},
-    }};
-    return f;
-}
 
 template <class W>
 W* Nombrado(W* w, const char* nombre) {
@@ -122,21 +87,6 @@ private:
     std::function<void()> accion_;
 };
 
-// The vectors table shows every column whole where the page allows: the
-// detail panel beside it gives up to a fifth of its width.
-constexpr int kAnchoDetalle = 260, kAnchoDetalleMin = 208;
-
-void RepartirTablaYDetalle(TStringGrid* g) {
-    QWidget* det = g ? g->parentWidget()->findChild<QWidget*>("pnlDetAspLat") : nullptr;
-    if (!det) return;
-    int tabla = 2 * g->frameWidth(), alto = 2 * g->frameWidth();
-    for (int c = 0; c < g->ColCount(); ++c) tabla += g->ColWidth(c) + g->GridLineWidth();
-    for (int r = 0; r < g->RowCount(); ++r) alto += g->RowHeight(r) + g->GridLineWidth();
-    if (alto > g->height()) tabla += g->verticalScrollBar()->sizeHint().width();
-    const int ancho = g->parentWidget()->width() - tabla;
-    det->setFixedWidth(std::clamp(ancho, kAnchoDetalleMin, kAnchoDetalle));
-}
-
 int AnioActual() {
     int y = 0, m = 0, d = 0;
     DateTimeRtl::DecodeDate(DateTimeRtl::NowLocal(), y, m, d);
@@ -153,11 +103,9 @@ std::string Texto(const QWidget* w) {
     return w ? w->property("text").toString().toStdString() : std::string();
 }
 
-void Repintar(TStringGrid* g) {
-    if (g) g->viewport()->update();
-}
-
 }  // namespace
+
+using namespace MainForm_Notebook;
 
 // ---------------------------------------------------------------------------
 // The pages' widgets
@@ -467,71 +415,6 @@ std::string TNotebookReportGlue::TituloTabla(const std::string& nombre) {
 // ---------------------------------------------------------------------------
 // Pages
 
-TNotebookReportGlue::TNotebookReportGlue(TFormMain* owner) : FormMain(owner) {
-    TSesionCarta& sesion = owner->Sesion;
-    // The progression list: recomputed when it follows a moved event, filled
-    // again for an explicit transit.
-    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
-        if (!FormMain->Tablas.ListProg) return;
-        if (c == TCambioSesion::TransitoCalculado)
-            ActualizarListProg(true);
-        else if (c == TCambioSesion::SucesoMovido && ListProgSigueSuceso())
-            ActualizarListProg(false);
-    }));
-    // The vectors table, when its kinds read the event.
-    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
-        if (c != TCambioSesion::CartaElegida && TablaVectoresSigueSuceso())
-            RefrescarTablaVectores();
-    }));
-    // Every list for a new chart; the event Speculum when it follows the event.
-    suscripciones_.push_back(sesion.Suscribir([this](TCambioSesion c) {
-        if (c == TCambioSesion::CartaElegida ||
-            (c == TCambioSesion::SucesoMovido && SpeculumSigueSuceso()))
-            RefreshAllLists();
-    }));
-}
-
-namespace {
-
-bool PaginaEs(const QStackedWidget* s, int p) { return s && s->currentIndex() == p; }
-
-}  // namespace
-
-bool TNotebookReportGlue::TablaVectoresSigueSuceso() const {
-    return FormMain->Tablas.TablaVectores && TWheelViewGlue::KindsFollowEvent(*FormMain);
-}
-
-bool TNotebookReportGlue::ListProgSigueSuceso() const {
-    return PaginaEs(FormMain->nbkMainInfo, kPaginaListados) &&
-           PaginaEs(FormMain->nbkListado, kListProg);
-}
-
-bool TNotebookReportGlue::SpeculumSigueSuceso() const {
-    const TFormMain* f = FormMain;
-    return f->FechaSucesoMarcada() && f->HayCartaActiva() &&
-           PaginaEs(f->nbkMainInfo, kPaginaListados) && PaginaEs(f->nbkListado, kListSpeculum);
-}
-
-void TNotebookReportGlue::ActualizarListProg(bool completo) {
-    TFormMain* f = FormMain;
-    auto* grid = f->Tablas.ListProg;
-    if (!grid) return;
-    TMomentoYLugar ml;
-    f->GetMomentoYLugar(ml);
-    const TCalculoCarta& c = f->Sesion.Calculo;
-    if (!completo && ListProg::HasData())
-        ListProg::Compute(grid, c, ml);
-    else
-        ListProg::FillGrid(grid, c, ml);
-    auto* titulo = f->Tablas.ListProgTitulo;
-    auto* meta = f->Tablas.ListProgMeta;
-    if (titulo && meta) {
-        std::string nombre;
-        f->GetNombreCompleto(nombre);
-        ListProg::UpdateCaptions(titulo, meta, c, nombre);
-    }
-}
-
 TNotebookReportGlue::~TNotebookReportGlue() {
     TablaVectoresDetalle::Reset();
     TablaVectores::Reset();
@@ -691,128 +574,6 @@ void TNotebookReportGlue::LayoutSpeculumMeta() {
 }
 
 // ---------------------------------------------------------------------------
-// Fills
-
-void TNotebookReportGlue::PrepararCartas() {
-    TFormMain* f = FormMain;
-    if (!f->HayCartaActiva()) return;
-    if (!f->Sesion.Modos().Es(TModoCarta::RevSolar)) f->CalcularCartaSucesoDesdePanel();
-    f->RecalcularCartaActivaEnSuceso();
-}
-
-void TNotebookReportGlue::FillSpeculum() {
-    TFormMain* f = FormMain;
-    auto* g = f->Tablas.Speculum;
-    if (!g || !f->CartaNatalCompleta()) return;
-    const bool suceso = f->FechaSucesoMarcada();
-    // A return held in the outer wheel is shown as it is.
-    if (suceso && f->HayCartaActiva() && !f->Sesion.Modos().Es(TModoCarta::RevSolar))
-        f->CalcularCartaSucesoDesdePanel();
-    const TCartaData& carta = suceso ? f->Sesion.Calculo.Transito : f->Sesion.Calculo.Radix;
-    Speculum::FillSpeculumGrid(g, carta);
-    std::string nombre;
-    f->GetNombreCompleto(nombre);
-    Speculum::ShowSpeculumCaption(f->Tablas.SpeculumTitulo, f->Tablas.SpeculumMetaCol, nombre,
-                                  carta);
-    LayoutSpeculumMeta();
-}
-
-void TNotebookReportGlue::FillRegencias() {
-    TFormMain* f = FormMain;
-    auto* g = f->Tablas.Regencias;
-    if (!g || !f->CartaNatalCompleta()) return;
-    const int tipo = f->NatalAscensionalMarcada() ? CartasCruzadas::TipoNatalAscensional
-                                                  : CartasCruzadas::TipoNatalEcliptica;
-    Regencias::FillGrid(g, f->Sesion.Calculo.Radix, f->Tolerancias, tipo);
-}
-
-void TNotebookReportGlue::FillDispositores() {
-    TFormMain* f = FormMain;
-    auto* g = f->Tablas.Dispositores;
-    if (!g || !f->CartaNatalCompleta()) return;
-    const TCartaData& radix = f->Sesion.Calculo.Radix;
-    Dispositores::FillDispositorGrid(g, radix.Planetas);
-    if (auto* comp = f->Tablas.DispComp) {
-        TVectores vectores;
-        CalcAstrol::CalcularVectores(radix.Planetas, radix.Casas, radix.CasasAR, f->Tolerancias,
-                                     vectores);
-        Dispositores::FillDispCompGrid(comp, vectores, radix.Planetas, f->Tolerancias,
-                                       radix.CasasAR, radix.Casas);
-    }
-}
-
-void TNotebookReportGlue::LlenarProgresiones() {
-    TFormMain* f = FormMain;
-    auto* g = f->Tablas.ListProg;
-    if (!g || !f->CartaNatalCompleta()) return;
-    TMomentoYLugar ml;
-    f->GetMomentoYLugar(ml);
-    ListProg::FillGrid(g, f->Sesion.Calculo, ml);
-    std::string nombre;
-    f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Sesion.Calculo,
-                             nombre);
-}
-
-void TNotebookReportGlue::RefreshAllLists() {
-    TFormMain* f = FormMain;
-    PrepararCartas();
-    FillSpeculum();
-    LlenarProgresiones();
-    FillRegencias();
-    FillDispositores();
-    if (f->HayCartaActiva() && f->Tablas.TablaVectores) RefrescarTablaVectores();
-    std::string nombre;
-    f->GetNombreCompleto(nombre);
-    ListProg::UpdateCaptions(f->Tablas.ListProgTitulo, f->Tablas.ListProgMeta, f->Sesion.Calculo,
-                             nombre);
-}
-
-void TNotebookReportGlue::RefreshListPage(int page) {
-    PrepararCartas();
-    switch (page) {
-    case kListProg: LlenarProgresiones(); break;
-    case kListResumen: FillRegencias(); break;
-    case kListDispositores: FillDispositores(); break;
-    default: FillSpeculum(); break;
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Printing
-
-void TNotebookReportGlue::PrintPage() {
-    TFormMain* f = FormMain;
-    const TImageList* glifos = &f->ImgGlifos;
-    const int pagina = f->nbkListado ? f->nbkListado->currentIndex() : -1;
-    const bool enListados = f->nbkMainInfo && f->nbkMainInfo->currentIndex() == kPaginaListados;
-    switch (enListados ? pagina : -1) {
-    case kListProg:
-        PrepararCartas();
-        LlenarProgresiones();
-        ListProgPrint::ShowListProgReport(f, glifos);
-        return;
-    case kListSpeculum:
-        FillSpeculum();
-        SpeculumPrint::ShowSpeculumReport(f, glifos);
-        return;
-    case kListResumen:
-        FillRegencias();
-        RegenciasPrint::ShowRegenciasReport(f, glifos);
-        return;
-    case kListDispositores:
-        FillDispositores();
-        DispositoresPrint::ShowDispositoresReport(f, glifos);
-        return;
-    case kListEfemerides:
-        FillEfemerides();
-        EfemeridesPrint::ShowEfemeridesReport(f, glifos);
-        return;
-    default: MsgDlg::Information(f, "Impresion no disponible para esta vista.");
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Ephemeris page
 
 void TNotebookReportGlue::PrepararEfemerides() {
@@ -856,98 +617,4 @@ void TNotebookReportGlue::NavegarEfemerides(int paso) {
         if (edtAnio) edtAnio->setText(QString::number(anio));
     }
     FillEfemerides();
-}
-
-// ---------------------------------------------------------------------------
-// The vectors table page
-
-void TNotebookReportGlue::ActualizarTablaOrbeMovUI() {
-    TFormMain* f = FormMain;
-    auto* panel = f->Tablas.PanelOrbeMov;
-    const bool visible = f->WheelViewGlue && f->WheelViewGlue->IsDouble() && !Sinergia::ModeActive();
-    if (panel) panel->setVisible(visible);
-    if (auto* bar = f->Tablas.BarraTabla) bar->setFixedHeight(46);
-    if (visible)
-        AplicarFiltroOrbeMovimientoTabla();
-    else
-        TablaVectores::SetOrbFilter(TablaVectores::SinLimite);
-}
-
-void TNotebookReportGlue::AplicarFiltroOrbeMovimientoTabla() {
-    Extended grados = TablaVectores::SinLimite;
-    const auto& filtros = FiltrosMovimiento();
-    for (std::size_t i = 0; i < filtros.size(); ++i) {
-        const QRadioButton* rb = FormMain->Tablas.FiltrosMov[i];
-        if (rb && rb->isChecked()) {
-            grados = filtros[i].Grados;
-            break;
-        }
-    }
-    TablaVectores::SetOrbFilter(grados);
-}
-
-void TNotebookReportGlue::ReiniciarContadorVectores() {
-    if (auto* l = FormMain->Tablas.VectoresCruzados)
-        l->setText(QStringLiteral("Vectores: %1").arg(TablaVectores::CountVisible()));
-}
-
-void TNotebookReportGlue::RefrescarTablaVectores() {
-    TFormMain* f = FormMain;
-    auto* g = f->Tablas.TablaVectores;
-    if (!g || !f->WheelViewGlue) return;
-    TWheelViewGlue& rueda = *f->WheelViewGlue;
-    const Int32 ki = rueda.InnerKind(), ke = rueda.OuterKind();
-    const bool doble = rueda.IsDouble();
-    const bool ascI = CartasCruzadas::IsAscensionalKind(ki);
-    const bool ascE = CartasCruzadas::IsAscensionalKind(ke);
-    if (CartasCruzadas::AnyTransitKind(ki, ke, doble) && !Sinergia::IsReady())
-        f->SincronizarSucesoDesdePanel();
-    if (CartasCruzadas::AnyProgressionKind(ki, ke, doble) && f->HayCartaActiva())
-        f->RecalcularCartaActivaEnSuceso();
-    ActualizarTablaOrbeMovUI();
-
-    const TCartaData interna = rueda.GetChartOfKind(ki);
-    const TCartaData externa = rueda.GetChartOfKind(ke);
-    const TablaVectores::TSeleccion antes = TablaVectores::GetSelection();
-    const TFiltroAgenda filtro = f->LeerFiltroRueda();
-    const Int32 n = TablaVectores::Fill(
-        g, interna, f->Tolerancias, filtro, ascI,
-        Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ki), ki), doble, externa, ascE,
-        Sinergia::FormatCaption(TWheelViewGlue::KindCaption(ke), ke), ki, ke,
-        f->Sesion.Calculo.Radix);
-    RepartirTablaYDetalle(g);
-
-    if (auto* cuenta = f->Filtro.Cuenta) {
-        if (Sinergia::ModeActive() && Sinergia::HasChartB()) {
-            const Int32 a = TablaVectores::ComputeVectors(f->Sesion.Calculo.Radix, f->Tolerancias,
-                                                          filtro, ascI);
-            const Int32 b = TablaVectores::ComputeVectors(f->Sesion.Calculo.Transito,
-                                                          f->Tolerancias, filtro, ascE);
-            cuenta->setText(QStringLiteral("A: %1  B: %2").arg(a).arg(b));
-        } else {
-            cuenta->setText(QStringLiteral("Vectores: %1").arg(n));
-        }
-    }
-    ultimoConteo_ = n;
-    if (auto* l = f->Tablas.VectoresCruzados) l->setText(QStringLiteral("Vectores: %1").arg(n));
-    std::string nombre;
-    f->GetNombreCompleto(nombre);
-    if (auto* l = f->Tablas.TituloTabla)
-        l->setText(QString::fromStdString(TituloTabla(f->HayCartaActiva() ? nombre : "")));
-    if (antes.Fila >= 1 && antes.Fila <= 24 && antes.Columna >= 1 && antes.Columna <= 24) {
-        g->SetCurrent(antes.Columna, antes.Fila);
-        TablaVectores::SelectCell(antes.Columna, antes.Fila);
-        Repintar(g);
-    }
-}
-
-void TNotebookReportGlue::rbTablaOrbeMovClick() {
-    TFormMain* f = FormMain;
-    AplicarFiltroOrbeMovimientoTabla();
-    const bool doble = f->WheelViewGlue && f->WheelViewGlue->IsDouble();
-    if (auto* l = f->Tablas.VectoresCruzados)
-        l->setText(QStringLiteral("Vectores: %1")
-                       .arg(doble ? TablaVectores::CountVisible() : ultimoConteo_));
-    TablaVectores::RefreshSelection();
-    Repintar(f->Tablas.TablaVectores);
 }

@@ -26,11 +26,16 @@ public:
     // Changes a notebook's page; leaving the agenda page resets its results.
     void SetPage(QStackedWidget* notebook, int index);
     void SetupGrids();
+    // The commands' fills cast what they read first (the event chart, the
+    // chart set at the event); Llenar* only read the session, as a view told
+    // of a change does.
     void FillSpeculum();
+    void LlenarSpeculum();
     void FillRegencias();
     void FillDispositores();
     void FillEfemerides();
     void RefreshAllLists();
+    void LlenarListas();
     void RefreshListPage(int page);
     void ShowListPage(int page);
     void MostrarPaginaListado(int page);
@@ -46,6 +51,9 @@ public:
 
     // ---- The vectors table page ----
     void RefrescarTablaVectores();
+    void LlenarTablaVectores();
+    // Synastry's chart names on the table, or none.
+    void NombresSinergia();
     void AplicarFiltroOrbeMovimientoTabla();
     void ActualizarTablaOrbeMovUI();
     void rbTablaOrbeMovClick();

@@ -28,11 +28,13 @@ bool RuedaDoble(const TAccesosRevSolar& a) {
     return TRevSolarMainGlue::ControlMarcado(a.Controles().TablaDoble);
 }
 
-void AplicarEnPanel(const TFormMainServicios& f, TAccesosRevSolar& a, const TCartaData& carta,
+void AplicarEnPanel(const TFormMainServicios& f, TAccesosRevSolar& a, TModoCarta modo,
+                    const std::string& tituloLunacion, const TCartaData& carta,
                     const InfoCasas& cuspides, const InfoCasas& circulo, double momento) {
+    TRevSolarMainGlue::PrepararRuedaDoble(a);
     const double zona = f.GetZonaHorariaPanel();
     a.SetFechaHoraPanel(momento, zona);
-    a.SetCartaSuceso(carta, cuspides, circulo, momento, zona);
+    a.ColocarRetorno(modo, tituloLunacion, carta, cuspides, circulo, momento, zona);
 }
 
 bool PuedeEjecutar(const TFormMainServicios& f, TAccesosRevSolar& a, const char* textoPestana) {
@@ -130,9 +132,7 @@ void TRetornoMainGlue::ApplyResult() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    a_->Sesion().ActivarModo(m_.Modo);
-    AplicarEnPanel(f_, *a_, carta, cus, ar, momento);
-    TRevSolarMainGlue::PonerRuedaDoble(*a_);
+    AplicarEnPanel(f_, *a_, m_.Modo, "", carta, cus, ar, momento);
 }
 
 void TRetornoMainGlue::Refresh() {

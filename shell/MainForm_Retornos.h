@@ -21,9 +21,11 @@ bool RuedaDoble(const TAccesosRevSolar& a);
 // messages; False when the command must stop.
 bool PuedeEjecutar(const TFormMainServicios& f, TAccesosRevSolar& a, const char* textoPestana);
 
-// A result into the event panel: its moment in the panel's zone first, then
-// the result as the event chart.
-void AplicarEnPanel(const TFormMainServicios& f, TAccesosRevSolar& a, const TCartaData& carta,
+// A result placed on the double wheel: the wheel's controls set, its moment
+// into the panel in the panel's zone, then the result placed with its mode on
+// (the views told).
+void AplicarEnPanel(const TFormMainServicios& f, TAccesosRevSolar& a, TModoCarta modo,
+                    const std::string& tituloLunacion, const TCartaData& carta,
                     const InfoCasas& cuspides, const InfoCasas& circulo, double momento);
 
 }  // namespace MainForm_Retornos

@@ -29,7 +29,6 @@ class TAccesosFormMain : public TAccesosRevSolar {
 public:
     explicit TAccesosFormMain(TFormMain* f) : f_(f) {}
     QWidget* Ventana() const override { return f_; }
-    TSesionCarta& Sesion() override { return f_->Sesion; }
     TControlesRetorno Controles() const override {
         TControlesRetorno c;
         c.Paginas = f_->PCDatosCartas;
@@ -55,17 +54,27 @@ public:
     void SetFechaHoraPanel(double momento, double zona) override {
         f_->SetFechaHoraPanel(momento, zona);
     }
-    void SetCartaSuceso(const TCartaData& carta, const InfoCasas& cus, const InfoCasas& ar,
-                        double momento, double zona) override {
-        f_->SetCartaSuceso(carta, cus, ar, momento, zona);
+    void ColocarRetorno(TModoCarta modo, const std::string& titulo, const TCartaData& carta,
+                        const InfoCasas& cus, const InfoCasas& ar, double momento,
+                        double zona) override {
+        TFormMain::TRetornoColocado r;
+        r.Modo = modo;
+        r.TituloLunacion = titulo;
+        r.Carta = carta;
+        r.Casas = cus;
+        r.CasasAR = ar;
+        r.Momento = momento;
+        r.Zona = zona;
+        f_->ColocarRetorno(r);
     }
+    void ActivarModoRevSolar() override { f_->ActivarModo(TModoCarta::RevSolar); }
     void CargarLugarEnPanel(const std::string& nombre, double lat, double lon,
                             const std::string& pais, const std::string& localidad) override {
         f_->CargarLugarEnPanel(nombre, pais, lat, lon, localidad);
     }
-    void SetLatitudSuceso(double v) override { f_->SetLatitudSuceso(v); }
-    void SetLongitudSuceso(double v) override { f_->SetLongitudSuceso(v); }
-    void SetSucesoCalculado(bool v) override { f_->SetSucesoCalculado(v); }
+    void FijarSuceso(double momento, double lat, double lonEste) override {
+        f_->FijarSuceso(momento, lat, lonEste);
+    }
     void SetMomentoCartaActiva(double v) override { f_->SetMomentoCartaActiva(v); }
     void SetCartaSecundaria(const TCartaData& c) override { f_->SetAnilloSuceso(c); }
 
@@ -137,13 +146,17 @@ double TRevSolarMainGlue::ZonaNatalActiva(const TFormMainServicios& f) {
     return ZonaNatal(e.TZHoras, e.TZMinutos, c.Radix);
 }
 
-void TRevSolarMainGlue::PonerRuedaDoble(TAccesosRevSolar& a) {
+void TRevSolarMainGlue::PrepararRuedaDoble(TAccesosRevSolar& a) {
     const TControlesRetorno controles = a.Controles();
     if (auto* b = controles.RuedaDoble) {
         if (b->isCheckable()) b->setChecked(true);
     }
     a.SeleccionarModoRueda(true);
     if (auto* c = controles.RuedaExterna; c && c->count() > 2) c->setCurrentIndex(2);
+}
+
+void TRevSolarMainGlue::PonerRuedaDoble(TAccesosRevSolar& a) {
+    PrepararRuedaDoble(a);
     a.RefrescarRueda();
 }
 
@@ -238,11 +251,12 @@ void TRevSolarMainGlue::AplicarResultado() {
         cus = carta.Casas;
         ar = carta.CasasAR;
     }
-    a_->Sesion().SetModo(TModoCarta::RevSolar, true);
+    PrepararRuedaDoble(*a_);
+    a_->ActivarModoRevSolar();
     CalcAstrol::FijarCartaActiva(CartaActiva().Radix);
     ModoPolich = v->Modelo().ModoPolich;
+    // Placed through the panel's loading, which tells the views.
     a_->CargarSucesoEnPanel(carta, cus, ar, momento, v->Modelo().ResultadoNuevo);
-    PonerRuedaDoble();
 }
 
 void TRevSolarMainGlue::Refresh() {
@@ -251,8 +265,7 @@ void TRevSolarMainGlue::Refresh() {
     const double zona = f_.GetZonaHorariaPanel();
     const double lat = f_.GetLatitudPanel();
     const double lon = -f_.GetLongitudPanel();
-    a_->SetLatitudSuceso(lat);
-    a_->SetLongitudSuceso(lon);
+    a_->FijarSuceso(momento, lat, lon);
     const TCartaData natal = f_.GetCartaNatal();
     RevSolarGeo::TDatosNatalesRetorno datos;
     RevSolarGeo::DatosNatalesDeRadix(natal, datos);
@@ -261,7 +274,6 @@ void TRevSolarMainGlue::Refresh() {
                                                    momento))
         return;
     a_->SetCartaSecundaria(anillo);
-    a_->SetSucesoCalculado(true);
     a_->SetMomentoCartaActiva(momento);
     Extended solNatal = 0, solRS = 0;
     auto* v = RevSolarGeoForm::GetInstancia();

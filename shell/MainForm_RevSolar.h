@@ -9,6 +9,7 @@
 
 #include "ComunData.h"
 #include "FormMainServicios.h"
+#include "ModosCarta.h"
 #include "RevSolarGeo.h"
 
 class QAbstractButton;
@@ -40,8 +41,6 @@ public:
     virtual ~TAccesosRevSolar() = default;
     virtual QWidget* Ventana() const = 0;
     virtual TControlesRetorno Controles() const = 0;
-    // The window's charts and outer-wheel modes.
-    virtual TSesionCarta& Sesion() = 0;
     // False when it could not (it has shown its own message).
     virtual bool AsegurarCartaCalculada() = 0;
     virtual void SeleccionarModoRueda(bool doble) = 0;
@@ -52,18 +51,20 @@ public:
     virtual void CargarSucesoEnPanel(const TCartaData& carta, const InfoCasas& cuspides,
                                      const InfoCasas& circulo, double momento, bool fresco) = 0;
     // A planet return or lunation: the moment into the panel's date and time
-    // controls, then the result as the event chart (in that order, so that the
-    // chart takes the panel's new local date).
+    // controls, then the result placed on the outer wheel (in that order, so
+    // that the chart takes the panel's new local date): its mode on, the
+    // result as the event chart, the chart set at its moment, the views told.
     virtual void SetFechaHoraPanel(double momento, double zona) = 0;
-    virtual void SetCartaSuceso(const TCartaData& carta, const InfoCasas& cuspides,
+    virtual void ColocarRetorno(TModoCarta modo, const std::string& tituloLunacion,
+                                const TCartaData& carta, const InfoCasas& cuspides,
                                 const InfoCasas& circulo, double momento, double zona) = 0;
+    // The solar return's mode on, before its chart is loaded in the panel.
+    virtual void ActivarModoRevSolar() = 0;
     // A place for the event panel, which recalculates; longitude east positive.
     virtual void CargarLugarEnPanel(const std::string& nombre, double lat, double lon,
                                     const std::string& pais, const std::string& localidad) = 0;
-    // The event cache.
-    virtual void SetLatitudSuceso(double v) = 0;
-    virtual void SetLongitudSuceso(double v) = 0;
-    virtual void SetSucesoCalculado(bool v) = 0;
+    // The event cache alone (longitude east positive), and the moment of the chart set.
+    virtual void FijarSuceso(double momento, double lat, double lonEste) = 0;
     virtual void SetMomentoCartaActiva(double v) = 0;
     // The outer ring re-cast for the panel's moment; it takes the panel's local date.
     virtual void SetCartaSecundaria(const TCartaData& c) = 0;
@@ -113,6 +114,8 @@ public:
     static bool ControlMarcado(const QWidget* control);
     // The double wheel pressed and shown, the transit kind on the outer ring.
     static void PonerRuedaDoble(TAccesosRevSolar& a);
+    // The same controls set before a return is placed, which redraws the wheel.
+    static void PrepararRuedaDoble(TAccesosRevSolar& a);
 
 private:
     bool PestanaSucesosActiva() const;

@@ -96,8 +96,7 @@ void Marco(Int32 kind, const TImageList* glifos, Ctx& ctx) {
 
 // The ring chart and the person's name.
 template <class Ctx>
-bool Cabecera(TFormMainServicios& host, Int32 kind, Ctx& ctx, TCalculoCarta& set) {
-    if (CartasCruzadas::IsTransitKind(kind)) host.ActualizarSucesoDesdePanel();
+bool Cabecera(const TFormMainServicios& host, Int32 kind, Ctx& ctx, TCalculoCarta& set) {
     host.GetCartaActiva(set);
     CalcAstrol::TCartaExternaFija externa;
     host.GetCartaExterna(externa);
@@ -162,7 +161,7 @@ void TWheelViewGlue::EventLocalDateTime(const TFormMainServicios& host, double m
         hora = DateTimeRtl::TimeOf(moment);
 }
 
-TSidePanelContext TWheelViewGlue::InnerContext(TFormMainServicios& host, Int32 kind,
+TSidePanelContext TWheelViewGlue::InnerContext(const TFormMainServicios& host, Int32 kind,
                                                const TImageList* glifos) {
     TSidePanelContext ctx;
     Marco(kind, glifos, ctx);
@@ -197,7 +196,7 @@ TSidePanelContext TWheelViewGlue::InnerContext(TFormMainServicios& host, Int32 k
     return ctx;
 }
 
-TSidePanelExtContext TWheelViewGlue::OuterContext(TFormMainServicios& host, Int32 kind,
+TSidePanelExtContext TWheelViewGlue::OuterContext(const TFormMainServicios& host, Int32 kind,
                                                   const TImageList* glifos,
                                                   const TExtrasExternos& extras) {
     TSidePanelExtContext ctx;
@@ -272,11 +271,12 @@ bool TWheelViewGlue::IsDouble() const {
     return rb ? rb->isChecked() : FormMain->RuedaDoble;
 }
 
-bool TWheelViewGlue::HasChart() const { return TieneCuerpos(FormMain->Sesion.Calculo.Radix); }
+bool TWheelViewGlue::HasChart() const { return TieneCuerpos(FormMain->Sesion().Calculo().Radix); }
 
 TCartaData TWheelViewGlue::GetChartOfKind(Int32 kind) const {
     TCartaData c;
-    ChartOfKind(FormMain->Sesion.Calculo, FormMain->Sesion.Externa, kind, c);
+    const TSesionCarta& s = FormMain->Sesion();
+    ChartOfKind(s.Calculo(), s.Externa(), kind, c);
     return c;
 }
 
@@ -296,10 +296,11 @@ TSidePanelExtContext TWheelViewGlue::FillOuterContext(Int32 kind) const {
 // Modes and kinds
 
 TWheelViewGlue::TWheelViewGlue(TFormMain* owner) : FormMain(owner) {
-    // A new chart or an explicit transit always; a moved event when a ring reads it.
-    suscripcion_ = owner->Sesion.Suscribir([this](TCambioSesion c) {
+    // Every change but a moved event that no ring reads. The session is
+    // complete when it tells: the scene only reads it.
+    suscripcion_ = owner->Suscribir([this](TCambioSesion c) {
         if (c != TCambioSesion::SucesoMovido || (FormMain->pbxRueda && KindsFollowEvent(*FormMain)))
-            InvalidateWheel();
+            DibujarEscena();
     });
 }
 
@@ -371,7 +372,6 @@ void TWheelViewGlue::SetDoubleWheel(bool doble) {
         const QSignalBlocker sin(f->cmbRuedaExterna);
         f->cmbRuedaExterna->setCurrentIndex(CartasCruzadas::TipoTransitoEcliptico);
     }
-    EnsureRingCharts();
     RefrescarTablaOContador();
     InvalidateWheel();
 }
@@ -384,14 +384,12 @@ void TWheelViewGlue::TableModeChanged() {
 
 void TWheelViewGlue::InnerKindChanged() {
     Sinergia::SyncOuterKind();
-    EnsureRingCharts();
     RefrescarTablaOContador();
     InvalidateWheel();
 }
 
 void TWheelViewGlue::OuterKindChanged() {
     Sinergia::SyncInnerKind();
-    EnsureRingCharts();
     RefrescarTablaOContador();
     InvalidateWheel();
 }
@@ -428,11 +426,11 @@ void TWheelViewGlue::RefrescarTablaOContador() {
 
 void TWheelViewGlue::EnsureRingCharts() {
     TFormMain* f = FormMain;
-    if (!f->HayCartaActiva() || f->ModoSinergiaActivo()) return;
+    if (!HasChart()) return;
     const bool doble = IsDouble();
-    if (CartasCruzadas::AnyTransitKind(InnerKind(), OuterKind(), doble))
-        f->SincronizarSucesoDesdePanel();
-    if (CartasCruzadas::AnyProgressionKind(InnerKind(), OuterKind(), doble))
+    const Int32 ki = InnerKind(), ke = OuterKind();
+    if (CartasCruzadas::AnyTransitKind(ki, ke, doble)) f->ActualizarSucesoDesdePanel();
+    if (f->HayCartaActiva() && CartasCruzadas::AnyProgressionKind(ki, ke, doble))
         f->RecalcularCartaActivaEnSuceso();
 }
 
@@ -440,6 +438,11 @@ void TWheelViewGlue::EnsureRingCharts() {
 // Painting
 
 void TWheelViewGlue::InvalidateWheel() {
+    EnsureRingCharts();
+    DibujarEscena();
+}
+
+void TWheelViewGlue::DibujarEscena() {
     UpdateScene();
     if (FormMain->pbxRueda) FormMain->pbxRueda->update();
 }
@@ -452,11 +455,6 @@ void TWheelViewGlue::UpdateScene() {
     TFormMain* f = FormMain;
     const bool doble = IsDouble();
     const Int32 ki = InnerKind(), ke = OuterKind();
-    if (HasChart()) {
-        if (CartasCruzadas::AnyTransitKind(ki, ke, doble)) f->SincronizarSucesoDesdePanel();
-        if (f->HayCartaActiva() && CartasCruzadas::AnyProgressionKind(ki, ke, doble))
-            f->RecalcularCartaActivaEnSuceso();
-    }
     TWheelScene s;
     s.HayCarta = HasChart();
     s.Doble = doble;

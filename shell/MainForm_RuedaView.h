@@ -49,6 +49,9 @@ public:
     void OuterKindChanged();
     // sbsSwitch: the two kinds exchanged.
     void SwapKinds();
+    // The pull for the kinds shown: the event chart for a transit ring, the
+    // chart set at the event for a progressed one. Commands only: a view
+    // told of a change reads the session as it is.
     void EnsureRingCharts();
 
     Int32 InnerKind() const;
@@ -64,10 +67,12 @@ public:
     TSidePanelContext FillInnerContext(Int32 kind) const;
     TSidePanelExtContext FillOuterContext(Int32 kind) const;
 
-    // Builds the scene again and repaints.
+    // The ring charts the kinds ask for, then the scene again and a repaint.
     void InvalidateWheel();
+    // The scene again from the session as it is, and a repaint.
+    void DibujarEscena();
     void ResizeWheel();
-    // Casts the ring charts the inputs ask for and reads the widgets into the scene.
+    // Reads the session and the widgets into the scene; writes nothing else.
     void UpdateScene();
     const TWheelScene& Scene() const { return escena_; }
     // pbxRueda's paint event.
@@ -95,10 +100,10 @@ public:
         std::function<void(TSidePanelExtContext&)> EncabezadoReporte;
         std::string EstadoPanel;
     };
-    // `host.ActualizarSucesoDesdePanel` is called first for a transit kind.
-    static TSidePanelContext InnerContext(TFormMainServicios& host, Int32 kind,
+    // Read only: the event chart is cast before (EnsureRingCharts).
+    static TSidePanelContext InnerContext(const TFormMainServicios& host, Int32 kind,
                                           const TImageList* glifos);
-    static TSidePanelExtContext OuterContext(TFormMainServicios& host, Int32 kind,
+    static TSidePanelExtContext OuterContext(const TFormMainServicios& host, Int32 kind,
                                              const TImageList* glifos,
                                              const TExtrasExternos& extras);
     // The wheel's rectangle beside the side panel: the content rectangle,

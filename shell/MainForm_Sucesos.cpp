@@ -423,21 +423,19 @@ void TSucesosPanelGlue::Recalculate(TControl sender) {
     if (const TModo modo = host_->ModoActivo(); modo != TModo::Ninguno) {
         bool mantener = HistoricoTime::FechaValida(lee_->GetMomentoSuceso());
         if (conEmisor && !MainForm_Sucesos::IsPlaceControl(sender)) mantener = false;
-        host_->SetLatitudSuceso(GetLatitude());
-        host_->SetLongitudSuceso(GetLongitudeEast());
+        const double lat = GetLatitude(), lonEste = GetLongitudeEast();
         ResyncTZ();
         bool lmt = false;
         const double zona = TZForEventDate(lmt);
+        double momento = lee_->GetMomentoSuceso();
         if (mantener) {
             // The kept moment, shown in the zone of the new place.
             TEscrituraPanel e(*this, false);
-            ShowDateTimeOfJD(lee_->GetMomentoSuceso(), zona);
-        } else {
-            double momento = 0;
-            if (!ReadEventJD(momento)) return;
-            host_->SetMomentoSuceso(momento);
+            ShowDateTimeOfJD(momento, zona);
+        } else if (!ReadEventJD(momento)) {
+            return;
         }
-        host_->SetSucesoCalculado(true);
+        host_->FijarSuceso(momento, lat, lonEste);
         host_->RefrescarModo(modo);
         host_->AvisarCambio(TCambioSesion::SucesoMovido);
         return;
@@ -534,37 +532,21 @@ void TSucesosPanelGlue::ResetToNow() {
     pickCountry_.clear();
     pickPlace_.clear();
     MostrarAhoraSinLugar(ahora);
-    double momento = 0;
-    if (ReadEventJD(momento)) {
-        host_->SetMomentoSuceso(momento);
-        host_->SetLatitudSuceso(0);
-        host_->SetLongitudSuceso(0);
-        host_->SetSucesoCalculado(true);
-    }
     ReiniciarRuedaExterna(false);
-    host_->CalcularCartaSuceso();
+    double momento = 0;
+    if (ReadEventJD(momento)) host_->MoverSuceso(momento, 0, 0, std::nullopt);
 }
 
-void TSucesosPanelGlue::SyncTransitFromPanel() {
+void TSucesosPanelGlue::ActualizarSucesoDesdePanel() {
     if (busy_ || lee_->ModoSinergiaActivo() || !lee_->CartaNatalCompleta() ||
         host_->ModoActivo() == TModo::RevSolar)
         return;
     double momento = 0;
-    if (ReadEventJD(momento)) {
-        host_->SetMomentoSuceso(momento);
-        host_->SetLatitudSuceso(GetLatitude());
-        host_->SetLongitudSuceso(GetLongitudeEast());
-        host_->SetSucesoCalculado(true);
-    } else if (!lee_->HaySucesoCalculado()) {
-        host_->SetMomentoSuceso(lee_->GetMomentoInicio());
-        host_->SetLatitudSuceso(0);
-        host_->SetLongitudSuceso(0);
-        host_->SetSucesoCalculado(true);
-    }
-    host_->CalcularCartaSuceso();
+    if (ReadEventJD(momento))
+        host_->MoverSuceso(momento, GetLatitude(), GetLongitudeEast(), std::nullopt);
+    else if (!lee_->HaySucesoCalculado())
+        host_->FijarSuceso(lee_->GetMomentoInicio(), 0, 0);
 }
-
-void TSucesosPanelGlue::CalcularCartaSuceso() { host_->CalcularCartaSuceso(); }
 
 void TSucesosPanelGlue::LoadEventRecord(const TCartaData& carta, double momento) {
     const double m = HistoricoTime::NormalizarFechaHora(momento);
@@ -573,17 +555,14 @@ void TSucesosPanelGlue::LoadEventRecord(const TCartaData& carta, double momento)
     pending_ = false;
     timeChanged_ = false;
     const double zona = GetTZHours();
-    host_->SetMomentoSuceso(m);
-    host_->SetLatitudSuceso(carta.Latitud);
-    host_->SetLongitudSuceso(carta.Longitud);
-    host_->SetSucesoCalculado(true);
     {
         TEscrituraPanel e(*this);
         ShowDateTimeOfJD(m, zona);
         ShowCoordinates(zona, carta.Longitud, carta.Latitud);
         vista_->SincronizarEnlaces();
     }
-    host_->SetCartaSuceso(carta, m, zona);
+    // The event cache takes the return's moment and place with its chart.
+    host_->ColocarRetorno(carta, m, zona);
 }
 
 // ---------------------------------------------------------------------------
@@ -640,7 +619,9 @@ void TSucesosPanelGlue::MostrarEvento(const TPersonaEvent& evento) {
         ApplyHourMode();
         ApplyPanelState(estado);
         ResyncTZ();
-        host_->CalcularCartaSuceso();
+        double momento = 0;
+        if (ReadEventJD(momento))
+            host_->MoverSuceso(momento, GetLatitude(), GetLongitudeEast(), std::nullopt);
         host_->RecalcularCartaActivaEnSuceso();
     } else {
         TAgeLocation lugar;

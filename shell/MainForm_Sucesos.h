@@ -116,20 +116,20 @@ public:
     // The computer's local clock, for a place lookup without a panel date.
     virtual double AhoraLocal() const = 0;
 
-    // The event cache (longitude east positive) and the charts that follow it.
-    virtual void SetMomentoSuceso(double v) = 0;
-    virtual void SetLatitudSuceso(double v) = 0;
-    virtual void SetLongitudSuceso(double v) = 0;
-    virtual void SetSucesoCalculado(bool v) = 0;
-    virtual void CalcularCartaSuceso() = 0;
+    // The event (longitude east positive) and the charts that follow it,
+    // through the chart session's operations.
+    // The event cache alone; an outer-wheel mode's refresh follows.
+    virtual void FijarSuceso(double momento, double latitud, double longitudEste) = 0;
     virtual void RecalcularCartaActivaEnSuceso() = 0;
-    // The one write of a moved event: the event cache, then the event chart and
-    // the chart set for it; then every view that follows the session is told.
+    // The one write of a moved event, with what the panel read: the event
+    // cache and the event chart; with cambio the chart set for it, then every
+    // view that follows the session is told.
     virtual void MoverSuceso(double momento, double latitud, double longitudEste,
-                             TCambioSesion cambio) = 0;
+                             std::optional<TCambioSesion> cambio) = 0;
     // The views told that the active mode's chart followed the event.
     virtual void AvisarCambio(TCambioSesion cambio) = 0;
-    virtual void SetCartaSuceso(const TCartaData& carta, double momento, double zona) = 0;
+    // A solar return loaded in the panel placed on the outer wheel, the views told.
+    virtual void ColocarRetorno(const TCartaData& carta, double momento, double zona) = 0;
     virtual void InvalidarCacheSuceso() = 0;
     virtual void InvalidarCacheCartaActiva() = 0;
 
@@ -213,8 +213,7 @@ public:
     void CalcularTransito();
     void NowClick();
     void ResetToNow() override;
-    void SyncTransitFromPanel() override;
-    void CalcularCartaSuceso();
+    void ActualizarSucesoDesdePanel() override;
     void LoadEventRecord(const TCartaData& carta, double momento) override;
     std::string GetStatusText() const override { return statusText_; }
 

@@ -26,7 +26,8 @@ public:
     virtual std::string GetLugarTexto() const = 0;
 
     virtual void ResetToNow() = 0;
-    virtual void SyncTransitFromPanel() = 0;
+    // The one pull: the event moved to what the panel reads (nobody told).
+    virtual void ActualizarSucesoDesdePanel() = 0;
     virtual void ShowDateTimeOfJD(double momento, double zona) = 0;
     virtual void LoadEventRecord(const TCartaData& carta, double momento) = 0;
     virtual void ApplyPlace(const std::string& texto, double lat, double lonEste,
@@ -67,7 +68,7 @@ public:
     std::string GetPaisTexto() const override { return {}; }
     std::string GetLugarTexto() const override { return {}; }
     void ResetToNow() override {}
-    void SyncTransitFromPanel() override {}
+    void ActualizarSucesoDesdePanel() override {}
     void ShowDateTimeOfJD(double, double) override {}
     void LoadEventRecord(const TCartaData&, double) override {}
     void ApplyPlace(const std::string&, double, double, const std::string&,

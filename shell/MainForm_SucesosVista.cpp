@@ -439,23 +439,28 @@ public:
     double AhoraUTC() const override { return CalcAstrol::AhoraUTC(); }
     double AhoraLocal() const override { return DateTimeRtl::NowLocal(); }
 
-    void SetMomentoSuceso(double v) override { f_->SetMomentoSuceso(v); }
-    void SetLatitudSuceso(double v) override { f_->SetLatitudSuceso(v); }
-    void SetLongitudSuceso(double v) override { f_->SetLongitudSuceso(v); }
-    void SetSucesoCalculado(bool v) override { f_->SetSucesoCalculado(v); }
-    void CalcularCartaSuceso() override { f_->CalcularCartaSuceso(); }
+    void FijarSuceso(double momento, double lat, double lonEste) override {
+        f_->FijarSuceso(momento, lat, lonEste);
+    }
     void RecalcularCartaActivaEnSuceso() override { f_->RecalcularCartaActivaEnSuceso(); }
-    void MoverSuceso(double momento, double lat, double lonEste, TCambioSesion cambio) override {
+    void MoverSuceso(double momento, double lat, double lonEste,
+                     std::optional<TCambioSesion> cambio) override {
         f_->MoverSuceso(momento, lat, lonEste, cambio);
     }
-    void AvisarCambio(TCambioSesion cambio) override { f_->Sesion.Avisar(cambio); }
-    void SetCartaSuceso(const TCartaData& c, double momento, double zona) override {
-        f_->SetCartaSuceso(c, c.Casas, c.CasasAR, momento, zona);
+    void AvisarCambio(TCambioSesion cambio) override { f_->Avisar(cambio); }
+    void ColocarRetorno(const TCartaData& c, double momento, double zona) override {
+        TFormMain::TRetornoColocado r;
+        r.Carta = c;
+        r.Casas = c.Casas;
+        r.CasasAR = c.CasasAR;
+        r.Momento = momento;
+        r.Zona = zona;
+        f_->ColocarRetorno(r);
     }
     void InvalidarCacheSuceso() override { f_->InvalidarCacheSuceso(); }
     void InvalidarCacheCartaActiva() override { f_->InvalidarCacheCartaActiva(); }
 
-    TModo ModoActivo() const override { return f_->Sesion.Modos().Modo; }
+    TModo ModoActivo() const override { return f_->Sesion().Modos().Modo; }
     void RefrescarModo(TModo m) override {
         const auto retorno = [this](Retornos::TCuerpo c) {
             if (f_->RetornoGlue[static_cast<std::size_t>(Retornos::Indice(c))])
@@ -479,8 +484,10 @@ public:
         case TModo::RetornoMarte: retorno(Retornos::TCuerpo::Marte); break;
         case TModo::RetornoNodo: retorno(Retornos::TCuerpo::Nodo); break;
         }
+        // The chart set at the moment too, before the views are told.
+        f_->RecalcularCartaActivaEnSuceso();
     }
-    void LimpiarModos() override { f_->Sesion.LimpiarModos(); }
+    void LimpiarModos() override { f_->LimpiarModos(); }
     void ReiniciarRetornos() override {
         if (f_->RevSolarGlue) {
             f_->RevSolarGlue->ModoPolich = true;

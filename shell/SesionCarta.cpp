@@ -23,122 +23,129 @@ void FechaHoraLocalDelPanel(const TSucesoPanel& panel, TCartaData& carta) {
 // ---------------------------------------------------------------------------
 // Subscribers
 
-TSesionCarta::TSuscripcion::TSuscripcion(TSuscripcion&& otra) noexcept
-    : lista_(std::move(otra.lista_)), id_(otra.id_) {
-    otra.lista_.reset();
-}
-
-TSesionCarta::TSuscripcion& TSesionCarta::TSuscripcion::operator=(TSuscripcion&& otra) noexcept {
-    if (this != &otra) {
-        Terminar();
-        lista_ = std::move(otra.lista_);
-        id_ = otra.id_;
-        otra.lista_.reset();
-    }
-    return *this;
-}
-
-void TSesionCarta::TSuscripcion::Terminar() {
-    if (auto lista = lista_.lock())
-        std::erase_if(*lista, [this](const auto& s) { return s.first == id_; });
-    lista_.reset();
-}
-
-TSesionCarta::TSuscripcion TSesionCarta::Suscribir(TAviso aviso) {
-    TSuscripcion s;
-    s.id_ = ++siguiente_;
-    s.lista_ = avisos_;
-    avisos_->emplace_back(s.id_, std::move(aviso));
-    return s;
-}
-
 void TSesionCarta::Avisar(TCambioSesion cambio) const {
-    // A subscriber may end its own or another's subscription meanwhile: each
-    // is looked up again before it is told.
-    std::vector<int> ids;
-    for (const auto& s : *avisos_) ids.push_back(s.first);
-    for (int id : ids) {
-        TAviso aviso;
-        for (const auto& s : *avisos_)
-            if (s.first == id) aviso = s.second;
-        if (aviso) aviso(cambio);
+    ++avisando_;
+    try {
+        avisos_.Avisar(cambio);
+    } catch (...) {
+        --avisando_;
+        throw;
     }
+    --avisando_;
+}
+
+void TSesionCarta::Escritura() const {
+    if (avisando_ > 0) ++escriturasAlAvisar_;
 }
 
 // ---------------------------------------------------------------------------
 // Active chart
 
 void TSesionCarta::Olvidar() {
-    CartaActual = TCarta{};
-    CartaCargada = CartaCalculada = false;
-    SucesoCalculado = false;
-    CartaAlDia = false;
-    Calculo = TCalculoCarta{};
+    Escritura();
+    cartaActual_ = TCarta{};
+    cartaCargada_ = cartaCalculada_ = false;
+    sucesoCalculado_ = false;
+    cartaAlDia_ = false;
+    calculo_ = TCalculoCarta{};
+}
+
+void TSesionCarta::VolverA(const TEleccion& e) {
+    Escritura();
+    cartaActual_ = e.Carta;
+    cartaCargada_ = e.Cargada;
+    cartaCalculada_ = e.Calculada;
+}
+
+void TSesionCarta::IniciarCartaDelMomento(double& inicio) {
+    Escritura();
+    // At Greenwich, so that the wheel has a chart before any entry is chosen.
+    CartaActivaMgr::IniciarCartaAhora(calculo_, inicio);
 }
 
 void TSesionCarta::Elegir(const TCarta& carta) {
-    CartaActual = carta;
-    CartaCargada = true;
-    CartaCalculada = false;
-    SucesoCalculado = false;
-    CartaAlDia = false;
+    Escritura();
+    cartaActual_ = carta;
+    cartaCargada_ = true;
+    cartaCalculada_ = false;
+    sucesoCalculado_ = false;
+    cartaAlDia_ = false;
 }
 
 bool TSesionCarta::CalcularCarta(const std::string& archivoDatos, double momento,
                                  std::string& error) {
+    Escritura();
     // Computed aside: a failure midway leaves the previous chart set whole.
-    TCalculoCarta calculo = Calculo;
+    TCalculoCarta calculo = calculo_;
     bool ok = false;
     try {
-        ok = CartaActivaMgr::ActivarCarta(CartaActual, archivoDatos, calculo, error, momento);
+        ok = CartaActivaMgr::ActivarCarta(cartaActual_, archivoDatos, calculo, error, momento);
     } catch (const std::exception& e) {
         ok = false;
         error = std::string("Error en el calculo: ") + e.what();
     }
     if (!ok) return false;
-    Calculo = std::move(calculo);
-    CalcAstrol::FijarCartaActiva(Calculo.Radix);
-    CartaCalculada = true;
+    calculo_ = std::move(calculo);
+    CalcAstrol::FijarCartaActiva(calculo_.Radix);
+    cartaCalculada_ = true;
     return true;
 }
 
+void TSesionCarta::FijarMomentoCarta(double momento) {
+    Escritura();
+    calculo_.FechaObjetivo = momento;
+}
+
+void TSesionCarta::InvalidarSuceso() {
+    Escritura();
+    sucesoCalculado_ = false;
+}
+
+void TSesionCarta::InvalidarCarta() {
+    Escritura();
+    cartaAlDia_ = false;
+}
+
 void TSesionCarta::RecalcularEnMomento(double momento) {
-    if (CartaAlDia && Igual(momento, CartaUltMomento)) return;
-    CartaActivaMgr::RecalcularCarta(Calculo, momento);
-    CartaUltMomento = momento;
-    CartaAlDia = true;
+    Escritura();
+    if (cartaAlDia_ && Igual(momento, cartaUltMomento_)) return;
+    CartaActivaMgr::RecalcularCarta(calculo_, momento);
+    cartaUltMomento_ = momento;
+    cartaAlDia_ = true;
 }
 
 // ---------------------------------------------------------------------------
 // The event
 
 void TSesionCarta::FijarSuceso(double momento, double latitud, double longitudEste) {
-    SucesoMomento = momento;
-    SucesoLatitud = latitud;
-    SucesoLongitud = longitudEste;
-    SucesoValido = true;
+    Escritura();
+    sucesoMomento_ = momento;
+    sucesoLatitud_ = latitud;
+    sucesoLongitud_ = longitudEste;
+    sucesoValido_ = true;
 }
 
 void TSesionCarta::CalcularCartaSuceso(TSucesoPanel p,
                                        const std::function<void(TSucesoPanel&)>& detalles) {
+    Escritura();
     FijarSuceso(p.Momento, p.Latitud, p.LongitudEste);
-    if (SucesoCalculado && Igual(p.Momento, SucesoUltMomento) &&
-        Igual(p.Latitud, SucesoUltLatitud) && Igual(p.LongitudEste, SucesoUltLongitud)) {
+    if (sucesoCalculado_ && Igual(p.Momento, sucesoUltMomento_) &&
+        Igual(p.Latitud, sucesoUltLatitud_) && Igual(p.LongitudEste, sucesoUltLongitud_)) {
         // From the session's own outer chart: the calculator's may be another tool's.
-        CalcAstrol::CopiarCartaExterna(Externa, Calculo.Transito);
+        CalcAstrol::CopiarCartaExterna(externa_, calculo_.Transito);
         return;
     }
-    double modoDeltaT = Calculo.Radix.ModoDeltaT;
+    double modoDeltaT = calculo_.Radix.ModoDeltaT;
     if (modoDeltaT == 0) modoDeltaT = 1.0;
     // A cast that gives no number keeps the arrays and marks the chart invalid.
     CalcAstrol::CalcularCartaExternaFijaB(CalcAstrol::TFechaUT(p.Momento),
                                           CalcAstrol::TLatitud(p.Latitud),
                                           CalcAstrol::TLongitudEste(p.LongitudEste),
-                                          CalcAstrol::TModoDeltaT(modoDeltaT), Externa);
+                                          CalcAstrol::TModoDeltaT(modoDeltaT), externa_);
     PonerExternaEnCalculador();
     if (detalles) detalles(p);
-    TCartaData& evento = Calculo.Transito;
-    CalcAstrol::CopiarCartaExterna(Externa, evento);
+    TCartaData& evento = calculo_.Transito;
+    CalcAstrol::CopiarCartaExterna(externa_, evento);
     evento.FechaHoraUT = p.Momento;
     evento.Latitud = p.Latitud;
     evento.Longitud = p.LongitudEste;
@@ -146,48 +153,65 @@ void TSesionCarta::CalcularCartaSuceso(TSucesoPanel p,
     evento.EsLMT = p.EsLMT ? 1 : 0;
     FechaHoraLocalDelPanel(p, evento);
 
-    Calculo.FechaObjetivo = p.Momento;
-    SucesoUltMomento = p.Momento;
-    SucesoUltLatitud = p.Latitud;
-    SucesoUltLongitud = p.LongitudEste;
-    SucesoCalculado = true;
-    CartaAlDia = false;
+    calculo_.FechaObjetivo = p.Momento;
+    sucesoUltMomento_ = p.Momento;
+    sucesoUltLatitud_ = p.Latitud;
+    sucesoUltLongitud_ = p.LongitudEste;
+    sucesoCalculado_ = true;
+    cartaAlDia_ = false;
 }
 
 void TSesionCarta::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casas,
                                   const InfoCasas& casasAR, double momentoUT, double zona,
                                   const TSucesoPanel& panel) {
-    TCartaData& evento = Calculo.Transito;
+    Escritura();
+    TCartaData& evento = calculo_.Transito;
     CalcAstrol::PrepararRetorno(evento, carta, casas, casasAR, CalcAstrol::TFechaUT(momentoUT),
-                                CalcAstrol::TZona(zona), Externa);
+                                CalcAstrol::TZona(zona), externa_);
     PonerExternaEnCalculador();
     FechaHoraLocalDelPanel(panel, evento);
     evento.Zona = zona;
     evento.EsLMT = panel.EsLMT ? 1 : 0;
     FijarSuceso(momentoUT, carta.Latitud, carta.Longitud);
-    SucesoCalculado = false;
-    Calculo.FechaObjetivo = momentoUT;
+    sucesoCalculado_ = false;
+    calculo_.FechaObjetivo = momentoUT;
 }
 
 void TSesionCarta::SetAnilloSuceso(const TCartaData& anillo, const TSucesoPanel& panel) {
-    TCartaData& evento = Calculo.Transito;
+    Escritura();
+    TCartaData& evento = calculo_.Transito;
     evento = anillo;
-    CalcAstrol::FijarCartaExternaDesdeArrays(evento, evento.Casas, evento.CasasAR, Externa);
+    CalcAstrol::FijarCartaExternaDesdeArrays(evento, evento.Casas, evento.CasasAR, externa_);
     PonerExternaEnCalculador();
     FechaHoraLocalDelPanel(panel, evento);
 }
 
-void TSesionCarta::PonerExternaEnCalculador() const { CalcAstrol::FijarCartaExterna(Externa); }
+// ---------------------------------------------------------------------------
+// Synastry
+
+void TSesionCarta::FijarCartaSinergia(const TCartaData& cartaB) {
+    Escritura();
+    calculo_.Transito = cartaB;
+}
+
+void TSesionCarta::QuitarCartaSinergia() {
+    Escritura();
+    sucesoCalculado_ = false;
+}
+
+void TSesionCarta::PonerExternaEnCalculador() const { CalcAstrol::FijarCartaExterna(externa_); }
 
 // ---------------------------------------------------------------------------
 // Outer-wheel modes
 
 void TSesionCarta::ActivarModo(TModoCarta m) {
+    Escritura();
     modos_.Modo = m;
     SeguirModoEnCalculador();
 }
 
 void TSesionCarta::SetModo(TModoCarta m, bool valor) {
+    Escritura();
     if (valor)
         modos_.Modo = m;
     else if (modos_.Modo == m)
@@ -196,6 +220,11 @@ void TSesionCarta::SetModo(TModoCarta m, bool valor) {
 }
 
 void TSesionCarta::LimpiarModos() { ActivarModo(TModoCarta::Ninguno); }
+
+void TSesionCarta::SetTituloLunacion(const std::string& titulo) {
+    Escritura();
+    modos_.TituloLunacion = titulo;
+}
 
 void TSesionCarta::SeguirModoEnCalculador() const {
     CalcAstrol::Estado().ModoRevSolar = modos_.Es(TModoCarta::RevSolar);

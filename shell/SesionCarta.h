@@ -14,24 +14,12 @@
 //
 // No Qt: the window binds the event panel's readings and the views' refreshes.
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "AvisosSesion.h"
 #include "CalcAstrol.h"
 #include "CartasCarta.h"
 #include "ModosCarta.h"
-
-// What changed, for the views that follow the session.
-enum class TCambioSesion {
-    // Another chart-list entry became the active chart.
-    CartaElegida,
-    // The event panel moved the event; the event chart (or the active mode's
-    // chart) follows it.
-    SucesoMovido,
-    // The event panel's explicit transit: every mode off, the event chart cast.
-    TransitoCalculado,
-};
 
 // The event as the event panel reads it, with what the event chart keeps of
 // the panel (zone, local date and time).
@@ -49,59 +37,67 @@ struct TSucesoPanel {
 
 class TSesionCarta {
 public:
-    using TAviso = std::function<void(TCambioSesion)>;
+    using TAviso = TAvisoSesion;
+    using TSuscripcion = TSuscripcionSesion;
 
-    // Withdraws its subscription when destroyed.
-    class TSuscripcion {
-    public:
-        TSuscripcion() = default;
-        TSuscripcion(TSuscripcion&& otra) noexcept;
-        // Ends this subscription first.
-        TSuscripcion& operator=(TSuscripcion&& otra) noexcept;
-        ~TSuscripcion() { Terminar(); }
-
-    private:
-        friend class TSesionCarta;
-        void Terminar();
-        std::weak_ptr<std::vector<std::pair<int, TAviso>>> lista_;
-        int id_ = 0;
-    };
-
-    // ---- State: views read it; the operations below write it ----
+    // ---- State: views read it; the operations below are its only writes ----
     // The chart-list entry of the active chart.
-    TCarta CartaActual;
-    bool CartaCargada = false;
-    bool CartaCalculada = false;
-    TCalculoCarta Calculo;
+    const TCarta& CartaActual() const { return cartaActual_; }
+    bool CartaCargada() const { return cartaCargada_; }
+    bool CartaCalculada() const { return cartaCalculada_; }
+    const TCalculoCarta& Calculo() const { return calculo_; }
     // Empty until the session places its first outer chart: the transit ring
     // is then the set's own event chart.
-    CalcAstrol::TCartaExternaFija Externa{{}, {}, {}, {}, false};
+    const CalcAstrol::TCartaExternaFija& Externa() const { return externa_; }
     // The event cache (longitude east positive) ...
-    double SucesoMomento = 0, SucesoLatitud = 0, SucesoLongitud = 0;
-    bool SucesoValido = false;
+    double SucesoMomento() const { return sucesoMomento_; }
+    double SucesoLatitud() const { return sucesoLatitud_; }
+    double SucesoLongitud() const { return sucesoLongitud_; }
+    bool SucesoValido() const { return sucesoValido_; }
     // ... and what the last cast of the event chart and of the chart set used.
-    double SucesoUltMomento = 0, SucesoUltLatitud = 0, SucesoUltLongitud = 0;
-    bool SucesoCalculado = false;
-    double CartaUltMomento = 0;
-    bool CartaAlDia = false;
+    double SucesoUltMomento() const { return sucesoUltMomento_; }
+    bool SucesoCalculado() const { return sucesoCalculado_; }
+    double CartaUltMomento() const { return cartaUltMomento_; }
+    bool CartaAlDia() const { return cartaAlDia_; }
 
     // ---- Subscribers ----
     // aviso is told of every change until the returned subscription ends.
-    [[nodiscard]] TSuscripcion Suscribir(TAviso aviso);
+    [[nodiscard]] TSuscripcion Suscribir(TAviso aviso) const {
+        return avisos_.Suscribir(std::move(aviso));
+    }
     void Avisar(TCambioSesion cambio) const;
+    // Write operations called while a change was being told: a subscriber
+    // only reads, so this stays 0.
+    int EscriturasAlAvisar() const { return escriturasAlAvisar_; }
 
     // ---- Active chart ----
     // No chart: the entry, the chart set and both memories cleared.
     void Olvidar();
     // The entry becomes the active one, not yet computed.
     void Elegir(const TCarta& carta);
+    // Which entry is active and how far it got, to put back when a chosen
+    // chart cannot be computed.
+    struct TEleccion {
+        TCarta Carta;
+        bool Cargada = false, Calculada = false;
+    };
+    TEleccion Eleccion() const { return {cartaActual_, cartaCargada_, cartaCalculada_}; }
+    void VolverA(const TEleccion& e);
     // Computes the chart set of the chosen entry for the moment; the set
     // changes only when it succeeds. False with the error text, if any.
     bool CalcularCarta(const std::string& archivoDatos, double momento, std::string& error);
+    // The chart set of the moment, as at start-up; inicio takes the moment.
+    void IniciarCartaDelMomento(double& inicio);
     // The chart set at the moment, unless it was last computed for it.
     void RecalcularEnMomento(double momento);
+    // The moment the chart set is computed for.
+    void FijarMomentoCarta(double momento);
+    // The next cast of the event chart, or of the chart set, is not skipped.
+    void InvalidarSuceso();
+    void InvalidarCarta();
 
     // ---- The event ----
+    // The event cache alone.
     void FijarSuceso(double momento, double latitud, double longitudEste);
     // The event chart for the panel's event: the event cache first; cast into
     // the session's outer chart unless moment and place are those of its last
@@ -116,6 +112,12 @@ public:
     // A ring re-cast by the active outer-wheel mode becomes the event chart.
     void SetAnilloSuceso(const TCartaData& anillo, const TSucesoPanel& panel);
 
+    // ---- Synastry ----
+    // Chart B in the outer ring of the chart set (empty when it could not be cast).
+    void FijarCartaSinergia(const TCartaData& cartaB);
+    // The outer ring is the event chart again: its next cast is not skipped.
+    void QuitarCartaSinergia();
+
     // ---- Outer-wheel modes ----
     const TModosCarta& Modos() const { return modos_; }
     bool Modo(TModoCarta m) const { return modos_.Es(m); }
@@ -124,13 +126,27 @@ public:
     // On as ActivarModo; off only when it is the one on.
     void SetModo(TModoCarta m, bool valor);
     void LimpiarModos();
-    void SetTituloLunacion(const std::string& titulo) { modos_.TituloLunacion = titulo; }
+    void SetTituloLunacion(const std::string& titulo);
 
 private:
+    // Every write operation first: counts a write while a change is told.
+    void Escritura() const;
     void PonerExternaEnCalculador() const;
     void SeguirModoEnCalculador() const;
+
+    TCarta cartaActual_;
+    bool cartaCargada_ = false;
+    bool cartaCalculada_ = false;
+    TCalculoCarta calculo_;
+    CalcAstrol::TCartaExternaFija externa_{{}, {}, {}, {}, false};
+    double sucesoMomento_ = 0, sucesoLatitud_ = 0, sucesoLongitud_ = 0;
+    bool sucesoValido_ = false;
+    double sucesoUltMomento_ = 0, sucesoUltLatitud_ = 0, sucesoUltLongitud_ = 0;
+    bool sucesoCalculado_ = false;
+    double cartaUltMomento_ = 0;
+    bool cartaAlDia_ = false;
     TModosCarta modos_;
-    std::shared_ptr<std::vector<std::pair<int, TAviso>>> avisos_ =
-        std::make_shared<std::vector<std::pair<int, TAviso>>>();
-    int siguiente_ = 0;
+    TAvisosSesion avisos_;
+    mutable int avisando_ = 0;
+    mutable int escriturasAlAvisar_ = 0;
 };

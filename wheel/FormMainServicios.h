@@ -3,6 +3,7 @@
 // that callers can be tested without the window.
 #include <string>
 
+#include "AvisosSesion.h"
 #include "CalcAstrol.h"
 #include "CartasCarta.h"
 #include "ComunData.h"
@@ -42,6 +43,10 @@ public:
     virtual ~TFormMainServicios() = default;
 
     // ---- Chart session ----
+    // aviso is told of every change of the session until the subscription
+    // ends: a view or tool reads the session through this interface when told,
+    // and writes nothing meanwhile.
+    [[nodiscard]] virtual TSuscripcionSesion Suscribir(TAvisoSesion aviso) const = 0;
     virtual bool HayCartaActiva() const = 0;
     // The active chart has its thirteen bodies cast.
     virtual bool CartaNatalCompleta() const = 0;
@@ -85,7 +90,8 @@ public:
     virtual void GetPaisYLugarPanel(std::string& pais, std::string& lugar) const = 0;
     // The panel's status line.
     virtual std::string GetEstadoPanelSucesos() const = 0;
-    // Moves the panel's moment and place into the event cache.
+    // The one pull: the event moved to the panel's moment and place, for a
+    // command that reads it next (never while a change is being told).
     virtual void ActualizarSucesoDesdePanel() = 0;
 
     // ---- Settings ----

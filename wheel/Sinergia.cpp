@@ -28,7 +28,7 @@ TEstado& EstadoUnico() {
 
 const TSinergiaHost& H() { return EstadoUnico().Host; }
 bool Usable() { return EstadoUnico().HostUsable; }
-bool Cargada() { return Usable() && *H().CartaCargada; }
+bool Cargada() { return Usable() && H().CartaCargada(); }
 
 QWidget* Padre() { return H().ListaCartas ? H().ListaCartas->window() : nullptr; }
 
@@ -133,7 +133,7 @@ void Refrescar() {
     ActualizarEstado();
     ActualizarPanelOrbe();
     Repintar();
-    if (H().AlRedibujar) H().AlRedibujar();
+    if (H().Avisar) H().Avisar();
 }
 
 void Iniciar() {
@@ -151,10 +151,10 @@ void Salir() {
     const int indice = IndiceDeId(e.IdA);
     e.Activo = false;
     LimpiarB();
+    if (H().FijarCartaB) H().FijarCartaB(nullptr);
     if (H().AlFijarRuedaDoble) H().AlFijarRuedaDoble(false);
     if (indice >= 0) H().ListaCartas->setCurrentRow(indice);
     if (H().AlCambiarCarta) H().AlCambiarCarta();
-    if (H().AlRefrescarTabla) H().AlRefrescarTabla();
     Refrescar();
 }
 
@@ -164,18 +164,17 @@ double FechaHoraLocal(const TCarta& c) {
                                        CalcAstrol::THoras(DateTimeRtl::TimeOf(c.Hora) * 24.0));
 }
 
-bool CalcularB(Int32 id) {
-    TCartaData& slot = H().CartaActiva->Transito;
-    slot = TCartaData{};
-    TCartaData entrada;
+// Chart B of entry id; empty when it cannot be cast.
+TCartaData CalcularB(Int32 id) {
+    TCartaData entrada, b;
     std::string mensaje;
-    if (!CalcAstrol::CalcularPersonaDelArchivo(id, H().RutaDatos, entrada, mensaje)) return false;
+    if (!CalcAstrol::CalcularPersonaDelArchivo(id, H().RutaDatos, entrada, mensaje)) return {};
     try {
-        CalcAstrol::CalcularCartaB(entrada, slot);
+        CalcAstrol::CalcularCartaB(entrada, b);
     } catch (const std::exception&) {
-        return false;
+        return {};
     }
-    return slot.Planetas.size() >= 13;
+    return b;
 }
 
 void ElegirB(int i) {
@@ -194,12 +193,15 @@ void ElegirB(int i) {
     }
     TCarta carta;
     if (!H().Cartas || !H().Cartas(id, carta)) return;
-    if (!CalcularB(id)) {
-        // The slot no longer holds the earlier chart B, so it is not kept.
+    const TCartaData b = CalcularB(id);
+    // The slot no longer holds the earlier chart B, even when this one fails.
+    if (H().FijarCartaB) H().FijarCartaB(&b);
+    if (b.Planetas.size() < 13) {
         LimpiarB();
         MsgDlg::Warning(Padre(), "No se pudo calcular la carta B (lugar o fecha invalidos).");
         ActualizarEstado();
         Repintar();
+        if (H().Avisar) H().Avisar();
         return;
     }
     e.IdB = id;
@@ -229,9 +231,8 @@ void ElegirB(int i) {
     ActualizarEstado();
     Marcar(H().RadioEcliptico);
     Repintar();
-    if (H().AlRedibujar) H().AlRedibujar();
     ActualizarPanelOrbe();
-    if (H().AlRefrescarTabla) H().AlRefrescarTabla();
+    if (H().Avisar) H().Avisar();
 }
 
 template <class Ctx>

@@ -1,8 +1,9 @@
 #pragma once
 // The synastry mode: chart A is the active chart, chart B a second chart
 // picked in the chart list by double click while the mode is on. Chart B is
-// computed into the Transito slot of the active chart set, so the wheel's
-// transit kinds, the vectors table and the side panel show it. The main
+// cast into the Transito slot of the active chart set through the host, so the
+// wheel's transit kinds, the vectors table and the side panel show it; the host
+// tells the views of each change. The main
 // window hands over its controls and callbacks once (SetHost) and forwards
 // its handlers here. One mode per program.
 #include <functional>
@@ -35,8 +36,10 @@ struct TSinergiaHost {
     QAbstractButton* BotonSinergia = nullptr;
     QComboBox* ComboInterno = nullptr;
     QComboBox* ComboExterno = nullptr;
-    TCalculoCarta* CartaActiva = nullptr;
-    bool* CartaCargada = nullptr;
+    // The session's chart set and active entry, read only: chart B goes
+    // through FijarCartaB.
+    const TCalculoCarta* CartaActiva = nullptr;
+    std::function<bool()> CartaCargada;
     const TCarta* CartaA = nullptr;
     Sinergia::TLeerCarta Cartas;
     bool* RuedaDoble = nullptr;
@@ -44,9 +47,13 @@ struct TSinergiaHost {
     QRadioButton* RadioEcliptico = nullptr;
     QRadioButton* RadioAscensional = nullptr;
     QRadioButton* RadioOrbe2 = nullptr;
+    // Chart A computed, when the mode is left.
     std::function<void()> AlCambiarCarta;
-    std::function<void()> AlRedibujar;
-    std::function<void()> AlRefrescarTabla;
+    // Chart B into the outer ring of the chart set (an empty chart when it
+    // could not be cast); null when the mode is left.
+    std::function<void(const TCartaData*)> FijarCartaB;
+    // The views told that synastry changed.
+    std::function<void()> Avisar;
     std::function<void(bool)> AlFijarRuedaDoble;
 };
 

@@ -25,7 +25,7 @@ void CambioCartaActiva(benchmark::State& state) {
             form.SeleccionarCarta(ids[i++ % 2]);
             form.pbxRueda->repaint();
         }
-        state.counters["calculada"] = form.Sesion.CartaCalculada ? 1 : 0;
+        state.counters["calculada"] = form.Sesion().CartaCalculada() ? 1 : 0;
     }
 }
 BENCHMARK(CambioCartaActiva)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -73,14 +73,8 @@ inline TCartaData CargarCarta1985(TFormMain& form) {
     std::vector<TItemLista> lista;
     AgeFile::LlenarListaPersonas(ruta, lista, "");
     form.CambiarArchivoDatos(ruta.string());
-    if (!lista.empty()) form.Sesion.CartaActual.Id = static_cast<Int32>(lista.front().Objeto);
-    CalcAstrol::CalcularCarta(e, form.Sesion.Calculo.Radix);
-    form.Sesion.Calculo.Radix.FechaLocal = e.FechaLocal;
-    form.Sesion.Calculo.Radix.HoraLocal = e.HoraLocal;
-    form.Sesion.Calculo.Radix.Zona = e.Zona;
-    form.Sesion.CartaCargada = true;
-    form.Sesion.CartaCalculada = true;
-    form.Sesion.SucesoLatitud = 40.4168;
-    form.Sesion.SucesoMomento = DateTimeRtl::EncodeDateTime(2026, 6, 1, 10, 0, 0, 0);
+    // Chosen as a double click chooses it, then the event of the benchmarks.
+    if (!lista.empty()) form.SeleccionarCarta(static_cast<Int32>(lista.front().Objeto));
+    form.FijarSuceso(DateTimeRtl::EncodeDateTime(2026, 6, 1, 10, 0, 0, 0), 40.4168, 0);
     return e;
 }

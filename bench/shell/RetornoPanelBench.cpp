@@ -20,11 +20,7 @@ void PasoPanelRetorno(benchmark::State& state) {
         TFormMain form;
         form.show();
         const TCartaData e = CargarCarta1985(form);
-        form.Sesion.CartaActual.FechaNac = e.FechaLocal;
-        form.Sesion.CartaActual.Hora = e.HoraLocal;
-        form.Sesion.CartaActual.TZHoras = 2;
-        form.Sesion.CartaCalculada = true;
-        form.Sesion.SucesoLongitud = -3.7038;
+        form.FijarSuceso(form.GetMomentoSuceso(), 40.4168, -3.7038);
 
         // The window opened as the command opens it, past its checks.
         TRetornoMainGlue& glue = form.Retorno(Retornos::TCuerpo::Luna);
@@ -48,10 +44,10 @@ void PasoPanelRetorno(benchmark::State& state) {
         FormRetorno::GetInstancia(Retornos::TCuerpo::Luna)
             ->findChild<QPushButton*>("btnIterar")
             ->click();
-        if (!form.Sesion.Modos().Es(TModoCarta::RetornoLunar))
+        if (!form.Sesion().Modos().Es(TModoCarta::RetornoLunar))
             state.SkipWithError("no return was found");
         for (auto _ : state) {
-            form.Sesion.SucesoMomento += 1.0 / 1440;
+            form.FijarSuceso(form.GetMomentoSuceso() + 1.0 / 1440, 40.4168, -3.7038);
             glue.Refresh();
             form.pbxRueda->repaint();
         }

@@ -19,11 +19,11 @@ void PasoPanelRevSolar(benchmark::State& state) {
         TFormMain form;
         form.show();
         CargarCarta1985(form);
-        form.Sesion.SucesoLongitud = 3.7038;
+        form.FijarSuceso(form.GetMomentoSuceso(), 40.4168, 3.7038);
         form.RevSolarGlue->Execute(false);
         RevSolarGeoForm::GetInstancia()->findChild<QPushButton*>("btnIterar")->click();
         for (auto _ : state) {
-            form.Sesion.SucesoMomento += 1.0 / 1440;
+            form.FijarSuceso(form.GetMomentoSuceso() + 1.0 / 1440, 40.4168, 3.7038);
             form.RevSolarGlue->Refresh();
             form.pbxRueda->repaint();
         }

@@ -87,39 +87,48 @@ TEntradaCalculo Defecto(int modo) {
 using TClave = std::tuple<Int32, Int32, Int32>;
 
 // Directions over three months: intervals that opened more than a year before
-// Desde get their true entry and exact moment from the widened window. A
-// sweep from eight years earlier is the reference.
-TEST(AgendaVentanaAmpliada, DirectionsFindTheEntriesLongBeforeDesde) {
+// Desde, or close more than a year after Hasta, get their true entry, exact
+// moment and exit from the widened window. A sweep from eight years earlier
+// to eight years later is the reference.
+TEST(AgendaVentanaAmpliada, DirectionsFindTheEntriesLongBeforeDesdeAndTheExitsLongAfterHasta) {
     JPLEngine::LiberarCatalogo();
-    for (int modo : {mDPDirecta, mDPConversa}) {
-        const TEntradaCalculo e = Defecto(modo);
-        // Directed Part of Fortune and node: intervals from mid 2025 into 2027.
-        const double desde = DateTimeRtl::EncodeDate(2027, 4, 1);
-        const double hasta = DateTimeRtl::IncMonth(desde, 3);
-        const TBarridoAgenda b = Preparar(e, desde, hasta);
-        AgendaBarrido::TArrEventos eventos;
-        BarrerAgenda(e, b, eventos);
+    // Directed Part of Fortune and node: intervals from mid 2025 into mid 2027.
+    const struct {
+        const char* rango;
+        int anio;
+        bool entradas;  // else the exits
+    } rangos[] = {{"April 2027", 2027, true}, {"April 2026", 2026, false}};
+    for (const auto& r : rangos) {
+        for (int modo : {mDPDirecta, mDPConversa}) {
+            SCOPED_TRACE(std::string(r.rango) + " mode " + std::to_string(modo));
+            const TEntradaCalculo e = Defecto(modo);
+            const double desde = DateTimeRtl::EncodeDate(r.anio, 4, 1);
+            const double hasta = DateTimeRtl::IncMonth(desde, 3);
+            const TBarridoAgenda b = Preparar(e, desde, hasta);
+            AgendaBarrido::TArrEventos eventos;
+            BarrerAgenda(e, b, eventos);
 
-        TBarridoAgenda ancho = b;
-        ancho.Parametros.Desde = desde - 3000;
-        ancho.Parametros.Hasta = hasta + 3000;
-        AgendaBarrido::TArrEventos referencia;
-        BarrerAgenda(e, ancho, referencia);
+            TBarridoAgenda ancho = b;
+            ancho.Parametros.Desde = desde - 3000;
+            ancho.Parametros.Hasta = hasta + 3000;
+            AgendaBarrido::TArrEventos referencia;
+            BarrerAgenda(e, ancho, referencia);
 
-        std::map<TClave, const AgendaBarrido::TEventoAgenda*> porClave;
-        for (const auto& r : referencia) porClave[{r.Movil, r.Blanco, r.Vector}] = &r;
-        ASSERT_EQ(eventos.size(), referencia.size()) << modo;
-        int lejanos = 0;
-        for (const auto& ev : eventos) {
-            const auto it = porClave.find({ev.Movil, ev.Blanco, ev.Vector});
-            ASSERT_NE(it, porClave.end()) << modo << " " << ev.Movil << " " << ev.Vector;
-            const auto& r = *it->second;
-            EXPECT_NEAR(ev.Inicio, r.Inicio, 1e-4) << modo << " " << ev.Movil << " " << ev.Vector;
-            EXPECT_NEAR(ev.Partil, r.Partil, 1e-2) << modo << " " << ev.Movil << " " << ev.Vector;
-            EXPECT_NEAR(ev.Fin, r.Fin, 1e-4) << modo << " " << ev.Movil << " " << ev.Vector;
-            lejanos += ev.Inicio < desde - 400;
+            std::map<TClave, const AgendaBarrido::TEventoAgenda*> porClave;
+            for (const auto& ref : referencia) porClave[{ref.Movil, ref.Blanco, ref.Vector}] = &ref;
+            ASSERT_EQ(eventos.size(), referencia.size());
+            int lejanos = 0;
+            for (const auto& ev : eventos) {
+                const auto it = porClave.find({ev.Movil, ev.Blanco, ev.Vector});
+                ASSERT_NE(it, porClave.end()) << ev.Movil << " " << ev.Vector;
+                const auto& ref = *it->second;
+                EXPECT_NEAR(ev.Inicio, ref.Inicio, 1e-4) << ev.Movil << " " << ev.Vector;
+                EXPECT_NEAR(ev.Partil, ref.Partil, 1e-2) << ev.Movil << " " << ev.Vector;
+                EXPECT_NEAR(ev.Fin, ref.Fin, 1e-4) << ev.Movil << " " << ev.Vector;
+                lejanos += r.entradas ? ev.Inicio < desde - 400 : ev.Fin > hasta + 300;
+            }
+            EXPECT_GE(lejanos, 1);
         }
-        EXPECT_GE(lejanos, 1) << modo;
     }
 }
 

@@ -12,7 +12,6 @@
 #include <QToolButton>
 
 #include "../support/FakeFormMain.h"
-#include "SesionCarta.h"
 #include "ImageList.h"
 #include "MainForm_RevSolar.h"
 #include "SesionCarta.h"
@@ -80,7 +79,6 @@ class TAccesosFalsos : public TAccesosRevSolar {
 public:
     TAccesosFalsos(TVentanaFalsa& v, TEstado& e) : v_(v), e_(e) {}
     QWidget* Ventana() const override { return &v_.w; }
-    TSesionCarta& Sesion() override { return e_.cartas; }
     TControlesRetorno Controles() const override {
         TControlesRetorno c;
         c.Paginas = v_.paginas;
@@ -106,20 +104,21 @@ public:
         e_.Momento(m);
         e_.llamadas.push_back("SetFechaHoraPanel");
     }
-    void SetCartaSuceso(const TCartaData& c, const InfoCasas&, const InfoCasas&, double m,
-                        double) override {
+    void ColocarRetorno(TModoCarta modo, const std::string& titulo, const TCartaData& c,
+                        const InfoCasas&, const InfoCasas&, double m, double) override {
+        e_.cartas.ActivarModo(modo);
+        if (modo == TModoCarta::Lunacion) e_.cartas.SetTituloLunacion(titulo);
         e_.lee.Carta.Transito = c;
         e_.Momento(m);
         ++e_.sucesosCargados;
-        e_.llamadas.push_back("SetCartaSuceso");
+        e_.llamadas.push_back("ColocarRetorno");
     }
+    void ActivarModoRevSolar() override { e_.cartas.ActivarModo(TModoCarta::RevSolar); }
     void CargarLugarEnPanel(const std::string&, double la, double lo, const std::string&,
                             const std::string&) override {
         e_.lugares.emplace_back(la, lo);
     }
-    void SetLatitudSuceso(double) override {}
-    void SetLongitudSuceso(double) override {}
-    void SetSucesoCalculado(bool) override {}
+    void FijarSuceso(double, double, double) override {}
     void SetMomentoCartaActiva(double) override {}
     void SetCartaSecundaria(const TCartaData& c) override { e_.lee.Carta.Transito = c; }
 

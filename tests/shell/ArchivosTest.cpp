@@ -405,8 +405,8 @@ TEST_F(ArchivosTest, ASwitchLeavesTheActiveChartAndSynastry) {
     ASSERT_TRUE(form_->HayCartaActiva());
     Sinergia::Toggle();
     ASSERT_TRUE(Sinergia::ModeActive());
-    form_->Sesion.SetModo(TModoCarta::RevSolar, true);
-    form_->Sesion.SetModo(TModoCarta::Lunacion, true);
+    form_->ActivarModo(TModoCarta::RevSolar);
+    form_->ActivarModo(TModoCarta::Lunacion);
     mensajes_.clear();
 
     const fs::path otro = carpeta_ / "Nueva Base.qvx";
@@ -414,15 +414,15 @@ TEST_F(ArchivosTest, ASwitchLeavesTheActiveChartAndSynastry) {
     Responder(otro);
     ASSERT_TRUE(Ejecutar("mniArchivoAbrir"));
     EXPECT_FALSE(form_->HayCartaActiva());
-    EXPECT_FALSE(form_->Sesion.CartaCalculada);
-    EXPECT_EQ(form_->Sesion.CartaActual.Id, TCarta{}.Id);
-    EXPECT_FALSE(form_->Sesion.SucesoCalculado);
-    EXPECT_FALSE(form_->Sesion.CartaAlDia);
+    EXPECT_FALSE(form_->Sesion().CartaCalculada());
+    EXPECT_EQ(form_->Sesion().CartaActual().Id, TCarta{}.Id);
+    EXPECT_FALSE(form_->Sesion().SucesoCalculado());
+    EXPECT_FALSE(form_->Sesion().CartaAlDia());
     EXPECT_FALSE(Sinergia::ModeActive());
-    EXPECT_EQ(form_->Sesion.Modos().Titulo(), "");
+    EXPECT_EQ(form_->Sesion().Modos().Titulo(), "");
     // The chart set of the moment, as at start-up.
-    EXPECT_GT(form_->Sesion.Calculo.Radix.FechaHoraUT, 0);
-    EXPECT_EQ(form_->Sesion.Calculo.FechaObjetivo, form_->GetMomentoInicio());
+    EXPECT_GT(form_->Sesion().Calculo().Radix.FechaHoraUT, 0);
+    EXPECT_EQ(form_->Sesion().Calculo().FechaObjetivo, form_->GetMomentoInicio());
     EXPECT_NE(Titulo().find(" [Nueva Base]"), std::string::npos) << Titulo();
     EXPECT_EQ(panel_.Llenar, 1);
     EXPECT_EQ(DataIni(), otro.string());

@@ -82,6 +82,10 @@ protected:
         std::error_code ec;
         fs::remove_all(carpeta_, ec);
     }
+    // The event moved to what the panel reads, nobody told.
+    void MoverAlPanel() {
+        form_->MoverSuceso(panel_.Momento, panel_.Lat, -panel_.LonOeste, std::nullopt);
+    }
     // Selects the list item of a chart id and double-clicks it.
     void DobleClic(Int32 id) {
         form_->GetCartasCrud()->SelectById(id);
@@ -100,11 +104,11 @@ TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheRe
     panel_.HayMomento = true;
     panel_.Momento = DateTimeRtl::EncodeDateTime(2020, 1, 1, 12, 0, 0, 0);
     DobleClic(ana_);
-    ASSERT_TRUE(form_->Sesion.CartaCargada && form_->Sesion.CartaCalculada)
+    ASSERT_TRUE(form_->Sesion().CartaCargada() && form_->Sesion().CartaCalculada())
         << testing::PrintToString(mensajes_);
-    EXPECT_EQ(form_->Sesion.CartaActual.Id, ana_);
-    EXPECT_EQ(form_->Sesion.Calculo.FechaObjetivo, panel_.Momento);
-    EXPECT_GE(form_->Sesion.Calculo.ProgresionSecundaria.Planetas.size(), 13u);
+    EXPECT_EQ(form_->Sesion().CartaActual().Id, ana_);
+    EXPECT_EQ(form_->Sesion().Calculo().FechaObjetivo, panel_.Momento);
+    EXPECT_GE(form_->Sesion().Calculo().ProgresionSecundaria.Planetas.size(), 13u);
     // The moment was read before the panel went back to the present.
     ASSERT_FALSE(panel_.Llamadas.empty());
     // (the lists refilled after the reset read the panel again).
@@ -115,7 +119,7 @@ TEST_F(CartaActivaTest, ADoubleClickComputesTheEntryForThePanelMomentBeforeTheRe
     // The same entry again is computed again: for the panel's new moment.
     panel_.Momento = DateTimeRtl::EncodeDateTime(2021, 6, 1, 0, 0, 0, 0);
     DobleClic(ana_);
-    EXPECT_EQ(form_->Sesion.Calculo.FechaObjetivo, panel_.Momento);
+    EXPECT_EQ(form_->Sesion().Calculo().FechaObjetivo, panel_.Momento);
     EXPECT_TRUE(mensajes_.empty());
 }
 
@@ -133,19 +137,19 @@ TEST_F(CartaActivaTest, ANewActiveChartClearsAnOpenAgendasResults) {
 
 TEST_F(CartaActivaTest, AMissingBirthPlaceWarnsAndKeepsThePreviousChart) {
     DobleClic(beto_);
-    ASSERT_TRUE(form_->Sesion.CartaCalculada);
-    const double sol = form_->Sesion.Calculo.Radix.Planetas[1].Longitud;
+    ASSERT_TRUE(form_->Sesion().CartaCalculada());
+    const double sol = form_->Sesion().Calculo().Radix.Planetas[1].Longitud;
     const QString titulo = form_->windowTitle();
     DobleClic(sinLugar_);
     ASSERT_EQ(mensajes_.size(), 1u);
-    EXPECT_EQ(form_->Sesion.CartaActual.Id, beto_);
-    EXPECT_TRUE(form_->Sesion.CartaCargada && form_->Sesion.CartaCalculada);
-    EXPECT_NEAR(form_->Sesion.Calculo.Radix.Planetas[1].Longitud, sol, 1e-6);
+    EXPECT_EQ(form_->Sesion().CartaActual().Id, beto_);
+    EXPECT_TRUE(form_->Sesion().CartaCargada() && form_->Sesion().CartaCalculada());
+    EXPECT_NEAR(form_->Sesion().Calculo().Radix.Planetas[1].Longitud, sol, 1e-6);
     EXPECT_EQ(form_->windowTitle(), titulo);
 
     // No entry read (an unknown id): nothing changes, nothing is said.
     form_->SeleccionarCarta(12345);
-    EXPECT_EQ(form_->Sesion.CartaActual.Id, beto_);
+    EXPECT_EQ(form_->Sesion().CartaActual().Id, beto_);
     EXPECT_EQ(mensajes_.size(), 1u);
 }
 
@@ -157,7 +161,7 @@ TEST_F(CartaActivaTest, WithoutAnEntryToolsAreAskedToChooseOne) {
 
 TEST_F(CartaActivaTest, MomentAndPlaceComeFromThePanelThenTheCacheThenTheChartSet) {
     DobleClic(ana_);
-    const double modoRadix = form_->Sesion.Calculo.Radix.ModoDeltaT;
+    const double modoRadix = form_->Sesion().Calculo().Radix.ModoDeltaT;
     TMomentoYLugar ml;
 
     panel_.HayMomento = true;
@@ -170,23 +174,24 @@ TEST_F(CartaActivaTest, MomentAndPlaceComeFromThePanelThenTheCacheThenTheChartSe
     EXPECT_EQ(ml.Latitud, 40.4);
     EXPECT_EQ(ml.ModoDeltaT, modoRadix);
 
+    // No event yet: the chart set's moment at its event chart's place.
     panel_.HayMomento = false;
-    form_->Sesion.SucesoValido = true;
-    form_->Sesion.SucesoMomento = DateTimeRtl::EncodeDate(2010, 1, 1);
-    form_->Sesion.SucesoLatitud = -12;
-    form_->Sesion.SucesoLongitud = -77;
+    ASSERT_FALSE(form_->Sesion().SucesoValido());
+    TCartaData anillo = form_->Sesion().Calculo().Transito;
+    anillo.Latitud = 10;
+    anillo.Longitud = 20;
+    form_->SetAnilloSuceso(anillo);
     form_->GetMomentoYLugar(ml);
-    EXPECT_EQ(ml.Momento, form_->Sesion.SucesoMomento);
-    EXPECT_EQ(ml.LongitudEste, -77);
-
-    form_->Sesion.SucesoValido = false;
-    form_->Sesion.Calculo.Transito.Latitud = 10;
-    form_->Sesion.Calculo.Transito.Longitud = 20;
-    form_->GetMomentoYLugar(ml);
-    EXPECT_EQ(ml.Momento, form_->Sesion.Calculo.FechaObjetivo);
+    EXPECT_EQ(ml.Momento, form_->Sesion().Calculo().FechaObjetivo);
     EXPECT_EQ(ml.Latitud, 10);
     EXPECT_EQ(ml.LongitudEste, 20);
     EXPECT_EQ(ml.ModoDeltaT, modoRadix);
+
+    // The event cache before the chart set.
+    form_->FijarSuceso(DateTimeRtl::EncodeDate(2010, 1, 1), -12, -77);
+    form_->GetMomentoYLugar(ml);
+    EXPECT_EQ(ml.Momento, DateTimeRtl::EncodeDate(2010, 1, 1));
+    EXPECT_EQ(ml.LongitudEste, -77);
 }
 
 TEST_F(CartaActivaTest, TheEventChartIsRecomputedOnlyWhenThePanelMoved) {
@@ -195,32 +200,32 @@ TEST_F(CartaActivaTest, TheEventChartIsRecomputedOnlyWhenThePanelMoved) {
     panel_.Momento = DateTimeRtl::EncodeDateTime(2024, 5, 5, 10, 0, 0, 0);
     panel_.Lat = 40.4;
     panel_.LonOeste = 3.7;
-    form_->CalcularCartaSuceso();
-    ASSERT_TRUE(form_->Sesion.SucesoCalculado);
-    EXPECT_EQ(form_->Sesion.Calculo.Transito.FechaHoraUT, panel_.Momento);
-    EXPECT_DOUBLE_EQ(form_->Sesion.Calculo.Transito.Longitud, -3.7);  // east positive
-    EXPECT_EQ(form_->Sesion.Calculo.FechaObjetivo, panel_.Momento);
+    MoverAlPanel();
+    ASSERT_TRUE(form_->Sesion().SucesoCalculado());
+    EXPECT_EQ(form_->Sesion().Calculo().Transito.FechaHoraUT, panel_.Momento);
+    EXPECT_DOUBLE_EQ(form_->Sesion().Calculo().Transito.Longitud, -3.7);  // east positive
+    EXPECT_EQ(form_->Sesion().Calculo().FechaObjetivo, panel_.Momento);
 
-    const double luna = form_->Sesion.Calculo.Transito.Planetas[2].Longitud;
+    const double luna = form_->Sesion().Calculo().Transito.Planetas[2].Longitud;
     const struct {
         double paso;
         bool recalcula;
     } casos[] = {{5e-10, false}, {1.0 / 86400000.0, true}};
     for (const auto& c : casos) {
-        const double antes = form_->Sesion.SucesoUltMomento;
+        const double antes = form_->Sesion().SucesoUltMomento();
         panel_.Momento += c.paso;
-        form_->CalcularCartaSuceso();
-        EXPECT_EQ(form_->Sesion.SucesoUltMomento != antes, c.recalcula) << c.paso;
-        EXPECT_EQ(form_->Sesion.SucesoMomento, panel_.Momento);
+        MoverAlPanel();
+        EXPECT_EQ(form_->Sesion().SucesoUltMomento() != antes, c.recalcula) << c.paso;
+        EXPECT_EQ(form_->Sesion().SucesoMomento(), panel_.Momento);
     }
-    EXPECT_NE(form_->Sesion.Calculo.Transito.Planetas[2].Longitud, luna);
+    EXPECT_NE(form_->Sesion().Calculo().Transito.Planetas[2].Longitud, luna);
 
     // A place that is no place leaves the event chart and the cache.
-    const double momento = form_->Sesion.SucesoMomento;
+    const double momento = form_->Sesion().SucesoMomento();
     panel_.Momento += 1;
     panel_.Lat = 95;
-    form_->CalcularCartaSuceso();
-    EXPECT_EQ(form_->Sesion.SucesoMomento, momento);
+    MoverAlPanel();
+    EXPECT_EQ(form_->Sesion().SucesoMomento(), momento);
 }
 
 TEST_F(CartaActivaTest, AccessorsAnswerAsTheirContractsSay) {
@@ -256,24 +261,28 @@ TEST_F(CartaActivaTest, AccessorsAnswerAsTheirContractsSay) {
 }
 
 TEST_F(CartaActivaTest, TheReportTitleFollowsTheOneModeOn) {
-    form_->Sesion.LimpiarModos();
+    form_->LimpiarModos();
     TSidePanelExtContext ctx;
     form_->LlenarEncabezadoReporte(ctx);
     EXPECT_EQ(ctx.TituloModo, "");
     EXPECT_FALSE(ctx.TieneARMC);
 
-    form_->Sesion.SetModo(TModoCarta::Lunacion, true);
-    form_->Sesion.SetTituloLunacion("Luna Llena");
-    EXPECT_EQ(form_->Sesion.Modos().Titulo(), "Luna Llena");
+    TFormMain::TRetornoColocado luna;
+    luna.Modo = TModoCarta::Lunacion;
+    luna.TituloLunacion = "Luna Llena";
+    luna.Carta = form_->GetCartaSecundaria();
+    luna.Momento = DateTimeRtl::EncodeDate(2024, 5, 23);
+    form_->ColocarRetorno(luna);
+    EXPECT_EQ(form_->Sesion().Modos().Titulo(), "Luna Llena");
     // A mode on puts the other off.
-    form_->Sesion.SetModo(TModoCarta::RetornoVenus, true);
-    EXPECT_FALSE(form_->Sesion.Modo(TModoCarta::Lunacion));
+    form_->ActivarModo(TModoCarta::RetornoVenus);
+    EXPECT_FALSE(form_->Sesion().Modo(TModoCarta::Lunacion));
     form_->LlenarEncabezadoReporte(ctx);
     EXPECT_EQ(ctx.TituloModo, "Retorno de Venus Geometrico");
     EXPECT_TRUE(ctx.TieneARMC);
 
-    form_->Sesion.LimpiarModos();
-    form_->Sesion.SetModo(TModoCarta::RevSolar, true);
+    form_->LimpiarModos();
+    form_->ActivarModo(TModoCarta::RevSolar);
     DobleClic(ana_);
     TSidePanelExtContext rs;
     form_->LlenarEncabezadoReporte(rs);
@@ -281,7 +290,7 @@ TEST_F(CartaActivaTest, TheReportTitleFollowsTheOneModeOn) {
     EXPECT_EQ(rs.TextoLugar,
               "Lugar: Lugar geografico cargado. Identifique pais y lugar en el panel antes de "
               "guardar.");
-    form_->Sesion.LimpiarModos();
+    form_->LimpiarModos();
 }
 
 TEST_F(CartaActivaTest, SynastryPicksChartBAndASearchKeepsItOn) {
@@ -289,7 +298,7 @@ TEST_F(CartaActivaTest, SynastryPicksChartBAndASearchKeepsItOn) {
     Sinergia::Toggle();
     ASSERT_TRUE(Sinergia::ModeActive());
     DobleClic(beto_);
-    EXPECT_EQ(form_->Sesion.CartaActual.Id, ana_);
+    EXPECT_EQ(form_->Sesion().CartaActual().Id, ana_);
     EXPECT_TRUE(Sinergia::IsReady());
 
     const int antes = form_->clbListadoCartas->count();
@@ -318,7 +327,7 @@ TEST_F(CartaActivaTest, TheOuterRingsCuspsAreDrawnInSynastryAsOutsideIt) {
     Sinergia::Toggle();
     DobleClic(beto_);
     ASSERT_TRUE(Sinergia::IsReady());
-    const TCartaData& b = form_->Sesion.Calculo.Transito;
+    const TCartaData& b = form_->Sesion().Calculo().Transito;
     for (int interna : {0, 1}) {
         form_->cmbRuedaInterna->setCurrentIndex(interna);
         emit form_->cmbRuedaInterna->activated(interna);

@@ -56,7 +56,7 @@ protected:
     int Modal(const char* entrada, const std::function<void(TVentana&)>& inspeccionar) {
         return EnModal<TVentana>([&] { Menu(entrada); }, inspeccionar);
     }
-    const TCartaData& Radix() const { return form_->Sesion.Calculo.Radix; }
+    const TCartaData& Radix() const { return form_->Sesion().Calculo().Radix; }
 };
 
 }  // namespace

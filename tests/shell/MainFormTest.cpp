@@ -76,9 +76,9 @@ TEST_F(MainFormTest, FreshFolderWritesDataAndOrbsButNoStartupKeyNorDataFile) {
     for (const char* s : {"TPE", "TCE", "TPA"}) EXPECT_TRUE(ini.ValueExists(s, "1")) << s;
     EXPECT_FALSE(ini.SectionExists("Startup"));
     EXPECT_FALSE(fs::exists(carpeta_ / "BaseDatosQuorvalind.qvx"));
-    EXPECT_EQ(form.Sesion.Calculo.Radix.Planetas.size(), 13u);
+    EXPECT_EQ(form.Sesion().Calculo().Radix.Planetas.size(), 13u);
     EXPECT_GT(form.MomentoInicio, 0);
-    EXPECT_FALSE(form.Sesion.CartaCargada);
+    EXPECT_FALSE(form.Sesion().CartaCargada());
     GuardarVentana(form, "FormMain");
 }
 
@@ -124,7 +124,7 @@ TEST_F(MainFormTest, TitleNamesTheInstalledEphemeris) {
     TFormMain form;
     EXPECT_TRUE(form.windowTitle().endsWith(" - Efemerides: VSOP87"))
         << form.windowTitle().toStdString();
-    EXPECT_EQ(form.Sesion.Calculo.Radix.Planetas.size(), 13u);
+    EXPECT_EQ(form.Sesion().Calculo().Radix.Planetas.size(), 13u);
 }
 
 // The DE fixture moved in time so that today falls in its record 23, whose
@@ -198,7 +198,7 @@ TEST_F(MainFormTest, DamagedRecordOfTodayStartsOnTheAnalyticSeries) {
         << mensajes_[0];
     EXPECT_NE(mensajes_[0].find("se calculan con las series analiticas"), std::string::npos);
 
-    const TCartaData& c = form.Sesion.Calculo.Radix;
+    const TCartaData& c = form.Sesion().Calculo().Radix;
     ASSERT_EQ(c.Planetas.size(), 13u);
     EXPECT_GE(c.DiaJuliano, desde);
     EXPECT_EQ(c.Oblicuidad, static_cast<double>(CalcAstron::Oblicuidad(true, c.DiaJuliano)));
@@ -222,7 +222,7 @@ TEST_F(MainFormTest, DamagedRecordOfTodayStartsOnTheAnalyticSeries) {
 TEST_F(MainFormTest, UnwritableSettingsFileDoesNotStopTheStart) {
     fs::create_directory(carpeta_ / "Quorvalind.ini");  // a folder where the file should be
     TFormMain form;
-    EXPECT_EQ(form.Sesion.Calculo.Radix.Planetas.size(), 13u);
+    EXPECT_EQ(form.Sesion().Calculo().Radix.Planetas.size(), 13u);
 }
 
 TEST_F(MainFormTest, SettingsWindowSaysWhenItsSettingsCouldNotBeSaved) {

@@ -114,7 +114,7 @@ TEST_F(GlueRetornos, AResultTakesTheOuterWheelMode) {
     EXPECT_TRUE(estado.Es(TModoCarta::RetornoNodo));
     EXPECT_EQ(e.sucesosCargados, 1);
     // The panel shows the moment before the event chart is written.
-    EXPECT_EQ(e.llamadas, (std::vector<std::string>{"SetFechaHoraPanel", "SetCartaSuceso"}));
+    EXPECT_EQ(e.llamadas, (std::vector<std::string>{"SetFechaHoraPanel", "ColocarRetorno"}));
     EXPECT_NEAR(e.lee.MomentoSuceso, w->GetMomentoRetorno(), 1e-7);  // to the millisecond
     EXPECT_TRUE(v.sbsDoble->isChecked());
     EXPECT_EQ(v.externa->currentIndex(), 2);

@@ -94,7 +94,7 @@ protected:
                         static_cast<double>(b.Planetas[i].Longitud), 1e-6)
                 << i;
     }
-    bool Modo(TBandera b) const { return form_->Sesion.Modos().Es(b); }
+    bool Modo(TBandera b) const { return form_->Sesion().Modos().Es(b); }
     int escrituras_ = 0;
     void PrepararRuedaDoble();
     void Probar(const TCasoRetorno& c);
@@ -185,8 +185,8 @@ TEST_F(RetornosVentana, ALunationWritesItsMomentIntoThePanelBeforeTheEventChart)
     w->findChild<QPushButton*>("btnCalcular")->click();
     ASSERT_TRUE(mensajes_.empty()) << testing::PrintToString(mensajes_);
     EXPECT_GT(escrituras_, 0);
-    EXPECT_TRUE(form_->Sesion.Modos().Es(TModoCarta::Lunacion));
-    EXPECT_EQ(form_->Sesion.Modos().TituloLunacion, "Luna Llena");
+    EXPECT_TRUE(form_->Sesion().Modos().Es(TModoCarta::Lunacion));
+    EXPECT_EQ(form_->Sesion().Modos().TituloLunacion, "Luna Llena");
     TCartaData r;
     ASSERT_TRUE(w->GetCartaLunacion(r));
     PanelYAnilloEnElMomento(w->GetMomentoLunacion());
@@ -211,7 +211,7 @@ TEST_F(RetornosVentana, TheSolarReturnShowsItsSummaryOnTheEventPage) {
     w->findChild<TSpinEdit*>("seAnio")->SetValue(2000);
     w->findChild<QPushButton*>("btnIterar")->click();
     ASSERT_TRUE(mensajes_.empty()) << testing::PrintToString(mensajes_);
-    EXPECT_TRUE(form_->Sesion.Modos().Es(TModoCarta::RevSolar));
+    EXPECT_TRUE(form_->Sesion().Modos().Es(TModoCarta::RevSolar));
     LugarDelPanel(w->Modelo().Latitud, w->Modelo().Longitud, w->Modelo().Zona);
     TCartaData rs;
     ASSERT_TRUE(w->GetCartaRS(rs));
@@ -269,13 +269,13 @@ TEST_F(RetornosVentana, WithNoPlaceInThePanelTheSolarReturnAsksBeforeCastingAtGr
               0u)
         << mensajes_[0];
     EXPECT_EQ(w->GetMomentoRS(), 0);
-    EXPECT_FALSE(form_->Sesion.Modos().Es(TModoCarta::RevSolar));
+    EXPECT_FALSE(form_->Sesion().Modos().Es(TModoCarta::RevSolar));
     EXPECT_TRUE(Hijo<QLabel>("lblSucesosRsARMCVal")->text().isEmpty());
 
     respuesta_ = true;  // "Yes": Greenwich on purpose
     calcular->click();
     EXPECT_EQ(mensajes_.size(), 2u);
-    EXPECT_TRUE(form_->Sesion.Modos().Es(TModoCarta::RevSolar));
+    EXPECT_TRUE(form_->Sesion().Modos().Es(TModoCarta::RevSolar));
     EXPECT_NE(w->GetMomentoRS(), 0);
 
     // With a place in the panel nothing is asked.
@@ -293,11 +293,11 @@ TEST_F(RetornosVentana, TheSolarReturnsYearToolsReadTheReturnOnTheOuterWheel) {
     ASSERT_NE(w, nullptr);
     w->findChild<TSpinEdit*>("seAnio")->SetValue(2000);
     w->findChild<QPushButton*>("btnIterar")->click();
-    ASSERT_TRUE(form_->Sesion.Modos().Es(TModoCarta::RevSolar))
+    ASSERT_TRUE(form_->Sesion().Modos().Es(TModoCarta::RevSolar))
         << testing::PrintToString(mensajes_);
     double panel = 0;
     ASSERT_TRUE(form_->GetFechaPanelSucesos(panel));
-    const TCartaData& radix = form_->Sesion.Calculo.Radix;
+    const TCartaData& radix = form_->Sesion().Calculo().Radix;
 
     // "Buscar Fechas": the year from the moment the panel shows.
     w->findChild<QListWidget*>("clbObjetivos")->item(0)->setCheckState(Qt::Checked);
@@ -372,7 +372,7 @@ protected:
 // minutes early.
 TEST_F(RetornoDeCartaEnTU, ALunarReturnOfAChartEnteredInUniversalTimeUsesItsOwnMoment) {
     Activar(eva_);
-    const TCartaData& radix = form_->Sesion.Calculo.Radix;
+    const TCartaData& radix = form_->Sesion().Calculo().Radix;
     ASSERT_EQ(radix.Zona, 0);
     ASSERT_EQ(radix.FechaHoraUT, DateTimeRtl::EncodeDateTime(1985, 6, 15, 8, 30, 0, 0));
     // Outside the fixture file's years: the analytic series, at birth and in 2026.

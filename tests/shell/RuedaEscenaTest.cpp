@@ -67,10 +67,10 @@ TEST_F(RuedaEscena, TheTransitRingIsTheSameWhetherOrNotTheProgressionListRanBefo
     otro.Momento = DateTimeRtl::EncodeDateTime(1999, 7, 1, 3, 0, 0, 0);
     otro.Latitud = -33.9;
     otro.LongitudEste = 151.2;
-    otro.ModoDeltaT = form_->Sesion.Calculo.Radix.ModoDeltaT;
-    ListProg::ComputeAll(form_->Sesion.Calculo, otro);
+    otro.ModoDeltaT = form_->Sesion().Calculo().Radix.ModoDeltaT;
+    ListProg::ComputeAll(form_->Sesion().Calculo(), otro);
     ASSERT_TRUE(ListProg::HasData());
-    ListProg::Compute(nullptr, form_->Sesion.Calculo, otro);
+    ListProg::Compute(nullptr, form_->Sesion().Calculo(), otro);
     // The calculator's outer chart is the list's now.
     ASSERT_NE(CalcAstrol::Estado().PlanetasExternos[2].Longitud, anillo.Planetas[2].Longitud);
 
@@ -81,7 +81,7 @@ TEST_F(RuedaEscena, TheTransitRingIsTheSameWhetherOrNotTheProgressionListRanBefo
         EXPECT_EQ(ahora.Planetas[p].Longitud, anillo.Planetas[p].Longitud) << "body " << p;
     for (int c = 1; c <= 12; ++c)
         EXPECT_EQ(ahora.Casas[c].Longitud, anillo.Casas[c].Longitud) << "cusp " << c;
-    EXPECT_EQ(form_->Sesion.Calculo.Transito.Planetas[2].Longitud, anillo.Planetas[2].Longitud);
+    EXPECT_EQ(form_->Sesion().Calculo().Transito.Planetas[2].Longitud, anillo.Planetas[2].Longitud);
     EXPECT_TRUE(despues == antes);
     EXPECT_TRUE(mensajes_.empty()) << testing::PrintToString(mensajes_);
 }

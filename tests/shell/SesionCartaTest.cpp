@@ -1,6 +1,7 @@
 // The chart session without the window: its subscribers, its one outer-wheel
 // mode, a chart that cannot be computed, and the event chart it keeps apart
 // from the calculator's.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "../chartedit/CartasFixture.h"
 #include "CalcAstrol.h"
+#include "CartaActivaMgr.h"
 #include "DateTimeRtl.h"
 #include "SesionCarta.h"
 
@@ -77,16 +79,46 @@ TEST(SesionCarta, AChartThatCannotBeComputedLeavesTheChartSet) {
     sesion.Elegir(carta);
     std::string error;
     ASSERT_TRUE(sesion.CalcularCarta(archivo.Ruta().string(), momento, error)) << error;
-    ASSERT_TRUE(sesion.CartaCalculada);
-    const Extended sol = sesion.Calculo.Radix.Planetas[1].Longitud;
+    ASSERT_TRUE(sesion.CartaCalculada());
+    const Extended sol = sesion.Calculo().Radix.Planetas[1].Longitud;
 
     carta.Id = sinLugar;
     sesion.Elegir(carta);
     EXPECT_FALSE(sesion.CalcularCarta(archivo.Ruta().string(), momento, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(sesion.CartaCalculada);
-    EXPECT_EQ(sesion.Calculo.Radix.Planetas[1].Longitud, sol);
-    EXPECT_EQ(sesion.Calculo.FechaObjetivo, momento);
+    EXPECT_FALSE(sesion.CartaCalculada());
+    EXPECT_EQ(sesion.Calculo().Radix.Planetas[1].Longitud, sol);
+    EXPECT_EQ(sesion.Calculo().FechaObjetivo, momento);
+
+    // Another chart whose radix is cast and the step after it fails: the set
+    // keeps the earlier radix and its derived charts.
+    const Int32 beto = archivo.Persona("Beto", "Real", DateTimeRtl::EncodeDate(1990, 7, 1),
+                                       DateTimeRtl::EncodeTime(8, 30, 0, 0), 3);
+    carta.Id = ana;
+    sesion.Elegir(carta);
+    ASSERT_TRUE(sesion.CalcularCarta(archivo.Ruta().string(), momento, error)) << error;
+    const TCalculoCarta antes = sesion.Calculo();
+    ASSERT_GE(antes.ProgresionSecundaria.Planetas.size(), 13u);
+    bool radixEchado = false;
+    CartaActivaMgr::SetTrasRadixForTests([&](TCartaData& radix) {
+        radixEchado = radix.Planetas.size() >= 13;
+        throw std::runtime_error("sin memoria");
+    });
+    carta.Id = beto;
+    sesion.Elegir(carta);
+    EXPECT_FALSE(sesion.CalcularCarta(archivo.Ruta().string(), momento + 400, error));
+    CartaActivaMgr::SetTrasRadixForTests({});
+    EXPECT_TRUE(radixEchado);
+    EXPECT_EQ(error, "Error en el calculo: sin memoria");
+    EXPECT_FALSE(sesion.CartaCalculada());
+    const TCalculoCarta& despues = sesion.Calculo();
+    EXPECT_EQ(despues.Radix.FechaHoraUT, antes.Radix.FechaHoraUT);
+    for (std::size_t i = 0; i < antes.Radix.Planetas.size(); ++i)
+        EXPECT_EQ(despues.Radix.Planetas[i].Longitud, antes.Radix.Planetas[i].Longitud) << i;
+    EXPECT_EQ(despues.Radix.Casas[1].Longitud, antes.Radix.Casas[1].Longitud);
+    EXPECT_EQ(despues.ProgresionSecundaria.Planetas[1].Longitud,
+              antes.ProgresionSecundaria.Planetas[1].Longitud);
+    EXPECT_EQ(despues.FechaObjetivo, antes.FechaObjetivo);
 }
 
 TEST(SesionCarta, TheEventChartIsTheSessionsOwnAndTheCalculatorGetsACopy) {
@@ -110,11 +142,11 @@ TEST(SesionCarta, TheEventChartIsTheSessionsOwnAndTheCalculatorGetsACopy) {
         d.Zona = 2;
     };
     sesion.CalcularCartaSuceso(p, detalles);
-    ASSERT_TRUE(sesion.Externa.Valida);
+    ASSERT_TRUE(sesion.Externa().Valida);
     EXPECT_EQ(lecturas, 1);
-    EXPECT_EQ(sesion.Calculo.Transito.FechaHoraUT, p.Momento);
-    EXPECT_EQ(sesion.Calculo.Transito.Zona, 2);
-    const Extended luna = sesion.Calculo.Transito.Planetas[2].Longitud;
+    EXPECT_EQ(sesion.Calculo().Transito.FechaHoraUT, p.Momento);
+    EXPECT_EQ(sesion.Calculo().Transito.Zona, 2);
+    const Extended luna = sesion.Calculo().Transito.Planetas[2].Longitud;
     EXPECT_EQ(CalcAstrol::Estado().PlanetasExternos[2].Longitud, luna);
     EXPECT_TRUE(CalcAstrol::Estado().CartaExternaValida);
 
@@ -125,16 +157,16 @@ TEST(SesionCarta, TheEventChartIsTheSessionsOwnAndTheCalculatorGetsACopy) {
     p.Momento += 5e-10;
     sesion.CalcularCartaSuceso(p, detalles);
     EXPECT_EQ(lecturas, 1);
-    EXPECT_EQ(sesion.Calculo.Transito.Planetas[2].Longitud, luna);
-    EXPECT_EQ(sesion.SucesoMomento, p.Momento);
+    EXPECT_EQ(sesion.Calculo().Transito.Planetas[2].Longitud, luna);
+    EXPECT_EQ(sesion.SucesoMomento(), p.Momento);
 
     // A millisecond later it is.
     p.Momento += 1.0 / 86400000;
     sesion.CalcularCartaSuceso(p, detalles);
     EXPECT_EQ(lecturas, 2);
-    EXPECT_NE(sesion.Calculo.Transito.Planetas[2].Longitud, luna);
+    EXPECT_NE(sesion.Calculo().Transito.Planetas[2].Longitud, luna);
     EXPECT_EQ(CalcAstrol::Estado().PlanetasExternos[2].Longitud,
-              sesion.Calculo.Transito.Planetas[2].Longitud);
+              sesion.Calculo().Transito.Planetas[2].Longitud);
     CalcAstrol::Estado().Reiniciar();
 }
 

@@ -1,6 +1,8 @@
 // Every view that shows the chart session on the real main window, after
 // another chart is chosen in the list, after the event panel's moment is
-// typed in, and after the panel's explicit transit ("Fecha y Hora Actual"). A view that
+// typed in, after the panel's explicit transit ("Fecha y Hora Actual"),
+// after another data file is opened, after synastry's chart B is picked and
+// after a lunation is placed on the outer wheel. A view that
 // follows must show something else than before, and exactly what it shows
 // when the user has it filled afresh for the same session (its own menu
 // entry, choice or kind); a view that does not follow keeps what it showed.
@@ -18,15 +20,20 @@
 #include <QStackedWidget>
 
 #include "AgendaAstrologica.h"
+#include "FormLunaciones.h"
 #include "ListProg.h"
+#include "MainForm_Archivos.h"
+#include "MainForm_Notebook.h"
 #include "MainForm_RuedaView.h"
+#include "Sinergia.h"
+#include "SpinEdit.h"
 #include "StringGrid.h"
 #include "TablaVectores.h"
 #include "VentanaReal.h"
 
 namespace {
 
-enum class TCambio { Carta, Panel, Ahora };
+enum class TCambio { Carta, Panel, Ahora, Archivo, Sinergia, Lunacion };
 enum class TEsperado { Sigue, Queda };
 
 class SesionVistas;
@@ -44,7 +51,10 @@ struct TFila {
     const TVista* Vista;
     TCambio Cambio;
     TEsperado Esperado;
-    bool Foto = false;  // the window's picture after the change
+    const char* Foto = nullptr;  // the window's picture after the change, by name
+    // What the view shows filled afresh, when its own entry cannot fill it
+    // (the notebook's entries ask for a chosen chart); the view's own otherwise.
+    std::string (*Fresco)(SesionVistas&, const TVista&) = nullptr;
 };
 
 void PrintTo(const TFila& f, std::ostream* os) { *os << f.Vista->Nombre; }
@@ -76,9 +86,12 @@ public:
         mensajes_.clear();
     }
     void TearDown() override {
+        delete FormLunaciones::GetInstancia();
         AgendaAstrologica::LiberarInstancia();
         VentanaReal::TearDown();
+        Sinergia::Reset();
         ListProg::Reset();
+        MainForm::SetElectorArchivoForTests({});
     }
 
     void Cambiar(TCambio c) {
@@ -86,7 +99,40 @@ public:
         case TCambio::Carta: Activar(bruno_); break;
         case TCambio::Panel: PonerFechaHora(2001, 8, 9, 6, 45); break;
         case TCambio::Ahora: Hijo<QAbstractButton>("btnAhora")->click(); break;
+        case TCambio::Archivo: AbrirOtroArchivo(); break;
+        case TCambio::Sinergia: ElegirCartaB(); break;
+        case TCambio::Lunacion: ColocarLunacion(); break;
         }
+    }
+    // "Sinergia" on, then Bruno picked in the list as chart B.
+    void ElegirCartaB() {
+        Hijo<QAbstractButton>("sbsAstroSinergia")->click();
+        ASSERT_TRUE(Sinergia::ModeActive());
+        form_->GetCartasCrud()->SelectById(bruno_);
+        form_->clbListadoCartasDblClick();
+        ASSERT_TRUE(Sinergia::IsReady()) << testing::PrintToString(mensajes_);
+    }
+    // The full Moon of March 2000 from "Lunaciones", placed on the outer wheel.
+    void ColocarLunacion() {
+        Menu("mniHerramientasLunaciones");
+        TFormLunaciones* w = FormLunaciones::GetInstancia();
+        ASSERT_NE(w, nullptr) << testing::PrintToString(mensajes_);
+        w->findChild<TSpinEdit*>("seAnio")->SetValue(2000);
+        w->findChild<QComboBox*>("cbMes")->setCurrentIndex(2);
+        w->findChild<QRadioButton*>("rbLunaLlena")->setChecked(true);
+        w->findChild<QPushButton*>("btnCalcular")->click();
+        ASSERT_TRUE(form_->Sesion().Modo(TModoCarta::Lunacion)) << testing::PrintToString(mensajes_);
+    }
+    // "Abrir" with another data file chosen in its dialog.
+    void AbrirOtroArchivo() {
+        const std::string ruta = otro_.Ruta().string();
+        MainForm::SetElectorArchivoForTests(
+            [ruta](QWidget*, const MainForm::TDialogoArchivo&, std::string& elegido) {
+                elegido = ruta;
+                return true;
+            });
+        Menu("mniArchivoAbrir");
+        ASSERT_EQ(form_->GetArchivoDatos(), ruta);
     }
 
     // A kind chosen in a wheel-kind list as the user chooses it.
@@ -114,6 +160,8 @@ public:
     TFormAgendaAstrologica* Agenda() { return AgendaAstrologica::GetInstancia(); }
 
     Int32 bruno_ = 0;
+    // Another data file, with no charts of its own.
+    TArchivoCartas otro_{"sesion_vistas_otro"};
 };
 
 // ---------------------------------------------------------------------------
@@ -250,6 +298,25 @@ const TVista kAgenda{"Agenda",
                      // Another chart leaves an agenda with nothing calculated for it.
                      [](SesionVistas&) { return std::string(); }};
 
+// Without a chosen chart the notebook's entries fill nothing: every list
+// filled again for the session, then read.
+std::string ListasDeNuevo(SesionVistas& t, const TVista& v) {
+    t.form_->NotebookReportGlue->RefreshAllLists();
+    return v.Leer(t);
+}
+
+// A placed lunation is the outer ring as it was placed: a command's own pull
+// would cast the panel's event over it, so the view is drawn again from the
+// session as it is.
+std::string RuedaDeNuevo(SesionVistas& t, const TVista& v) {
+    t.Rueda().DibujarEscena();
+    return v.Leer(t);
+}
+std::string TablaDeNuevo(SesionVistas& t, const TVista& v) {
+    t.form_->NotebookReportGlue->LlenarTablaVectores();
+    return v.Leer(t);
+}
+
 // ---------------------------------------------------------------------------
 // The table: which change each view follows. The natal vectors table does not
 // follow the event. The explicit transit refreshes the wheel, the progression
@@ -257,7 +324,7 @@ const TVista kAgenda{"Agenda",
 
 const TFila kFilas[] = {
     {&kRueda, TCambio::Carta, TEsperado::Sigue},
-    {&kRueda, TCambio::Panel, TEsperado::Sigue, true},
+    {&kRueda, TCambio::Panel, TEsperado::Sigue, "SesionVistas_RuedaDoble"},
     {&kRueda, TCambio::Ahora, TEsperado::Sigue},
     {&kListados, TCambio::Carta, TEsperado::Sigue},
     {&kSpeculumSuceso, TCambio::Carta, TEsperado::Sigue},
@@ -271,6 +338,18 @@ const TFila kFilas[] = {
     {&kProgresiones, TCambio::Panel, TEsperado::Sigue},
     {&kProgresiones, TCambio::Ahora, TEsperado::Sigue},
     {&kAgenda, TCambio::Carta, TEsperado::Sigue},
+    // Another data file: no chart chosen, the chart of the moment everywhere.
+    {&kRueda, TCambio::Archivo, TEsperado::Sigue},
+    {&kListados, TCambio::Archivo, TEsperado::Sigue, nullptr, ListasDeNuevo},
+    {&kVectoresNatal, TCambio::Archivo, TEsperado::Sigue, nullptr, ListasDeNuevo},
+    {&kProgresiones, TCambio::Archivo, TEsperado::Sigue, nullptr, ListasDeNuevo},
+    {&kAgenda, TCambio::Archivo, TEsperado::Sigue},
+    // Synastry: chart B on the outer ring.
+    {&kRueda, TCambio::Sinergia, TEsperado::Sigue, "SesionVistas_Sinergia"},
+    {&kVectoresDoble, TCambio::Sinergia, TEsperado::Sigue},
+    // A lunation on the outer ring.
+    {&kRueda, TCambio::Lunacion, TEsperado::Sigue, "SesionVistas_Lunacion", RuedaDeNuevo},
+    {&kVectoresDoble, TCambio::Lunacion, TEsperado::Sigue, nullptr, TablaDeNuevo},
 };
 
 // Where two readings part, with a little around it.
@@ -290,19 +369,21 @@ TEST_P(SesionVistas, TheViewShowsTheSession) {
     ASSERT_FALSE(antes.empty()) << testing::PrintToString(mensajes_);
 
     Cambiar(f.Cambio);
+    // The views told of the change only read the session.
+    EXPECT_EQ(form_->Sesion().EscriturasAlAvisar(), 0);
     const std::string despues = f.Vista->Leer(*this);
-    if (f.Foto) GuardarVentana(*form_, "SesionVistas_RuedaDoble");
+    if (f.Foto) GuardarVentana(*form_, f.Foto);
     if (f.Esperado == TEsperado::Queda) {
         EXPECT_TRUE(despues == antes) << Donde(antes, despues);
     } else {
         EXPECT_FALSE(despues == antes) << "the view kept what it showed";
-        const std::string fresco = f.Vista->Fresco(*this);
+        const std::string fresco = f.Fresco ? f.Fresco(*this, *f.Vista) : f.Vista->Fresco(*this);
         EXPECT_TRUE(despues == fresco) << Donde(despues, fresco);
     }
 }
 
 std::string NombreFila(const testing::TestParamInfo<TFila>& i) {
-    static const char* cambios[] = {"Carta", "Panel", "Ahora"};
+    static const char* cambios[] = {"Carta", "Panel", "Ahora", "Archivo", "Sinergia", "Lunacion"};
     return std::string(i.param.Vista->Nombre) + "_" + cambios[static_cast<int>(i.param.Cambio)];
 }
 
@@ -319,9 +400,12 @@ TEST_F(SesionVistas, ANewSubscriberIsToldOfEveryChangeWithTheNewSession) {
     std::vector<TVisto> vistos;
     double suceso = 0;
     {
-        const TSesionCarta& sesion = form_->Sesion;
-        const TSesionCarta::TSuscripcion s = form_->Sesion.Suscribir([&](TCambioSesion c) {
-            vistos.push_back({c, sesion.CartaActual.Id, sesion.Calculo.Transito.FechaHoraUT});
+        // Through the read interface, as a tool outside the shell follows the session.
+        const TFormMainServicios& lee = *form_;
+        const TSuscripcionSesion s = lee.Suscribir([&](TCambioSesion c) {
+            TCarta carta;
+            lee.GetPersonaActiva(carta);
+            vistos.push_back({c, carta.Id, lee.GetCartaSecundaria().FechaHoraUT});
         });
         Cambiar(TCambio::Carta);
         Cambiar(TCambio::Panel);

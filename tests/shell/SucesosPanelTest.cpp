@@ -228,23 +228,26 @@ public:
     std::string RutaAjustes() const override { return Ajustes; }
     double AhoraUTC() const override { return Utc; }
     double AhoraLocal() const override { return Utc; }
-    void SetMomentoSuceso(double v) override { MomentoSuceso = v; }
-    void SetLatitudSuceso(double v) override { LatitudSuceso = v; }
-    void SetLongitudSuceso(double v) override { LongitudSuceso = v; }
-    void SetSucesoCalculado(bool v) override { SucesoCalculado = v; }
-    void CalcularCartaSuceso() override { ++Calculos; }
-    void RecalcularCartaActivaEnSuceso() override { ++Recalculos; }
-    void MoverSuceso(double m, double la, double lo, TCambioSesion c) override {
+    void FijarSuceso(double m, double la, double lo) override {
         MomentoSuceso = m;
         LatitudSuceso = la;
         LongitudSuceso = lo;
         SucesoCalculado = true;
-        CalcularCartaSuceso();
+    }
+    void RecalcularCartaActivaEnSuceso() override { ++Recalculos; }
+    // Calculos counts the event chart's casts.
+    void MoverSuceso(double m, double la, double lo, std::optional<TCambioSesion> c) override {
+        FijarSuceso(m, la, lo);
+        ++Calculos;
+        if (!c) return;
         RecalcularCartaActivaEnSuceso();
-        AvisarCambio(c);
+        AvisarCambio(*c);
     }
     void AvisarCambio(TCambioSesion c) override { Cambios.push_back(c); }
-    void SetCartaSuceso(const TCartaData&, double, double) override { Pasos.push_back("SetCartaSuceso"); }
+    void ColocarRetorno(const TCartaData& c, double m, double) override {
+        FijarSuceso(m, c.Latitud, c.Longitud);
+        Pasos.push_back("ColocarRetorno");
+    }
     void InvalidarCacheSuceso() override { Pasos.push_back("InvalidarCacheSuceso"); }
     void InvalidarCacheCartaActiva() override { Pasos.push_back("InvalidarCacheCartaActiva"); }
     TModo ModoActivo() const override { return Activo; }
@@ -545,7 +548,7 @@ TEST_F(SucesosPanelTest, AMomentLoadedFromAToolDropsThePendingEdit) {
     EXPECT_EQ(vista_.Mostrado(), "31.05.2000 20:15:1");
     EXPECT_EQ(vista_.Texto(TControl::seLonDeg), "12");
     EXPECT_TRUE(vista_.Marcado(TControl::rbLonE));
-    EXPECT_EQ(host_.Pasos, std::vector<std::string>{"SetCartaSuceso"});
+    EXPECT_EQ(host_.Pasos, std::vector<std::string>{"ColocarRetorno"});
     EXPECT_DOUBLE_EQ(host_.MomentoSuceso, UT(2000, 5, 31, 18, 15, 1));
     reloj_.Avanzar(100, glue_);
     EXPECT_EQ(host_.Calculos, 0);
@@ -898,7 +901,7 @@ TEST_F(SucesosPaginaTest, AMinuteTypedIntoThePageReachesTheEventThroughTheTimer)
     form_->FormShow();
     form_->GetCartasCrud()->SelectById(ana_);
     form_->clbListadoCartasDblClick();
-    ASSERT_TRUE(form_->Sesion.CartaCalculada) << testing::PrintToString(mensajes_);
+    ASSERT_TRUE(form_->Sesion().CartaCalculada()) << testing::PrintToString(mensajes_);
     EXPECT_EQ(Hijo<QComboBox>("cbPais")->currentText(), "*");  // reset to now at Greenwich
     ASSERT_TRUE(form_->HaySucesoCalculado());
     const double antes = form_->GetMomentoSuceso();

@@ -140,7 +140,7 @@ TEST_F(TopocentricasTest, PredictionSearchesADayAndSortsByItsHeaders) {
             EXPECT_TRUE(Hijo<QRadioButton>(w, "rbCartaNatal")->isChecked());
             // The targets are the active chart's.
             EXPECT_EQ(w.Objetivos(),
-                      PrediccionVentanaTA::ObjetivosDeCarta(form_->Sesion.Calculo.Radix));
+                      PrediccionVentanaTA::ObjetivosDeCarta(form_->Sesion().Calculo().Radix));
             EXPECT_NE(w.Objetivos()[1], 0);
             EXPECT_FALSE(Hijo<QComboBox>(w, "cboPlanetaTransito")->isEnabled());
             auto* grid = Hijo<TStringGrid>(w, "sgResultados");
@@ -239,7 +239,7 @@ TEST_F(TopocentricasTest, RectificationListsEventsAtStoredPlacesAndNeedsTwo) {
         EXPECT_EQ(w.size(), QSize(632, 506));
         EXPECT_EQ(w.windowTitle(), "Rectificacion Topocentrica");
         EXPECT_EQ(Hijo<QLabel>(w, "lblArmcProvisoria")->text().toStdString(),
-                  RectificacionTopo::TextoARMCProvisoria(form_->Sesion.Calculo.Radix.ARMC));
+                  RectificacionTopo::TextoARMCProvisoria(form_->Sesion().Calculo().Radix.ARMC));
         auto* lista = Hijo<QListWidget>(w, "clbSucesos");
         auto* calcular = Hijo<QPushButton>(w, "btnCalcular");
         ASSERT_EQ(lista->count(), 3);

@@ -17,7 +17,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "../chartedit/CartasFixture.h"
 #include "AppVersion.h"
+#include "DateTimeRtl.h"
 #include "FormToleranciasAspectos.h"
 #include "IniFile.h"
 #include "MainForm.h"
@@ -99,10 +101,19 @@ protected:
         fs::remove_all(carpeta_, ec);
     }
     QCheckBox* Caja(const char* nombre) { return form_->findChild<QCheckBox*>(nombre); }
+    // A chart chosen in a data file of one person, or that file alone.
+    void ConCarta(bool carta) {
+        form_->CambiarArchivoDatos(archivo_.Ruta().string());
+        if (carta) form_->SeleccionarCarta(ana_);
+        ASSERT_EQ(form_->HayCartaActiva(), carta);
+    }
 
     fs::path carpeta_;
     std::vector<std::string> mensajes_;
     TVistasContadas vistas_;
+    TArchivoCartas archivo_{"filtro_cartas"};
+    const Int32 ana_ = archivo_.Persona("Ana", "Real", DateTimeRtl::EncodeDate(1999, 6, 1),
+                                        DateTimeRtl::EncodeTime(14, 30, 0, 0), 3);
     TPanelContado panel_;
     std::unique_ptr<TFormMain> form_;
 };
@@ -128,7 +139,7 @@ TEST_F(VectorFiltroTest, FreshStartRecordAndPanelPicture) {
 }
 
 TEST_F(VectorFiltroTest, GroupButtonsSetTheirBytesWithOneRefresh) {
-    form_->Sesion.CartaCargada = true;
+    ConCarta(true);
     struct Caso {
         const char* Boton;
         int Desde, Hasta;
@@ -161,7 +172,7 @@ TEST_F(VectorFiltroTest, ABoxClickRefreshesUnlessHeldAndTheTableOnlyWithAChart) 
     for (const Caso& c : {Caso{"chkCasa3", true, false, 14, 1, 1},
                           Caso{"chkModoCasaCasa", true, true, 40, 0, 0},
                           Caso{"chkPlaneta1", false, false, 0, 0, 1}}) {
-        form_->Sesion.CartaCargada = c.Carta;
+        ConCarta(c.Carta);
         form_->SetSuspenderRefresco(c.Suspendido);
         vistas_ = {};
         Caja(c.Nombre)->click();
@@ -254,7 +265,7 @@ TEST_F(VectorFiltroTest, SettingsWindowClosedWithCancelStillWritesWheelAndGenera
 
 TEST_F(VectorFiltroTest, OrbEditorOkRefillsRulershipsAndTableWithAnActiveChart) {
     for (const bool carta : {true, false}) {
-        form_->Sesion.CartaCargada = carta;
+        ConCarta(carta);
         vistas_ = {};
         // From the settings window: the orb editor over it, applied, then the
         // settings window cancelled.

@@ -138,7 +138,7 @@ protected:
         BirthDateControls::SetYMD(fecha("gbDesde"), y1, m1, d1);
         BirthDateControls::SetYMD(fecha("gbHasta"), y2, m2, d2);
     }
-    const TCartaData& Anillo() const { return form_->Sesion.Calculo.Transito; }
+    const TCartaData& Anillo() const { return form_->Sesion().Calculo().Transito; }
 
     std::string nombre_ = "ventana_real";
     TArchivoCartas archivo_{"ventana_real"};

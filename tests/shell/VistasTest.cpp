@@ -3,6 +3,7 @@
 // (movement filter, ephemeris steps, meta labels) as plain functions, and
 // the wheel page, the vectors table page, printing and the ephemeris page on
 // the real window offscreen, with pictures of the wheel page.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -143,7 +144,8 @@ TEST_F(VistasContexto, TransitKindsReadTheEventAndTheirZoneFallsBackToThePanel) 
     host_.ZonaPanel = -3;
     host_.MomentoSuceso = DateTimeRtl::EncodeDateTime(2024, 3, 10, 2, 0, 0, 0);
     TSidePanelContext c = TWv::InnerContext(host_, 2, nullptr);
-    EXPECT_EQ(host_.LlamadasActualizar, 1);
+    // It reads the event as it is: the wheel casts it before.
+    EXPECT_EQ(host_.LlamadasActualizar, 0);
     EXPECT_EQ(c.Zona, -3);
     EXPECT_FALSE(c.LongitudOeste);  // east positive
     EXPECT_FALSE(c.MostrarPuntajes);
@@ -208,6 +210,7 @@ public:
         m = 0;
         return false;
     }
+    void ActualizarSucesoDesdePanel() override { Llamadas.push_back("ActualizarSucesoDesdePanel"); }
 };
 
 class VistasVentana : public ::testing::Test {
@@ -234,7 +237,7 @@ protected:
     void Activar() {
         form_->GetCartasCrud()->SelectById(ana_);
         form_->clbListadoCartasDblClick();
-        ASSERT_TRUE(form_->Sesion.CartaCalculada) << testing::PrintToString(mensajes_);
+        ASSERT_TRUE(form_->Sesion().CartaCalculada()) << testing::PrintToString(mensajes_);
     }
     template <class W>
     W* Hijo(const char* n) {
@@ -398,14 +401,22 @@ TEST_F(VistasVentana, TheEventSpeculumKeepsAHeldSolarReturn) {
     Hijo<QRadioButton>("rbFechaEve")->setChecked(true);
     panel_.Llamadas.clear();
     form_->NotebookReportGlue->FillSpeculum();
-    EXPECT_FALSE(panel_.Llamadas.empty());  // computed from the panel
+    // Computed from the panel.
+    EXPECT_EQ(std::count(panel_.Llamadas.begin(), panel_.Llamadas.end(),
+                         "ActualizarSucesoDesdePanel"),
+              1);
 
-    form_->Sesion.SetModo(TModoCarta::RevSolar, true);
-    form_->Sesion.Calculo.Transito.Planetas[1].Longitud = 123.5;
+    TCartaData anillo = form_->GetCartaSecundaria();
+    ASSERT_GE(anillo.Planetas.size(), 2u);
+    anillo.Planetas[1].Longitud = 123.5;
+    form_->ActivarModo(TModoCarta::RevSolar);
+    form_->SetAnilloSuceso(anillo);
     panel_.Llamadas.clear();
     form_->NotebookReportGlue->FillSpeculum();
-    EXPECT_TRUE(panel_.Llamadas.empty());
-    EXPECT_EQ(form_->Sesion.Calculo.Transito.Planetas[1].Longitud, 123.5);
+    EXPECT_EQ(std::count(panel_.Llamadas.begin(), panel_.Llamadas.end(),
+                         "ActualizarSucesoDesdePanel"),
+              0);
+    EXPECT_EQ(form_->Sesion().Calculo().Transito.Planetas[1].Longitud, 123.5);
     EXPECT_FALSE(Texto("lblSpecMetaCol0").isEmpty());
     // The meta labels sit side by side from x = 8.
     EXPECT_EQ(Hijo<QLabel>("lblSpecMetaCol0")->x(), 8);
@@ -450,8 +461,11 @@ TEST_F(VistasVentana, TheListsFillOnlyWithAFullRadix) {
     EXPECT_TRUE(Ordenar(*form_, "mniReporteRegenciasOcup"));
     EXPECT_EQ(form_->nbkMainInfo->currentIndex(), 0);
     ASSERT_EQ(mensajes_.size(), 1u);
+    // A radix cast short.
+    CartaActivaMgr::SetTrasRadixForTests([](TCartaData& radix) { radix.Planetas.resize(5); });
     Activar();
-    form_->Sesion.Calculo.Radix.Planetas.resize(5);
+    CartaActivaMgr::SetTrasRadixForTests({});
+    ASSERT_EQ(form_->GetCartaNatal().Planetas.size(), 5u);
     form_->NotebookReportGlue->FillRegencias();
     form_->NotebookReportGlue->FillDispositores();
     EXPECT_TRUE(Hijo<TStringGrid>("sgRegencias")->Cell(1, 1).empty());

@@ -41,6 +41,11 @@ public:
     bool CartaDelDiaHL = false, Hora24 = false, PM = false;
     double MomentoInicio = 0;
 
+    // Tests tell the subscribers of a change through Avisos.
+    TAvisosSesion Avisos;
+    TSuscripcionSesion Suscribir(TAvisoSesion aviso) const override {
+        return Avisos.Suscribir(std::move(aviso));
+    }
     bool HayCartaActiva() const override { return CartaActiva; }
     bool CartaNatalCompleta() const override { return Carta.Radix.Planetas.size() >= 13; }
     void GetCartaActiva(TCalculoCarta& c) const override { c = Carta; }

@@ -34,6 +34,7 @@
 #include "AgendaAstrologica.h"
 #include "AgendaRtf.h"
 #include "CalcAstrol.h"
+#include "CartaActivaMgr.h"
 #include "DateTimeRtl.h"
 #include "Dispositores.h"
 #include "EfemeridesMes.h"
@@ -621,11 +622,18 @@ TEST_F(VentanaPrincipalTextos, ColumnaLateralEnteraConLaCartaDeInicio) {
         if (cuatroFilas) {
             // Ascensional positions: Sun in Leo, Moon in Capricorn, Mars in
             // Cancer, Jupiter in Cancer: domicile, exile, fall, exaltation.
-            auto& p = form_->Sesion.Calculo.Radix.Planetas;
+            // The chart of the moment cast again (the same data file opened)
+            // with them.
+            CartaActivaMgr::SetTrasRadixForTests([](TCartaData& radix) {
+                if (radix.Planetas.size() < 13) return;
+                for (const auto& [b, pos] : {std::pair{1, 130.0}, std::pair{2, 280.0},
+                                             std::pair{5, 100.0}, std::pair{6, 105.0}})
+                    radix.Planetas[static_cast<size_t>(b)].PosicionAscensional = pos;
+            });
+            form_->CambiarArchivoDatos(form_->GetArchivoDatos());
+            CartaActivaMgr::SetTrasRadixForTests({});
+            const auto p = form_->GetCartaNatal().Planetas;
             ASSERT_GE(p.size(), 13u);
-            for (const auto& [b, pos] : {std::pair{1, 130.0}, std::pair{2, 280.0},
-                                         std::pair{5, 100.0}, std::pair{6, 105.0}})
-                p[static_cast<size_t>(b)].PosicionAscensional = pos;
             std::set<Integer> marcas;
             for (int b = 1; b <= 12; ++b)
                 marcas.insert(RuedaSidePanel::DignityMark(b, p[static_cast<size_t>(b)], true));

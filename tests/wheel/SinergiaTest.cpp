@@ -64,7 +64,9 @@ protected:
     TCarta cartaA;
     std::map<Int32, TCarta> entradas;
     std::vector<std::string> mensajes;
-    int cambiar = 0, redibujar = 0, refrescar = 0;
+    int cambiar = 0, avisos = 0;
+    // What the host was told to put in the outer ring: chart B, or nothing (left).
+    std::vector<bool> cartasB;
     std::vector<bool> fijarDoble;
 
     void SetUp() override {
@@ -141,7 +143,7 @@ protected:
         h.ComboInterno = &interno;
         h.ComboExterno = &externo;
         h.CartaActiva = &carta;
-        h.CartaCargada = &cargada;
+        h.CartaCargada = [this] { return cargada; };
         h.CartaA = &cartaA;
         h.Cartas = [this](Int32 id, TCarta& c) {
             auto it = entradas.find(id);
@@ -155,8 +157,11 @@ protected:
         h.RadioAscensional = rbAsc;
         h.RadioOrbe2 = rbOrbe2;
         h.AlCambiarCarta = [this] { ++cambiar; };
-        h.AlRedibujar = [this] { ++redibujar; };
-        h.AlRefrescarTabla = [this] { ++refrescar; };
+        h.FijarCartaB = [this](const TCartaData* b) {
+            cartasB.push_back(b != nullptr);
+            if (b) carta.Transito = *b;
+        };
+        h.Avisar = [this] { ++avisos; };
         h.AlFijarRuedaDoble = [this](bool on) {
             fijarDoble.push_back(on);
             doble = on;
@@ -216,7 +221,9 @@ TEST_F(SinergiaTest, StartThenPickChartB) {
     EXPECT_EQ(Sinergia::Estado().CaptionB, "Bea X: Mar 10 1985, 12:30:00 am (TZ:+1.00)");
     EXPECT_EQ(Sinergia::Estado().TextoLugarB, "Lugar: Roma");
     EXPECT_EQ(Sinergia::StatusText(), "Sinergia: B = Bea X (Sinergia para salir)");
-    EXPECT_EQ(refrescar, 1);
+    // Told when the mode came on and when B was cast.
+    EXPECT_EQ(avisos, 2);
+    EXPECT_EQ(cartasB, std::vector<bool>{true});
     EXPECT_TRUE(rbAsc->isEnabled());
     EXPECT_TRUE(rbEcl->isChecked());
     EXPECT_EQ(Sinergia::FormatCaption("x", 0), "Ana Ruiz");
@@ -266,9 +273,14 @@ TEST_F(SinergiaTest, UnknownOrUncomputableChartB) {
     EXPECT_TRUE(DobleClic(9));  // the reader does not know it: nothing happens
     EXPECT_FALSE(Sinergia::HasChartB());
     EXPECT_TRUE(mensajes.empty());
-    EXPECT_EQ(refrescar, 0);
+    EXPECT_EQ(avisos, 1);  // the mode on only
+    EXPECT_TRUE(cartasB.empty());
     EXPECT_TRUE(DobleClic(4));  // its place is missing from the file
     EXPECT_FALSE(Sinergia::HasChartB());
+    // The ring no longer holds an earlier B, and the views are told.
+    EXPECT_EQ(cartasB, std::vector<bool>{true});
+    EXPECT_TRUE(carta.Transito.Planetas.empty());
+    EXPECT_EQ(avisos, 2);
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0], "No se pudo calcular la carta B (lugar o fecha invalidos).");
 }
@@ -377,6 +389,7 @@ TEST_F(SinergiaTest, LeavingSelectsChartA) {
     EXPECT_EQ(fijarDoble.back(), false);
     EXPECT_EQ(lista.currentRow(), Fila(1));
     EXPECT_EQ(cambiar, 1);
+    EXPECT_EQ(cartasB, (std::vector<bool>{true, false}));  // B out of the ring
     EXPECT_TRUE(panel.isHidden());
     EXPECT_TRUE(rbEcl->isChecked());
     // With chart A filtered out of the list, the selection stays.

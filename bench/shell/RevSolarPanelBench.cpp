@@ -19,6 +19,9 @@ void PasoPanelRevSolar(benchmark::State& state) {
         TFormMain form;
         form.show();
         CargarCarta1985(form);
+        // Choosing the chart leaves the panel without a place, as in the
+        // program: the user picks Madrid there before the return.
+        form.CargarLugarEnPanel("Madrid", "España", 40.4168, -3.7038, "Madrid");
         form.FijarSuceso(form.GetMomentoSuceso(), 40.4168, 3.7038);
         form.RevSolarGlue->Execute(false);
         RevSolarGeoForm::GetInstancia()->findChild<QPushButton*>("btnIterar")->click();

@@ -72,8 +72,9 @@ void CoordenadasDe(const TCartaData& c, Ctx& ctx) {
 // The event chart's place and the event moment as local date and time.
 template <class Ctx>
 void DatosDeTransito(const TFormMainServicios& host, const TCartaData& evento, Ctx& ctx) {
-    ctx.Latitud = evento.Latitud;
-    ctx.Longitud = evento.Longitud;
+    // The event's place, east positive as a transit's: a placed return keeps
+    // its chart's west-positive longitude.
+    host.GetLugarSuceso(ctx.Latitud, ctx.Longitud);
     ctx.Zona = evento.Zona;
     // An event chart without its own zone shows the panel's.
     if (std::fabs(ctx.Zona) <= 1e-9) ctx.Zona = host.GetZonaHorariaPanel();

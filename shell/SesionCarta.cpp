@@ -172,7 +172,8 @@ void TSesionCarta::SetCartaSuceso(const TCartaData& carta, const InfoCasas& casa
     FechaHoraLocalDelPanel(panel, evento);
     evento.Zona = zona;
     evento.EsLMT = panel.EsLMT ? 1 : 0;
-    FijarSuceso(momentoUT, carta.Latitud, carta.Longitud);
+    // The chart keeps west-positive longitudes; the event, east-positive ones.
+    FijarSuceso(momentoUT, carta.Latitud, -carta.Longitud);
     sucesoCalculado_ = false;
     calculo_.FechaObjetivo = momentoUT;
 }

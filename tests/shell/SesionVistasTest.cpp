@@ -122,6 +122,12 @@ public:
         w->findChild<QRadioButton*>("rbLunaLlena")->setChecked(true);
         w->findChild<QPushButton*>("btnCalcular")->click();
         ASSERT_TRUE(form_->Sesion().Modo(TModoCarta::Lunacion)) << testing::PrintToString(mensajes_);
+        // The event keeps the panel's place east positive (Madrid is west),
+        // whatever the placed chart keeps.
+        double lat = 0, lonEste = 0;
+        form_->GetLugarSuceso(lat, lonEste);
+        EXPECT_NEAR(lat, 40.4, 0.05);
+        EXPECT_NEAR(lonEste, -3.7, 0.05);
     }
     // "Abrir" with another data file chosen in its dialog.
     void AbrirOtroArchivo() {

@@ -235,12 +235,10 @@ bool CuerposDeCarta(const TCartaData& entrada, std::uint16_t mascara, InfoPlanet
 // ArcoSolarSimpleB give its ecliptic cusps; computing of the progressed
 // chart only what they read: those bodies, or its Sun alone. False where
 // those routines find no progressed chart or it cannot be cast: the caller
-// then asks them. Sustituto as for PosicionesCuadranteEnFecha, for the
-// bodies of the progressed moment.
+// then asks them.
 bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cuerpos, bool conCasas,
                       InfoPlanetas& planetas, InfoCasas& casas, TZona zonaAlternativa,
-                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo,
-                      const TSustitutoEfemeride* sustituto = nullptr);
+                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo);
 
 // ---- Active and outer chart state -----------------------------------------
 

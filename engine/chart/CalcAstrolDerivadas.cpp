@@ -339,8 +339,7 @@ void CalcularArcoSolar(const InfoPlanetas& radixPlanetas, const InfoPlanetas& pr
 
 bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cuerpos, bool conCasas,
                       InfoPlanetas& planetas, InfoCasas& casas, TZona zonaAlternativa,
-                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo,
-                      const TSustitutoEfemeride* sustituto) {
+                      TFechaLocal fechaLocalAlternativa, TFechaObjetivo fechaObjetivo) {
     constexpr std::uint16_t Sol = 1u << ComunData::cSol;
     constexpr std::uint16_t Fortuna = 1u << ComunData::cParteFortuna;
     if (!arcoSolar && !conCasas && (cuerpos & ~(0x0FFE | Fortuna))) return false;
@@ -352,7 +351,7 @@ bool ProgresionLigera(const TCartaData& radix, bool arcoSolar, std::uint16_t cue
     const std::uint16_t leidos = !arcoSolar && !conCasas ? cuerpos : Sol;
     InfoPlanetas progresados(N);
     double oblicuidad = 0;
-    if (!CuerposDeCarta(p, leidos, progresados, oblicuidad, sustituto)) return false;
+    if (!CuerposDeCarta(p, leidos, progresados, oblicuidad)) return false;
     // The whole progression finishes its chart once more.
     for (int n = 1; n <= ComunData::cParteFortuna; ++n)
         if (leidos & (1u << n))
